@@ -1,0 +1,105 @@
+// Rubber bands of the edit commands in the live preview: the selection is
+// moved, mirrored, rotated or scaled in its working copies and drawn in XOR
+// (each image drawn once more to erase it), with the readout of the step.
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/AppState.h"
+#include "app/CZorvaDoc.h"
+#include "geometry/CUnit.h"
+#include "geometry/GeometryState.h"
+#include "geometry/screen_marks.h"
+#include "geometry/view_transform.h"
+#include "view/CZorvaView.h"
+
+namespace {
+
+constexpr double kDegrees = 57.29577951308232;
+
+bool InTransform(CUnit* u, int command)
+{
+    if (u->deleted || !u->selected)
+        return false;
+    if (command == kCmdMove)
+        return u->role == kRoleDrawing || u->role == kRoleAnnotation;
+    if (command == kCmdPaste)
+        return u->role == kRoleDrawing;
+    return u->role != kRoleAnnotation && u->GetType() != 12;
+}
+
+double Direction(const x_Vector& a, const x_Vector& b)
+{
+    const double t = std::atan2(b.y - a.y, b.x - a.x);
+    return t < 0 ? t + kTwoPi : t;
+}
+
+} // namespace
+
+void CZorvaView::PreviewEditRubber(CDC* dc)
+{
+    const int command = g_curCommand;
+    const bool transform = (command == kCmdMove || command == kCmdMirror || command == kCmdRotate
+                            || command == kCmdScale) && m_subStep == 2;
+    const bool paste = command == kCmdPaste && m_subStep >= 0;
+    if (!transform && !paste)
+        return;
+    CZorvaDoc* doc = GetZorvaDoc();
+    if (doc == nullptr)
+        return;
+    const x_Vector base = m_basePoint;
+    if (paste) {
+        if (!m_pasteBaseMarked) {
+            DrawFilledGrip(base, dc);
+            m_pasteBaseMarked = 1;
+        }
+        const POINT b = WorldToScreen(base), c = WorldToScreen(m_cursorPoint);
+        if (std::abs(b.x - c.x) <= 8 && std::abs(b.y - c.y) <= 8)
+            m_cursorPoint = base;
+    }
+    for (CUnit* u : doc->m_unitList)
+        if (g_rubberShown && InTransform(u, command))
+            u->DrawRubber(dc, m_cursorPoint);
+    const x_Vector cursor = m_cursorPoint;
+    const double angle = Direction(base, cursor);
+    if (command == kCmdScale) {
+        const POINT b = WorldToScreen(base), c = WorldToScreen(cursor);
+        const double f = std::hypot(static_cast<double>(c.x - b.x), static_cast<double>(c.y - b.y)) / 100.0;
+        m_scaleFactor = x_Vector(f, f);
+    }
+    for (CUnit* u : doc->m_unitList) {
+        if (!InTransform(u, command))
+            continue;
+        switch (command) {
+        case kCmdMove:
+        case kCmdPaste:
+            u->Move(cursor - base);
+            break;
+        case kCmdMirror:
+            u->Mirror(base, cursor);
+            break;
+        case kCmdRotate:
+            u->Rotate(base, angle);
+            break;
+        case kCmdScale:
+            u->Scale(base, m_scaleFactor);
+            break;
+        default:
+            break;
+        }
+        u->DrawRubber(dc, cursor);
+    }
+    g_rubberShown = 1;
+    DrawRubberLine(base, cursor, 0, dc);
+    CString text;
+    if (command == kCmdMove)
+        ShowDistanceReadout();
+    else if (command == kCmdMirror || command == kCmdRotate)
+        text.Format(u"角度：%0.4f °", angle * kDegrees);
+    else if (command == kCmdScale)
+        text.Format(u"倍数：%0.4f(X)", m_scaleFactor.x);
+    else
+        text.Format(u"距离：%0.4fmm ，角度：%.4f°", x_Vector::Distance(base, cursor), angle * kDegrees);
+    if (!text.IsEmpty())
+        SetPromptText(text);
+}
