@@ -1,0 +1,503 @@
+// Property test of path building on open chains: random walks of lines,
+// bulged arcs and rounded corners, cut on either side at random
+// compensation (0 to 0.5 mm), taper (-3 to 3 degrees over 20 mm) and pass
+// count (1 to 7). Every surface of every pass built keeps its offset from
+// the chain and lies on the boundary of the band within that offset of it
+// (Clipper's, its ends square, mitered where the engine miters), covering
+// that boundary's stretch on its own side, within 0.001 mm both ways; or
+// the path is refused. A fixed seed; a failure names its case and writes an
+// SVG of it.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "tests/paths/outline_fixture.h"
+
+namespace {
+
+constexpr double kThickness = 20.0;
+constexpr double kMaxTurn = 150.0 * kPi / 180.0;      // corners no sharper than 30 degrees
+
+double Cross(const x_Vector& u, const x_Vector& v)
+{
+    return u.x * v.y - u.y * v.x;
+}
+
+double Dot(const x_Vector& u, const x_Vector& v)
+{
+    return u.x * v.x + u.y * v.y;
+}
+
+x_Vector Unit(double a)
+{
+    return {std::cos(a), std::sin(a)};
+}
+
+#ifdef ZORVA_HAVE_CLIPPER
+ClipperLib::Path ToClipper(const Polyline& l)
+{
+    ClipperLib::Path path;
+    for (const x_Vector& p : l)
+        path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * kClipperUnits)),
+                          static_cast<ClipperLib::cInt>(std::llround(p.y * kClipperUnits)));
+    if (!ClipperLib::Orientation(path))
+        ClipperLib::ReversePath(path);
+    return path;
+}
+
+// The band within d of an open polyline, its ends cut square across the
+// chain's own tangents t0 and t1 there (a chord's end would tilt the cut
+// by half its angle), and on the given side the miter of each corner that
+// turns away from it, as the engine miters; as closed polylines (outlines
+// and holes). Where an arc shrinks away under the offset, the band keeps
+// what lies within d of it.
+std::vector<Polyline> OneSidedBand(const Polyline& chain, double d, bool left, const x_Vector& t0, const x_Vector& t1)
+{
+    ClipperLib::ClipperOffset co(1000.0, kFlatError * kClipperUnits);
+    ClipperLib::Path line;
+    for (const x_Vector& p : chain)
+        line.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * kClipperUnits)),
+                          static_cast<ClipperLib::cInt>(std::llround(p.y * kClipperUnits)));
+    co.AddPath(line, ClipperLib::jtRound, ClipperLib::etOpenButt);
+    ClipperLib::Paths parts;
+    co.Execute(parts, d * kClipperUnits);
+    auto normalOf = [](const x_Vector& u, bool toLeft) { return toLeft ? x_Vector(-u.y, u.x) : x_Vector(u.y, -u.x); };
+    auto normal = [&](const x_Vector& a, const x_Vector& b, bool toLeft) {
+        return normalOf((b - a) / x_Vector::Distance(a, b), toLeft);
+    };
+    for (size_t i = 0; i + 2 < chain.size(); ++i) {
+        const x_Vector a = chain[i], b = chain[i + 1], c = chain[i + 2];
+        const double turn = Cross(b - a, c - b);
+        if ((left && turn < 0.0) || (!left && turn > 0.0)) {
+            const x_Vector n0 = normal(a, b, left), n1 = normal(b, c, left);
+            const x_Vector miter = b + (n0 + n1) * (d / (1.0 + n0.x * n1.x + n0.y * n1.y));
+            parts.push_back(ToClipper({b, b + n0 * d, miter, b + n1 * d}));
+        }
+    }
+    // The first and last pieces' strips, square to the tangents at the
+    // ends (the chords' own square ends fall short on one side).
+    const size_t m = chain.size();
+    for (const bool toLeft : {true, false}) {
+        const x_Vector a = chain[0], b = chain[1], y = chain[m - 2], z = chain[m - 1];
+        parts.push_back(ToClipper({a, b, b + normal(a, b, toLeft) * d, a + normalOf(t0, toLeft) * d}));
+        parts.push_back(ToClipper({y, z, z + normalOf(t1, toLeft) * d, y + normal(y, z, toLeft) * d}));
+    }
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(parts, ClipperLib::ptSubject, true);
+    ClipperLib::Paths solution;
+    clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    std::vector<Polyline> out;
+    for (const ClipperLib::Path& s : solution) {
+        Polyline l;
+        for (const ClipperLib::IntPoint& q : s)
+            l.emplace_back(q.X / kClipperUnits, q.Y / kClipperUnits);
+        if (!l.empty())
+            l.push_back(l.front());
+        out.push_back(l);
+    }
+    return out;
+}
+#endif
+
+// The chain's pieces by grid cell: the distance from a point to the chain
+// up to a cell's width, and whether the point lies left of it there (where
+// a corner is nearest, left of both pieces taken together).
+class ChainIndex {
+public:
+    ChainIndex(const Polyline& chain, double cell) : m_chain(chain), m_cell(cell)
+    {
+        for (size_t i = 0; i + 1 < chain.size(); ++i) {
+            const x_Vector a = chain[i], b = chain[i + 1];
+            for (std::int64_t y = Cell(std::min(a.y, b.y)); y <= Cell(std::max(a.y, b.y)); ++y)
+                for (std::int64_t x = Cell(std::min(a.x, b.x)); x <= Cell(std::max(a.x, b.x)); ++x)
+                    m_cells[Key(x, y)].push_back(i);
+        }
+    }
+    double Distance(const x_Vector& p, bool& left) const
+    {
+        double best = m_cell, bestT = 0.0;
+        size_t at = SIZE_MAX;
+        for (std::int64_t y = Cell(p.y) - 1; y <= Cell(p.y) + 1; ++y)
+            for (std::int64_t x = Cell(p.x) - 1; x <= Cell(p.x) + 1; ++x) {
+                const auto it = m_cells.find(Key(x, y));
+                if (it == m_cells.end())
+                    continue;
+                for (const size_t i : it->second) {
+                    const x_Vector a = m_chain[i], ab = m_chain[i + 1] - a;
+                    const double len2 = ab.x * ab.x + ab.y * ab.y;
+                    const double t = len2 > 0.0 ? std::clamp(((p - a).x * ab.x + (p - a).y * ab.y) / len2, 0.0, 1.0) : 0.0;
+                    const double d = x_Vector::Distance(p, a + ab * t);
+                    if (d < best || (d == best && i < at)) {
+                        best = d;
+                        bestT = t;
+                        at = i;
+                    }
+                }
+            }
+        left = false;
+        if (at == SIZE_MAX)
+            return best;
+        const Polyline& c = m_chain;
+        const x_Vector a = c[at], b = c[at + 1];
+        double side = Cross(b - a, p - a);
+        if (bestT == 1.0 && at + 2 < c.size())
+            side = Cross((b - a) / x_Vector::Distance(a, b), p - b) + Cross((c[at + 2] - b) / x_Vector::Distance(b, c[at + 2]), p - b);
+        else if (bestT == 0.0 && at > 0)
+            side = Cross((a - c[at - 1]) / x_Vector::Distance(c[at - 1], a), p - a) + Cross((b - a) / x_Vector::Distance(a, b), p - a);
+        left = side > 0.0;
+        return best;
+    }
+
+private:
+    std::int64_t Cell(double v) const { return static_cast<std::int64_t>(std::floor(v / m_cell)); }
+    static std::int64_t Key(std::int64_t x, std::int64_t y) { return (x << 32) ^ (y & 0xffffffff); }
+    const Polyline& m_chain;
+    double m_cell;
+    std::unordered_map<std::int64_t, std::vector<size_t>> m_cells;
+};
+
+// A chain flattened, ends of neighbours that miss each other by a hair
+// made one point (as the engine joins them): a step of its own would turn
+// the band about it.
+Polyline FlatChain(const x_TrailDataArray& chain)
+{
+    const Polyline flat = Flatten(chain.GetData(), chain.GetSize());
+    Polyline out;
+    for (size_t i = 0; i < flat.size(); ++i)
+        if (out.empty() || x_Vector::Distance(out.back(), flat[i]) > kJoinedEnds)
+            out.push_back(flat[i]);
+        else if (i + 1 == flat.size())
+            out.back() = flat[i];
+    return out;
+}
+
+// The unit direction of travel at an element's start or end.
+x_Vector Tangent(const x_TrailData& e, bool atEnd)
+{
+    if (e.IsLine())
+        return (e.end - e.start) / x_Vector::Distance(e.start, e.end);
+    const double sweep = ReferenceSweep(e);
+    const x_Vector radial = Unit(atEnd ? e.startAngle + sweep : e.startAngle);
+    return sweep > 0.0 ? x_Vector(-radial.y, radial.x) : x_Vector(radial.y, -radial.x);
+}
+
+// The largest turn between neighbouring elements (a bulge adds to its
+// corner's).
+double SharpestTurn(const x_TrailDataArray& chain)
+{
+    double most = 0.0;
+    for (int i = 0; i + 1 < chain.GetSize(); ++i) {
+        const x_Vector u = Tangent(chain[i], true), v = Tangent(chain[i + 1], false);
+        most = std::max(most, std::acos(std::clamp(u.x * v.x + u.y * v.y, -1.0, 1.0)));
+    }
+    return most;
+}
+
+// Whether two chords of the polyline that do not follow each other cross.
+bool ChordsCross(const Polyline& l)
+{
+    auto side = [](const x_Vector& a, const x_Vector& b, const x_Vector& c) {
+        const double s = Cross(b - a, c - a);
+        return s > 1e-12 ? 1 : (s < -1e-12 ? -1 : 0);
+    };
+    for (size_t i = 0; i + 1 < l.size(); ++i)
+        for (size_t j = i + 2; j + 1 < l.size(); ++j) {
+            const x_Vector &a = l[i], &b = l[i + 1], &c = l[j], &d = l[j + 1];
+            if (side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0)
+                return true;
+        }
+    return false;
+}
+
+struct Params {
+    double comp = 0.1;
+    double taper = 0.0;                 // degrees; 0: normal cut
+    int sideKey = 1;
+    int passes = 1;
+    double allowance[7] = {};
+};
+
+std::string Describe(const Params& p)
+{
+    std::string s = " comp " + std::to_string(p.comp) + " side " + std::to_string(p.sideKey);
+    if (p.taper != 0.0)
+        s += " taper " + std::to_string(p.taper);
+    if (p.passes > 1) {
+        s += " passes";
+        for (int i = 0; i < p.passes; ++i)
+            s += " " + std::to_string(p.allowance[i]);
+    }
+    return s;
+}
+
+class OpenPathProperty : public OutlineTest {
+protected:
+    void SetUp() override
+    {
+        OutlineTest::SetUp();
+        settings.thickness = kThickness;
+    }
+    void TakeFillet(const x_Vector& p, const x_Vector& in, const x_Vector& out)
+    {
+        const x_Vector u = (p - in) / x_Vector::Distance(p, in), v = (out - p) / x_Vector::Distance(out, p);
+        const double turn = Cross(u, v);
+        const x_Vector nu = turn > 0 ? x_Vector(-u.y, u.x) : x_Vector(u.y, -u.x);
+        const x_Vector nv = turn > 0 ? x_Vector(-v.y, v.x) : x_Vector(v.y, -v.x);
+        const x_Vector d = out - in, w = nu - nv;
+        const double rho = (d.x * w.x + d.y * w.y) / (w.x * w.x + w.y * w.y);
+        TakeArc(in + nu * rho, rho, in, out, turn < 0);
+    }
+    void TakeBulge(const x_Vector& a, const x_Vector& b, double h)
+    {
+        const double len = x_Vector::Distance(a, b), s = std::fabs(h) * len;
+        const x_Vector mid = (a + b) / 2.0, left = x_Vector(-(b - a).y, (b - a).x) / len;
+        const double r = (len * len / 4.0 + s * s) / (2.0 * s);
+        const x_Vector c = h > 0 ? mid - left * (r - s) : mid + left * (r - s);
+        TakeArc(c, r, a, b, h > 0);
+    }
+    // A random walk of lines, some bulged into arcs, some corners rounded.
+    std::string Chain(std::mt19937& rng)
+    {
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        Clear();
+        const int n = 2 + static_cast<int>(unit(rng) * 10);
+        std::vector<x_Vector> pts{{0.0, 0.0}};
+        double heading = unit(rng) * kTwoPi;
+        for (int i = 0; i < n; ++i) {
+            pts.push_back(pts.back() + Unit(heading) * (3.0 + 17.0 * unit(rng)));
+            heading += (unit(rng) < 0.5 ? -1.0 : 1.0) * kMaxTurn * unit(rng);
+        }
+        std::vector<x_Vector> in(pts), out(pts);
+        std::vector<bool> round(pts.size(), false);
+        for (size_t i = 1; i + 1 < pts.size(); ++i) {
+            if (unit(rng) > 0.4)
+                continue;
+            const x_Vector& p = pts[i];
+            const x_Vector a = pts[i - 1], b = pts[i + 1];
+            const double t = 0.3 * std::min(x_Vector::Distance(a, p), x_Vector::Distance(b, p)) * (0.3 + 0.7 * unit(rng));
+            in[i] = p + (a - p) * (t / x_Vector::Distance(a, p));
+            out[i] = p + (b - p) * (t / x_Vector::Distance(b, p));
+            round[i] = true;
+        }
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            if (round[i])
+                TakeFillet(pts[i], in[i], out[i]);
+            const x_Vector& a = out[i];
+            const x_Vector& b = in[i + 1];
+            if (unit(rng) < 0.3)
+                TakeBulge(a, b, (unit(rng) < 0.5 ? 1.0 : -1.0) * (0.02 + 0.2 * unit(rng)));
+            else
+                TakeLine(a.x, a.y, b.x, b.y);
+        }
+        first = pts.front();
+        last = pts.back();
+        startDir = (pts[1] - pts[0]) / x_Vector::Distance(pts[1], pts[0]);
+        const size_t m = pts.size();
+        endDir = (pts[m - 1] - pts[m - 2]) / x_Vector::Distance(pts[m - 1], pts[m - 2]);
+        return "open chain of " + std::to_string(n) + " pieces";
+    }
+    Params RandomParams(std::mt19937& rng)
+    {
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        Params p;
+        p.comp = unit(rng) < 0.1 ? 0.0 : 0.5 * unit(rng);
+        p.taper = unit(rng) < 0.5 ? 0.0 : 6.0 * unit(rng) - 3.0;
+        p.sideKey = unit(rng) < 0.5 ? 1 : 2;
+        p.passes = unit(rng) < 0.6 ? 1 : 2 + static_cast<int>(unit(rng) * 6);
+        double a = 0.0;
+        for (int i = p.passes - 1; i >= 0; --i) {
+            p.allowance[i] = a;
+            a += 0.005 + 0.05 * unit(rng);
+        }
+        return p;
+    }
+    CheckedBuild Build(const Params& p)
+    {
+        settings.cutMode = p.taper != 0.0 ? 1 : 0;
+        settings.taperAngle = p.taper;
+        settings.multiPass = p.passes > 1;
+        settings.passCount = p.passes;
+        settings.passes.multiPass = settings.multiPass ? 1 : 0;
+        settings.passes.passCount = p.passes;
+        for (int i = 0; i < 7; ++i)
+            settings.passes.passCuts[i].allowance = p.allowance[i];
+        ChainRequest r = Request(first - startDir * 3.0, first, p.sideKey, p.comp);
+        r.pickPoints[2] = last;
+        r.pickPoints[3] = last + endDir * 3.0;
+        path = TrailPath();
+        return BuildChecked(r, settings, doc, chain, path);
+    }
+    // Pass p's cutting elements of a finished multi-pass list.
+    static x_TrailDataArray Pass(const x_TrailDataArray& list, int p)
+    {
+        x_TrailDataArray out;
+        for (const x_TrailData& e : list)
+            if (e.role == 0 && e.subKind == p + 1)
+                out.Add(e);
+        if (p > 0 && !out.IsEmpty() && out[0].tag == 1 && out[0].IsLine())
+            out.RemoveAt(0);
+        return out;
+    }
+    // The largest distance, both ways, between surface k of a pass and the
+    // boundary of the band its offset sweeps on its side, its ends cut
+    // square.
+    double Apart(const Params& p, int pass, int k, x_Vector* where)
+    {
+#ifdef ZORVA_HAVE_CLIPPER
+        const Polyline flat = FlatChain(path.unshifted[0]);
+        const double base = p.comp + p.allowance[pass];
+        const double offset = k == 0 ? base : TaperedOffset(base, p.taper, kThickness, path.outward[0] != 0);
+        const double d = std::fabs(offset);
+        const bool wantLeft = (p.sideKey - 1 == 1) == (offset >= 0.0);
+        const x_TrailDataArray list = p.passes > 1 ? Pass(path.lists[k], pass) : path.lists[k];
+        const Polyline built = Flatten(list.GetData(), list.GetSize());
+        if (d < 1e-9)
+            return FarthestApart({built}, {flat}, where);
+        const x_TrailDataArray& c = path.unshifted[0];
+        const x_Vector t0 = Tangent(c[0], false), t1 = Tangent(c[c.GetSize() - 1], true);
+        const std::vector<Polyline> buffer = OneSidedBand(flat, d, wantLeft, t0, t1);
+        // The boundary's stretches on the wanted side, caps left out.
+        const ChainIndex index(flat, d + 0.05);
+        std::vector<Polyline> side;
+        for (const Polyline& l : buffer) {
+            Polyline run;
+            for (size_t i = 0; i + 1 < l.size(); ++i) {
+                const int steps = std::max(1, static_cast<int>(std::ceil(x_Vector::Distance(l[i], l[i + 1]) / kSampleStep)));
+                for (int s = 0; s < steps; ++s) {
+                    const x_Vector q = l[i] + (l[i + 1] - l[i]) * (static_cast<double>(s) / steps);
+                    bool left = false;
+                    const double dq = index.Distance(q, left);
+                    // Beyond either end's square cut (a chord's cut there
+                    // stands out by a hair on one side).
+                    const bool pastEnd = (Dot(q - flat.front(), t0) < 0.0 && x_Vector::Distance(q, flat.front()) <= d + 0.01)
+                                         || (Dot(q - flat.back(), t1) > 0.0 && x_Vector::Distance(q, flat.back()) <= d + 0.01);
+                    if (dq >= d - 1e-4 && left == wantLeft && !pastEnd) {
+                        run.push_back(q);
+                    } else {
+                        if (run.size() > 1)
+                            side.push_back(run);
+                        run.clear();
+                    }
+                }
+            }
+            if (run.size() > 1)
+                side.push_back(run);
+        }
+        std::vector<Zone> zones = ArcCornerZones(path.unshifted[0], offset, p.sideKey - 1, false);
+        // An end piece whose offset vanished: the engine ends the surface
+        // where its neighbour's offset meets that piece's carrier, not at
+        // the square cut; the lead line takes over there.
+        int firstCut = -1, lastCut = -1;
+        for (int i = 0; i < list.GetSize(); ++i)
+            if (list[i].role == 0 && list[i].kind <= 3) {
+                firstCut = firstCut < 0 ? i : firstCut;
+                lastCut = i;
+            }
+        auto point = [&](int i) { return i >= 0 && x_Vector::Distance(list[i].StartPoint(), list[i].EndPoint()) < 1e-9; };
+        if (point(firstCut))
+            zones.push_back({flat.front(), 2.0 * d + 0.05});
+        if (point(lastCut))
+            zones.push_back({flat.back(), 2.0 * d + 0.05});
+        x_Vector w1, w2, w3;
+        // No point of the surface nearer to the chain than its offset.
+        const double gouge = d - Nearest({built}, index, &w3);
+        const double toBoundary = OneWay({built}, buffer, zones, &w1);
+        const double toBuilt = OneWay(side, {built}, zones, &w2);
+        if (where != nullptr)
+            *where = gouge >= std::max(toBoundary, toBuilt) ? w3 : (toBoundary >= toBuilt ? w1 : w2);
+        return std::max({gouge, toBoundary, toBuilt});
+#else
+        (void)p, (void)pass, (void)k, (void)where;
+        return 0.0;
+#endif
+    }
+    // The least distance, up to the index's reach, from the points of the
+    // polylines to the chain.
+    static double Nearest(const std::vector<Polyline>& from, const ChainIndex& chain, x_Vector* where)
+    {
+        double least = 1e300;
+        for (const Polyline& l : from)
+            for (size_t i = 0; i + 1 < l.size(); ++i) {
+                const int n = std::max(1, static_cast<int>(std::ceil(x_Vector::Distance(l[i], l[i + 1]) / kSampleStep)));
+                for (int s = 0; s <= n; ++s) {
+                    const x_Vector p = l[i] + (l[i + 1] - l[i]) * (static_cast<double>(s) / n);
+                    bool left = false;
+                    const double dist = chain.Distance(p, left);
+                    if (dist < least) {
+                        least = dist;
+                        *where = p;
+                    }
+                }
+            }
+        return least;
+    }
+    static double OneWay(const std::vector<Polyline>& from, const std::vector<Polyline>& to,
+                         const std::vector<Zone>& skip, x_Vector* where)
+    {
+        const SegmentIndex index(to);
+        double worst = 0.0;
+        for (const Polyline& l : from)
+            for (size_t i = 0; i + 1 < l.size(); ++i) {
+                const int n = std::max(1, static_cast<int>(std::ceil(x_Vector::Distance(l[i], l[i + 1]) / kSampleStep)));
+                for (int s = 0; s <= n; ++s) {
+                    const x_Vector p = l[i] + (l[i + 1] - l[i]) * (static_cast<double>(s) / n);
+                    bool skipped = false;
+                    for (const Zone& z : skip)
+                        skipped = skipped || x_Vector::Distance(p, z.centre) <= z.radius;
+                    if (skipped)
+                        continue;
+                    const double dist = index.Distance(p);
+                    if (dist > worst) {
+                        worst = dist;
+                        *where = p;
+                    }
+                }
+            }
+        return worst;
+    }
+
+    x_Vector first, last, startDir, endDir;
+};
+
+TEST_F(OpenPathProperty, BuiltPathsLieOnTheOffsetOfTheirChainOrAreRefused)
+{
+#ifndef ZORVA_HAVE_CLIPPER
+    GTEST_SKIP() << "Clipper (libpolyclipping-dev) not installed";
+#else
+    std::mt19937 rng(20261211);
+    int built = 0, refused = 0;
+    for (int c = 0; c < 200; ++c) {
+        const std::string name = Chain(rng);
+        const Params p = RandomParams(rng);
+        const CheckedBuild b = Build(p);
+        // Chains that cross themselves have no offset to agree with; at a
+        // turn sharper than the walk's (a bulge adds to its corner) the
+        // reference's miter runs off far beyond the engine's.
+        const Polyline flat = Flatten(path.unshifted[0].GetData(), path.unshifted[0].GetSize());
+        if (flat.size() < 2 || ChordsCross(flat) || SharpestTurn(path.unshifted[0]) > kMaxTurn)
+            continue;
+        if (!b.Built()) {
+            ++refused;
+            continue;
+        }
+        ++built;
+        for (int pass = 0; pass < p.passes; ++pass)
+            for (int k = 0; k < (p.taper != 0.0 ? 2 : 1); ++k) {
+                x_Vector where;
+                const double apart = Apart(p, pass, k, &where);
+                EXPECT_LE(apart, kAgreement) << "case " << c << ": " << name << Describe(p) << ": pass " << pass + 1
+                                             << " surface " << k << " at (" << where.x << ", " << where.y << "); "
+                                             << WriteSvg("open_property_case", {&path.unshifted[0], &path.lists[k]});
+            }
+    }
+    // Most chains can be cut; a check that refused all would pass.
+    EXPECT_GT(built, 10 * refused) << built << " built, " << refused << " refused";
+#endif
+}
+
+} // namespace
