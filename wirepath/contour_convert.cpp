@@ -68,28 +68,80 @@ void AddArc(const CUnit& copy, std::int32_t& group, bool split, x_TrailDataArray
     out.Add(ArcElement(copy, group++, a.centre, a.radius, mid, a.endAngle, a.direction));
 }
 
+// The point of the run, after index `from`, where a fitted piece that
+// ends near `end` meets the next one (its end lies on its circle, within
+// the fit's tolerance of that point): the first that near, or a nearer
+// one right after it (a closed run comes back to its start); -1 when none
+// is that near.
+int JoinPointAfter(const CArray<x_Vector>& pts, int from, const x_Vector& end, double tolerance)
+{
+    int best = -1;
+    double nearest = 4.0 * tolerance;
+    for (int k = from + 1; k < pts.GetSize(); ++k) {
+        const double d = x_Vector::Distance(pts[k], end);
+        if (d <= nearest) {
+            nearest = d;
+            best = k;
+        } else if (best >= 0) {
+            break;
+        }
+    }
+    return best;
+}
+
+// A fitted arc made to run from s to e, its direction kept and its centre
+// moved onto their bisector; false when s and e are one point.
+bool ArcBetween(const CUnit& copy, std::int32_t group, const x_LineToArcData& p, const x_Vector& s, const x_Vector& e,
+                x_TrailData& out)
+{
+    const x_Vector chord = e - s;
+    const double length = chord.Length();
+    if (!(length > 1e-12))
+        return false;
+    const x_Vector normal(-chord.y / length, chord.x / length), mid = (s + e) / 2.0;
+    const x_Vector off = p.centre - mid;
+    const x_Vector centre = mid + normal * (off.x * normal.x + off.y * normal.y);
+    const double r = x_Vector::Distance(s, centre);
+    if (!(r > kMinFittedRadius))
+        return false;
+    out = ArcElement(copy, group, centre, r, x_Vector::AngleTo(centre, s), x_Vector::AngleTo(centre, e), p.direction);
+    return true;
+}
+
 // The fitted pieces of one curve, one group; the two first and the two
-// last pieces keep tag 0, the others get tag 1.
+// last pieces keep tag 0, the others get tag 1. A fitted arc ends on its
+// circle, up to the fit's tolerance off the point where the next piece
+// starts, and the circles of two such pieces need not cross near there:
+// an ellipse's offset kept steps of a micrometre, and the path check
+// refused every path on one. Each piece now runs between the run's own
+// points where the pieces meet, an arc through both (its centre moved by
+// no more than that tolerance).
 void AddFitted(const CUnit& copy, std::int32_t group, const CArray<x_Vector>& pts, double tolerance,
                x_TrailDataArray& out)
 {
     CArray<x_LineToArcData> pieces;
     FitLinesAndArcs(pts.GetData(), pts.GetSize(), pieces, tolerance);
     const int n = pieces.GetSize();
+    x_Vector from = pts.GetSize() > 0 ? pts[0] : x_Vector();
+    int at = 0;
     for (int i = 0; i < n; ++i) {
         const x_LineToArcData& p = pieces[i];
+        const x_Vector end = p.kind == 1 ? p.end : p.centre + x_Vector::FromPolar(p.radius, p.endAngle);
+        const int k = i + 1 == n ? pts.GetSize() - 1 : JoinPointAfter(pts, at, end, tolerance);
+        const x_Vector to = k >= 0 ? pts[k] : end;
+        if (k >= 0)
+            at = k;
         x_TrailData e;
         if (p.kind == 1) {
-            if (p.start.IsEqual(p.end))
+            if (from.IsEqual(to))
                 continue;
-            e = LineElement(copy, group, p.start, p.end);
-        } else {
-            if (!(p.radius > kMinFittedRadius))
-                continue;
-            e = ArcElement(copy, group, p.centre, p.radius, p.startAngle, p.endAngle, p.direction);
+            e = LineElement(copy, group, from, to);
+        } else if (!(p.radius > kMinFittedRadius) || !ArcBetween(copy, group, p, from, to, e)) {
+            continue;
         }
         e.tag = (i >= 2 && i < n - 2) ? 1 : 0;
         out.Add(e);
+        from = to;
     }
 }
 

@@ -75,11 +75,45 @@ int JoinTwoLines(x_TrailData& a, x_TrailData& b, x_Vector& p, std::uint8_t flag)
     return kJoined;
 }
 
+// Two arcs whose ends agree within the joint rule but not exactly are
+// made to meet where their circles cross, when that point agrees with
+// both ends too; else they stay as they are. They used to stay apart: an
+// ellipse's fitted pieces, offset, kept steps of a micrometre, and the
+// path check refused every path on one.
+void MeetWithinRule(x_TrailData& a, x_TrailData& b, x_Vector& p)
+{
+    const x_Vector ea = a.EndPoint(), sb = b.StartPoint();
+    if (ea == sb || a.radius < kDegenerateRadius || b.radius < kDegenerateRadius)
+        return;
+    const x_VectorList hits = IntersectArcArc(ArcOf(a), ArcOf(b));
+    bool found = false;
+    double best = 0.0;
+    x_Vector at;
+    for (const x_Vector& x : hits.points) {
+        const double d = x_Vector::Distance(x, sb) + x_Vector::Distance(x, ea);
+        if (x.IsEqual(ea) && x.IsEqual(sb) && (!found || d < best)) {
+            found = true;
+            best = d;
+            at = x;
+        }
+    }
+    if (!found)
+        return;
+    x_TrailData ja = a, jb = b;
+    if (!SetArcAngleToPoint(jb, 0, at) || !SetArcAngleToPoint(ja, 1, at))
+        return;
+    a = ja;
+    b = jb;
+    p = at;
+    p.valid = 1;
+}
+
 int JoinTwoArcs(x_TrailData& a, x_TrailData& b, x_Vector& p, std::uint8_t flag)
 {
     const x_Vector ea = a.EndPoint(), sb = b.StartPoint();
     if (ea.IsEqual(sb)) {
         p = sb;
+        MeetWithinRule(a, b, p);
         return kJoined;
     }
     if (a.radius < kDegenerateRadius)

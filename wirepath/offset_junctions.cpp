@@ -1036,3 +1036,31 @@ int TransitionAngles(x_TrailData& corner, const x_TrailData* in, int inCount, in
     corner.role = 0;
     return 1;
 }
+
+bool ConvexCornerArc(const OffsetWork& wk, int i, int j, const x_TrailData& like, x_TrailData& arc)
+{
+    if (!GoesRoundConvexCorner(wk, i, j))
+        return false;
+    const x_Vector c = wk.in[j].StartPoint();
+    const x_Vector ea = wk.w[i].EndPoint(), sb = wk.w[j].StartPoint();
+    const double ra = x_Vector::Distance(ea, c), rb = x_Vector::Distance(sb, c);
+    if (!(ra > 0.0) || !(std::fabs(ra - rb) <= 1e-9))
+        return false;
+    const x_Vector ta = x_Vector::FromPolar(1.0, ExitAngle(wk.in[i]));
+    const x_Vector tb = x_Vector::FromPolar(1.0, EntryAngle(wk.in[j]));
+    // Round the outside of a left turn the arc runs counter-clockwise.
+    const bool left = ta.x * tb.y - ta.y * tb.x > 0.0;
+    arc = like;
+    arc.kind = left ? 3 : 2;
+    arc.direction = left ? 0 : 1;
+    arc.centre = c;
+    arc.radius = ra;
+    arc.startAngle = (ea - c).Angle();
+    arc.endAngle = (sb - c).Angle();
+    arc.tag = 100;
+    arc.role = 0;
+    arc.attribute = 0;
+    arc.joinMark = 0;
+    return true;
+}
+

@@ -92,5 +92,10 @@ bool JoinAtJunctions(OffsetWork& wk, bool& failed);
 bool CutLoopsAtJunctions(OffsetWork& wk);
 bool RejoinCutRuns(OffsetWork& wk);
 bool FinalJunctionPass(OffsetWork& wk);
+// The arc about the corner between elements i and j (next to each other in
+// the input) that the gap between their offsets goes round, outside the
+// corner; false when the gap does not, or its ends stand at different
+// distances from the corner.
+bool ConvexCornerArc(const OffsetWork& wk, int i, int j, const x_TrailData& like, x_TrailData& arc);
 
 #include "wirepath/offset_work_walk.h"

@@ -528,11 +528,15 @@ void ChainElements(const OffsetWork& wk, x_TrailDataArray& out)
             e.kind = 1;
             e.start = e.end = r;
         } else if (i >= 1) {
+            x_TrailData arc;
             if (IsDegenerate(e)) {
                 e.kind = 1;
                 e.start = e.end = r;
             } else if (!Meets(r, e.StartPoint())) {
-                out.Add(ConnectingLine(e, r, e.StartPoint()));
+                // Round a convex kink between two pieces of one curve: a
+                // line across it passed nearer the corner than the offset.
+                const bool kink = !IsDegenerate(wk.w[i - 1]) && ConvexCornerArc(wk, i - 1, i, e, arc);
+                out.Add(kink ? arc : ConnectingLine(e, r, e.StartPoint()));
             } else {
                 CloseJoint(out[out.GetSize() - 1], e);
             }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/CEllipse.h"
 #include "tests/paths/outline_fixture.h"
 #include "wirepath/trail_metrics.h"
 #include "wirepath/trail_offset.h"
@@ -282,3 +283,70 @@ TEST_F(PathFaults, ConvexCornerPastAShortFlankPieceIsRoundedAboutIt)
     }
     EXPECT_GE(rounded, 1);
 }
+
+// A closed ellipse cut as one entity: its pieces fitted with arcs ended on
+// their circles up to 0.001 mm off the points where the next ones start,
+// and the offset kept such steps (arcs whose ends agreed within the rule
+// were left as they were); the check refused nearly every path on an
+// ellipse ("...第3段与前一段不相连，相差0.0007mm"). Each case is now built and
+// equal to Clipper's offset of the fitted contour.
+TEST_F(PathFaults, ClosedEllipseIsBuiltAsItsOffset)
+{
+    struct Case {
+        double a, ratio, rotation;      // semi-major axis, minor / major, degrees
+        bool hole;
+        double comp, taper;
+        int passes;
+    };
+    const Case kCases[] = {
+        {10.0, 0.4, 0.0, true, 0.1, 0.0, 1},     // the window's "el 0,0 20,0 8" less 0.8 mm
+        {3.387178, 0.385407, 30.0, false, 0.116811, 0.0, 1},
+        {9.331255, 0.632631, 75.0, true, 0.188792, 0.913793, 1},
+        {9.891278, 0.822711, 140.0, false, 0.0464, 2.190121, 3},
+        {7.431852, 0.210170, 200.0, true, 0.167093, 0.0, 1},
+        // The fitted run ends with a line 11 degrees off the arc before
+        // it: a convex kink, which a straight line bridged 0.0018 mm too
+        // near (refused); it is rounded about the kink now.
+        {1.164744, 0.256969, 0.0, false, 0.169356, -0.572525, 1},
+        {1.164744, 0.256969, 45.0, false, 0.169356, -0.572525, 1},
+        {1.164744, 0.256969, 100.0, false, 0.169356, -0.572525, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "a " << c.a << " ratio " << c.ratio << (c.hole ? " hole" : " outline"));
+        Clear();
+        ++g_UnitIdCounter;
+        auto* u = new CEllipse();
+        EllipseRecord e;
+        e.centre = x_Vector(1, 2);
+        e.majorAxis = x_Vector(c.a * std::cos(c.rotation * kPi / 180), c.a * std::sin(c.rotation * kPi / 180));
+        e.axisRatio = c.ratio;
+        e.endParam = kTwoPi;
+        u->workGeometry.ellipse = e;
+        u->CommitTransform();
+        u->Draw(nullptr, 1, nullptr);
+        Take(u);
+        leadIn = e.centre + e.majorAxis;
+        thread = c.hole ? e.centre : leadIn + e.majorAxis * (3.0 / c.a);
+        settings.cutMode = c.taper != 0.0 ? 1 : 0;
+        settings.taperAngle = c.taper;
+        settings.thickness = 20.0;
+        settings.multiPass = c.passes > 1;
+        settings.passCount = settings.passes.passCount = c.passes;
+        settings.passes.multiPass = c.passes > 1 ? 1 : 0;
+        for (int i = 0; i < c.passes; ++i)
+            settings.passes.passCuts[i].allowance = 0.02 * (c.passes - 1 - i);
+        const CheckedBuild b = BuildSide(c.hole, c.comp);
+        ASSERT_TRUE(b.Built()) << b.code << " " << PathCheckHint(b.check).ToUtf8();
+        for (int k = 0; k < (c.taper != 0.0 ? 2 : 1); ++k) {
+            const double base = c.comp + settings.passes.passCuts[0].allowance;
+            const double offset = k == 0 ? base : TaperedOffset(base, c.taper, 20.0, path.outward[0] != 0);
+            x_TrailDataArray first;
+            for (const x_TrailData& el : path.lists[k])
+                if (el.role == 0 && (c.passes == 1 || el.subKind == 1))
+                    first.Add(el);
+            EXPECT_LT(ApartFromReference(first, path.unshifted[0], offset, sideKey - 1), kAgreement)
+                << "surface " << k << " " << WriteSvg("ellipse", {&path.unshifted[0], &first});
+        }
+    }
+}
+
