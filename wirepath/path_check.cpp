@@ -16,6 +16,7 @@
 
 #include "wirepath/check_segments.h"
 #include "wirepath/check_reference.h"
+#include "wirepath/check_runs.h"
 
 namespace {
 
@@ -56,6 +57,44 @@ PathCheckResult Fault(PathFault f, int element, const x_Vector& where, double me
     return r;
 }
 
+constexpr size_t kChunk = 8;               // pieces of a run boxed together
+constexpr size_t kStretchChunk = 32;       // within one proven stretch, whose pairs need no test
+
+// Runs of consecutive boxes (anything with x0, y0, x1, y1), kChunk long,
+// or kStretchChunk within one stretch of `stretchOf` (null: none), never
+// across two: their boxes as pieces for a grid whose element is the run's
+// first, their ends and their stretches (-1 none).
+struct Chunks {
+    std::vector<CheckPiece> boxes;
+    std::vector<int> end;
+    std::vector<int> stretch;
+
+    void Clear()
+    {
+        boxes.clear();
+        end.clear();
+        stretch.clear();
+    }
+    template <class Box> void Add(const std::vector<Box>& pieces, const std::vector<int>* stretchOf)
+    {
+        for (size_t i = 0, k; i < pieces.size(); i = k) {
+            const int s = stretchOf != nullptr ? (*stretchOf)[i] : -1;
+            const size_t limit = std::min(i + (s >= 0 ? kStretchChunk : kChunk), pieces.size());
+            CheckPiece& box = boxes.emplace_back();
+            box.x0 = pieces[i].x0, box.y0 = pieces[i].y0, box.x1 = pieces[i].x1, box.y1 = pieces[i].y1;
+            for (k = i + 1; k < limit && (stretchOf == nullptr || (*stretchOf)[k] == s); ++k) {
+                box.x0 = std::min(box.x0, pieces[k].x0);
+                box.y0 = std::min(box.y0, pieces[k].y0);
+                box.x1 = std::max(box.x1, pieces[k].x1);
+                box.y1 = std::max(box.y1, pieces[k].y1);
+            }
+            box.element = static_cast<int>(i);
+            end.push_back(static_cast<int>(k));
+            stretch.push_back(s);
+        }
+    }
+};
+
 // The box of a reference piece grown by the distance it is due at less the
 // rule: a contour piece whose box keeps out of it keeps away from the piece.
 struct GrownBox {
@@ -69,12 +108,13 @@ struct CheckScratch {
     std::vector<CheckPiece> pieces;
     Reference ref;
     GridStorage grids[4];
-    std::vector<CheckPiece> chunks;
+    Chunks chunks;
     std::vector<int> candidates;
     std::vector<int> nearRef;
     std::vector<GrownBox> grown;
     std::vector<int> order;
     std::vector<std::uint8_t> advancing;
+    ConvexRuns runs;
 };
 thread_local CheckScratch t_scratch;
 
@@ -88,6 +128,7 @@ struct ContourWork {
     bool closed = false;
     const std::vector<CheckPiece>& pieces;  // the contour's elements with geometry
     Reference& ref = t_scratch.ref;
+    const ConvexRuns* runs = nullptr;       // stretches proven whole, with a reference
 };
 
 // A grid built on its first use: the contour's and the corners' grids
@@ -111,25 +152,6 @@ private:
     GridStorage& m_storage;
     std::optional<PieceGrid> m_grid;
 };
-
-constexpr size_t kChunk = 8;               // pieces of a run boxed together
-
-// Appends the boxes of runs of kChunk consecutive boxes (anything with
-// x0, y0, x1, y1), as pieces for a grid whose element is the run's first.
-template <class Box> void AddRunBoxes(const std::vector<Box>& boxes, std::vector<CheckPiece>& chunks)
-{
-    for (size_t i = 0; i < boxes.size(); i += kChunk) {
-        CheckPiece& box = chunks.emplace_back();
-        box.x0 = boxes[i].x0, box.y0 = boxes[i].y0, box.x1 = boxes[i].x1, box.y1 = boxes[i].y1;
-        for (size_t k = i + 1; k < std::min(i + kChunk, boxes.size()); ++k) {
-            box.x0 = std::min(box.x0, boxes[k].x0);
-            box.y0 = std::min(box.y0, boxes[k].y0);
-            box.x1 = std::max(box.x1, boxes[k].x1);
-            box.y1 = std::max(box.y1, boxes[k].y1);
-        }
-        box.element = static_cast<int>(i);
-    }
-}
 
 // Whether the pieces of run [from, to) that do not follow each other keep
 // apart by their advance along one direction: when every piece moves on
@@ -215,10 +237,22 @@ public:
 private:
     void NearRun(size_t c, PathCheckResult& nearFault);
     bool Apart(size_t k, size_t o) const;
+    // Whether contour piece k and contour or reference piece o lie in one
+    // proven stretch (their pair needs no test).
+    bool SameRun(size_t k, size_t o) const
+    {
+        const int r = m_w.runs->contourRun[k];
+        return r >= 0 && r == m_w.runs->contourRun[o];
+    }
+    bool SameRunAsReference(size_t k, size_t j) const
+    {
+        const int r = m_w.runs->contourRun[k];
+        return r >= 0 && r == m_w.runs->referenceRun[j];
+    }
 
     ContourWork& m_w;
     std::vector<int>& m_order = t_scratch.order;
-    std::vector<CheckPiece>& m_chunks = t_scratch.chunks;
+    Chunks& m_chunks = t_scratch.chunks;
     std::vector<GrownBox>& m_grown = t_scratch.grown;
     std::vector<int>& m_nearRuns = t_scratch.candidates;
     std::vector<int>& m_nearRef = t_scratch.nearRef;
@@ -234,9 +268,9 @@ CrossingAndNear::CrossingAndNear(ContourWork& w, bool withReference) : m_w(w), m
     for (size_t k = 0; k < n; ++k)
         if (w.pieces[k].element < w.extraFrom && w.pieces[k].length >= kTouch)
             m_order[k] = m_ordered++;
-    m_chunks.clear();
-    AddRunBoxes(w.pieces, m_chunks);
-    m_contourChunks = m_chunks.size();
+    m_chunks.Clear();
+    m_chunks.Add(w.pieces, m_reference ? &w.runs->contourRun : nullptr);
+    m_contourChunks = m_chunks.boxes.size();
     if (!m_reference)
         return;
     const std::vector<CheckPiece>& ref = w.ref.pieces;
@@ -249,7 +283,7 @@ CrossingAndNear::CrossingAndNear(ContourWork& w, bool withReference) : m_w(w), m
         const double g = least > 0.0 ? least : 0.0;
         m_grown[j] = {q.x0 - g, q.y0 - g, q.x1 + g, q.y1 + g};
     }
-    AddRunBoxes(m_grown, m_chunks);
+    m_chunks.Add(m_grown, &w.runs->referenceRun);
 }
 
 bool CrossingAndNear::Apart(size_t k, size_t o) const
@@ -264,17 +298,16 @@ bool CrossingAndNear::Apart(size_t k, size_t o) const
 // The pieces of contour run c against the reference runs near it.
 void CrossingAndNear::NearRun(size_t c, PathCheckResult& nearFault)
 {
-    const size_t n = m_w.pieces.size(), m = m_w.ref.pieces.size();
-    for (size_t k = c * kChunk; k < std::min((c + 1) * kChunk, n); ++k) {
+    for (size_t k = static_cast<size_t>(m_chunks.boxes[c].element); k < static_cast<size_t>(m_chunks.end[c]); ++k) {
         const CheckPiece& e = m_w.pieces[k];
         for (const int r : m_nearRef) {
-            const CheckPiece& run = m_chunks[static_cast<size_t>(r)];
+            const CheckPiece& run = m_chunks.boxes[static_cast<size_t>(r)];
             if (e.x1 <= run.x0 || e.x0 >= run.x1 || e.y1 <= run.y0 || e.y0 >= run.y1)
                 continue;
-            const size_t first = static_cast<size_t>(run.element);
-            for (size_t j = first; j < std::min(first + kChunk, m); ++j) {
+            const size_t first = static_cast<size_t>(run.element), end = static_cast<size_t>(m_chunks.end[static_cast<size_t>(r)]);
+            for (size_t j = first; j < end; ++j) {
                 const GrownBox& g = m_grown[j];
-                if (e.x1 <= g.x0 || e.x0 >= g.x1 || e.y1 <= g.y0 || e.y0 >= g.y1)
+                if (e.x1 <= g.x0 || e.x0 >= g.x1 || e.y1 <= g.y0 || e.y0 >= g.y1 || SameRunAsReference(k, j))
                     continue;
                 double measured = 0.0;
                 if (!KeepsAway(m_w, e, static_cast<int>(j), measured)) {
@@ -291,20 +324,28 @@ bool CrossingAndNear::Run(PathCheckResult& nearFault)
     const bool crossing = m_ordered >= 3;
     if (!crossing && !m_reference)
         return false;
-    PieceGrid grid(m_chunks, kTouch, t_scratch.grids[3]);
-    const size_t n = m_w.pieces.size(), runs = m_contourChunks;
+    PieceGrid grid(m_chunks.boxes, kTouch, t_scratch.grids[3]);
+    const size_t runs = m_contourChunks;
     // Runs of two chunks that advance: their pairs need no test.
     std::vector<std::uint8_t>& advancing = t_scratch.advancing;
     advancing.resize(runs);
     for (size_t c = 0; crossing && c < runs; ++c)
-        advancing[c] = AdvancingRun(m_w.pieces, m_order, c * kChunk, std::min((c + 2) * kChunk, n)) ? 1 : 0;
+        advancing[c] = m_chunks.stretch[c] < 0
+                               && AdvancingRun(m_w.pieces, m_order, static_cast<size_t>(m_chunks.boxes[c].element),
+                                               static_cast<size_t>(m_chunks.end[std::min(c + 1, runs - 1)]))
+                           ? 1
+                           : 0;
     bool nearDone = !m_reference;
     for (size_t c = 0; c < runs; ++c) {
         m_nearRuns.clear();
         m_nearRef.clear();
-        const CheckPiece& box = m_chunks[c];
+        const CheckPiece& box = m_chunks.boxes[c];
+        // Chunks of one proven stretch need no test.
+        const int stretch = m_chunks.stretch[c];
         grid.Near(box.x0, box.y0, box.x1, box.y1, kTouch, [&](int o) {
             const size_t u = static_cast<size_t>(o);
+            if (stretch >= 0 && m_chunks.stretch[u] == stretch)
+                return true;
             if (u >= runs)
                 m_nearRef.push_back(o);
             else if (u >= c && !(advancing[c] != 0 && u <= c + 1))
@@ -319,17 +360,17 @@ bool CrossingAndNear::Run(PathCheckResult& nearFault)
             continue;
         if (nearDone && m_nearRuns.empty())
             continue;
-        for (size_t k = c * kChunk; k < std::min((c + 1) * kChunk, n); ++k) {
+        for (size_t k = static_cast<size_t>(box.element); k < static_cast<size_t>(m_chunks.end[c]); ++k) {
             if (m_order[k] < 0)
                 continue;
             const CheckPiece& e = m_w.pieces[k];
             for (const int o : m_nearRuns) {
-                const CheckPiece& other = m_chunks[static_cast<size_t>(o)];
+                const CheckPiece& other = m_chunks.boxes[static_cast<size_t>(o)];
                 if (BoxGap(e.x0, e.y0, e.x1, e.y1, other) > kTouch)
                     continue;
                 const size_t first = static_cast<size_t>(other.element);
-                for (size_t q = std::max(first, k + 1); q < std::min(first + kChunk, n); ++q)
-                    if (!Apart(k, q))
+                for (size_t q = std::max(first, k + 1); q < static_cast<size_t>(m_chunks.end[static_cast<size_t>(o)]); ++q)
+                    if (!Apart(k, q) && !(m_w.runs != nullptr && SameRun(k, q)))
                         return true;
             }
         }
@@ -395,6 +436,8 @@ PathCheckResult CheckFar(ContourWork& w, LazyGrid& refGrid, LazyGrid& zoneGrid)
     const int refCount = static_cast<int>(w.ref.pieces.size());
     int witness = 0;
     for (size_t i = 0; i < w.pieces.size(); ++i) {
+        if (w.runs->farProven[i] != 0)
+            continue;
         const CheckPiece& e = w.pieces[i];
         const int n = Samples(e);
         for (int s = 0, last = LastSample(n, !w.closed && i + 1 == w.pieces.size()); s <= last; ++s) {
@@ -459,6 +502,8 @@ PathCheckResult CheckCovered(ContourWork& w, LazyGrid& refGrid, LazyGrid& contou
         return PointPieceDistance(o, w.pieces[static_cast<size_t>(k)]) <= kRule;
     };
     for (size_t j = 0; j < w.ref.pieces.size(); ++j) {
+        if (w.runs->coveredProven[j] != 0)
+            continue;
         const CheckPiece& q = w.ref.pieces[j];
         const int n = Samples(q);
         // Both ends of every piece: where it meets the next one at a corner
@@ -537,6 +582,10 @@ PathCheckResult CheckContourPieces(const x_TrailData* list, const std::vector<Ch
         SetReferenceDues(w.ref, reference, intent, closed);
     }
     const bool rules = intent.set && !w.ref.pieces.empty();
+    if (rules) {
+        ProveConvexRuns(w.pieces, w.extraFrom, closed, w.ref, t_scratch.runs);
+        w.runs = &t_scratch.runs;
+    }
     if (CrossingAndNear(w, rules).Run(r))
         return Fault(kCheckCrossing, -1, x_Vector(), 0.0, 0.0);
     if (!intent.set)
