@@ -42,7 +42,9 @@ x_Vector EndTangent(const CheckPiece& q)
 // and stay within reach: the distance to a segment, by its ends beyond it.
 bool EndWithin(double along, double across, double length, double reach)
 {
-    const double past = along < 0.0 ? along : (along > length ? along - length : 0.0);
+    // Without branches: whether a contour piece stops short of its
+    // reference piece or runs past it varies from corner to corner.
+    const double past = std::max(-along, 0.0) + std::max(along - length, 0.0);
     return past * past + across * across <= reach * reach;
 }
 
@@ -103,7 +105,7 @@ bool Beside(const CheckPiece& e, const CheckPiece& q, double d, int side, bool& 
         far = EndWithin(Dot(wa, q.u0), ha, q.length, reach) && EndWithin(Dot(wb, q.u0), hb, q.length, reach);
         return true;
     }
-    if ((e.sweep > 0.0) != (q.sweep > 0.0) || !(Dist(e.c, q.c) <= kOnCarrier))
+    if ((e.sweep > 0.0) != (q.sweep > 0.0) || !Within(e.c, q.c, kOnCarrier))
         return false;
     const bool towardCentre = (q.sweep > 0.0) == (side == 1);
     const double r = towardCentre ? q.r - d : q.r + d;
@@ -118,7 +120,7 @@ bool Beside(const CheckPiece& e, const CheckPiece& q, double d, int side, bool& 
 
 bool SameSpan(const CheckPiece& e, const CheckPiece& q)
 {
-    return Dist(e.u0, q.u0) <= kSameDirection && Dist(e.u1, q.u1) <= kSameDirection;
+    return Within(e.u0, q.u0, kSameDirection) && Within(e.u1, q.u1, kSameDirection);
 }
 
 bool ArcSpansCovered(const CheckPiece& q, const CheckPiece* const* beside, int count)
@@ -126,12 +128,12 @@ bool ArcSpansCovered(const CheckPiece& q, const CheckPiece* const* beside, int c
     const CheckPiece& a = *beside[0];
     const double slack = kReachPastEnd / std::max(a.r, 1e-9);
     if (count == 1)
-        return Dist(a.u0, q.u0) <= slack && Dist(a.u1, q.u1) <= slack;
+        return Within(a.u0, q.u0, slack) && Within(a.u1, q.u1, slack);
     if (count != 2)
         return false;
     const CheckPiece& b = *beside[1];
     auto chain = [&](const CheckPiece& first, const CheckPiece& second) {
-        return Dist(first.u0, q.u0) <= slack && Dist(first.u1, second.u0) <= slack && Dist(second.u1, q.u1) <= slack;
+        return Within(first.u0, q.u0, slack) && Within(first.u1, second.u0, slack) && Within(second.u1, q.u1, slack);
     };
     return chain(a, b) || chain(b, a);
 }
@@ -295,7 +297,7 @@ bool ShadowedStretch(const Reference& ref, size_t j, int p, double from, double 
 bool LineCovered(const std::vector<CheckPiece>& contour, const Reference& ref, size_t j, const int* beside, int count)
 {
     const CheckPiece& q = ref.pieces[j];
-    double lo[kMaxBeside], hi[kMaxBeside];
+    double lo[kMaxBeside] = {}, hi[kMaxBeside] = {};
     for (int i = 0; i < count; ++i) {
         const CheckPiece& e = contour[static_cast<size_t>(beside[i])];
         lo[i] = Dot(e.a - q.a, q.u0);

@@ -7,6 +7,7 @@ namespace {
 
 constexpr double kOnLine = 1e-12;           // fraction of a line beyond its ends still on it
 constexpr int kWideCells = 64;              // a piece over more cells is tested by every query
+constexpr double kShortSweep = 0.05;        // rad: an arc that turns this little is boxed by its ends
 
 // The sweep of an arc element: its direction's way from start to end
 // angle, a full turn when they agree; negative when clockwise.
@@ -29,6 +30,14 @@ void ArcBox(CheckPiece& q)
     q.x1 = std::max(q.a.x, q.b.x);
     q.y0 = std::min(q.a.y, q.b.y);
     q.y1 = std::max(q.a.y, q.b.y);
+    // A short arc strays from its chord by r (1 - cos(sweep / 2)), at most
+    // r sweep^2 / 8: its ends' box grown by that holds it (a long
+    // contour's arcs are mostly short).
+    if (std::fabs(q.sweep) <= kShortSweep) {
+        const double bulge = q.r * q.sweep * q.sweep / 8.0 * (1.0 + 1e-12);
+        q.x0 -= bulge, q.y0 -= bulge, q.x1 += bulge, q.y1 += bulge;
+        return;
+    }
     if (InSpan(q, x_Vector(1.0, 0.0)))
         q.x1 = q.c.x + q.r;
     if (InSpan(q, x_Vector(0.0, 1.0)))
@@ -100,7 +109,7 @@ bool SpansOverlap(const CheckPiece& p, const CheckPiece& q)
 
 // Every field written in place (no whole-piece temporary: a long contour's
 // pieces are written once, in order).
-bool MakePiece(const x_TrailData& e, const x_Vector& shift, CheckPiece& out)
+bool MakeLeanPiece(const x_TrailData& e, const x_Vector& shift, CheckPiece& out, const CheckPiece* sameAngles)
 {
     out.element = -1;
     if (e.IsLine()) {
@@ -114,11 +123,7 @@ bool MakePiece(const x_TrailData& e, const x_Vector& shift, CheckPiece& out)
             return false;
         out.a = x_Vector(ax, ay);
         out.b = x_Vector(bx, by);
-        out.u0 = out.chordU = x_Vector(dx / length, dy / length);
-        out.u1 = x_Vector(0.0, 0.0);
-        out.c = x_Vector(0.0, 0.0);
-        out.r = out.a0 = out.sweep = out.sagitta = 0.0;
-        out.chordLength = length;
+        out.u0 = x_Vector(dx / length, dy / length);
         out.x0 = std::min(ax, bx);
         out.x1 = std::max(ax, bx);
         out.y0 = std::min(ay, by);
@@ -139,15 +144,37 @@ bool MakePiece(const x_TrailData& e, const x_Vector& shift, CheckPiece& out)
     out.a0 = e.startAngle;
     out.sweep = sweep;
     // From the element's own angles: the ends are its StartPoint and EndPoint.
-    double c0, s0, c1, s1;
-    SinCos(e.startAngle, s0, c0);
-    SinCos(e.endAngle, s1, c1);
-    out.u0 = x_Vector(c0, s0);
-    out.u1 = x_Vector(c1, s1);
-    const double ax = cx + c0 * r, ay = cy + s0 * r, bx = cx + c1 * r, by = cy + s1 * r;
-    out.a = x_Vector(ax, ay);
-    out.b = x_Vector(bx, by);
-    const double dx = bx - ax, dy = by - ay;
+    if (sameAngles != nullptr) {
+        out.u0 = sameAngles->u0;
+        out.u1 = sameAngles->u1;
+    } else {
+        double s0, c0, s1, c1;
+        SinCos(e.startAngle, s0, c0);
+        SinCos(e.endAngle, s1, c1);
+        out.u0 = x_Vector(c0, s0);
+        out.u1 = x_Vector(c1, s1);
+    }
+    const double c0 = out.u0.x, s0 = out.u0.y, c1 = out.u1.x, s1 = out.u1.y;
+    out.a = x_Vector(cx + c0 * r, cy + s0 * r);
+    out.b = x_Vector(cx + c1 * r, cy + s1 * r);
+    ArcBox(out);
+    return true;
+}
+
+bool MakePiece(const x_TrailData& e, const x_Vector& shift, CheckPiece& out)
+{
+    if (!MakeLeanPiece(e, shift, out))
+        return false;
+    if (!out.arc) {
+        out.chordU = out.u0;
+        out.chordLength = out.length;
+        out.u1 = x_Vector(0.0, 0.0);
+        out.c = x_Vector(0.0, 0.0);
+        out.r = out.a0 = out.sweep = out.sagitta = 0.0;
+        return true;
+    }
+    const double r = out.r;
+    const double dx = out.b.x - out.a.x, dy = out.b.y - out.a.y;
     const double chord = std::sqrt(dx * dx + dy * dy);
     out.chordLength = chord;
     out.chordU = chord > 0.0 ? x_Vector(dx / chord, dy / chord) : out.u0;
@@ -155,8 +182,7 @@ bool MakePiece(const x_TrailData& e, const x_Vector& shift, CheckPiece& out)
     // (h half the chord), written without the cancellation; grown by a few
     // units of the last place, as it bounds distances from below.
     const double h = chord / 2.0, inner = std::sqrt(std::max(0.0, r * r - h * h));
-    out.sagitta = std::fabs(sweep) <= kPi ? h * h / (r + inner) * (1.0 + 1e-12) + 1e-15 * r : 2.0 * r;
-    ArcBox(out);
+    out.sagitta = std::fabs(out.sweep) <= kPi ? h * h / (r + inner) * (1.0 + 1e-12) + 1e-15 * r : 2.0 * r;
     return true;
 }
 

@@ -36,6 +36,14 @@ inline double Dist(const x_Vector& p, const x_Vector& q)
     return Norm(q - p);
 }
 
+// Whether Dist(p, q) <= d, without the root: a hair stricter, so that it
+// never holds where the root's comparison would not.
+inline bool Within(const x_Vector& p, const x_Vector& q, double d)
+{
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    return dx * dx + dy * dy <= d * d * (1.0 - 1e-12);
+}
+
 // One line or arc; arcs run counter-clockwise from a0 by sweep when
 // sweep > 0, clockwise when sweep < 0.
 struct CheckPiece {
@@ -128,6 +136,12 @@ constexpr double kPieceNoLength = 1e-9;
 
 // False for elements without geometry (kind above 3, zero length).
 bool MakePiece(const x_TrailData& e, const x_Vector& shift, CheckPiece& out);
+// The same without the chord (chordU, chordLength, sagitta), which only
+// the distance proofs read; a line's u1, c and arc fields are left as
+// they were. `sameAngles`: an arc piece made from the same two angles,
+// whose end directions serve (sine and cosine are most of an arc's cost).
+bool MakeLeanPiece(const x_TrailData& e, const x_Vector& shift, CheckPiece& out,
+                   const CheckPiece* sameAngles = nullptr);
 // Appends the piece of an element with geometry, made in place; false
 // (nothing added) for one without.
 inline bool AddPiece(std::vector<CheckPiece>& pieces, const x_TrailData& e, const x_Vector& shift, int element)

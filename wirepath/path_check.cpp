@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "wirepath/check_segments.h"
+#include "wirepath/check_fast.h"
 #include "wirepath/check_reference.h"
 #include "wirepath/check_runs.h"
 
@@ -246,6 +247,8 @@ private:
     }
     bool SameRunAsReference(size_t k, size_t j) const
     {
+        if (m_w.runs == nullptr)
+            return false;
         const int r = m_w.runs->contourRun[k];
         return r >= 0 && r == m_w.runs->referenceRun[j];
     }
@@ -269,7 +272,7 @@ CrossingAndNear::CrossingAndNear(ContourWork& w, bool withReference) : m_w(w), m
         if (w.pieces[k].element < w.extraFrom && w.pieces[k].length >= kTouch)
             m_order[k] = m_ordered++;
     m_chunks.Clear();
-    m_chunks.Add(w.pieces, m_reference ? &w.runs->contourRun : nullptr);
+    m_chunks.Add(w.pieces, w.runs != nullptr ? &w.runs->contourRun : nullptr);
     m_contourChunks = m_chunks.boxes.size();
     if (!m_reference)
         return;
@@ -283,7 +286,7 @@ CrossingAndNear::CrossingAndNear(ContourWork& w, bool withReference) : m_w(w), m
         const double g = least > 0.0 ? least : 0.0;
         m_grown[j] = {q.x0 - g, q.y0 - g, q.x1 + g, q.y1 + g};
     }
-    m_chunks.Add(m_grown, &w.runs->referenceRun);
+    m_chunks.Add(m_grown, w.runs != nullptr ? &w.runs->referenceRun : nullptr);
 }
 
 bool CrossingAndNear::Apart(size_t k, size_t o) const
@@ -436,7 +439,7 @@ PathCheckResult CheckFar(ContourWork& w, LazyGrid& refGrid, LazyGrid& zoneGrid)
     const int refCount = static_cast<int>(w.ref.pieces.size());
     int witness = 0;
     for (size_t i = 0; i < w.pieces.size(); ++i) {
-        if (w.runs->farProven[i] != 0)
+        if (w.runs != nullptr && w.runs->farProven[i] != 0)
             continue;
         const CheckPiece& e = w.pieces[i];
         const int n = Samples(e);
@@ -502,7 +505,7 @@ PathCheckResult CheckCovered(ContourWork& w, LazyGrid& refGrid, LazyGrid& contou
         return PointPieceDistance(o, w.pieces[static_cast<size_t>(k)]) <= kRule;
     };
     for (size_t j = 0; j < w.ref.pieces.size(); ++j) {
-        if (w.runs->coveredProven[j] != 0)
+        if (w.runs != nullptr && w.runs->coveredProven[j] != 0)
             continue;
         const CheckPiece& q = w.ref.pieces[j];
         const int n = Samples(q);
@@ -582,7 +585,7 @@ PathCheckResult CheckContourPieces(const x_TrailData* list, const std::vector<Ch
         SetReferenceDues(w.ref, reference, intent, closed);
     }
     const bool rules = intent.set && !w.ref.pieces.empty();
-    if (rules) {
+    if (rules && PathCheckShortcuts()) {
         ProveConvexRuns(w.pieces, w.extraFrom, closed, w.ref, t_scratch.runs);
         w.runs = &t_scratch.runs;
     }

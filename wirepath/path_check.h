@@ -78,5 +78,9 @@ bool SameOrientation(const x_TrailData* a, int countA, const x_TrailData* b, int
 // its lead lines to its over-cut, against the intents contour building
 // recorded in the path.
 PathCheckResult CheckFinishedPath(const TrailPath& path);
+// An element that goes nowhere: a point, or a line or arc whose length is
+// within the joint rule (a loop cut left such a stub where the contour
+// starts, and the contour seemed to close there).
+bool ElementStays(const x_TrailData& e);
 // What failed, for the line under the refusal (no "*" in front).
 CString PathCheckHint(const PathCheckResult& r);

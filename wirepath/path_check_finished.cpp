@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "wirepath/TrailPath.h"
+#include "wirepath/check_fast.h"
 #include "wirepath/check_segments.h"
 #include "wirepath/path_check.h"
 
@@ -21,21 +22,6 @@ constexpr std::uint8_t kRoleDieMark = 0x50; // as the contour check
 bool ContourRole(std::uint8_t role)
 {
     return role == 0 || role == kRoleDieMark;
-}
-
-bool Degenerate(const x_TrailData& e)
-{
-    return e.IsLine() ? e.start == e.end : !(e.radius >= 1e-10);
-}
-
-// An element that goes nowhere: a point, or a line or arc whose length is
-// within the joint rule (a loop cut left such a stub where the contour
-// starts, and the contour seemed to close there).
-bool Stays(const x_TrailData& e)
-{
-    if (Degenerate(e))
-        return true;
-    return (e.IsLine() ? x_Vector::Distance(e.start, e.end) : e.Length()) <= kJointExact;
 }
 
 // The elements between the lead lines: [first, last].
@@ -129,13 +115,13 @@ int ClosingEnd(const x_TrailDataArray& list, const SurfaceEnds& ends, int first,
     bool moved = false;
     for (int i = first; i <= last; ++i) {
         const x_TrailData& e = list[i];
-        if (e.role == kRoleExcursion || Stays(e))
+        if (e.role == kRoleExcursion || ElementStays(e))
             continue;
         moved = true;
         if (Dist(ends.End(i), start) > kJointExact)
             continue;
         int end = i + 1;
-        while (end <= last && (list[end].role == kRoleExcursion || Stays(list[end])))
+        while (end <= last && (list[end].role == kRoleExcursion || ElementStays(list[end])))
             ++end;
         return end;
     }
@@ -174,7 +160,9 @@ bool SameReference(const TrailPath& path, int k)
            && a.shift.y == b.shift.y;
 }
 
-PathCheckResult CheckSurface(const TrailPath& path, int k, double& area)
+// `fullBefore`: whether the full check ran on surface 0 of this path (its
+// reference pieces are then on this thread); set by each call.
+PathCheckResult CheckSurface(const TrailPath& path, int k, double& area, bool& fullBefore)
 {
     const x_TrailDataArray& list = path.lists[k];
     int first = 0, last = 0;
@@ -184,11 +172,18 @@ PathCheckResult CheckSurface(const TrailPath& path, int k, double& area)
             r.fault = kCheckEmpty;
         return OnSurface(r, k);
     }
+    const bool closed = path.params.closedCut != 0;
+    const SurfaceIntent& intent = path.intent[k];
+    const x_TrailDataArray& reference = path.unshifted[intent.reference != 0 ? 1 : 0];
+    const bool sameReference = SameReference(path, k) && fullBefore;
+    fullBefore = false;
+    if (ProveSurface(list, first, last, reference, intent, closed, area))
+        return {};
+    fullBefore = true;
     const SurfaceEnds ends(list, first, last);
     PathCheckResult r = JointsOf(list, ends);
     if (!r.Ok())
         return OnSurface(r, k);
-    const bool closed = path.params.closedCut != 0;
     const int end = closed ? ClosingEnd(list, ends, first, last) : last + 1;
     if (end < 0) {
         r.fault = kCheckClosingOpen;
@@ -198,10 +193,8 @@ PathCheckResult CheckSurface(const TrailPath& path, int k, double& area)
         return OnSurface(r, k);
     }
     area = AreaOf(list, ends, first, end);
-    const SurfaceIntent& intent = path.intent[k];
-    const x_TrailDataArray& reference = path.unshifted[intent.reference != 0 ? 1 : 0];
     r = CheckContourPieces(list.GetData() + first, t_surface.pieces, last - first + 1, end - first, reference,
-                           intent, closed, SameReference(path, k));
+                           intent, closed, sameReference);
     if (r.element >= 0)
         r.element += first;
     return OnSurface(r, k);
@@ -221,14 +214,27 @@ CString At(const x_Vector& p)
     return s;
 }
 
+bool Degenerate(const x_TrailData& e)
+{
+    return e.IsLine() ? e.start == e.end : !(e.radius >= 1e-10);
+}
+
 } // namespace
+
+bool ElementStays(const x_TrailData& e)
+{
+    if (Degenerate(e))
+        return true;
+    return (e.IsLine() ? x_Vector::Distance(e.start, e.end) : e.Length()) <= kJointExact;
+}
 
 PathCheckResult CheckFinishedPath(const TrailPath& path)
 {
     const int surfaces = path.lists[1].IsEmpty() ? 1 : 2;
     double area[2] = {0.0, 0.0};
+    bool fullBefore = false;
     for (int k = 0; k < surfaces; ++k) {
-        const PathCheckResult r = CheckSurface(path, k, area[k]);
+        const PathCheckResult r = CheckSurface(path, k, area[k], fullBefore);
         if (!r.Ok())
             return r;
     }

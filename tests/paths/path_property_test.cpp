@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/paths/outline_fixture.h"
+#include "wirepath/check_fast.h"
 
 namespace {
 
@@ -387,6 +388,34 @@ TEST_F(PathProperty, BuiltPathsAgreeWithTheOffsetOfTheirContourOrAreRefused)
     // Most random cases can be cut; a check that refused all would pass.
     EXPECT_GT(built, 3 * refused) << built << " built, " << refused << " refused";
 #endif
+}
+
+// The check's shortcuts (the quick proof of a surface, and the stretches
+// that spare the full check its pair tests) pass no path that the full
+// check refuses and refuse none it passes: every path of the stream in one
+// pass, built or refused by its check, checked both ways.
+TEST_F(PathProperty, CheckShortcutsAgreeWithTheFullCheck)
+{
+    std::mt19937 rng(20250302);
+    int compared = 0, passed = 0;
+    for (int c = 0; c < 240; ++c) {
+        const std::string name = TakeCase(rng, c);
+        Params p = RandomParams(rng);
+        p.passes = 1;
+        const CheckedBuild b = Build(p);
+        if (b.code != kPathOk && b.code != kPathCheckRefused)
+            continue;
+        SCOPED_TRACE(testing::Message() << "case " << c << ": " << name << Describe(p));
+        const PathCheckResult quick = CheckFinishedPath(path);
+        UsePathCheckShortcuts(false);
+        const PathCheckResult full = CheckFinishedPath(path);
+        UsePathCheckShortcuts(true);
+        EXPECT_EQ(quick.fault, full.fault) << PathCheckHint(full).ToUtf8();
+        ++compared;
+        passed += full.Ok() ? 1 : 0;
+    }
+    EXPECT_GT(compared, 200);
+    EXPECT_GT(passed, 150);
 }
 
 // An external gear z 22 m 2 with root fillets, tapered -2.66 degrees in
