@@ -99,6 +99,17 @@ void ReleaseSpareChunks()
     StartBumpRegion(first);
 }
 
+// Bytes to skip before a block of the given size: one of whole cache lines
+// starts on a line, so that a unit's first lines hold exactly the fields a
+// frame reads (CUnit::kFrameBytes).
+std::size_t LineGap(std::size_t bytes)
+{
+    constexpr std::size_t kCacheLine = 64;
+    if (bytes % kCacheLine != 0)
+        return 0;
+    return (kCacheLine - reinterpret_cast<std::uintptr_t>(pool.next) % kCacheLine) % kCacheLine;
+}
+
 bool UseGeneralHeap(std::size_t size)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -124,13 +135,20 @@ void* PoolAllocate(std::size_t size)
         ++pool.live;
         return block;
     }
-    if (static_cast<std::size_t>(pool.end - pool.next) < bytes) {
+    if (static_cast<std::size_t>(pool.end - pool.next) < LineGap(bytes) + bytes) {
         Chunk* chunk = MapChunk();
         if (chunk == nullptr)
             throw std::bad_alloc();
         chunk->next = pool.chunks;
         pool.chunks = chunk;
         StartBumpRegion(chunk);
+    }
+    if (const std::size_t gap = LineGap(bytes); gap != 0) {
+        // The skipped granules serve a block of their size later.
+        auto* skipped = reinterpret_cast<FreeBlock*>(pool.next);
+        skipped->next = pool.free[(gap - 1) / kGranule];
+        pool.free[(gap - 1) / kGranule] = skipped;
+        pool.next += gap;
     }
     void* block = pool.next;
     pool.next += bytes;
