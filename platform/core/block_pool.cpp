@@ -45,12 +45,22 @@ private:
 
 // Trivially destructible, so that units freed while static objects are
 // destroyed at exit still find it.
+// Blocks of whole cache lines (a unit's 448 bytes) come from a bump region
+// of their own that starts on a line, so that each starts on one: a unit's
+// first lines then hold exactly the fields a frame reads
+// (CUnit::kFrameBytes), and no gaps open between units and the small
+// blocks carved beside them.
+struct BumpRegion {
+    std::byte* next = nullptr;
+    std::byte* end = nullptr;
+};
+constexpr std::size_t kCacheLine = 64;
+
 struct Pool {
     PoolLock lock;
     FreeBlock* free[kClasses] = {};
     Chunk* chunks = nullptr;            // newest first
-    std::byte* next = nullptr;          // bump region of the newest chunk
-    std::byte* end = nullptr;
+    BumpRegion regions[2];              // other blocks, blocks of whole lines
     std::size_t live = 0;
 };
 
@@ -75,10 +85,10 @@ Chunk* MapChunk()
     return reinterpret_cast<Chunk*>(aligned);
 }
 
-void StartBumpRegion(Chunk* chunk)
+void StartBumpRegion(BumpRegion& region, Chunk* chunk)
 {
-    pool.next = reinterpret_cast<std::byte*>(chunk) + kGranule;
-    pool.end = reinterpret_cast<std::byte*>(chunk) + kChunkBytes;
+    region.next = reinterpret_cast<std::byte*>(chunk) + (&region == &pool.regions[1] ? kCacheLine : kGranule);
+    region.end = reinterpret_cast<std::byte*>(chunk) + kChunkBytes;
 }
 
 // When the last block is freed (a drawing closed, nothing else alive),
@@ -96,18 +106,8 @@ void ReleaseSpareChunks()
     pool.chunks = first;
     for (FreeBlock*& head : pool.free)
         head = nullptr;
-    StartBumpRegion(first);
-}
-
-// Bytes to skip before a block of the given size: one of whole cache lines
-// starts on a line, so that a unit's first lines hold exactly the fields a
-// frame reads (CUnit::kFrameBytes).
-std::size_t LineGap(std::size_t bytes)
-{
-    constexpr std::size_t kCacheLine = 64;
-    if (bytes % kCacheLine != 0)
-        return 0;
-    return (kCacheLine - reinterpret_cast<std::uintptr_t>(pool.next) % kCacheLine) % kCacheLine;
+    StartBumpRegion(pool.regions[0], first);
+    pool.regions[1] = BumpRegion();
 }
 
 bool UseGeneralHeap(std::size_t size)
@@ -135,23 +135,17 @@ void* PoolAllocate(std::size_t size)
         ++pool.live;
         return block;
     }
-    if (static_cast<std::size_t>(pool.end - pool.next) < LineGap(bytes) + bytes) {
+    BumpRegion& region = pool.regions[bytes % kCacheLine == 0 ? 1 : 0];
+    if (static_cast<std::size_t>(region.end - region.next) < bytes) {
         Chunk* chunk = MapChunk();
         if (chunk == nullptr)
             throw std::bad_alloc();
         chunk->next = pool.chunks;
         pool.chunks = chunk;
-        StartBumpRegion(chunk);
+        StartBumpRegion(region, chunk);
     }
-    if (const std::size_t gap = LineGap(bytes); gap != 0) {
-        // The skipped granules serve a block of their size later.
-        auto* skipped = reinterpret_cast<FreeBlock*>(pool.next);
-        skipped->next = pool.free[(gap - 1) / kGranule];
-        pool.free[(gap - 1) / kGranule] = skipped;
-        pool.next += gap;
-    }
-    void* block = pool.next;
-    pool.next += bytes;
+    void* block = region.next;
+    region.next += bytes;
     ++pool.live;
     return block;
 }
