@@ -391,8 +391,8 @@ void CArc::Draw(CDC* dc, int mode, std::uint8_t* raster)
         DrawOnRaster(raster);
     }
     DeferGripPoints();
-    // Written only when it changes, as the working record: a frame draws
-    // every arc, and a write makes the unit's first line dirty.
+    // Written only when not yet set: a frame draws every arc, and a write
+    // makes the unit's first line dirty, to be written back.
     if (!complete)
         complete = 1;
 }

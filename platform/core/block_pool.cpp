@@ -43,24 +43,26 @@ private:
     std::atomic<bool> m_taken{false};
 };
 
-// Trivially destructible, so that units freed while static objects are
-// destroyed at exit still find it.
-// Blocks of whole cache lines (a unit's 448 bytes) come from a bump region
-// of their own that starts on a line, so that each starts on one: a unit's
-// first lines then hold exactly the fields a frame reads
-// (CUnit::kFrameBytes), and no gaps open between units and the small
-// blocks carved beside them.
+constexpr std::size_t kCacheLine = 64;
+
+// Where fresh blocks are cut from the newest chunk of a region. Blocks of
+// whole cache lines (a unit's 448 bytes) have a region of their own that
+// starts on a line, so that each of them starts on one: a unit's first
+// lines then hold exactly the fields a frame reads (CUnit::kFrameBytes),
+// and no gaps open between units and the small blocks made beside them.
 struct BumpRegion {
+    std::size_t first;                  // where blocks start in a chunk
     std::byte* next = nullptr;
     std::byte* end = nullptr;
 };
-constexpr std::size_t kCacheLine = 64;
 
+// Trivially destructible, so that units freed while static objects are
+// destroyed at exit still find it.
 struct Pool {
     PoolLock lock;
     FreeBlock* free[kClasses] = {};
     Chunk* chunks = nullptr;            // newest first
-    BumpRegion regions[2];              // other blocks, blocks of whole lines
+    BumpRegion regions[2] = {{kGranule}, {kCacheLine}}; // other blocks, whole lines
     std::size_t live = 0;
 };
 
@@ -87,7 +89,7 @@ Chunk* MapChunk()
 
 void StartBumpRegion(BumpRegion& region, Chunk* chunk)
 {
-    region.next = reinterpret_cast<std::byte*>(chunk) + (&region == &pool.regions[1] ? kCacheLine : kGranule);
+    region.next = reinterpret_cast<std::byte*>(chunk) + region.first;
     region.end = reinterpret_cast<std::byte*>(chunk) + kChunkBytes;
 }
 
@@ -107,7 +109,7 @@ void ReleaseSpareChunks()
     for (FreeBlock*& head : pool.free)
         head = nullptr;
     StartBumpRegion(pool.regions[0], first);
-    pool.regions[1] = BumpRegion();
+    pool.regions[1].next = pool.regions[1].end = nullptr;
 }
 
 bool UseGeneralHeap(std::size_t size)
