@@ -391,7 +391,10 @@ void CArc::Draw(CDC* dc, int mode, std::uint8_t* raster)
         DrawOnRaster(raster);
     }
     DeferGripPoints();
-    complete = 1;
+    // Written only when not yet set: a frame draws every arc, and a write
+    // makes the unit's first line dirty, to be written back.
+    if (!complete)
+        complete = 1;
 }
 
 void CArc::BuildPendingGrips()

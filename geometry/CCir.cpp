@@ -327,7 +327,9 @@ void CCir::Draw(CDC* dc, int mode, std::uint8_t* raster)
         DrawBoxEllipseInPen(dc, style.lineStyle, g_PenWidth, style.colour, R2_COPYPEN);
         dc->SetBkColor(back);
     }
-    complete = 1;
+    // Written only when it changes (see CArc::Draw).
+    if (!complete)
+        complete = 1;
     DeferGripPoints();
 }
 

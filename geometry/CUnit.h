@@ -77,37 +77,20 @@ public:
     static void* operator new(std::size_t size) { return PoolAllocate(size); }
     static void operator delete(void* unit, std::size_t size) noexcept { PoolFree(unit, size); }
 
-    // --- fields: first those a frame reads of every unit, ending with
-    // gripsPending within the first kFrameBytes (a large drawing's units do
-    // not stay in the caches, and each line a frame brings in pushes the
-    // raster out); then the rest, grouped by width so that a unit carries no
-    // padding. Their initialisers are the values ResetState gives ---
-    static constexpr std::size_t kFrameBytes = 320;
-    UnitGeometry geometry;
-    UnitGeometry workGeometry;
-    x_Vector extentMin;
-    x_Vector extentMax;
-    x_Vector refPoint{0.0, 0.0, 0};
+    // --- fields: first those a frame reads of every unit, all within the
+    // first kFrameBytes: a large drawing's units do not stay in the caches,
+    // and each line a frame brings in costs it a wait and pushes the raster
+    // out. The first line holds what culls a unit (its flags and box); the
+    // records of a line, an arc and a circle and their working copies end
+    // within the fourth. Then the rest, grouped by width so that a unit
+    // carries no padding. Their initialisers are the values ResetState
+    // gives ---
+    static constexpr std::size_t kFrameBytes = 256;
     COLORREF colour = 0;
     std::int32_t lineStyle = 0;
     std::int32_t listIndex = -1;
     std::int32_t role = 0;
-    std::int32_t group = 0;
-    std::int32_t pieceOf = 0;
     std::uint8_t dashDot = 0;
-    std::uint8_t blockMember = 0;
-    std::uint8_t flatValid = 0;
-    std::uint8_t temporary = 0;
-    std::uint8_t walked = 0;
-    std::uint8_t splitMarked = 0;
-    std::uint8_t rubberShown = 0;
-    std::uint8_t refActive = 0;
-    std::uint8_t auxKind = 0;
-    std::uint8_t gearKind = 0;
-    std::uint8_t gearHandle = 0;
-    std::uint8_t wearMarked = 0;
-    std::uint8_t chainScratchA = 0;
-    std::uint8_t chainScratchB = 0;
     std::uint8_t selected = 0;
     std::uint8_t highlighted = 0;
     std::uint8_t picked = 0;
@@ -116,8 +99,28 @@ public:
     std::uint8_t visible = 1;
     std::uint8_t deleted = 0;
     std::uint8_t gripsValid = 0;
-    std::uint8_t gripsPending = 0;      // see DeferGripPoints; the last a frame reads
+    std::uint8_t gripsPending = 0;      // see DeferGripPoints
+    std::uint8_t blockMember = 0;
+    std::uint8_t flatValid = 0;
+    std::uint8_t temporary = 0;
+    std::uint8_t walked = 0;
+    std::uint8_t splitMarked = 0;
+    std::uint8_t rubberShown = 0;
+    x_Vector extentMin;
+    x_Vector extentMax;
+    x_Vector refPoint{0.0, 0.0, 0};
+    UnitGeometry geometry;
+    UnitGeometry workGeometry;
 
+    std::int32_t group = 0;
+    std::int32_t pieceOf = 0;
+    std::uint8_t refActive = 0;
+    std::uint8_t auxKind = 0;
+    std::uint8_t gearKind = 0;
+    std::uint8_t gearHandle = 0;
+    std::uint8_t wearMarked = 0;
+    std::uint8_t chainScratchA = 0;
+    std::uint8_t chainScratchB = 0;
     std::int32_t brushStyle = 1;
     std::int32_t snapKind = 0;
     std::int32_t hitSegment = 0;

@@ -36,9 +36,9 @@ constexpr COLORREF kCrosshairColour = 0xFFA800;
 // caches; the next ones are asked for while this one draws.
 constexpr int kPrefetchAhead = 8;
 
-// Only the fields a frame reads, which CUnit keeps first (up to
-// gripsPending, within kFrameBytes): the lines of the rest would push the
-// raster out of the caches for nothing.
+// Only the fields a frame reads, which CUnit keeps in its first
+// kFrameBytes: the lines of the rest would push the raster out of the
+// caches for nothing.
 void PrefetchUnit(const CUnit* u)
 {
     const char* p = reinterpret_cast<const char*>(u);
@@ -46,7 +46,6 @@ void PrefetchUnit(const CUnit* u)
 #pragma GCC unroll 8
     for (std::size_t at = 0; at < CUnit::kFrameBytes; at += 64)
         __builtin_prefetch(p + at);
-    __builtin_prefetch(&u->gripsPending);
 }
 
 bool OverlapsVisibleArea(const CUnit* u)

@@ -43,14 +43,26 @@ private:
     std::atomic<bool> m_taken{false};
 };
 
+constexpr std::size_t kCacheLine = 64;
+
+// Where fresh blocks are cut from the newest chunk of a region. Blocks of
+// whole cache lines (a unit's 448 bytes) have a region of their own that
+// starts on a line, so that each of them starts on one: a unit's first
+// lines then hold exactly the fields a frame reads (CUnit::kFrameBytes),
+// and no gaps open between units and the small blocks made beside them.
+struct BumpRegion {
+    std::size_t first;                  // where blocks start in a chunk
+    std::byte* next = nullptr;
+    std::byte* end = nullptr;
+};
+
 // Trivially destructible, so that units freed while static objects are
 // destroyed at exit still find it.
 struct Pool {
     PoolLock lock;
     FreeBlock* free[kClasses] = {};
     Chunk* chunks = nullptr;            // newest first
-    std::byte* next = nullptr;          // bump region of the newest chunk
-    std::byte* end = nullptr;
+    BumpRegion regions[2] = {{kGranule}, {kCacheLine}}; // other blocks, whole lines
     std::size_t live = 0;
 };
 
@@ -75,10 +87,10 @@ Chunk* MapChunk()
     return reinterpret_cast<Chunk*>(aligned);
 }
 
-void StartBumpRegion(Chunk* chunk)
+void StartBumpRegion(BumpRegion& region, Chunk* chunk)
 {
-    pool.next = reinterpret_cast<std::byte*>(chunk) + kGranule;
-    pool.end = reinterpret_cast<std::byte*>(chunk) + kChunkBytes;
+    region.next = reinterpret_cast<std::byte*>(chunk) + region.first;
+    region.end = reinterpret_cast<std::byte*>(chunk) + kChunkBytes;
 }
 
 // When the last block is freed (a drawing closed, nothing else alive),
@@ -96,7 +108,8 @@ void ReleaseSpareChunks()
     pool.chunks = first;
     for (FreeBlock*& head : pool.free)
         head = nullptr;
-    StartBumpRegion(first);
+    StartBumpRegion(pool.regions[0], first);
+    pool.regions[1].next = pool.regions[1].end = nullptr;
 }
 
 bool UseGeneralHeap(std::size_t size)
@@ -124,16 +137,17 @@ void* PoolAllocate(std::size_t size)
         ++pool.live;
         return block;
     }
-    if (static_cast<std::size_t>(pool.end - pool.next) < bytes) {
+    BumpRegion& region = pool.regions[bytes % kCacheLine == 0 ? 1 : 0];
+    if (static_cast<std::size_t>(region.end - region.next) < bytes) {
         Chunk* chunk = MapChunk();
         if (chunk == nullptr)
             throw std::bad_alloc();
         chunk->next = pool.chunks;
         pool.chunks = chunk;
-        StartBumpRegion(chunk);
+        StartBumpRegion(region, chunk);
     }
-    void* block = pool.next;
-    pool.next += bytes;
+    void* block = region.next;
+    region.next += bytes;
     ++pool.live;
     return block;
 }

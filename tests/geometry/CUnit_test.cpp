@@ -358,7 +358,8 @@ TEST_F(Unit, InputPointsTakeStorageOnlyForClicks)
 }
 
 // A frame brings in only a unit's first kFrameBytes: every field it reads
-// must lie there, and a unit must not grow past seven cache lines.
+// of a line, an arc or a circle must lie there, the fields that cull a unit
+// in its first cache line, and a unit must not grow past seven lines.
 TEST_F(Unit, FieldsAFrameReadsLieInItsFirstBytes)
 {
     CUnit u;
@@ -366,13 +367,16 @@ TEST_F(Unit, FieldsAFrameReadsLieInItsFirstBytes)
     const auto end = [&](const auto& field) {
         return static_cast<std::size_t>(reinterpret_cast<const char*>(&field) - base) + sizeof(field);
     };
-    const std::size_t read[] = {end(u.geometry), end(u.workGeometry), end(u.extentMin), end(u.extentMax),
-                                end(u.refPoint), end(u.colour), end(u.lineStyle), end(u.listIndex), end(u.role),
-                                end(u.group), end(u.pieceOf), end(u.dashDot), end(u.selected), end(u.highlighted),
-                                end(u.picked), end(u.hoverShown), end(u.complete), end(u.visible), end(u.deleted),
-                                end(u.gripsValid), end(u.gripsPending)};
+    const std::size_t culling[] = {end(u.listIndex), end(u.role), end(u.hoverShown), end(u.complete),
+                                   end(u.visible), end(u.deleted), end(u.gripsValid)};
+    for (std::size_t e : culling)
+        EXPECT_LE(e, 64u);
+    const std::size_t read[] = {end(u.geometry.line), end(u.workGeometry.line), end(u.geometry.arc),
+                                end(u.workGeometry.arc), end(u.geometry.circle), end(u.workGeometry.circle),
+                                end(u.extentMin), end(u.extentMax), end(u.refPoint), end(u.colour),
+                                end(u.lineStyle), end(u.dashDot), end(u.selected), end(u.highlighted),
+                                end(u.picked), end(u.gripsPending)};
     for (std::size_t e : read)
         EXPECT_LE(e, CUnit::kFrameBytes);
-    EXPECT_EQ(end(u.gripsPending), *std::max_element(std::begin(read), std::end(read)));
     EXPECT_LE(sizeof(CUnit), 448u);
 }

@@ -35,14 +35,21 @@ bool Intact(const Block& b)
 
 // Every block is aligned and its own: after all are written, each still
 // holds its pattern, also after half were freed and the space was reused.
+// Blocks of whole cache lines (a unit's 448 bytes) start on a line, also
+// among blocks of other sizes.
 TEST(BlockPool, BlocksAreAlignedAndDisjointAcrossReuse)
 {
-    const std::size_t sizes[] = {1, 16, 17, 448, 1000, kPoolLargestBlock, kPoolLargestBlock + 1, 5000};
+    const std::size_t sizes[] = {1, 16, 17, 448, 1000, 64, kPoolLargestBlock, kPoolLargestBlock + 1, 5000};
     std::vector<Block> blocks;
     for (int i = 0; i < 24000; ++i)   // several chunks
         blocks.push_back(Allocate(sizes[i % std::size(sizes)], static_cast<unsigned char>(i)));
     for (const Block& b : blocks) {
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.p) % 16, 0u);
+#if !defined(__SANITIZE_ADDRESS__) // the sanitizer's build takes every block from the general heap
+        if (b.size % 64 == 0 && b.size <= kPoolLargestBlock) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.p) % 64, 0u) << b.size;
+        }
+#endif
         ASSERT_TRUE(Intact(b)) << b.size;
     }
     for (std::size_t i = 0; i < blocks.size(); i += 2)
