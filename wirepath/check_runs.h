@@ -20,6 +20,8 @@
 // stretches, and the distance rules sample only the pieces these proofs
 // leave out.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -47,17 +49,141 @@ struct Stretch {
     bool IntoTurn(int side) const { return sign != 0 && (sign > 0) == (side == 1); }
 };
 
+constexpr double kParallel = 1e-9;          // sine of the angle between a line and its reference line
+constexpr double kSameDirection = 1e-9;     // between the end directions of an arc and its reference arc
+constexpr double kStraight = 1e-12;         // sine of a turn taken as none
+constexpr double kNoTurnBudget = 1e-9;      // those sines, summed over a stretch
+constexpr double kMaxTurn = 2.8;            // rad: a stretch turns by less than half a turn
+
+inline int TurnSign(double sine)
+{
+    return sine > kStraight ? 1 : (sine < -kStraight ? -1 : 0);
+}
+
+inline int ArcSign(const CheckPiece& q)
+{
+    return q.arc ? (q.sweep > 0.0 ? 1 : -1) : 0;
+}
+
+// The direction of travel at a piece's ends, from its end directions.
+inline x_Vector StartTangent(const CheckPiece& q)
+{
+    if (!q.arc)
+        return q.u0;
+    return q.sweep > 0.0 ? x_Vector(-q.u0.y, q.u0.x) : x_Vector(q.u0.y, -q.u0.x);
+}
+
+inline x_Vector EndTangent(const CheckPiece& q)
+{
+    if (!q.arc)
+        return q.u0;
+    return q.sweep > 0.0 ? x_Vector(-q.u1.y, q.u1.x) : x_Vector(q.u1.y, -q.u1.x);
+}
+
+// How far past a segment's span a point may lie along it and across it
+// and stay within reach: the distance to a segment, by its ends beyond it.
+inline bool EndWithin(double along, double across, double length, double reach)
+{
+    // Without branches: whether a contour piece stops short of its
+    // reference piece or runs past it varies from corner to corner.
+    const double past = std::max(-along, 0.0) + std::max(along - length, 0.0);
+    return past * past + across * across <= reach * reach;
+}
+
+inline void Stretch::Start(const CheckPiece& q)
+{
+    sign = ArcSign(q);
+    turned = q.arc ? std::fabs(q.sweep) : 0.0;
+    noTurn = gaps = 0.0;
+}
+
+// Takes q after p when the chain stays convex, turning one way by less
+// than kMaxTurn (a turn of angle a < 90 degrees is at most pi/2 sin a).
+inline bool Stretch::Take(const CheckPiece& p, const CheckPiece& q)
+{
+    const x_Vector d = q.a - p.b;
+    const double gap2 = Dot(d, d);
+    const x_Vector t1 = EndTangent(p), t2 = StartTangent(q);
+    const double sine = Cross(t1, t2);
+    if (!(gap2 <= kTightJoint * kTightJoint) || !(Dot(t1, t2) > 0.0))
+        return false;
+    const int joint = TurnSign(sine), own = ArcSign(q);
+    if ((joint != 0 && own != 0 && joint != own)
+        || (sign != 0 && ((joint != 0 && joint != sign) || (own != 0 && own != sign))))
+        return false;
+    const double turn = (joint != 0 ? kPi / 2.0 * std::fabs(sine) : 0.0) + (q.arc ? std::fabs(q.sweep) : 0.0);
+    const double noTurnAfter = noTurn + (joint == 0 ? std::fabs(sine) : 0.0);
+    const double gap = gap2 > 0.0 ? std::sqrt(gap2) : 0.0;
+    if (turned + turn > kMaxTurn || noTurnAfter > kNoTurnBudget || gaps + gap > kGapBudget)
+        return false;
+    sign = sign != 0 ? sign : (joint != 0 ? joint : own);
+    turned += turn;
+    noTurn = noTurnAfter;
+    gaps += gap;
+    return true;
+}
+
 // Whether reference piece q may lie in a stretch at all.
-bool Eligible(const CheckPiece& q);
+inline bool Eligible(const CheckPiece& q)
+{
+    return q.length >= kMinPiece && (!q.arc || std::fabs(q.sweep) < kPi);
+}
+
 // Whether contour piece e lies on the offset carrier of reference piece q
 // (due d to `side`), running its way and, for an arc, within q's span;
 // `far` tells whether all of e lies within d and the rule of q.
-bool Beside(const CheckPiece& e, const CheckPiece& q, double d, int side, bool& far);
+inline bool Beside(const CheckPiece& e, const CheckPiece& q, double d, int side, bool& far)
+{
+    if (e.arc != q.arc)
+        return false;
+    if (!e.arc) {
+        if (!(Dot(e.u0, q.u0) > 0.0) || std::fabs(Cross(e.u0, q.u0)) > kParallel)
+            return false;
+        const x_Vector n = Normal(q.u0, side);
+        const x_Vector wa = e.a - q.a, wb = e.b - q.a;
+        const double ha = Dot(wa, n), hb = Dot(wb, n);
+        if (!(std::fabs(ha - d) <= kOnCarrier) || !(std::fabs(hb - d) <= kOnCarrier))
+            return false;
+        // The distance to a segment is convex along a line: both ends near, all near.
+        const double reach = d + kRule;
+        far = EndWithin(Dot(wa, q.u0), ha, q.length, reach) && EndWithin(Dot(wb, q.u0), hb, q.length, reach);
+        return true;
+    }
+    if ((e.sweep > 0.0) != (q.sweep > 0.0) || !Within(e.c, q.c, kOnCarrier))
+        return false;
+    const bool towardCentre = (q.sweep > 0.0) == (side == 1);
+    const double r = towardCentre ? q.r - d : q.r + d;
+    // Up to half a turn, an arc no longer than q whose ends lie in q's span
+    // lies in it.
+    if (!(std::fabs(e.r - r) <= kOnCarrier) || std::fabs(e.sweep) > std::fabs(q.sweep) || !InSpan(q, e.a - q.c)
+        || !InSpan(q, e.b - q.c))
+        return false;
+    far = true;
+    return true;
+}
+
 // Whether arc e runs over the whole of arc q's span.
-bool SameSpan(const CheckPiece& e, const CheckPiece& q);
+inline bool SameSpan(const CheckPiece& e, const CheckPiece& q)
+{
+    return Within(e.u0, q.u0, kSameDirection) && Within(e.u1, q.u1, kSameDirection);
+}
+
 // Whether the arc pieces beside arc q (one, or two that meet) cover its
 // span from end to end.
-bool ArcSpansCovered(const CheckPiece& q, const CheckPiece* const* beside, int count);
+inline bool ArcSpansCovered(const CheckPiece& q, const CheckPiece* const* beside, int count)
+{
+    const CheckPiece& a = *beside[0];
+    const double slack = kReachPastEnd / std::max(a.r, 1e-9);
+    if (count == 1)
+        return Within(a.u0, q.u0, slack) && Within(a.u1, q.u1, slack);
+    if (count != 2)
+        return false;
+    const CheckPiece& b = *beside[1];
+    auto chain = [&](const CheckPiece& first, const CheckPiece& second) {
+        return Within(first.u0, q.u0, slack) && Within(first.u1, second.u0, slack) && Within(second.u1, q.u1, slack);
+    };
+    return chain(a, b) || chain(b, a);
+}
 
 } // namespace runs
 
