@@ -491,17 +491,9 @@ bool Walk::LineCovered(int j, const CheckPiece& q, const CheckPiece* const* besi
         lo[i] = (beside[i]->a.x - q.a.x) * q.u0.x + (beside[i]->a.y - q.a.y) * q.u0.y;
         hi[i] = (beside[i]->b.x - q.a.x) * q.u0.x + (beside[i]->b.y - q.a.y) * q.u0.y;
     }
-    for (int i = 1; i < count; ++i)
-        for (int k = i; k > 0 && lo[k] < lo[k - 1]; --k) {
-            std::swap(lo[k], lo[k - 1]);
-            std::swap(hi[k], hi[k - 1]);
-        }
-    double reached = hi[0];
-    for (int i = 1; i < count; ++i) {
-        if (lo[i] > reached + 2.0 * kReachPastEnd)
-            return false;
-        reached = std::max(reached, hi[i]);
-    }
+    double reached;
+    if (!SpansJoin(lo, hi, count, reached))
+        return false;
     return (lo[0] <= kReachPastEnd || Shadowed(q, Neighbour(j, -1), 0.0, lo[0] - kReachPastEnd))
            && (q.length - reached <= kReachPastEnd
                || Shadowed(q, Neighbour(j, 1), reached + kReachPastEnd, q.length));

@@ -167,18 +167,9 @@ bool LineCovered(const std::vector<CheckPiece>& contour, const Reference& ref, s
         lo[i] = Dot(e.a - q.a, q.u0);
         hi[i] = Dot(e.b - q.a, q.u0);
     }
-    // Sort the few spans by their starts.
-    for (int i = 1; i < count; ++i)
-        for (int k = i; k > 0 && lo[k] < lo[k - 1]; --k) {
-            std::swap(lo[k], lo[k - 1]);
-            std::swap(hi[k], hi[k - 1]);
-        }
-    double reached = hi[0];
-    for (int i = 1; i < count; ++i) {
-        if (lo[i] > reached + 2.0 * kReachPastEnd)
-            return false;
-        reached = std::max(reached, hi[i]);
-    }
+    double reached;
+    if (!SpansJoin(lo, hi, count, reached))
+        return false;
     const bool head = lo[0] <= kReachPastEnd || ShadowedStretch(ref, j, ref.previous[j], 0.0, lo[0] - kReachPastEnd);
     const bool tail = q.length - reached <= kReachPastEnd
                       || ShadowedStretch(ref, j, ref.next[j], reached + kReachPastEnd, q.length);

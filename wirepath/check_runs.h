@@ -162,6 +162,25 @@ inline bool Beside(const CheckPiece& e, const CheckPiece& q, double d, int side,
     return true;
 }
 
+// Sorts the few spans [lo, hi] of pieces beside a line by their starts:
+// false where one starts more than the rule past all before it, else
+// `reached` is the farthest end.
+inline bool SpansJoin(double* lo, double* hi, int count, double& reached)
+{
+    for (int i = 1; i < count; ++i)
+        for (int k = i; k > 0 && lo[k] < lo[k - 1]; --k) {
+            std::swap(lo[k], lo[k - 1]);
+            std::swap(hi[k], hi[k - 1]);
+        }
+    reached = hi[0];
+    for (int i = 1; i < count; ++i) {
+        if (lo[i] > reached + 2.0 * kReachPastEnd)
+            return false;
+        reached = std::max(reached, hi[i]);
+    }
+    return true;
+}
+
 // Whether arc e runs over the whole of arc q's span.
 inline bool SameSpan(const CheckPiece& e, const CheckPiece& q)
 {
