@@ -27,20 +27,8 @@ namespace {
 
 std::atomic<bool> s_shortcuts{true};
 
-constexpr double kJointExact = 1e-6;        // mm: as the joint rule
-constexpr double kSameVertex = 0.01;        // mm: reference ends this close form a corner, as the full check's
-constexpr double kTouch = 1e-7;             // mm: contour pieces this close touch
-constexpr std::uint8_t kRoleExcursion = 7;
-constexpr std::uint8_t kRoleDieMark = 0x50;
-constexpr int kMaxBeside = 3;
-constexpr size_t kChunk = 8;                // pieces boxed together outside a stretch and at its ends
 constexpr size_t kStretchChunk = 128;       // between a stretch's ends
 constexpr int kConflict = -2;               // a reference piece beside pieces of two stretches
-
-bool ContourRole(std::uint8_t role)
-{
-    return role == 0 || role == kRoleDieMark;
-}
 
 struct Box {
     double x0, y0, x1, y1;
@@ -115,8 +103,7 @@ struct FastScratch {
     std::vector<int> candidate;                 // per reference piece
     std::vector<std::uint8_t> intoTurn;         // per candidate stretch
     std::vector<int> contourRun, referenceRun, order;
-    std::vector<CheckPiece> chunkBoxes;
-    std::vector<int> chunkEnd, chunkRun;
+    Chunks chunks;
     std::vector<int> madeContour, madeReference;
     std::vector<CheckPiece> made;
     std::vector<int> byX, active;               // the chunks' sweep
@@ -150,10 +137,8 @@ private:
     int Partner(const CheckPiece& e, bool& far);
     void Reach(int j, const CheckPiece* q);
     bool Finalise(int j, const CheckPiece* q, const CheckPiece* const* beside, int count);
-    bool LineCovered(int j, const CheckPiece& q, const CheckPiece* const* beside, int count);
     bool Shadowed(const CheckPiece& q, int neighbour, double from, double to);
     int Neighbour(int j, int step);
-    void Chunks(const std::vector<Box>& boxes, size_t count, const std::vector<int>& run, double grow);
     const CheckPiece& MadeContour(size_t k);
     const CheckPiece& MadeReference(size_t j);
     bool ChunkKeepsAway(size_t c, size_t r);
@@ -471,48 +456,23 @@ bool Walk::Finalise(int j, const CheckPiece* q, const CheckPiece* const* beside,
 {
     if (q == nullptr || count == 0)
         return false;
-    bool covered;
-    if (q->arc) {
-        covered = ArcSpansCovered(*q, beside, count);
-    } else {
-        covered = LineCovered(j, *q, beside, count);
-    }
+    const bool covered = q->arc ? ArcSpansCovered(*q, beside, count)
+                                : LineSpansCovered(*q, beside, count, [&](bool atEnd, double from, double to) {
+                                      return Shadowed(*q, Neighbour(j, atEnd ? 1 : -1), from, to);
+                                  });
     m_covered += covered ? 1 : 0;
     return covered;
 }
 
-// Line q's offset covered by the pieces beside it, but for stretches at its
-// ends that its neighbours' offsets cut away (a corner turning into the
-// offset).
-bool Walk::LineCovered(int j, const CheckPiece& q, const CheckPiece* const* beside, int count)
-{
-    double lo[kMaxBeside] = {}, hi[kMaxBeside] = {};
-    for (int i = 0; i < count; ++i) {
-        lo[i] = (beside[i]->a.x - q.a.x) * q.u0.x + (beside[i]->a.y - q.a.y) * q.u0.y;
-        hi[i] = (beside[i]->b.x - q.a.x) * q.u0.x + (beside[i]->b.y - q.a.y) * q.u0.y;
-    }
-    double reached;
-    if (!SpansJoin(lo, hi, count, reached))
-        return false;
-    return (lo[0] <= kReachPastEnd || Shadowed(q, Neighbour(j, -1), 0.0, lo[0] - kReachPastEnd))
-           && (q.length - reached <= kReachPastEnd
-               || Shadowed(q, Neighbour(j, 1), reached + kReachPastEnd, q.length));
-}
-
-// Whether q's offset carrier from `from` to `to` lies nearer to the line
-// next to it than the offset (no offset can pass there): the distance to a
-// segment is convex along a line, so its ends tell. The neighbour must meet
-// q at a corner, as the full check's neighbours do.
+// Whether q's offset from `from` to `to` lies nearer to the line next to it
+// than the offset (no offset can pass there). The neighbour must meet q at
+// a corner, as the full check's neighbours do.
 bool Walk::Shadowed(const CheckPiece& q, int neighbour, double from, double to)
 {
     const CheckPiece* p = neighbour >= 0 ? m_ring.At(neighbour) : nullptr;
     if (p == nullptr || p->arc || !(Within(p->b, q.a, kSameVertex) || Within(p->a, q.b, kSameVertex)))
         return false;
-    const x_Vector n = Normal(q.u0, m_side) * m_due;
-    for (const double t : {from, to})
-        if (!(PointPieceDistance(q.a + q.u0 * t + n, *p) < m_due - kShadowSlack))
-            return false;
-    return true;
+    return OffsetNearer(q, Normal(q.u0, m_side) * m_due, *p, m_due, from, to);
 }
 
 // The stretch of contour piece k (its partner taken into the reference's
@@ -541,38 +501,6 @@ void Walk::JoinStretch(size_t k)
     r = r == -1 ? id : (r == id ? id : kConflict);
 }
 
-// Runs of consecutive boxes as grid pieces, never across two stretches:
-// kChunk outside any and at a stretch's ends, where the pieces of the next
-// stretch come near and the pairs of whole chunks are tested; up to
-// kStretchChunk between.
-void Walk::Chunks(const std::vector<Box>& boxes, size_t count, const std::vector<int>& run, double grow)
-{
-    size_t runStart = 0, runEnd = 0;
-    for (size_t i = 0, k; i < count; i = k) {
-        const int s = run[i];
-        if (i >= runEnd) {
-            runStart = i;
-            for (runEnd = i + 1; runEnd < count && run[runEnd] == s; ++runEnd) {
-            }
-        }
-        const size_t toEnd = runEnd - i;
-        const size_t size = s < 0 || i == runStart || toEnd <= kChunk ? kChunk : std::min(kStretchChunk, toEnd - kChunk);
-        const size_t limit = std::min(i + size, runEnd);
-        CheckPiece& box = m_s.chunkBoxes.emplace_back();
-        box.x0 = boxes[i].x0, box.y0 = boxes[i].y0, box.x1 = boxes[i].x1, box.y1 = boxes[i].y1;
-        for (k = i + 1; k < limit; ++k) {
-            box.x0 = std::min(box.x0, boxes[k].x0);
-            box.y0 = std::min(box.y0, boxes[k].y0);
-            box.x1 = std::max(box.x1, boxes[k].x1);
-            box.y1 = std::max(box.y1, boxes[k].y1);
-        }
-        box.x0 -= grow, box.y0 -= grow, box.x1 += grow, box.y1 += grow;
-        box.element = static_cast<int>(i);
-        m_s.chunkEnd.push_back(static_cast<int>(k));
-        m_s.chunkRun.push_back(s);
-    }
-}
-
 const CheckPiece& Walk::MadeContour(size_t k)
 {
     int& slot = m_s.madeContour[k];
@@ -596,13 +524,8 @@ const CheckPiece& Walk::MadeReference(size_t j)
 // Two pieces of the contour that do not follow each other keep apart.
 bool Walk::Apart(size_t k, size_t o) const
 {
-    const int a = m_s.order[k], b = m_s.order[o];
-    const int d = std::abs(b - a);
-    if (a < 0 || b < 0 || d <= 1 || (m_closed && d == m_ordered - 1))
-        return true;
-    const CheckPiece& e = m_s.made[static_cast<size_t>(m_s.madeContour[k])];
-    const CheckPiece& f = m_s.made[static_cast<size_t>(m_s.madeContour[o])];
-    return BoxGap(e.x0, e.y0, e.x1, e.y1, f) > kTouch || PieceDistance(e, f) >= kTouch;
+    return OrderedApart(m_s.order[k], m_s.order[o], m_ordered, m_closed, m_s.made[static_cast<size_t>(m_s.madeContour[k])],
+                        m_s.made[static_cast<size_t>(m_s.madeContour[o])]);
 }
 
 // A contour piece keeps the offset from a reference piece (all pieces due
@@ -619,9 +542,9 @@ bool Walk::KeepsAway(const CheckPiece& e, const CheckPiece& q) const
 bool Walk::ChunkKeepsAway(size_t c, size_t r)
 {
     const double grow = std::max(m_due - kRule, 0.0);
-    const CheckPiece& run = m_s.chunkBoxes[r];
-    const size_t rEnd = static_cast<size_t>(m_s.chunkEnd[r]);
-    for (size_t k = static_cast<size_t>(m_s.chunkBoxes[c].element); k < static_cast<size_t>(m_s.chunkEnd[c]); ++k) {
+    const CheckPiece& run = m_s.chunks.boxes[r];
+    const size_t rEnd = static_cast<size_t>(m_s.chunks.end[r]);
+    for (size_t k = static_cast<size_t>(m_s.chunks.boxes[c].element); k < static_cast<size_t>(m_s.chunks.end[c]); ++k) {
         const Box& e = m_s.contourBoxes[k];
         if (e.x1 <= run.x0 || e.x0 >= run.x1 || e.y1 <= run.y0 || e.y0 >= run.y1)
             continue;
@@ -643,9 +566,9 @@ bool Walk::ChunkKeepsAway(size_t c, size_t r)
 // later pieces).
 bool Walk::ChunksApart(size_t c, size_t o)
 {
-    const CheckPiece& other = m_s.chunkBoxes[o];
-    const size_t oEnd = static_cast<size_t>(m_s.chunkEnd[o]);
-    for (size_t k = static_cast<size_t>(m_s.chunkBoxes[c].element); k < static_cast<size_t>(m_s.chunkEnd[c]); ++k) {
+    const CheckPiece& other = m_s.chunks.boxes[o];
+    const size_t oEnd = static_cast<size_t>(m_s.chunks.end[o]);
+    for (size_t k = static_cast<size_t>(m_s.chunks.boxes[c].element); k < static_cast<size_t>(m_s.chunks.end[c]); ++k) {
         const Box& e = m_s.contourBoxes[k];
         if (m_s.order[k] < 0 || BoxGap(e.x0, e.y0, e.x1, e.y1, other) > kTouch)
             continue;
@@ -668,8 +591,8 @@ bool Walk::ChunksApart(size_t c, size_t o)
 // stretch (or both in the reference).
 bool Walk::ChunkPair(size_t a, size_t b)
 {
-    const int s = m_s.chunkRun[a];
-    if ((s >= 0 && s == m_s.chunkRun[b]) || (a >= m_contourChunks && b >= m_contourChunks))
+    const int s = m_s.chunks.stretch[a];
+    if ((s >= 0 && s == m_s.chunks.stretch[b]) || (a >= m_contourChunks && b >= m_contourChunks))
         return true;
     if (a >= m_contourChunks)
         return ChunkKeepsAway(b, a);
@@ -683,21 +606,20 @@ bool Walk::ChunkPair(size_t a, size_t b)
 bool Walk::PairsApart()
 {
     const size_t m = m_count;
-    m_s.chunkBoxes.clear();
-    m_s.chunkEnd.clear();
-    m_s.chunkRun.clear();
-    Chunks(m_s.contourBoxes, m, m_s.contourRun, 0.0);
-    m_contourChunks = m_s.chunkBoxes.size();
-    Chunks(m_s.referenceBoxes, static_cast<size_t>(m_n), m_s.referenceRun, std::max(m_due - kRule, 0.0));
+    m_s.chunks.Clear();
+    m_s.chunks.Add(m_s.contourBoxes, m, &m_s.contourRun, kStretchChunk);
+    m_contourChunks = m_s.chunks.boxes.size();
+    m_s.chunks.Add(m_s.referenceBoxes, static_cast<size_t>(m_n), &m_s.referenceRun, kStretchChunk,
+                   std::max(m_due - kRule, 0.0));
     m_s.madeContour.assign(m, -1);
     m_s.madeReference.assign(static_cast<size_t>(m_n), -1);
     m_s.made.clear();
     // Room for every piece: a made piece stays where it is.
     m_s.made.reserve(m + static_cast<size_t>(m_n));
     for (size_t c = 0; c < m_contourChunks; ++c)
-        if (m_s.chunkRun[c] < 0 && !ChunksApart(c, c))
+        if (m_s.chunks.stretch[c] < 0 && !ChunksApart(c, c))
             return false;
-    const std::vector<CheckPiece>& boxes = m_s.chunkBoxes;
+    const std::vector<CheckPiece>& boxes = m_s.chunks.boxes;
     std::vector<int>& byX = m_s.byX;
     std::vector<int>& active = m_s.active;
     byX.resize(boxes.size());

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr double kSameVertex = 0.01;        // mm: reference ends this close form a corner
-
 double ElementOffset(const SurfaceIntent& intent, const x_TrailData& e)
 {
     if (!intent.perElementTaper)

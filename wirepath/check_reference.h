@@ -15,6 +15,19 @@
 
 constexpr double kRule = 0.001;             // mm: how far a contour may stray from its offset
 constexpr double kShadowSlack = 1e-7;       // mm: rounding of distances computed two ways
+constexpr double kJointExact = 1e-6;        // mm: ends this close are one point
+constexpr double kTouch = 1e-7;             // mm: contour pieces this close touch
+constexpr double kSameVertex = 0.01;        // mm: reference ends this close form a corner
+
+// The roles of a path's elements that the check tells apart.
+constexpr std::uint8_t kRoleLead = 1;
+constexpr std::uint8_t kRoleExcursion = 7;  // a corner excursion, inside the contour
+constexpr std::uint8_t kRoleDieMark = 0x50; // 'P', a contour element of a multi-pass path
+
+inline bool ContourRole(std::uint8_t role)
+{
+    return role == 0 || role == kRoleDieMark;
+}
 
 // The unit normal towards a side (1 left, 0 right) of a direction.
 inline x_Vector Normal(const x_Vector& t, int side)

@@ -8,8 +8,6 @@ using namespace runs;
 
 namespace {
 
-constexpr int kMaxBeside = 3;               // contour pieces noted beside one reference piece
-
 // Stretches of the reference that turn one way, before pairing; and for
 // each, whether the offset lies on the side it turns to.
 void CandidateStretches(const Reference& ref, ConvexRuns& runs)
@@ -137,10 +135,8 @@ void MarkStretches(const std::vector<CheckPiece>& contour, const Reference& ref,
         r = r == kConflict ? -1 : r;
 }
 
-// Whether the carrier of line q offset to its side, from `from` to `to`
-// along it, lies nearer to line p than any due there (so no offset can
-// pass there): the distance to a segment is convex along a line, so its
-// ends tell.
+// Whether the offset of line q, from `from` to `to` along it, lies nearer
+// to line p than any due there (so no offset can pass there).
 bool ShadowedStretch(const Reference& ref, size_t j, int p, double from, double to)
 {
     if (p < 0 || ref.pieces[static_cast<size_t>(p)].arc)
@@ -148,32 +144,7 @@ bool ShadowedStretch(const Reference& ref, size_t j, int p, double from, double 
     const CheckPiece& q = ref.pieces[j];
     const size_t pp = static_cast<size_t>(p);
     const double least = std::min({ref.due[pp], NeighbourDue(ref, p, kAtStart), NeighbourDue(ref, p, kAtEnd)});
-    const x_Vector n = Normal(q.u0, ref.side[j]) * ref.due[j];
-    for (const double t : {from, to})
-        if (!(PointPieceDistance(q.a + q.u0 * t + n, ref.pieces[pp]) < least - kShadowSlack))
-            return false;
-    return true;
-}
-
-// Line q's offset covered by the pieces beside it, but for stretches at its
-// ends that its neighbours' offsets cut away (a corner turning into the
-// offset).
-bool LineCovered(const std::vector<CheckPiece>& contour, const Reference& ref, size_t j, const int* beside, int count)
-{
-    const CheckPiece& q = ref.pieces[j];
-    double lo[kMaxBeside] = {}, hi[kMaxBeside] = {};
-    for (int i = 0; i < count; ++i) {
-        const CheckPiece& e = contour[static_cast<size_t>(beside[i])];
-        lo[i] = Dot(e.a - q.a, q.u0);
-        hi[i] = Dot(e.b - q.a, q.u0);
-    }
-    double reached;
-    if (!SpansJoin(lo, hi, count, reached))
-        return false;
-    const bool head = lo[0] <= kReachPastEnd || ShadowedStretch(ref, j, ref.previous[j], 0.0, lo[0] - kReachPastEnd);
-    const bool tail = q.length - reached <= kReachPastEnd
-                      || ShadowedStretch(ref, j, ref.next[j], reached + kReachPastEnd, q.length);
-    return head && tail;
+    return OffsetNearer(q, Normal(q.u0, ref.side[j]) * ref.due[j], ref.pieces[pp], least, from, to);
 }
 
 void ProveCovered(const std::vector<CheckPiece>& contour, const Reference& ref, ConvexRuns& runs)
@@ -184,16 +155,14 @@ void ProveCovered(const std::vector<CheckPiece>& contour, const Reference& ref, 
         const int count = runs.besideCount[j];
         if (count == 0 || count > kMaxBeside || ref.flipStart[j] >= 0.0 || ref.flipEnd[j] >= 0.0)
             continue;
-        const int* beside = &runs.beside[j * kMaxBeside];
-        bool covered;
-        if (ref.pieces[j].arc) {
-            const CheckPiece* arcs[kMaxBeside];
-            for (int i = 0; i < count; ++i)
-                arcs[i] = &contour[static_cast<size_t>(beside[i])];
-            covered = ArcSpansCovered(ref.pieces[j], arcs, count);
-        } else {
-            covered = LineCovered(contour, ref, j, beside, count);
-        }
+        const CheckPiece* beside[kMaxBeside];
+        for (int i = 0; i < count; ++i)
+            beside[i] = &contour[static_cast<size_t>(runs.beside[j * kMaxBeside + static_cast<size_t>(i)])];
+        const CheckPiece& q = ref.pieces[j];
+        const bool covered = q.arc ? ArcSpansCovered(q, beside, count)
+                                   : LineSpansCovered(q, beside, count, [&](bool atEnd, double from, double to) {
+                                         return ShadowedStretch(ref, j, atEnd ? ref.next[j] : ref.previous[j], from, to);
+                                     });
         runs.coveredProven[j] = covered ? 1 : 0;
     }
 }

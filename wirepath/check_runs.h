@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "wirepath/check_reference.h"
@@ -33,6 +34,7 @@ constexpr double kOnCarrier = 1e-7;         // mm: a piece this near its offset 
 constexpr double kTightJoint = 1e-9;        // mm: joints of a stretch (the engine's meet to rounding)
 constexpr double kGapBudget = 1e-5;         // mm: the joint gaps of one stretch together
 constexpr double kMinPiece = 1e-5;          // mm: a shorter piece ends a stretch
+constexpr int kMaxBeside = 3;               // contour pieces noted beside one reference piece
 // A point of an offset carrier this far past a contour piece's end lies
 // within the rule of it.
 constexpr double kReachPastEnd = kRule - 2.0 * kOnCarrier;
@@ -162,22 +164,45 @@ inline bool Beside(const CheckPiece& e, const CheckPiece& q, double d, int side,
     return true;
 }
 
-// Sorts the few spans [lo, hi] of pieces beside a line by their starts:
-// false where one starts more than the rule past all before it, else
-// `reached` is the farthest end.
-inline bool SpansJoin(double* lo, double* hi, int count, double& reached)
+// Whether the pieces beside line q (up to kMaxBeside) cover its offset
+// from end to end, but for stretches at its ends that its neighbours'
+// offsets cut away (a corner turning into the offset):
+// shadowed(atEnd, from, to) tells whether the neighbour at q's start
+// (atEnd false) or end shadows q's offset from `from` to `to` along q.
+template <class Shadowed>
+bool LineSpansCovered(const CheckPiece& q, const CheckPiece* const* beside, int count, Shadowed shadowed)
 {
+    double lo[kMaxBeside] = {}, hi[kMaxBeside] = {};
+    for (int i = 0; i < count; ++i) {
+        lo[i] = Dot(beside[i]->a - q.a, q.u0);
+        hi[i] = Dot(beside[i]->b - q.a, q.u0);
+    }
+    // The few spans sorted by their starts.
     for (int i = 1; i < count; ++i)
         for (int k = i; k > 0 && lo[k] < lo[k - 1]; --k) {
             std::swap(lo[k], lo[k - 1]);
             std::swap(hi[k], hi[k - 1]);
         }
-    reached = hi[0];
+    double reached = hi[0];
     for (int i = 1; i < count; ++i) {
         if (lo[i] > reached + 2.0 * kReachPastEnd)
             return false;
         reached = std::max(reached, hi[i]);
     }
+    return (lo[0] <= kReachPastEnd || shadowed(false, 0.0, lo[0] - kReachPastEnd))
+           && (q.length - reached <= kReachPastEnd || shadowed(true, reached + kReachPastEnd, q.length));
+}
+
+// Whether line q's carrier moved by n (its offset), from `from` to `to`
+// along q, lies nearer than `least` to line p, so that no offset due
+// `least` or more can pass there: the distance to a segment is convex
+// along a line, so the two ends tell.
+inline bool OffsetNearer(const CheckPiece& q, const x_Vector& n, const CheckPiece& p, double least, double from,
+                         double to)
+{
+    for (const double t : {from, to})
+        if (!(PointPieceDistance(q.a + q.u0 * t + n, p) < least - kShadowSlack))
+            return false;
     return true;
 }
 
@@ -218,6 +243,68 @@ struct ConvexRuns {
     std::vector<int> beside;                    // per reference piece: up to kMaxBeside contour pieces
     std::vector<std::uint8_t> besideCount;
 };
+
+constexpr size_t kChunk = 8;                // pieces boxed together outside a stretch and at its ends
+
+// Runs of consecutive boxes (anything with x0, y0, x1, y1), the first
+// `count` of `from`, as pieces for the pair tests, never across two
+// stretches of `stretchOf` (null: none): kChunk long outside any stretch
+// and at a stretch's ends, where the pieces of the next stretch come near;
+// up to `longest` between. Each box grown by `grow`, its element the run's
+// first; per run its end and its stretch (-1 none).
+struct Chunks {
+    std::vector<CheckPiece> boxes;
+    std::vector<int> end;
+    std::vector<int> stretch;
+
+    void Clear()
+    {
+        boxes.clear();
+        end.clear();
+        stretch.clear();
+    }
+    template <class Box>
+    void Add(const std::vector<Box>& from, size_t count, const std::vector<int>* stretchOf, size_t longest,
+             double grow = 0.0)
+    {
+        size_t runStart = 0, runEnd = 0;
+        for (size_t i = 0, k; i < count; i = k) {
+            const int s = stretchOf != nullptr ? (*stretchOf)[i] : -1;
+            if (i >= runEnd) {
+                runStart = i;
+                for (runEnd = i + 1; runEnd < count && (stretchOf == nullptr || (*stretchOf)[runEnd] == s); ++runEnd) {
+                }
+            }
+            const size_t toEnd = runEnd - i;
+            const size_t size = s < 0 || i == runStart || toEnd <= kChunk ? kChunk : std::min(longest, toEnd - kChunk);
+            const size_t limit = std::min(i + size, runEnd);
+            CheckPiece& box = boxes.emplace_back();
+            box.x0 = from[i].x0, box.y0 = from[i].y0, box.x1 = from[i].x1, box.y1 = from[i].y1;
+            for (k = i + 1; k < limit; ++k) {
+                box.x0 = std::min(box.x0, from[k].x0);
+                box.y0 = std::min(box.y0, from[k].y0);
+                box.x1 = std::max(box.x1, from[k].x1);
+                box.y1 = std::max(box.y1, from[k].y1);
+            }
+            box.x0 -= grow, box.y0 -= grow, box.x1 += grow, box.y1 += grow;
+            box.element = static_cast<int>(i);
+            end.push_back(static_cast<int>(k));
+            stretch.push_back(s);
+        }
+    }
+};
+
+// The crossing rule for two contour pieces at places a and b of its
+// order (-1: left out, as the over-cut and pieces shorter than the touch
+// distance are): they keep apart unless they follow each other (the last
+// and the first of a closed contour do).
+inline bool OrderedApart(int a, int b, int ordered, bool closed, const CheckPiece& e, const CheckPiece& f)
+{
+    const int d = std::abs(b - a);
+    if (a < 0 || b < 0 || d <= 1 || (closed && d == ordered - 1))
+        return true;
+    return BoxGap(e.x0, e.y0, e.x1, e.y1, f) > kTouch || PieceDistance(e, f) >= kTouch;
+}
 
 // Fills runs for the contour pieces of elements before extraFrom in travel
 // order (the over-cut from extraFrom on gets no stretch) against the

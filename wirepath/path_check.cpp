@@ -21,16 +21,8 @@
 
 namespace {
 
-constexpr double kJointExact = 1e-6;        // mm: ends this close are one point
 constexpr double kSampleStep = 0.25;        // mm between sampled points of an element
 constexpr int kMaxSamples = 256;
-constexpr double kTouch = 1e-7;             // mm: contour pieces this close touch
-constexpr std::uint8_t kRoleDieMark = 0x50; // 'P', a contour element of a multi-pass path
-
-bool ContourRole(std::uint8_t role)
-{
-    return role == 0 || role == kRoleDieMark;
-}
 
 // Points taken along a piece: its start and every kSampleStep after it (its
 // end is the next piece's start; the last piece of an open chain adds it).
@@ -58,43 +50,7 @@ PathCheckResult Fault(PathFault f, int element, const x_Vector& where, double me
     return r;
 }
 
-constexpr size_t kChunk = 8;               // pieces of a run boxed together
 constexpr size_t kStretchChunk = 32;       // within one proven stretch, whose pairs need no test
-
-// Runs of consecutive boxes (anything with x0, y0, x1, y1), kChunk long,
-// or kStretchChunk within one stretch of `stretchOf` (null: none), never
-// across two: their boxes as pieces for a grid whose element is the run's
-// first, their ends and their stretches (-1 none).
-struct Chunks {
-    std::vector<CheckPiece> boxes;
-    std::vector<int> end;
-    std::vector<int> stretch;
-
-    void Clear()
-    {
-        boxes.clear();
-        end.clear();
-        stretch.clear();
-    }
-    template <class Box> void Add(const std::vector<Box>& pieces, const std::vector<int>* stretchOf)
-    {
-        for (size_t i = 0, k; i < pieces.size(); i = k) {
-            const int s = stretchOf != nullptr ? (*stretchOf)[i] : -1;
-            const size_t limit = std::min(i + (s >= 0 ? kStretchChunk : kChunk), pieces.size());
-            CheckPiece& box = boxes.emplace_back();
-            box.x0 = pieces[i].x0, box.y0 = pieces[i].y0, box.x1 = pieces[i].x1, box.y1 = pieces[i].y1;
-            for (k = i + 1; k < limit && (stretchOf == nullptr || (*stretchOf)[k] == s); ++k) {
-                box.x0 = std::min(box.x0, pieces[k].x0);
-                box.y0 = std::min(box.y0, pieces[k].y0);
-                box.x1 = std::max(box.x1, pieces[k].x1);
-                box.y1 = std::max(box.y1, pieces[k].y1);
-            }
-            box.element = static_cast<int>(i);
-            end.push_back(static_cast<int>(k));
-            stretch.push_back(s);
-        }
-    }
-};
 
 // The box of a reference piece grown by the distance it is due at less the
 // rule: a contour piece whose box keeps out of it keeps away from the piece.
@@ -272,7 +228,7 @@ CrossingAndNear::CrossingAndNear(ContourWork& w, bool withReference) : m_w(w), m
         if (w.pieces[k].element < w.extraFrom && w.pieces[k].length >= kTouch)
             m_order[k] = m_ordered++;
     m_chunks.Clear();
-    m_chunks.Add(w.pieces, w.runs != nullptr ? &w.runs->contourRun : nullptr);
+    m_chunks.Add(w.pieces, w.pieces.size(), w.runs != nullptr ? &w.runs->contourRun : nullptr, kStretchChunk);
     m_contourChunks = m_chunks.boxes.size();
     if (!m_reference)
         return;
@@ -286,16 +242,12 @@ CrossingAndNear::CrossingAndNear(ContourWork& w, bool withReference) : m_w(w), m
         const double g = least > 0.0 ? least : 0.0;
         m_grown[j] = {q.x0 - g, q.y0 - g, q.x1 + g, q.y1 + g};
     }
-    m_chunks.Add(m_grown, w.runs != nullptr ? &w.runs->referenceRun : nullptr);
+    m_chunks.Add(m_grown, m_grown.size(), w.runs != nullptr ? &w.runs->referenceRun : nullptr, kStretchChunk);
 }
 
 bool CrossingAndNear::Apart(size_t k, size_t o) const
 {
-    const int d = std::abs(m_order[o] - m_order[k]);
-    if (m_order[o] < 0 || d <= 1 || (m_w.closed && d == m_ordered - 1))
-        return true;
-    const CheckPiece& e = m_w.pieces[k];
-    return BoxGap(e.x0, e.y0, e.x1, e.y1, m_w.pieces[o]) > kTouch || PieceDistance(e, m_w.pieces[o]) >= kTouch;
+    return OrderedApart(m_order[k], m_order[o], m_ordered, m_w.closed, m_w.pieces[k], m_w.pieces[o]);
 }
 
 // The pieces of contour run c against the reference runs near it.

@@ -9,20 +9,10 @@
 
 #include "wirepath/TrailPath.h"
 #include "wirepath/check_fast.h"
-#include "wirepath/check_segments.h"
+#include "wirepath/check_reference.h"
 #include "wirepath/path_check.h"
 
 namespace {
-
-constexpr std::uint8_t kRoleLead = 1;
-constexpr std::uint8_t kRoleExcursion = 7;
-constexpr double kJointExact = 1e-6;        // mm: as the joint rule
-constexpr std::uint8_t kRoleDieMark = 0x50; // as the contour check
-
-bool ContourRole(std::uint8_t role)
-{
-    return role == 0 || role == kRoleDieMark;
-}
 
 // The elements between the lead lines: [first, last].
 bool ContourSpan(const x_TrailDataArray& list, int& first, int& last)
