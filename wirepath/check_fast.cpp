@@ -57,7 +57,7 @@ struct ContourEntry {
 class ReferenceRing {
 public:
     ReferenceRing(const x_TrailDataArray& list, const x_Vector& shift)
-        : m_list(list), m_shift(shift), m_n(list.GetSize())
+        : m_list(list.GetData()), m_shift(shift), m_n(list.GetSize())
     {
     }
     const CheckPiece* At(int j)
@@ -72,14 +72,16 @@ public:
         }
         return s.ok ? &s.piece : nullptr;
     }
-    // Piece j when it is an arc of the same angles as e (an offset arc
-    // keeps its reference arc's angles), else null.
+    // Piece j when it is an arc of the same angles and direction as e (an
+    // offset arc keeps its reference arc's), else null.
     const CheckPiece* SameAngles(int j, const x_TrailData& e)
     {
         if (j < 0 || !e.IsArc())
             return nullptr;
         const x_TrailData& r = m_list[j];
-        return r.IsArc() && r.startAngle == e.startAngle && r.endAngle == e.endAngle ? At(j) : nullptr;
+        return r.IsArc() && r.startAngle == e.startAngle && r.endAngle == e.endAngle && r.direction == e.direction
+                   ? At(j)
+                   : nullptr;
     }
 
 private:
@@ -90,7 +92,7 @@ private:
         bool ok = false;
         CheckPiece piece;
     };
-    const x_TrailDataArray& m_list;
+    const x_TrailData* m_list;          // indices come from the walk, within [0, m_n)
     x_Vector m_shift;
     int m_n;
     Slot m_slots[kSlots];
@@ -148,6 +150,8 @@ private:
     bool KeepsAway(const CheckPiece& e, const CheckPiece& q) const;
 
     const x_TrailDataArray& m_list;
+    const x_TrailData* const m_items;   // m_list's, read per element without its bounds check
+    const int m_size;
     const x_TrailDataArray& m_reference;
     const int m_first, m_last, m_n;
     const bool m_closed;
@@ -192,7 +196,7 @@ private:
 
 Walk::Walk(const x_TrailDataArray& list, int first, int last, const x_TrailDataArray& reference,
            const SurfaceIntent& intent, bool closed)
-    : m_list(list), m_reference(reference), m_first(first), m_last(last), m_n(reference.GetSize()), m_closed(closed),
+    : m_list(list), m_items(list.GetData()), m_size(list.GetSize()), m_reference(reference), m_first(first), m_last(last), m_n(reference.GetSize()), m_closed(closed),
       m_due(std::fabs(intent.offset)), m_side(intent.offset >= 0.0 ? intent.side : 1 - intent.side),
       m_shift(intent.shift), m_ring(reference, intent.shift)
 {
@@ -212,7 +216,7 @@ Walk::Walk(const x_TrailDataArray& list, int first, int last, const x_TrailDataA
 
 bool Walk::Pieces()
 {
-    for (int i = 0; i < m_list.GetSize(); ++i)
+    for (int i = 0; i < m_size; ++i)
         if (!Element(i))
             return false;
     if (m_closed) {
@@ -246,7 +250,7 @@ bool Walk::Pieces()
 
 bool Walk::Element(int i)
 {
-    const x_TrailData& e = m_list[i];
+    const x_TrailData& e = m_items[i];
     if (e.kind > 3)
         return true;
     const bool inSpan = i >= m_first && i <= m_last;
@@ -258,13 +262,8 @@ bool Walk::Element(int i)
     const bool piece = slot != nullptr ? slot->ok : MakeLeanPiece(e, x_Vector(0.0, 0.0), q);
     const bool contour = contourRole && piece;
     // The ends the full check takes: a contour piece's, else the element's own.
-    x_Vector ownStart, ownEnd;
-    if (!contour) {
-        ownStart = e.StartPoint();
-        ownEnd = e.EndPoint();
-    }
-    const x_Vector& start = contour ? q.a : ownStart;
-    const x_Vector& end = contour ? q.b : ownEnd;
+    const x_Vector start = contour ? q.a : e.StartPoint();
+    const x_Vector end = contour ? q.b : e.EndPoint();
     if (m_havePrevious && !Within(m_previousEnd, start, kJointExact))
         return false;
     m_havePrevious = true;
@@ -302,7 +301,7 @@ ContourSlot& Walk::ContourAt(int i)
         return slot;
     int step = 1;
     for (int k = i; k < std::min(i + kAhead, m_last + 1); ++k) {
-        const x_TrailData& e = m_list[k];
+        const x_TrailData& e = m_items[k];
         if (e.kind > 3 || !ContourRole(e.role))
             continue;
         const CheckPiece* same = m_cursor >= 0 ? m_ring.SameAngles(Neighbour(m_cursor, step++), e) : nullptr;

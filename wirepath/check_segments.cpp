@@ -123,7 +123,8 @@ bool MakeLeanPiece(const x_TrailData& e, const x_Vector& shift, CheckPiece& out,
             return false;
         out.a = x_Vector(ax, ay);
         out.b = x_Vector(bx, by);
-        out.u0 = x_Vector(dx / length, dy / length);
+        const double inverse = 1.0 / length;    // one division, not two
+        out.u0 = x_Vector(dx * inverse, dy * inverse);
         out.x0 = std::min(ax, bx);
         out.x1 = std::max(ax, bx);
         out.y0 = std::min(ay, by);
@@ -134,7 +135,7 @@ bool MakeLeanPiece(const x_TrailData& e, const x_Vector& shift, CheckPiece& out,
     if (!e.IsArc() || !(e.radius >= 1e-10))
         return false;
     const double cx = e.centre.x + shift.x, cy = e.centre.y + shift.y, r = e.radius;
-    const double sweep = SignedSweep(e);
+    const double sweep = sameAngles != nullptr ? sameAngles->sweep : SignedSweep(e);
     out.length = r * std::fabs(sweep);
     if (!(out.length > kPieceNoLength))
         return false;
@@ -149,8 +150,7 @@ bool MakeLeanPiece(const x_TrailData& e, const x_Vector& shift, CheckPiece& out,
         out.u1 = sameAngles->u1;
     } else {
         double s0, c0, s1, c1;
-        SinCos(e.startAngle, s0, c0);
-        SinCos(e.endAngle, s1, c1);
+        SinCos2(e.startAngle, e.endAngle, s0, c0, s1, c1);
         out.u0 = x_Vector(c0, s0);
         out.u1 = x_Vector(c1, s1);
     }

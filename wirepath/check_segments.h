@@ -138,8 +138,9 @@ constexpr double kPieceNoLength = 1e-9;
 bool MakePiece(const x_TrailData& e, const x_Vector& shift, CheckPiece& out);
 // The same without the chord (chordU, chordLength, sagitta), which only
 // the distance proofs read; a line's u1, c and arc fields are left as
-// they were. `sameAngles`: an arc piece made from the same two angles,
-// whose end directions serve (sine and cosine are most of an arc's cost).
+// they were. `sameAngles`: an arc piece made from the same two angles and
+// direction, whose sweep and end directions serve (sine and cosine are
+// most of an arc's cost).
 bool MakeLeanPiece(const x_TrailData& e, const x_Vector& shift, CheckPiece& out,
                    const CheckPiece* sameAngles = nullptr);
 // Appends the piece of an element with geometry, made in place; false

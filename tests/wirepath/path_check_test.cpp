@@ -266,22 +266,29 @@ TEST_F(PathCheck, ElementsThatDoNotFollowEachOtherNeverMeet)
 
 // The check's own sine and cosine agree with the library's to a few units
 // in the last place, over the angles an element can hold and past the
-// range where they hand over to the library.
+// range where they hand over to the library; the two-angle form in either
+// lane, beside an angle of the other range.
 TEST(PathCheckTrig, SinCosAgreesWithTheLibrary)
 {
-    double worst = 0.0;
-    for (double x : {0.0, -0.0, kPi / 4, -kPi / 4, kPi / 2, kPi, 1.5 * kPi, kTwoPi, -kTwoPi, 1e-300, 99999.9, 1e5, 3e7})
-        for (double step = -1.0; step <= 1.0; step += 1.0 / 1024) {
-            const double a = x + step * 1e-9;
-            double s, c;
-            SinCos(a, s, c);
-            worst = std::max({worst, std::fabs(s - std::sin(a)), std::fabs(c - std::cos(a))});
-        }
-    for (int i = -200000; i <= 200000; ++i) {
-        const double a = i * 1.2345e-3;
+    double worst = 0.0, worstPair = 0.0;
+    auto compare = [&](double a) {
         double s, c;
         SinCos(a, s, c);
         worst = std::max({worst, std::fabs(s - std::sin(a)), std::fabs(c - std::cos(a))});
-    }
+        for (const double other : {0.3, 2e5}) {
+            double s0, c0, s1, c1;
+            SinCos2(a, other, s0, c0, s1, c1);
+            worstPair = std::max({worstPair, std::fabs(s0 - std::sin(a)), std::fabs(c0 - std::cos(a)),
+                                  std::fabs(s1 - std::sin(other)), std::fabs(c1 - std::cos(other))});
+            SinCos2(other, a, s1, c1, s0, c0);
+            worstPair = std::max({worstPair, std::fabs(s0 - std::sin(a)), std::fabs(c0 - std::cos(a))});
+        }
+    };
+    for (double x : {0.0, -0.0, kPi / 4, -kPi / 4, kPi / 2, kPi, 1.5 * kPi, kTwoPi, -kTwoPi, 1e-300, 99999.9, 1e5, 3e7})
+        for (double step = -1.0; step <= 1.0; step += 1.0 / 1024)
+            compare(x + step * 1e-9);
+    for (int i = -200000; i <= 200000; ++i)
+        compare(i * 1.2345e-3);
     EXPECT_LT(worst, 1e-15);
+    EXPECT_LT(worstPair, 1e-15);
 }
