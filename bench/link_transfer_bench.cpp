@@ -8,8 +8,11 @@
 //    programs are found: in.tftpd and tftp in $ZORVA_TFTP_DIR (extracted
 //    Debian packages; libraries beside them are found through
 //    LD_LIBRARY_PATH), else on the PATH.
-// Runs pinned to one CPU (the benchmark, its threads and the tftp processes)
-// and unpinned; each run alternates the three, medians of the rounds. The
+// Runs pinned to one CPU (the benchmark, its threads and the tftp processes),
+// pinned to two (the host's side on one CPU, the controller's thread and the
+// ping-pong's echo on another, as a host and a machine each have their own
+// processor) and unpinned; each run alternates the three, medians of the
+// rounds. The
 // engine's socket and the controller live through all rounds, as the
 // program and a machine do between files, and bind 127.0.0.1 as the
 // ping-pong's sockets do; before each round the controller forgets the file,
@@ -132,19 +135,54 @@ int UdpSocket(sockaddr_in& bound)
     return fd;
 }
 
+// Where the threads run: on any CPU, all on one, or the peer's (the
+// controller's, the ping-pong's echo) on a CPU of its own.
+struct Placement {
+    int mode = 0;                       // 0 any, 1 one CPU, 2 host and peer apart
+    int hostCpu = -1, peerCpu = -1;
+};
+
+void PinTo(int cpu)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (cpu >= 0) {
+        CPU_SET(cpu, &set);
+    } else {
+        for (int i = 0; i < CPU_SETSIZE; ++i)
+            CPU_SET(i, &set);
+    }
+    sched_setaffinity(0, sizeof set, &set);
+}
+
+// Runs start (which makes the peer's thread) on the peer's CPU: a thread
+// takes the placement of the thread that makes it.
+template <class Start>
+void StartOnPeerCpu(const Placement& where, Start start)
+{
+    if (where.mode == 2)
+        PinTo(where.peerCpu);
+    start();
+    if (where.mode == 2)
+        PinTo(where.hostCpu);
+}
+
 // kBlocks round trips of 540 bytes between two sockets, one thread each.
-double PingPongSeconds()
+double PingPongSeconds(const Placement& where)
 {
     sockaddr_in a, b;
     const int fa = UdpSocket(a), fb = UdpSocket(b);
-    std::thread echo([&] {
-        char buf[1024];
-        for (int i = 0; i < kBlocks; ++i) {
-            sockaddr_in from;
-            socklen_t len = sizeof from;
-            const ssize_t n = recvfrom(fb, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
-            sendto(fb, buf, static_cast<size_t>(n), 0, reinterpret_cast<sockaddr*>(&from), len);
-        }
+    std::thread echo;
+    StartOnPeerCpu(where, [&] {
+        echo = std::thread([&] {
+            char buf[1024];
+            for (int i = 0; i < kBlocks; ++i) {
+                sockaddr_in from;
+                socklen_t len = sizeof from;
+                const ssize_t n = recvfrom(fb, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
+                sendto(fb, buf, static_cast<size_t>(n), 0, reinterpret_cast<sockaddr*>(&from), len);
+            }
+        });
     });
     char buf[kMaxDatagram] = {};
     const auto t0 = Clock::now();
@@ -166,12 +204,12 @@ struct EngineRig {
     QueuePoster poster;
     CLinkUdp udp;
     CSimController sim{1, 0x11, 0, 1};
-    EngineRig()
+    explicit EngineRig(const Placement& where)
     {
         SetGuiPoster(&poster);
         udp.StartUdp(MakeIPv4(127, 0, 0, 1), 0, 0);
         sim.SetRecordBlocks(false);
-        sim.Start(udp.BoundAddress(), udp.Port());
+        StartOnPeerCpu(where, [&] { sim.Start(udp.BoundAddress(), udp.Port()); });
     }
     ~EngineRig()
     {
@@ -292,28 +330,37 @@ void StopTftp(Tftp& t)
     }
 }
 
-void Pin(bool pinned)
+// The placement of a run: the host's CPU is the one the benchmark was on,
+// the peer's the next one it may use.
+Placement Place(int mode)
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (pinned) {
-        CPU_SET(sched_getcpu(), &set);
-    } else {
-        for (int i = 0; i < CPU_SETSIZE; ++i)
-            CPU_SET(i, &set);
+    Placement where;
+    where.mode = mode;
+    if (mode == 0)
+        return where;
+    cpu_set_t allowed;
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    where.hostCpu = sched_getcpu();
+    for (int i = 1; i < CPU_SETSIZE && where.peerCpu < 0; ++i) {
+        const int cpu = (where.hostCpu + i) % CPU_SETSIZE;
+        if (CPU_ISSET(cpu, &allowed))
+            where.peerCpu = cpu;
     }
-    sched_setaffinity(0, sizeof set, &set);
+    if (where.peerCpu < 0)
+        where.mode = 1;
+    return where;
 }
 
 void BM_LinkSend8MiB(benchmark::State& state)
 {
-    const bool pinned = state.range(0) != 0;
+    const int mode = static_cast<int>(state.range(0));
     char home[] = "/tmp/zorva-bench-XXXXXX";
     if (mkdtemp(home) == nullptr)
         return state.SkipWithError("no temporary folder");
     setenv("ZORVA_HOME", home, 1);
     // Threads and processes made from here on inherit the placement.
-    Pin(pinned);
+    const Placement where = Place(mode);
+    PinTo(where.hostCpu);
 
     std::vector<uint8_t> content(kSize);
     for (size_t i = 0; i < kSize; ++i)
@@ -327,11 +374,11 @@ void BM_LinkSend8MiB(benchmark::State& state)
     std::vector<double> engine, ping, tftpTimes, digest;
     bool ok = true;
     for (auto _ : state) {
-        EngineRig rig;
+        EngineRig rig(where);
         for (int round = 0; round < kRounds; ++round) {
             engine.push_back(EngineSeconds(rig, local, content, ok));
             digest.push_back(DigestSeconds(content));
-            ping.push_back(PingPongSeconds());
+            ping.push_back(PingPongSeconds(where));
             if (haveTftp)
                 tftpTimes.push_back(TftpSeconds(tftp));
         }
@@ -344,23 +391,27 @@ void BM_LinkSend8MiB(benchmark::State& state)
     state.counters["pingpong_s"] = pingS;
     state.counters["ratio_to_pingpong"] = pingS / engineS;
     state.counters["digest_ms"] = Median(digest) * 1e3;
-    // The file is hashed twice (host and controller), on the one CPU when
-    // pinned: the ping-pong with those two hashes is the floor of the same
-    // work, and the ratio to the bare ping-pong can reach at most cap.
+    // The file is hashed twice (host and controller), both on the one CPU
+    // when pinned to one: the ping-pong with those two hashes is the floor
+    // of the same work, and the ratio to the bare ping-pong can reach at most
+    // cap. With the controller on a CPU of its own, only the host's hash
+    // (before the header) adds to the time.
     const double digestS = Median(digest);
-    state.counters["ratio_to_pingpong_and_digests"] = (pingS + 2 * digestS) / engineS;
-    state.counters["ratio_cap"] = pingS / (pingS + 2 * digestS);
+    const int hashes = where.mode == 1 ? 2 : 1;
+    state.counters["ratio_to_pingpong_and_digests"] = (pingS + hashes * digestS) / engineS;
+    state.counters["ratio_cap"] = pingS / (pingS + hashes * digestS);
     state.counters["tftp_s"] = haveTftp ? tftpS : -1;
     state.counters["ratio_to_tftp"] = haveTftp && tftpS > 0 ? tftpS / engineS : -1;
     state.counters["verified"] = ok ? 1 : 0;
-    state.SetLabel(std::string(pinned ? "pinned to one CPU" : "unpinned") + ", file in the page cache, host socket and controller kept between rounds, medians of "
+    const char* placed[] = {"unpinned", "pinned to one CPU", "host and controller pinned to a CPU each"};
+    state.SetLabel(std::string(placed[where.mode]) + ", file in the page cache, host socket and controller kept between rounds, medians of "
                    + std::to_string(kRounds) + " rounds" + (haveTftp ? "" : ", no tftp-hpa found"));
 
-    Pin(false);
+    PinTo(-1);
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
 }
 
 } // namespace
 
-BENCHMARK(BM_LinkSend8MiB)->Arg(1)->Arg(0)->ArgName("pinned")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinkSend8MiB)->Arg(1)->Arg(2)->Arg(0)->ArgName("placement")->Iterations(1)->Unit(benchmark::kMillisecond);
