@@ -87,8 +87,12 @@ inline x_Vector EndTangent(const CheckPiece& q)
 inline bool EndWithin(double along, double across, double length, double reach)
 {
     // Without branches: whether a contour piece stops short of its
-    // reference piece or runs past it varies from corner to corner.
-    const double past = std::max(-along, 0.0) + std::max(along - length, 0.0);
+    // reference piece or runs past it varies from corner to corner, and
+    // where the two end together it is the sign of a rounding. max(x, 0)
+    // as (x + |x|) / 2, exact (2x halves exactly): std::max became a
+    // branch on processors without a blend instruction.
+    auto positivePart = [](double x) { return (x + std::fabs(x)) * 0.5; };
+    const double past = positivePart(-along) + positivePart(along - length);
     return past * past + across * across <= reach * reach;
 }
 
@@ -115,7 +119,9 @@ inline bool Stretch::Take(const CheckPiece& p, const CheckPiece& q)
         return false;
     const double turn = (joint != 0 ? kPi / 2.0 * std::fabs(sine) : 0.0) + (q.arc ? std::fabs(q.sweep) : 0.0);
     const double noTurnAfter = noTurn + (joint == 0 ? std::fabs(sine) : 0.0);
-    const double gap = gap2 > 0.0 ? std::sqrt(gap2) : 0.0;
+    // Whether a joint's ends agree to the last bit is the sign of a
+    // rounding: the root is taken either way, not chosen by a branch.
+    const double gap = std::sqrt(gap2);
     if (turned + turn > kMaxTurn || noTurnAfter > kNoTurnBudget || gaps + gap > kGapBudget)
         return false;
     sign = sign != 0 ? sign : (joint != 0 ? joint : own);
