@@ -35,3 +35,19 @@ inline void SinCos(double x, double& s, double& c)
     s = both[quarter & 1] * ((quarter & 2) != 0 ? -1.0 : 1.0);
     c = both[(quarter & 1) ^ 1] * (((quarter + 1) & 2) != 0 ? -1.0 : 1.0);
 }
+
+// An angle with its cosine and sine from SinCos; an angle of 0 (either
+// zero) has exactly 1 and 0 without the series.
+struct TurnedAngle {
+    double angle = 0.0;
+    double cos = 1.0;
+    double sin = 0.0;
+};
+
+inline TurnedAngle Turned(double angle)
+{
+    TurnedAngle t{angle, 1.0, 0.0};
+    if (angle != 0.0)
+        SinCos(angle, t.sin, t.cos);
+    return t;
+}
