@@ -405,7 +405,7 @@ void CArc::BuildPendingGrips()
 
 // The current record in the raster pen, made on the screen at the zoom of
 // the frame (raster_curves.h).
-void CArc::DrawOnRaster(std::uint8_t* raster) const
+void CArc::DrawOnRaster(std::uint8_t* raster)
 {
     const ArcRecord& g = geometry.arc;
     if (!(g.radius >= 0.0001))
@@ -413,7 +413,24 @@ void CArc::DrawOnRaster(std::uint8_t* raster) const
     const double s = Wrap(g.startAngle), e = Wrap(g.endAngle);
     const double sweep = SweepAngleAbs(g.direction, s, e);
     const std::uint8_t pattern = g_RasterDrawStyle > 3 ? 0 : g_RasterDrawStyle;
-    DrawArcRGB565(raster, g.centre, g.radius, s, g.direction == 0 ? sweep : -sweep, g_RasterDrawColor, pattern);
+    DrawArcRGB565(raster, g.centre, g.radius, StartTurn(s), g.direction == 0 ? sweep : -sweep, g_RasterDrawColor,
+                  pattern);
+}
+
+// The cosine and sine of the wrapped start s, kept past the record from
+// one frame to the next: their series cost more than the rest of the
+// arc's set-up. Made again when the start moved (compared bit for bit);
+// the fresh, zero space holds for no start but 0, which needs no series.
+TurnedAngle CArc::StartTurn(double s)
+{
+    if (s == 0.0)
+        return Turned(s);
+    TurnedAngle kept = geometry.KeptPastRecord<TurnedAngle, sizeof(ArcRecord)>();
+    if (std::memcmp(&kept.angle, &s, sizeof s) != 0) {
+        kept = Turned(s);
+        geometry.KeepPastRecord<TurnedAngle, sizeof(ArcRecord)>(kept);
+    }
+    return kept;
 }
 
 // The flattened current record, made when first asked for after a change:

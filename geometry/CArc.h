@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/CUnit.h"
+#include "geometry/sin_cos.h"
 
 // A circular arc: geometry.arc (centre, radius, start and end angle in no
 // fixed range, direction 0 counter-clockwise). inputPoints[0..2] hold the
@@ -61,7 +62,8 @@ public:
     const x_VectorArray& FlatOutline();
 
 private:
-    void DrawOnRaster(std::uint8_t* raster) const;
+    void DrawOnRaster(std::uint8_t* raster);
+    TurnedAngle StartTurn(double s);
     void StepGripDrag(CDC* dc, CUnitView* view, const x_Vector& cursor);
     void StepCreate(CDC* dc, CUnitView* view, const x_Vector& cursor);
     void EraseRubber(CDC* dc, const x_Vector& cursor);

@@ -316,8 +316,11 @@ void CCir::Draw(CDC* dc, int mode, std::uint8_t* raster)
     const bool thinSolid = style.lineStyle == 0 && g_PenWidth <= 1 && raster != nullptr;
     if (mode == 1 && (style.lineStyle == 2 || thinSolid)) {
         StartFromCurrent();
-        UpdateBoxCorners();
+        // The corners live apart from the unit and are seldom in the
+        // caches: asked for before the circle is drawn, read after it.
+        inputPoints.Prefetch();
         DrawRasterChords(raster, style.colour, style.lineStyle == 2 ? 2 : 0);
+        UpdateBoxCorners();
     } else if (dc != nullptr) {
         if (mode == 1) {
             StartFromCurrent();

@@ -140,6 +140,25 @@ struct UnitGeometry {
     ~UnitGeometry();
 
     UnitFamily Family() const { return m_family; }
+
+    // The end of the record space past a record of recordSize bytes: zero in
+    // a fresh record and copied with a plain one. A unit keeps there what
+    // its frames would otherwise make every time (an arc: its start's
+    // cosine and sine); what it keeps must tell by itself whether it holds.
+    template <class T, std::size_t recordSize>
+    T KeptPastRecord() const
+    {
+        static_assert(std::is_trivially_copyable_v<T> && recordSize + sizeof(T) <= kRecordCapacity);
+        T kept;
+        std::memcpy(&kept, m_bytes + kRecordCapacity - sizeof(T), sizeof kept);
+        return kept;
+    }
+    template <class T, std::size_t recordSize>
+    void KeepPastRecord(const T& kept)
+    {
+        static_assert(std::is_trivially_copyable_v<T> && recordSize + sizeof(T) <= kRecordCapacity);
+        std::memcpy(m_bytes + kRecordCapacity - sizeof(T), &kept, sizeof kept);
+    }
     // Drops the record and starts a default one of family.
     void Reset(UnitFamily family);
 

@@ -34,6 +34,8 @@ public:
         m_points = Unset(valid);
     }
     bool HasOwnStorage() const { return m_points != Unset(0) && m_points != Unset(1); }
+    // Asks for the points' memory ahead of a read (a frame's circles).
+    void Prefetch() const { __builtin_prefetch(m_points); }
     // All four at once, point(i) for index i, into storage of their own.
     template <class PointAt>
     void AssignEach(PointAt&& point)

@@ -23,17 +23,18 @@ void FlattenEllipseArc(const x_Vector& centre, std::uint8_t direction, x_VectorA
                        double a, double b, double axisAngle, double start, double end,
                        double step);
 // How far an arc turns, positive; equal angles give a full turn. Inline:
-// a frame asks it of every arc.
+// a frame asks it of every arc. The turn is added as a chosen term, not
+// under a branch: whether it is needed falls either way from one arc to
+// the next (an arc past angle 0 or not). Adding 0 changes at most the sign
+// of a zero, which the absolute value drops.
 inline double SweepAngleAbs(std::uint8_t direction, double s, double e)
 {
     double sweep;
     if (direction == 0) {
-        if (s > e - 1e-10)
-            e += kTwoPi;
+        e += s > e - 1e-10 ? kTwoPi : 0.0;
         sweep = std::fabs(e - s);
     } else {
-        if (s < e + 1e-10)
-            s += kTwoPi;
+        s += s < e + 1e-10 ? kTwoPi : 0.0;
         sweep = std::fabs(s - e);
     }
     return sweep < 1e-10 ? kTwoPi : sweep;

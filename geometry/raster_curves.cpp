@@ -59,7 +59,8 @@ struct ArcSteps {
 
 // Inlined into each loop's function, so that it builds with that loop's
 // instructions.
-[[gnu::always_inline]] inline ArcSteps FirstSteps(double cx, double cy, double r, double start, double sweep)
+[[gnu::always_inline]] inline ArcSteps FirstSteps(double cx, double cy, double r, const TurnedAngle& start,
+                                                  double sweep)
 {
     ArcSteps a;
     a.groups = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) * r / 4)));
@@ -68,11 +69,7 @@ struct ArcSteps {
     const double c2 = c1 * c1 - s1 * s1, s2 = 2 * c1 * s1;
     a.c4 = c2 * c2 - s2 * s2;
     a.s4 = -(2 * c2 * s2);
-    // A circle starts at 0, where SinCos gives exactly these for either
-    // zero: circles skip its series.
-    double c0 = 1.0, s0 = 0.0;
-    if (start != 0.0)
-        SinCos(start, s0, c0);
+    const double c0 = start.cos, s0 = start.sin;
     // y downwards from here, as the rows run.
     a.x[0] = r * c0;
     a.y[0] = -r * s0;
@@ -120,7 +117,7 @@ inline __m128i IndexWeights(std::ptrdiff_t strideWords)
 // The x of two points in one register and their y in another: a turn is
 // x c - y s, y c + x s without a shuffle.
 void DrawSolidArcSse2(std::uint16_t* pixels, std::ptrdiff_t strideWords, double cx, double cy, double r,
-                      double start, double sweep, std::uint16_t word)
+                      const TurnedAngle& start, double sweep, std::uint16_t word)
 {
     const ArcSteps a = FirstSteps(cx, cy, r, start, sweep);
     const __m128d left = _mm_set1_pd(a.left), top = _mm_set1_pd(a.top);
@@ -145,7 +142,7 @@ void DrawSolidArcSse2(std::uint16_t* pixels, std::ptrdiff_t strideWords, double 
 }
 #else
 void DrawSolidArcSse2(std::uint16_t* pixels, std::ptrdiff_t strideWords, double cx, double cy, double r,
-                      double start, double sweep, std::uint16_t word)
+                      const TurnedAngle& start, double sweep, std::uint16_t word)
 {
     ArcSteps a = FirstSteps(cx, cy, r, start, sweep);
     for (int g = 0; g < a.groups; ++g) {
@@ -166,8 +163,8 @@ void DrawSolidArcSse2(std::uint16_t* pixels, std::ptrdiff_t strideWords, double 
 // FMA in the target: a fused multiply-add rounds once, and its pixels
 // would stray from those of the SSE2 loop.
 __attribute__((target("avx2"))) void DrawSolidArcAvx2(std::uint16_t* pixels, std::ptrdiff_t strideWords,
-                                                      double cx, double cy, double r, double start, double sweep,
-                                                      std::uint16_t word)
+                                                      double cx, double cy, double r, const TurnedAngle& start,
+                                                      double sweep, std::uint16_t word)
 {
     const ArcSteps a = FirstSteps(cx, cy, r, start, sweep);
     const __m256d left = _mm256_set1_pd(a.left), top = _mm256_set1_pd(a.top);
@@ -201,7 +198,8 @@ const bool kAvx2Loop = HasArcPointLoop(ArcPointLoop::avx2);
 
 // By the loop of this processor, in the converted colour: with no call
 // but the loop's, the curve's values stay in their registers.
-void DrawSolidInConvertedColour(std::uint8_t* raster, double cx, double cy, double r, double start, double sweep)
+void DrawSolidInConvertedColour(std::uint8_t* raster, double cx, double cy, double r, const TurnedAngle& start,
+                                double sweep)
 {
     auto* const pixels = reinterpret_cast<std::uint16_t*>(raster);
 #if defined(__x86_64__)
@@ -215,15 +213,15 @@ void DrawSolidInConvertedColour(std::uint8_t* raster, double cx, double cy, doub
 
 // Out of line: a frame changes colour seldom, and the call would otherwise
 // cost every curve's values their registers.
-[[gnu::noinline]] void DrawSolidInNewColour(std::uint8_t* raster, double cx, double cy, double r, double start,
-                                            double sweep, std::uint32_t colour)
+[[gnu::noinline]] void DrawSolidInNewColour(std::uint8_t* raster, double cx, double cy, double r,
+                                            const TurnedAngle& start, double sweep, std::uint32_t colour)
 {
     g_RasterColor = colour;
     g_RasterColor565 = ToRgb565(colour);
     DrawSolidInConvertedColour(raster, cx, cy, r, start, sweep);
 }
 
-void DrawSolidInside(std::uint8_t* raster, double cx, double cy, double r, double start, double sweep,
+void DrawSolidInside(std::uint8_t* raster, double cx, double cy, double r, const TurnedAngle& start, double sweep,
                      std::uint32_t colour)
 {
     if (colour != g_RasterColor)
@@ -252,7 +250,7 @@ void DrawSolidInside(std::uint8_t* raster, double cx, double cy, double r, doubl
     }
     // Solid and inside here only with a negative radius.
     if (SolidInside(pattern, cx, cy, r, w, h)) {
-        DrawSolidInside(raster, cx, cy, r, start, sweep, colour);
+        DrawSolidInside(raster, cx, cy, r, Turned(start), sweep, colour);
         return;
     }
     // Chords elsewhere: they clip, and carry a dash pattern on. The
@@ -292,12 +290,12 @@ void DrawSolidArcRGB565(ArcPointLoop loop, std::uint8_t* raster, std::ptrdiff_t 
     auto* const pixels = reinterpret_cast<std::uint16_t*>(raster);
 #if defined(__x86_64__)
     if (loop == ArcPointLoop::avx2) {
-        DrawSolidArcAvx2(pixels, stride / 2, cx, cy, r, start, sweep, word);
+        DrawSolidArcAvx2(pixels, stride / 2, cx, cy, r, Turned(start), sweep, word);
         return;
     }
 #endif
     (void)loop;
-    DrawSolidArcSse2(pixels, stride / 2, cx, cy, r, start, sweep, word);
+    DrawSolidArcSse2(pixels, stride / 2, cx, cy, r, Turned(start), sweep, word);
 }
 
 double ChordsPerRadian(double radiusPixels)
@@ -310,6 +308,12 @@ double ChordsPerRadian(double radiusPixels)
 void DrawArcRGB565(std::uint8_t* raster, const x_Vector& centre, double radius, double start, double sweep,
                    std::uint32_t colour, std::uint8_t pattern)
 {
+    DrawArcRGB565(raster, centre, radius, Turned(start), sweep, colour, pattern);
+}
+
+void DrawArcRGB565(std::uint8_t* raster, const x_Vector& centre, double radius, const TurnedAngle& start,
+                   double sweep, std::uint32_t colour, std::uint8_t pattern)
+{
     if (raster == nullptr)
         return;
     const double scale = g_ViewScale;
@@ -318,7 +322,7 @@ void DrawArcRGB565(std::uint8_t* raster, const x_Vector& centre, double radius, 
     // Nearly every curve of a frame, tested first: inside the raster it is
     // finite and its box on the raster, so DrawArcElsewhere's tests would
     // pass and its clamps change nothing.
-    if (r >= 0.0 && SolidInside(pattern, cx, cy, r, g_RasterWidth, g_RasterHeight) && std::isfinite(start)
+    if (r >= 0.0 && SolidInside(pattern, cx, cy, r, g_RasterWidth, g_RasterHeight) && std::isfinite(start.angle)
         && std::isfinite(sweep)) {
         RowDamage* const damage = g_RasterDamage;
         if (damage != nullptr && !damage->Full()) {
@@ -328,5 +332,5 @@ void DrawArcRGB565(std::uint8_t* raster, const x_Vector& centre, double radius, 
         DrawSolidInside(raster, cx, cy, r, start, sweep, colour);
         return;
     }
-    DrawArcElsewhere(raster, cx, cy, r, start, sweep, colour, pattern);
+    DrawArcElsewhere(raster, cx, cy, r, start.angle, sweep, colour, pattern);
 }

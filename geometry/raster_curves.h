@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "geometry/sin_cos.h"
 #include "geometry/x_Vector.h"
 
 // Chords per radian for a curve of radius r pixels: a chord of angle a
@@ -26,6 +27,10 @@ double ChordsPerRadian(double radiusPixels);
 // Nothing without a raster.
 void DrawArcRGB565(std::uint8_t* raster, const x_Vector& centre, double radius, double start, double sweep,
                    std::uint32_t colour, std::uint8_t pattern);
+// The same with the start's cosine and sine made already (an arc keeps
+// them from frame to frame: see CArc::DrawOnRaster).
+void DrawArcRGB565(std::uint8_t* raster, const x_Vector& centre, double radius, const TurnedAngle& start,
+                   double sweep, std::uint32_t colour, std::uint8_t pattern);
 
 // The loops that draw a solid curve wholly on the raster point by point;
 // both draw the same pixels, and DrawArcRGB565 takes AVX2 where the

@@ -81,3 +81,19 @@ inline void SinCos2(double x0, double x1, double& s0, double& c0, double& s1, do
     place(n0, sr[0], cr[0], s0, c0);
     place(n1, sr[1], cr[1], s1, c1);
 }
+
+// An angle with its cosine and sine from SinCos; an angle of 0 (either
+// zero) has exactly 1 and 0 without the series.
+struct TurnedAngle {
+    double angle = 0.0;
+    double cos = 1.0;
+    double sin = 0.0;
+};
+
+inline TurnedAngle Turned(double angle)
+{
+    TurnedAngle t{angle, 1.0, 0.0};
+    if (angle != 0.0)
+        SinCos(angle, t.sin, t.cos);
+    return t;
+}

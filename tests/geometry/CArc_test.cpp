@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "geometry/CArc.h"
 #include "geometry/CLine.h"
@@ -269,6 +271,63 @@ TEST_F(Arc, FrameDrawRefreshesTheWorkingRecordButItsSplitByte)
         EXPECT_EQ(w.splitPiece, 1);
         delete arc;
     }
+}
+
+// A frame keeps the cosine and sine of an arc's start from one draw to the
+// next: each draw, after any change of the start, and of a copy whose
+// start then moved, gives the pixels of a fresh arc of the same record,
+// which has nothing kept.
+TEST_F(Arc, KeptStartTurnDrawsThePixelsOfTheStartItHolds)
+{
+    constexpr int kWidth = 200, kHeight = 160;
+    g_RasterWidth = kWidth;
+    g_RasterHeight = kHeight;
+    g_RasterStride = 2 * kWidth;
+    g_ViewScale = 3.0;
+    g_ViewOriginX = 100;
+    g_ViewOriginY = 80;
+    std::vector<std::uint8_t> drawn(static_cast<std::size_t>(g_RasterStride * kHeight));
+    std::vector<std::uint8_t> expected(drawn.size());
+    const auto check = [&](CArc& arc) {
+        std::fill(drawn.begin(), drawn.end(), 0);
+        std::fill(expected.begin(), expected.end(), 0);
+        arc.Draw(nullptr, 1, drawn.data());
+        const ArcRecord& g = arc.geometry.arc;
+        CArc* fresh = MakeArc(g.centre.x, g.centre.y, g.radius, g.startAngle, g.endAngle, g.direction);
+        fresh->Draw(nullptr, 1, expected.data());
+        delete fresh;
+        EXPECT_NE(std::count(drawn.begin(), drawn.end(), 0), static_cast<std::ptrdiff_t>(drawn.size()));
+        EXPECT_EQ(drawn, expected);
+    };
+    const struct {
+        const char* name;
+        double start;
+    } kStarts[] = {
+        {"an eighth turn", kPi / 4},
+        {"kept again", kPi / 4},
+        {"moved a little", kPi / 4 + 1e-9},
+        {"a full turn on", kPi / 4 + 1e-9 + kTwoPi},
+        {"zero", 0.0},
+        {"negative zero", -0.0},
+        {"just below a turn", kTwoPi - 1e-6},
+        {"back to an eighth turn", kPi / 4},
+    };
+    CArc* arc = MakeArc(0.5, -1.25, 20, kPi / 4, 2.0);
+    CUnit* copy = nullptr;
+    for (const auto& c : kStarts) {
+        SCOPED_TRACE(c.name);
+        arc->geometry.arc.startAngle = c.start;
+        check(*arc);
+        if (copy == nullptr) {
+            ASSERT_TRUE(arc->Copy(0, copy));
+        }
+    }
+    SCOPED_TRACE("copy of a drawn arc, start moved");
+    auto* copied = static_cast<CArc*>(copy);
+    copied->geometry.arc.startAngle = 1.0;
+    check(*copied);
+    delete copied;
+    delete arc;
 }
 
 TEST_F(Arc, GroupedArcsShowNoCentreGrip)
