@@ -135,7 +135,7 @@ void DrawLineRGB565(std::uint8_t* raster, std::int32_t x0, std::int32_t y0,
     const i64 e0 = -(n >> 1);
     const i64 width = g_RasterWidth, height = g_RasterHeight;
     if (g_RasterDamage != nullptr)
-        g_RasterDamage->Mark(std::min(x0, x1), std::min(y0, y1), i64(std::max(x0, x1)) + 1, i64(std::max(y0, y1)) + 1);
+        g_RasterDamage->MarkSegment(x0, y0, x1, y1);
     if (raster != nullptr && x0 >= 0 && x0 < width && x1 >= 0 && x1 < width && y0 >= 0 && y0 < height
         && y1 >= 0 && y1 < height) {
         DrawInside(raster, x0, y0, sx, sy, xMajor, n, m, e0, word, pattern);
@@ -227,6 +227,6 @@ void DrawLineCurrentStyleGeneral(std::uint8_t* raster, std::int32_t x0, std::int
         g_RasterColor565 = ToRgb565(g_RasterColor);
     }
     if (g_RasterDamage != nullptr)
-        g_RasterDamage->Mark(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1);
+        g_RasterDamage->MarkSegment(x0, y0, x1, y1);
     DrawSolidInside(raster, g_RasterStride, x0, y0, x1, y1, g_RasterColor565);
 }

@@ -125,6 +125,6 @@ inline void DrawLineCurrentStyle(std::uint8_t* raster, std::int32_t x0, std::int
         return;
     }
     if (RowDamage* const damage = g_RasterDamage)
-        damage->Mark(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1);
+        damage->MarkSegment(x0, y0, x1, y1);
     DrawSolidInside(raster, g_RasterStride, x0, y0, x1, y1, g_RasterColor565);
 }

@@ -27,6 +27,17 @@ public:
     void MarkAll() { Mark(0, 0, m_width, m_height); }
     // Every band damaged from edge to edge: marks change nothing.
     bool Full() const { return m_fullBands == m_left.size(); }
+    // The pixels of a segment from (x0, y0) to (x1, y1), both ends in. The
+    // ends are ordered by masks: which end lies to the left or above is
+    // random from one segment to the next, and the min and max of a pair
+    // had become one branch that a frame of random lines mispredicted at
+    // every other line.
+    void MarkSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)
+    {
+        const std::int64_t dx = x1 - x0, dy = y1 - y0;
+        const std::int64_t backX = dx & (dx >> 63), backY = dy & (dy >> 63);  // min(d, 0)
+        Mark(x0 + backX, y0 + backY, x1 - backX + 1, y1 - backY + 1);
+    }
     // The columns [left, right) of the rows [top, bottom), cut to the image.
     void Mark(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
     {
