@@ -97,11 +97,14 @@ void RopWriter::Pixel(int x, int y, std::uint32_t value)
     if (!Inside(x, y))
         return;
     std::uint8_t* row = m_s.bits + std::ptrdiff_t(y) * m_s.stride;
+    // A copy does not read the pixel it replaces: a long line reaches rows
+    // far out of the caches, and the reads waited for them.
+    const std::uint32_t old = m_rop == R2_COPYPEN ? 0 : Read(x, y);
     if (m_s.format == PixelFormat::xrgb32) {
-        const std::uint32_t v = Apply(value, Read(x, y));
+        const std::uint32_t v = Apply(value, old);
         std::memcpy(row + 4 * x, &v, 4);
     } else {
-        const auto v = std::uint16_t(Apply(value, Read(x, y)));
+        const auto v = std::uint16_t(Apply(value, old));
         std::memcpy(row + 2 * x, &v, 2);
     }
 }
