@@ -341,9 +341,7 @@ void CLine::Draw(CDC* dc, int mode, std::uint8_t* raster)
     } else {
         g_RasterDrawColor = style.colour;
         g_RasterDrawStyle = style.rasterPattern;
-        POINT a, b;
-        WorldToPixels(geometry.line.p1, geometry.line.p2, a, b);
-        DrawLineCurrentStyle(raster, a.x, a.y, b.x, b.y);
+        DrawWorldLineCurrentStyle(raster, geometry.line.p1, geometry.line.p2);
         if (g_cmdStep != 4)
             AssignIfChanged(workGeometry.line, geometry.line);
     }

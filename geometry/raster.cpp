@@ -230,3 +230,10 @@ void DrawLineCurrentStyleGeneral(std::uint8_t* raster, std::int32_t x0, std::int
         g_RasterDamage->MarkSegment(x0, y0, x1, y1);
     DrawSolidInside(raster, g_RasterStride, x0, y0, x1, y1, g_RasterColor565);
 }
+
+void DrawWorldLineCurrentStyleGeneral(std::uint8_t* raster, const x_Vector& a, const x_Vector& b)
+{
+    POINT pa, pb;
+    WorldToPixels(a, b, pa, pb);
+    DrawLineCurrentStyle(raster, pa.x, pa.y, pb.x, pb.y);
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "geometry/GeometryState.h"
+#include "geometry/view_transform.h"
 #include "platform/gdi/RowDamage.h"
 
 // RGB565 of a COLORREF (0x00BBGGRR).
@@ -127,4 +128,34 @@ inline void DrawLineCurrentStyle(std::uint8_t* raster, std::int32_t x0, std::int
     if (RowDamage* const damage = g_RasterDamage)
         damage->MarkSegment(x0, y0, x1, y1);
     DrawSolidInside(raster, g_RasterStride, x0, y0, x1, y1, g_RasterColor565);
+}
+// A segment between world points in g_RasterDrawColor and
+// g_RasterDrawStyle: the pixels of WorldToPixels and DrawLineCurrentStyle.
+// The frame's common line (solid, in the colour of the line before, both
+// ends on the raster) is tested on its ends in their vector lanes, which
+// cost a frame fewer steps than the pixels of the ends and then the
+// raster's four tests.
+void DrawWorldLineCurrentStyleGeneral(std::uint8_t* raster, const x_Vector& a, const x_Vector& b);
+[[gnu::always_inline]] inline void DrawWorldLineCurrentStyle(std::uint8_t* raster, const x_Vector& a,
+                                                             const x_Vector& b)
+{
+#if defined(__SSE2__)
+    const std::uint8_t style = g_RasterDrawStyle;
+    __m128i p;
+    if (raster != nullptr && (style == 0 || style > 3) && g_RasterDrawColor == g_RasterColor
+        && WorldToRasterPixels(a, b, g_RasterWidth, g_RasterHeight, p)) {
+        const auto first = static_cast<std::uint64_t>(_mm_cvtsi128_si64(p));
+        const auto second = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(p, p)));
+        const auto x0 = static_cast<std::int32_t>(first), y0 = static_cast<std::int32_t>(first >> 32);
+        const auto x1 = static_cast<std::int32_t>(second), y1 = static_cast<std::int32_t>(second >> 32);
+        // Ends that meet draw nothing.
+        if (first == second)
+            return;
+        if (RowDamage* const damage = g_RasterDamage; damage != nullptr && !damage->Full())
+            damage->MarkSegment(x0, y0, x1, y1);
+        DrawSolidInside(raster, g_RasterStride, x0, y0, x1, y1, g_RasterColor565);
+        return;
+    }
+#endif
+    DrawWorldLineCurrentStyleGeneral(raster, a, b);
 }
