@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "geometry/GeometryState.h"
+#include "geometry/SolidLineBatch.h"
+#include "geometry/SolidWalk.h"
 #include "geometry/view_transform.h"
 #include "platform/gdi/RowDamage.h"
 
@@ -77,6 +79,32 @@ void SolidClosedFormAvx2(std::uint8_t* at, std::ptrdiff_t majStep, std::ptrdiff_
                          std::int64_t m, std::uint16_t word);
 #endif
 
+// The walk from (x0, y0) to (x1, y1) on a raster of the given stride.
+[[gnu::always_inline]] inline SolidWalk SolidWalkOf(std::uint8_t* raster, std::ptrdiff_t stride, std::int32_t x0,
+                                                    std::int32_t y0, std::int32_t x1, std::int32_t y1)
+{
+    const std::int64_t dx = std::int64_t(x1) - x0, dy = std::int64_t(y1) - y0;
+    const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    // Which axis leads, chosen by masks: it falls either way from one
+    // segment to the next, and a branch on it was mispredicted half the time.
+    const std::int64_t yMajor = -std::int64_t(adx < ady);
+    const std::int64_t n = (adx & ~yMajor) | (ady & yMajor), m = (ady & ~yMajor) | (adx & yMajor);
+    const std::ptrdiff_t sx = dx > 0 ? 2 : -2, sy = dy > 0 ? stride : -stride;
+    const std::ptrdiff_t majStep = (sx & ~yMajor) | (sy & yMajor), minStep = (sy & ~yMajor) | (sx & yMajor);
+    return {raster + y0 * stride + 2 * std::ptrdiff_t(x0), majStep, minStep, n, m};
+}
+// A walk of 0 < n < kClosedFormSteps steps by this processor's loop.
+[[gnu::always_inline]] inline void DrawSolidWalk(const SolidWalk& w, std::uint16_t word)
+{
+#if defined(__x86_64__)
+    if (kSolidLinesAvx2) {
+        SolidClosedFormAvx2(w.at, w.majStep, w.minStep, w.n, w.m, word);
+        return;
+    }
+#endif
+    SolidClosedForm(w.at, w.majStep, w.minStep, w.n, w.m, word);
+}
+
 // A solid segment with both ends on a raster of the given stride, in the
 // RGB565 word: the pixels of DrawLineRGB565 without its clipping, colour and
 // phase bookkeeping, which cost more than a segment of a few pixels (a
@@ -86,27 +114,14 @@ void DrawSolidInsideLong(std::uint8_t* raster, std::ptrdiff_t stride, std::int32
 inline void DrawSolidInside(std::uint8_t* raster, std::ptrdiff_t stride, std::int32_t x0, std::int32_t y0,
                             std::int32_t x1, std::int32_t y1, std::uint16_t word)
 {
-    const std::int64_t dx = std::int64_t(x1) - x0, dy = std::int64_t(y1) - y0;
-    const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    // Which axis leads, chosen by masks: it falls either way from one
-    // segment to the next, and a branch on it was mispredicted half the time.
-    const std::int64_t yMajor = -std::int64_t(adx < ady);
-    const std::int64_t n = (adx & ~yMajor) | (ady & yMajor), m = (ady & ~yMajor) | (adx & yMajor);
+    DrawHeldLines();
+    const SolidWalk w = SolidWalkOf(raster, stride, x0, y0, x1, y1);
     // Ends that meet (n = 0) go the long way too, which draws nothing.
-    if (std::uint64_t(n - 1) >= std::uint64_t(kClosedFormSteps - 1)) {
+    if (std::uint64_t(w.n - 1) >= std::uint64_t(kClosedFormSteps - 1)) {
         DrawSolidInsideLong(raster, stride, x0, y0, x1, y1, word);
         return;
     }
-    const std::ptrdiff_t sx = dx > 0 ? 2 : -2, sy = dy > 0 ? stride : -stride;
-    const std::ptrdiff_t majStep = (sx & ~yMajor) | (sy & yMajor), minStep = (sy & ~yMajor) | (sx & yMajor);
-    std::uint8_t* const at = raster + y0 * stride + 2 * std::ptrdiff_t(x0);
-#if defined(__x86_64__)
-    if (kSolidLinesAvx2) {
-        SolidClosedFormAvx2(at, majStep, minStep, n, m, word);
-        return;
-    }
-#endif
-    SolidClosedForm(at, majStep, minStep, n, m, word);
+    DrawSolidWalk(w, word);
 }
 // The same in g_RasterDrawColor and g_RasterDrawStyle; nothing without a raster.
 void DrawLineCurrentStyleGeneral(std::uint8_t* raster, std::int32_t x0, std::int32_t y0, std::int32_t x1,
@@ -153,7 +168,15 @@ void DrawWorldLineCurrentStyleGeneral(std::uint8_t* raster, const x_Vector& a, c
             return;
         if (RowDamage* const damage = g_RasterDamage; damage != nullptr && !damage->Full())
             damage->MarkSegment(x0, y0, x1, y1);
-        DrawSolidInside(raster, g_RasterStride, x0, y0, x1, y1, g_RasterColor565);
+        const SolidWalk walk = SolidWalkOf(raster, g_RasterStride, x0, y0, x1, y1);
+        if (walk.n >= kClosedFormSteps) {
+            DrawWorldLineCurrentStyleGeneral(raster, a, b);
+            return;
+        }
+        if (SolidLineBatch* const batch = g_RasterLineBatch)
+            batch->Hold(walk, g_RasterColor565);
+        else
+            DrawSolidWalk(walk, g_RasterColor565);
         return;
     }
 #endif

@@ -8,6 +8,7 @@
 #endif
 
 #include "geometry/GeometryState.h"
+#include "geometry/SolidLineBatch.h"
 #include "geometry/raster.h"
 #include "geometry/sin_cos.h"
 #include "geometry/view_transform.h"
@@ -287,6 +288,7 @@ bool HasArcPointLoop(ArcPointLoop loop)
 void DrawSolidArcRGB565(ArcPointLoop loop, std::uint8_t* raster, std::ptrdiff_t stride, double cx, double cy,
                         double r, double start, double sweep, std::uint16_t word)
 {
+    DrawHeldLines();
     auto* const pixels = reinterpret_cast<std::uint16_t*>(raster);
 #if defined(__x86_64__)
     if (loop == ArcPointLoop::avx2) {
@@ -316,6 +318,7 @@ void DrawArcRGB565(std::uint8_t* raster, const x_Vector& centre, double radius, 
 {
     if (raster == nullptr)
         return;
+    DrawHeldLines();
     const double scale = g_ViewScale;
     const double cx = centre.x * scale + g_ViewOriginX, cy = g_ViewOriginY - centre.y * scale;
     const double r = radius * scale;

@@ -9,8 +9,10 @@
 
 #include "app/AppState.h"
 #include "app/CZorvaDoc.h"
+#include "geometry/CLine.h"
 #include "geometry/CUnit.h"
 #include "geometry/GeometryState.h"
+#include "geometry/SolidLineBatch.h"
 #include "geometry/View3D.h"
 #include "geometry/compound_outlines.h"
 #include "geometry/screen_marks.h"
@@ -285,30 +287,39 @@ void CZorvaView::DrawEntities(CDC* dc, std::uint8_t* raster)
     const bool grips = g_gripEditOn && g_endpointsOn && g_cmdStep != kStepSelect;
     m_pathsToDraw.clear();
     const int count = list.GetSize();
-    for (int i = 0; i < count; ++i) {
-        CUnit* u = list[i];
-        if (i + kPrefetchAhead < count)
-            PrefetchUnit(list[i + kPrefetchAhead]);
-        if (u->deleted)
-            continue;
-        // Written only when they change: a write makes the unit's memory
-        // dirty, to be written back.
-        if (u->listIndex != i)
-            u->listIndex = i;
-        if (u->hoverShown)
-            u->hoverShown = 0;
-        if (!u->complete || !u->visible)
-            continue;
-        if (u->role == kRolePath) {
-            m_pathsToDraw.push_back(u);
-            continue;
+    {
+        // Lines draw into it, in runs between other units; anything else
+        // draws after what it holds.
+        SolidLineBatch lines;
+        for (int i = 0; i < count; ++i) {
+            CUnit* u = list[i];
+            if (i + kPrefetchAhead < count)
+                PrefetchUnit(list[i + kPrefetchAhead]);
+            if (u->deleted)
+                continue;
+            // Written only when they change: a write makes the unit's memory
+            // dirty, to be written back.
+            if (u->listIndex != i)
+                u->listIndex = i;
+            if (u->hoverShown)
+                u->hoverShown = 0;
+            if (!u->complete || !u->visible)
+                continue;
+            if (u->role == kRolePath) {
+                m_pathsToDraw.push_back(u);
+                continue;
+            }
+            if (!others || !OverlapsVisibleArea(u))
+                continue;
+            if (!IsPlainLine(*u))
+                lines.Draw();
+            draw(u);
+            // Grip squares need both "修改" and "端点"; before, "端点" did nothing.
+            if (grips && (u->selected || u->highlighted) && !u->IsOnPath()) {
+                lines.Draw();
+                u->DrawGrips(dc);
+            }
         }
-        if (!others || !OverlapsVisibleArea(u))
-            continue;
-        draw(u);
-        // Grip squares need both "修改" and "端点"; before, "端点" did nothing.
-        if (grips && (u->selected || u->highlighted) && !u->IsOnPath())
-            u->DrawGrips(dc);
     }
     for (CUnit* u : m_pathsToDraw)
         if (view3D || OverlapsVisibleArea(u))
