@@ -50,6 +50,12 @@ void PrefetchUnit(const CUnit* u)
         __builtin_prefetch(p + at);
 }
 
+// A unit whose grips are stale reads its group too, past kFrameBytes.
+void PrefetchGroup(const CUnit* u)
+{
+    __builtin_prefetch(&u->group);
+}
+
 bool OverlapsVisibleArea(const CUnit* u)
 {
     if (!u->gripsValid)
@@ -295,6 +301,10 @@ void CZorvaView::DrawEntities(CDC* dc, std::uint8_t* raster)
             CUnit* u = list[i];
             if (i + kPrefetchAhead < count)
                 PrefetchUnit(list[i + kPrefetchAhead]);
+            // Stale grips (the first frame of a drawing): the units ahead
+            // are likely stale too, and read their group as well.
+            if (!u->gripsValid && i + kPrefetchAhead / 2 < count)
+                PrefetchGroup(list[i + kPrefetchAhead / 2]);
             if (u->deleted)
                 continue;
             // Written only when they change: a write makes the unit's memory
