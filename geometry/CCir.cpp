@@ -6,6 +6,7 @@
 
 #include "geometry/CUnitDocument.h"
 #include "geometry/GeometryState.h"
+#include "geometry/SolidBatch.h"
 #include "geometry/UnitRecord.h"
 #include "geometry/grip_pairs.h"
 #include "geometry/hover_highlight.h"
@@ -349,6 +350,8 @@ void CCir::Draw(CDC* dc, int mode, std::uint8_t* raster)
         if (!cornersHold)
             RefreshBoxCorners();
     } else if (dc != nullptr) {
+        // The device context draws over what the frame's batch holds.
+        DrawHeldBatch();
         if (mode == 1) {
             StartFromCurrent();
             UpdateBoxCorners();

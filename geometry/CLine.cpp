@@ -6,6 +6,7 @@
 #include "geometry/CUnitDocument.h"
 #include "geometry/UnitRecord.h"
 #include "geometry/GeometryState.h"
+#include "geometry/SolidBatch.h"
 #include "geometry/compound_outlines.h"
 #include "geometry/dc_lines.h"
 #include "geometry/grip_pairs.h"
@@ -327,6 +328,7 @@ void CLine::Draw(CDC* dc, int mode, std::uint8_t* raster)
     const UnitDrawStyle style = ChooseDrawStyle(DrawRule::line);
     if (mode == 0) {
         if (dc != nullptr) {
+            DrawHeldBatch();
             CPen pen(GdiPenStyle(style.lineStyle), g_PenWidth, style.colour);
             CPen* old = dc->SelectObject(&pen);
             const int rop = dc->SetROP2(R2_COPYPEN);

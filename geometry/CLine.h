@@ -1,7 +1,5 @@
 #pragma once
 
-#include <typeinfo>
-
 #include "geometry/CUnit.h"
 
 // The straight segment from geometry.line.p1 (start) to p2 (end): drawn
@@ -73,7 +71,3 @@ private:
 // the list lock; returns its index. Without a document the unit is freed
 // and the answer is -1.
 int AppendToDrawing(CUnit* unit);
-
-// A unit of class CLine itself, not of a class derived from it: told by
-// the address of its type, which no other class's matches.
-inline bool IsPlainLine(const CUnit& unit) { return &typeid(unit) == &typeid(CLine); }

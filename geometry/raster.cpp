@@ -118,7 +118,7 @@ void DrawLineRGB565(std::uint8_t* raster, std::int32_t x0, std::int32_t y0,
                     std::int32_t x1, std::int32_t y1, std::uint32_t colour,
                     std::uint8_t pattern)
 {
-    DrawHeldLines();
+    DrawHeldBatch();
     if (colour != g_RasterColor) {
         g_RasterColor = colour;
         g_RasterColor565 = ToRgb565(colour);
@@ -234,7 +234,7 @@ void DrawLineCurrentStyleGeneral(std::uint8_t* raster, std::int32_t x0, std::int
 
 void DrawWorldLineCurrentStyleGeneral(std::uint8_t* raster, const x_Vector& a, const x_Vector& b)
 {
-    DrawHeldLines();
+    DrawHeldBatch();
     POINT pa, pb;
     WorldToPixels(a, b, pa, pb);
     DrawLineCurrentStyle(raster, pa.x, pa.y, pb.x, pb.y);

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "geometry/GeometryState.h"
-#include "geometry/SolidLineBatch.h"
+#include "geometry/SolidBatch.h"
 #include "geometry/SolidWalk.h"
 #include "geometry/view_transform.h"
 #include "platform/gdi/RowDamage.h"
@@ -114,7 +114,7 @@ void DrawSolidInsideLong(std::uint8_t* raster, std::ptrdiff_t stride, std::int32
 inline void DrawSolidInside(std::uint8_t* raster, std::ptrdiff_t stride, std::int32_t x0, std::int32_t y0,
                             std::int32_t x1, std::int32_t y1, std::uint16_t word)
 {
-    DrawHeldLines();
+    DrawHeldBatch();
     const SolidWalk w = SolidWalkOf(raster, stride, x0, y0, x1, y1);
     // Ends that meet (n = 0) go the long way too, which draws nothing.
     if (std::uint64_t(w.n - 1) >= std::uint64_t(kClosedFormSteps - 1)) {
@@ -173,7 +173,7 @@ void DrawWorldLineCurrentStyleGeneral(std::uint8_t* raster, const x_Vector& a, c
             DrawWorldLineCurrentStyleGeneral(raster, a, b);
             return;
         }
-        if (SolidLineBatch* const batch = g_RasterLineBatch)
+        if (SolidBatch* const batch = g_RasterBatch)
             batch->Hold(walk, g_RasterColor565);
         else
             DrawSolidWalk(walk, g_RasterColor565);

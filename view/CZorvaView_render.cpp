@@ -6,13 +6,16 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <typeinfo>
 
 #include "app/AppState.h"
 #include "app/CZorvaDoc.h"
+#include "geometry/CArc.h"
+#include "geometry/CCir.h"
 #include "geometry/CLine.h"
 #include "geometry/CUnit.h"
 #include "geometry/GeometryState.h"
-#include "geometry/SolidLineBatch.h"
+#include "geometry/SolidBatch.h"
 #include "geometry/View3D.h"
 #include "geometry/compound_outlines.h"
 #include "geometry/screen_marks.h"
@@ -54,6 +57,15 @@ void PrefetchUnit(const CUnit* u)
 void PrefetchGroup(const CUnit* u)
 {
     __builtin_prefetch(&u->group);
+}
+
+// The classes whose frame drawing goes into the frame's batch, or draws
+// what it holds first: told by the address of the unit's type, which no
+// other class's (a class derived from these either) matches.
+bool DrawsThroughBatch(const CUnit& u)
+{
+    const std::type_info* const type = &typeid(u);
+    return type == &typeid(CLine) || type == &typeid(CArc) || type == &typeid(CCir);
 }
 
 bool OverlapsVisibleArea(const CUnit* u)
@@ -294,9 +306,9 @@ void CZorvaView::DrawEntities(CDC* dc, std::uint8_t* raster)
     m_pathsToDraw.clear();
     const int count = list.GetSize();
     {
-        // Lines draw into it, in runs between other units; anything else
-        // draws after what it holds.
-        SolidLineBatch lines;
+        // Lines, arcs and circles draw into it; anything else draws after
+        // what it holds.
+        SolidBatch solids;
         for (int i = 0; i < count; ++i) {
             CUnit* u = list[i];
             if (i + kPrefetchAhead < count)
@@ -321,12 +333,12 @@ void CZorvaView::DrawEntities(CDC* dc, std::uint8_t* raster)
             }
             if (!others || !OverlapsVisibleArea(u))
                 continue;
-            if (!IsPlainLine(*u))
-                lines.Draw();
+            if (!DrawsThroughBatch(*u))
+                solids.Draw();
             draw(u);
             // Grip squares need both "修改" and "端点"; before, "端点" did nothing.
             if (grips && (u->selected || u->highlighted) && !u->IsOnPath()) {
-                lines.Draw();
+                solids.Draw();
                 u->DrawGrips(dc);
             }
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -7,15 +8,16 @@
 #include <vector>
 
 #include "geometry/GeometryState.h"
-#include "geometry/SolidLineBatch.h"
+#include "geometry/SolidBatch.h"
 #include "geometry/raster.h"
 #include "geometry/raster_curves.h"
+#include "geometry/x_Vector.h"
 
 namespace {
 
 constexpr int kWidth = 160, kHeight = 120;
 
-class LineBatch : public testing::Test {
+class Batch : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -39,7 +41,7 @@ struct Segment {
 // segments drawn one after the other: walks of every length the buckets
 // tell apart and longer, in every octant, more of one length than a bucket
 // holds, and words that change between segments crossing each other.
-TEST_F(LineBatch, HeldSegmentsDrawThePixelsOfSegmentsDrawnInTurn)
+TEST_F(Batch, HeldSegmentsDrawThePixelsOfSegmentsDrawnInTurn)
 {
     std::mt19937 rng(17);
     std::uniform_int_distribution<int> x(0, kWidth - 1), y(0, kHeight - 1);
@@ -89,7 +91,7 @@ TEST_F(LineBatch, HeldSegmentsDrawThePixelsOfSegmentsDrawnInTurn)
         for (const Segment& s : c.segments)
             DrawSolidInside(expected.data(), g_RasterStride, s.ends[0], s.ends[1], s.ends[2], s.ends[3], s.word);
         {
-            SolidLineBatch batch;
+            SolidBatch batch;
             for (const Segment& s : c.segments)
                 if (s.ends[0] != s.ends[2] || s.ends[1] != s.ends[3])
                     batch.Hold(SolidWalkOf(held.data(), g_RasterStride, s.ends[0], s.ends[1], s.ends[2], s.ends[3]),
@@ -102,7 +104,7 @@ TEST_F(LineBatch, HeldSegmentsDrawThePixelsOfSegmentsDrawnInTurn)
 // While lines are held, each of the raster's other ways of drawing draws
 // them first: what it draws over them stays on top, as if the lines had
 // been drawn when they were held.
-TEST_F(LineBatch, OtherRasterDrawingComesAfterTheHeldLines)
+TEST_F(Batch, OtherRasterDrawingComesAfterTheHeldLines)
 {
     const COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0);
     const auto holdRedLines = [](std::uint8_t* raster) {
@@ -144,12 +146,69 @@ TEST_F(LineBatch, OtherRasterDrawingComesAfterTheHeldLines)
         holdRedLines(expected.data());
         w.draw(expected.data());
         {
-            SolidLineBatch batch;
+            SolidBatch batch;
             holdRedLines(held.data());
             w.draw(held.data());
         }
         EXPECT_TRUE(held == expected);
     }
+}
+
+// Lines and curves of a frame, in runs of one colour and another, held and
+// drawn when the batch is, give the pixels of drawing each in turn: curves
+// on the raster (held), curves past its edge or dashed (drawn at once, over
+// what was held), more curves of one colour than the batch holds, circles,
+// and lines between them.
+TEST_F(Batch, HeldCurvesAndLinesDrawThePixelsOfDrawingInTurn)
+{
+    const COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255);
+    struct Item {
+        bool arc;
+        x_Vector a;                     // line: from; arc: centre
+        x_Vector b;                     // line: to; arc: (radius, start)
+        double sweep;
+        COLORREF colour;
+        std::uint8_t pattern;
+    };
+    std::vector<Item> items;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> x(-35, 35), y(-25, 25), radius(0.3, 12), angle(-7, 7);
+    for (int run = 0; run < 12; ++run) {
+        const COLORREF colour = run % 3 == 0 ? kRed : run % 3 == 1 ? kGreen : kBlue;
+        const int count = run == 4 ? 45 : 3 + run % 5;
+        for (int i = 0; i < count; ++i) {
+            const bool arc = (i + run) % 3 != 0;
+            const std::uint8_t pattern = run == 7 && i == 1 ? 1 : 0;
+            if (arc)
+                items.push_back({true, {x(rng), y(rng)}, {radius(rng), angle(rng)}, angle(rng), colour, pattern});
+            else
+                items.push_back({false, {x(rng), y(rng)}, {x(rng), y(rng)}, 0, colour, pattern});
+        }
+        items.push_back({true, {0, 0}, {radius(rng), 0}, kTwoPi, colour, 0});            // a circle
+        items.push_back({true, {39, 0}, {5, 1}, 3.0, colour, 0});                          // past the right edge
+    }
+    const auto drawAll = [&](std::uint8_t* raster) {
+        g_RasterColor = 0;
+        g_RasterColor565 = 0;
+        for (const Item& it : items) {
+            g_DashPhase = 0;
+            if (it.arc) {
+                DrawArcRGB565(raster, it.a, it.b.x, it.b.y, it.sweep, it.colour, it.pattern);
+            } else {
+                g_RasterDrawColor = it.colour;
+                g_RasterDrawStyle = it.pattern;
+                DrawWorldLineCurrentStyle(raster, it.a, it.b);
+            }
+        }
+    };
+    std::vector<std::uint8_t> expected = Raster(), held = Raster();
+    drawAll(expected.data());
+    {
+        SolidBatch batch;
+        drawAll(held.data());
+    }
+    EXPECT_NE(std::count(held.begin(), held.end(), 0), static_cast<std::ptrdiff_t>(held.size()));
+    EXPECT_TRUE(held == expected);
 }
 
 } // namespace
