@@ -37,7 +37,10 @@ COLORREF FromDevice(std::uint32_t v, PixelFormat format)
     return RGB(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF));
 }
 
-RopWriter::RopWriter(const Surface& surface, int rop) : m_s(surface), m_rop(rop)
+RopWriter::RopWriter(const Surface& surface, int rop)
+    : m_s(surface), m_rop(rop),
+      m_readsDst(rop != R2_COPYPEN && rop != R2_NOTCOPYPEN && rop != R2_BLACK && rop != R2_WHITE
+                 && rop >= R2_BLACK && rop <= R2_WHITE)
 {
     switch (surface.format) {
     case PixelFormat::xrgb32:
@@ -97,14 +100,12 @@ void RopWriter::Pixel(int x, int y, std::uint32_t value)
     if (!Inside(x, y))
         return;
     std::uint8_t* row = m_s.bits + std::ptrdiff_t(y) * m_s.stride;
-    // A copy does not read the pixel it replaces: a long line reaches rows
-    // far out of the caches, and the reads waited for them.
-    const std::uint32_t old = m_rop == R2_COPYPEN ? 0 : Read(x, y);
+    const std::uint32_t d = m_readsDst ? Read(x, y) : 0;
     if (m_s.format == PixelFormat::xrgb32) {
-        const std::uint32_t v = Apply(value, old);
+        const std::uint32_t v = Apply(value, d);
         std::memcpy(row + 4 * x, &v, 4);
     } else {
-        const auto v = std::uint16_t(Apply(value, old));
+        const auto v = std::uint16_t(Apply(value, d));
         std::memcpy(row + 2 * x, &v, 2);
     }
 }

@@ -41,6 +41,10 @@ private:
     std::uint32_t Apply(std::uint32_t pen, std::uint32_t dst) const;
     Surface m_s;
     int m_rop;
+    // Whether the operation's result depends on the pixel there: a copy
+    // does not read it (a line across a buffer gone from the caches waited
+    // on a read in every row).
+    bool m_readsDst;
     std::uint32_t m_mask;  // colour bits of the format
     std::uint32_t m_fixed; // bits forced on (alpha of 32-bit pixels)
 };
