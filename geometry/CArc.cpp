@@ -6,6 +6,7 @@
 
 #include "geometry/CUnitDocument.h"
 #include "geometry/GeometryState.h"
+#include "geometry/SolidBatch.h"
 #include "geometry/UnitRecord.h"
 #include "geometry/curve_helpers.h"
 #include "geometry/dc_lines.h"
@@ -379,8 +380,10 @@ void CArc::Draw(CDC* dc, int mode, std::uint8_t* raster)
     g_DashPhase = 0;
     const UnitDrawStyle style = ChooseDrawStyle(DrawRule::curve);
     if (mode == 0) {
-        if (dc != nullptr)
+        if (dc != nullptr) {
+            DrawHeldBatch();
             DrawWorkCurve(*this, dc, style.colour);
+        }
     } else {
         if (mode == 1) {
             g_RasterDrawColor = style.colour;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "geometry/CUnitDocument.h"
 #include "geometry/GeometryState.h"
+#include "geometry/SolidBatch.h"
 #include "geometry/UnitRecord.h"
 #include "geometry/grip_pairs.h"
 #include "geometry/hover_highlight.h"
@@ -108,6 +110,29 @@ void CCir::UpdateBoxCorners()
         inputPoints[0] = low;
     if (!(now[1] == high))
         inputPoints[1] = high;
+}
+
+// The corners live apart from the unit, in memory a frame's walk does not
+// bring in: a frame reads them only when the working circle or any unit's
+// points changed since the last frame left them in place.
+CCir::BoxCornersSeen CCir::SeenNow() const
+{
+    const CircleRecord& w = workGeometry.circle;
+    return {UnitInputPoints::Writes(), this, w.centre.x, w.centre.y, w.radius};
+}
+
+// Compared bit for bit: the fresh, zero space of a record holds for none.
+bool CCir::BoxCornersHold() const
+{
+    const BoxCornersSeen kept = geometry.KeptPastRecord<BoxCornersSeen, sizeof(CircleRecord)>();
+    const BoxCornersSeen now = SeenNow();
+    return std::memcmp(&kept, &now, sizeof now) == 0;
+}
+
+void CCir::RefreshBoxCorners()
+{
+    UpdateBoxCorners();
+    geometry.KeepPastRecord<BoxCornersSeen, sizeof(CircleRecord)>(SeenNow());
 }
 
 double CCir::BuildCircleFromInput(x_Vector p, x_Vector q)
@@ -316,12 +341,17 @@ void CCir::Draw(CDC* dc, int mode, std::uint8_t* raster)
     const bool thinSolid = style.lineStyle == 0 && g_PenWidth <= 1 && raster != nullptr;
     if (mode == 1 && (style.lineStyle == 2 || thinSolid)) {
         StartFromCurrent();
-        // The corners live apart from the unit and are seldom in the
-        // caches: asked for before the circle is drawn, read after it.
-        inputPoints.Prefetch();
+        // When they must be read, asked for before the circle is drawn and
+        // read after it.
+        const bool cornersHold = BoxCornersHold();
+        if (!cornersHold)
+            inputPoints.Prefetch();
         DrawRasterChords(raster, style.colour, style.lineStyle == 2 ? 2 : 0);
-        UpdateBoxCorners();
+        if (!cornersHold)
+            RefreshBoxCorners();
     } else if (dc != nullptr) {
+        // The device context draws over what the frame's batch holds.
+        DrawHeldBatch();
         if (mode == 1) {
             StartFromCurrent();
             UpdateBoxCorners();

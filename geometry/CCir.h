@@ -54,6 +54,15 @@ public:
 private:
     void StartFromCurrent();            // working centre and radius = current
     void UpdateBoxCorners();
+    // What a frame's UpdateBoxCorners saw, kept past the current record.
+    struct BoxCornersSeen {
+        std::uint64_t writes;           // UnitInputPoints::Writes() after it
+        const CCir* owner;              // a copied record holds for its source only
+        double x, y, radius;            // of the working circle
+    };
+    BoxCornersSeen SeenNow() const;
+    bool BoxCornersHold() const;
+    void RefreshBoxCorners();
     void DrawRasterChords(std::uint8_t* raster, COLORREF colour, std::uint8_t pattern) const;
     void DrawBoxEllipse(CDC* dc) const;
     void DrawBoxEllipseInPen(CDC* dc, int penStyle, int width, COLORREF colour, int rop) const;

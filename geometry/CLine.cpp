@@ -6,6 +6,7 @@
 #include "geometry/CUnitDocument.h"
 #include "geometry/UnitRecord.h"
 #include "geometry/GeometryState.h"
+#include "geometry/SolidBatch.h"
 #include "geometry/compound_outlines.h"
 #include "geometry/dc_lines.h"
 #include "geometry/grip_pairs.h"
@@ -327,6 +328,7 @@ void CLine::Draw(CDC* dc, int mode, std::uint8_t* raster)
     const UnitDrawStyle style = ChooseDrawStyle(DrawRule::line);
     if (mode == 0) {
         if (dc != nullptr) {
+            DrawHeldBatch();
             CPen pen(GdiPenStyle(style.lineStyle), g_PenWidth, style.colour);
             CPen* old = dc->SelectObject(&pen);
             const int rop = dc->SetROP2(R2_COPYPEN);
@@ -341,9 +343,7 @@ void CLine::Draw(CDC* dc, int mode, std::uint8_t* raster)
     } else {
         g_RasterDrawColor = style.colour;
         g_RasterDrawStyle = style.rasterPattern;
-        POINT a, b;
-        WorldToPixels(geometry.line.p1, geometry.line.p2, a, b);
-        DrawLineCurrentStyle(raster, a.x, a.y, b.x, b.y);
+        DrawWorldLineCurrentStyle(raster, geometry.line.p1, geometry.line.p2);
         if (g_cmdStep != 4)
             AssignIfChanged(workGeometry.line, geometry.line);
     }

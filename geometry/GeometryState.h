@@ -18,6 +18,7 @@
 
 class CUnitDocument;
 class RowDamage;
+class SolidBatch;
 
 // View transform (written by the view's zoom and pan).
 extern double g_ViewScale;                  // pixels per millimetre
@@ -40,6 +41,9 @@ extern std::uint8_t g_PenPosValid;
 // Where the raster line drawer wrote during the view's frame (null outside
 // one): the view clears and copies only there.
 extern RowDamage* g_RasterDamage;
+// The solid lines and curves held back during the view's frame (null
+// outside one): anything else that draws on the raster draws them first.
+extern SolidBatch* g_RasterBatch;
 
 // Drawing settings: one raw block, its fields under their own names.
 extern DrawingSettings g_DrawingSettings;

@@ -27,8 +27,12 @@ constinit x_Vector UnitInputPoints::s_unset[2][UnitInputPoints::kCount] = {
     {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}},
 };
 
+// From 1: a circle that never kept what it saw holds 0.
+constinit std::atomic<std::uint64_t> UnitInputPoints::s_writes{1};
+
 UnitInputPoints::UnitInputPoints(const UnitInputPoints& other) : m_points(other.m_points)
 {
+    NoteWrite();
     if (other.HasOwnStorage())
         m_points = CopyToOwn(other.m_points);
 }
@@ -38,6 +42,7 @@ UnitInputPoints& UnitInputPoints::operator=(const UnitInputPoints& other)
     if (this == &other)
         return *this;
     if (!other.HasOwnStorage()) {
+        NoteWrite();
         Release();
         m_points = other.m_points;
         return *this;

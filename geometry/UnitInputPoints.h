@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <new>
 
@@ -19,6 +20,11 @@ public:
     UnitInputPoints& operator=(const UnitInputPoints& other);
     ~UnitInputPoints() { Release(); }
 
+    // Changes whenever any unit's points may change: a frame that found a
+    // circle's box corners in place finds them there again while it stays
+    // the same (see CCir::Draw), without reading them.
+    static std::uint64_t Writes() { return s_writes.load(std::memory_order_relaxed); }
+
     // index in 0..3, as for a plain array.
     x_Vector& operator[](int index) { return Own()[index]; }
     const x_Vector& operator[](int index) const { return m_points[index]; }
@@ -30,6 +36,7 @@ public:
     // All four (0, 0) with the given valid, without storage of their own.
     void Clear(std::uint8_t valid)
     {
+        NoteWrite();
         Release();
         m_points = Unset(valid);
     }
@@ -40,6 +47,7 @@ public:
     template <class PointAt>
     void AssignEach(PointAt&& point)
     {
+        NoteWrite();
         x_Vector* own = HasOwnStorage() ? m_points : NewStorage();
         for (int i = 0; i < kCount; ++i)
             ::new (static_cast<void*>(own + i)) x_Vector(point(i));
@@ -49,8 +57,16 @@ public:
 private:
     // Inline: every unit read from a file passes here several times.
     static x_Vector* Unset(std::uint8_t valid) { return s_unset[valid != 0 ? 1 : 0]; }
+    // Not a locked add, which every unit read from a file would pay: two
+    // threads counting at once still change the count.
+    static void NoteWrite()
+    {
+        s_writes.store(s_writes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+    // Every writable access passes here.
     x_Vector* Own()
     {
+        NoteWrite();
         if (!HasOwnStorage())
             TakeOwnCopy();
         return m_points;
@@ -68,6 +84,7 @@ private:
 
     // Never written: Own() copies them before it hands out a writable point.
     static x_Vector s_unset[2][kCount];
+    static std::atomic<std::uint64_t> s_writes;
 
     x_Vector* m_points;
 };

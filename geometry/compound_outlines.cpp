@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr int kGroupPrefetchAhead = 64;
+
 bool IsOutlineLine(CUnit* u, std::int32_t group)
 {
     return u != nullptr && !u->deleted && u->group == group && group != 0 && u->GetType() == 1;
@@ -47,6 +49,10 @@ struct CompoundOutlinePass::Table {
     const CUnitArray* list = nullptr;
     bool built = false;
     std::unordered_map<std::int32_t, GroupReference> references;
+    // The last group asked for: a shape's lines follow each other in the
+    // list, and its lookup missed the caches for every line.
+    std::int32_t lastGroup = 0;
+    const GroupReference* lastReference = nullptr;
 
     void Build();
 };
@@ -77,7 +83,15 @@ void CompoundOutlinePass::Table::Build()
     // with stale pieces cost as much as this one (a large drawing's units do
     // not stay in the caches), and a group's outline is cheap.
     std::unordered_map<std::int32_t, x_VectorArray> outlines;
-    for (CUnit* u : *list) {
+    const int count = list->GetSize();
+    CUnit* const* units = list->GetData();
+    for (int i = 0; i < count; ++i) {
+        // A unit's group lies past the lines a frame brings in: asked for
+        // well ahead (a unit outside every group costs this walk a few
+        // steps), or the walk waits for memory at every unit.
+        if (i + kGroupPrefetchAhead < count && units[i + kGroupPrefetchAhead] != nullptr)
+            __builtin_prefetch(&units[i + kGroupPrefetchAhead]->group);
+        CUnit* u = units[i];
         if (u == nullptr || u->group == 0 || u->deleted || u->GetType() != 1)
             continue;
         AddToOutline(outlines[u->group], u);
@@ -104,9 +118,14 @@ GroupReference GroupReferenceOf(const CUnitArray& list, std::int32_t group)
     if (t_pass != nullptr && t_pass->list == &list) {
         if (!t_pass->built)
             t_pass->Build();
+        if (t_pass->lastReference != nullptr && t_pass->lastGroup == group)
+            return *t_pass->lastReference;
         const auto found = t_pass->references.find(group);
-        if (found != t_pass->references.end())
+        if (found != t_pass->references.end()) {
+            t_pass->lastGroup = group;
+            t_pass->lastReference = &found->second;
             return found->second;
+        }
     }
     return WalkGroupReference(list, group);
 }

@@ -118,6 +118,7 @@ void DrawLineRGB565(std::uint8_t* raster, std::int32_t x0, std::int32_t y0,
                     std::int32_t x1, std::int32_t y1, std::uint32_t colour,
                     std::uint8_t pattern)
 {
+    DrawHeldBatch();
     if (colour != g_RasterColor) {
         g_RasterColor = colour;
         g_RasterColor565 = ToRgb565(colour);
@@ -229,4 +230,12 @@ void DrawLineCurrentStyleGeneral(std::uint8_t* raster, std::int32_t x0, std::int
     if (g_RasterDamage != nullptr)
         g_RasterDamage->MarkSegment(x0, y0, x1, y1);
     DrawSolidInside(raster, g_RasterStride, x0, y0, x1, y1, g_RasterColor565);
+}
+
+void DrawWorldLineCurrentStyleGeneral(std::uint8_t* raster, const x_Vector& a, const x_Vector& b)
+{
+    DrawHeldBatch();
+    POINT pa, pb;
+    WorldToPixels(a, b, pa, pb);
+    DrawLineCurrentStyle(raster, pa.x, pa.y, pb.x, pb.y);
 }

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "geometry/GeometryState.h"
+#include "geometry/SolidBatch.h"
+#include "geometry/SolidWalk.h"
+#include "geometry/view_transform.h"
 #include "platform/gdi/RowDamage.h"
 
 // RGB565 of a COLORREF (0x00BBGGRR).
@@ -76,6 +79,32 @@ void SolidClosedFormAvx2(std::uint8_t* at, std::ptrdiff_t majStep, std::ptrdiff_
                          std::int64_t m, std::uint16_t word);
 #endif
 
+// The walk from (x0, y0) to (x1, y1) on a raster of the given stride.
+[[gnu::always_inline]] inline SolidWalk SolidWalkOf(std::uint8_t* raster, std::ptrdiff_t stride, std::int32_t x0,
+                                                    std::int32_t y0, std::int32_t x1, std::int32_t y1)
+{
+    const std::int64_t dx = std::int64_t(x1) - x0, dy = std::int64_t(y1) - y0;
+    const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    // Which axis leads, chosen by masks: it falls either way from one
+    // segment to the next, and a branch on it was mispredicted half the time.
+    const std::int64_t yMajor = -std::int64_t(adx < ady);
+    const std::int64_t n = (adx & ~yMajor) | (ady & yMajor), m = (ady & ~yMajor) | (adx & yMajor);
+    const std::ptrdiff_t sx = dx > 0 ? 2 : -2, sy = dy > 0 ? stride : -stride;
+    const std::ptrdiff_t majStep = (sx & ~yMajor) | (sy & yMajor), minStep = (sy & ~yMajor) | (sx & yMajor);
+    return {raster + y0 * stride + 2 * std::ptrdiff_t(x0), majStep, minStep, n, m};
+}
+// A walk of 0 < n < kClosedFormSteps steps by this processor's loop.
+[[gnu::always_inline]] inline void DrawSolidWalk(const SolidWalk& w, std::uint16_t word)
+{
+#if defined(__x86_64__)
+    if (kSolidLinesAvx2) {
+        SolidClosedFormAvx2(w.at, w.majStep, w.minStep, w.n, w.m, word);
+        return;
+    }
+#endif
+    SolidClosedForm(w.at, w.majStep, w.minStep, w.n, w.m, word);
+}
+
 // A solid segment with both ends on a raster of the given stride, in the
 // RGB565 word: the pixels of DrawLineRGB565 without its clipping, colour and
 // phase bookkeeping, which cost more than a segment of a few pixels (a
@@ -85,27 +114,14 @@ void DrawSolidInsideLong(std::uint8_t* raster, std::ptrdiff_t stride, std::int32
 inline void DrawSolidInside(std::uint8_t* raster, std::ptrdiff_t stride, std::int32_t x0, std::int32_t y0,
                             std::int32_t x1, std::int32_t y1, std::uint16_t word)
 {
-    const std::int64_t dx = std::int64_t(x1) - x0, dy = std::int64_t(y1) - y0;
-    const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    // Which axis leads, chosen by masks: it falls either way from one
-    // segment to the next, and a branch on it was mispredicted half the time.
-    const std::int64_t yMajor = -std::int64_t(adx < ady);
-    const std::int64_t n = (adx & ~yMajor) | (ady & yMajor), m = (ady & ~yMajor) | (adx & yMajor);
+    DrawHeldBatch();
+    const SolidWalk w = SolidWalkOf(raster, stride, x0, y0, x1, y1);
     // Ends that meet (n = 0) go the long way too, which draws nothing.
-    if (std::uint64_t(n - 1) >= std::uint64_t(kClosedFormSteps - 1)) {
+    if (std::uint64_t(w.n - 1) >= std::uint64_t(kClosedFormSteps - 1)) {
         DrawSolidInsideLong(raster, stride, x0, y0, x1, y1, word);
         return;
     }
-    const std::ptrdiff_t sx = dx > 0 ? 2 : -2, sy = dy > 0 ? stride : -stride;
-    const std::ptrdiff_t majStep = (sx & ~yMajor) | (sy & yMajor), minStep = (sy & ~yMajor) | (sx & yMajor);
-    std::uint8_t* const at = raster + y0 * stride + 2 * std::ptrdiff_t(x0);
-#if defined(__x86_64__)
-    if (kSolidLinesAvx2) {
-        SolidClosedFormAvx2(at, majStep, minStep, n, m, word);
-        return;
-    }
-#endif
-    SolidClosedForm(at, majStep, minStep, n, m, word);
+    DrawSolidWalk(w, word);
 }
 // The same in g_RasterDrawColor and g_RasterDrawStyle; nothing without a raster.
 void DrawLineCurrentStyleGeneral(std::uint8_t* raster, std::int32_t x0, std::int32_t y0, std::int32_t x1,
@@ -127,4 +143,42 @@ inline void DrawLineCurrentStyle(std::uint8_t* raster, std::int32_t x0, std::int
     if (RowDamage* const damage = g_RasterDamage)
         damage->MarkSegment(x0, y0, x1, y1);
     DrawSolidInside(raster, g_RasterStride, x0, y0, x1, y1, g_RasterColor565);
+}
+// A segment between world points in g_RasterDrawColor and
+// g_RasterDrawStyle: the pixels of WorldToPixels and DrawLineCurrentStyle.
+// The frame's common line (solid, in the colour of the line before, both
+// ends on the raster) is tested on its ends in their vector lanes, which
+// cost a frame fewer steps than the pixels of the ends and then the
+// raster's four tests.
+void DrawWorldLineCurrentStyleGeneral(std::uint8_t* raster, const x_Vector& a, const x_Vector& b);
+[[gnu::always_inline]] inline void DrawWorldLineCurrentStyle(std::uint8_t* raster, const x_Vector& a,
+                                                             const x_Vector& b)
+{
+#if defined(__SSE2__)
+    const std::uint8_t style = g_RasterDrawStyle;
+    __m128i p;
+    if (raster != nullptr && (style == 0 || style > 3) && g_RasterDrawColor == g_RasterColor
+        && WorldToRasterPixels(a, b, g_RasterWidth, g_RasterHeight, p)) {
+        const auto first = static_cast<std::uint64_t>(_mm_cvtsi128_si64(p));
+        const auto second = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(p, p)));
+        const auto x0 = static_cast<std::int32_t>(first), y0 = static_cast<std::int32_t>(first >> 32);
+        const auto x1 = static_cast<std::int32_t>(second), y1 = static_cast<std::int32_t>(second >> 32);
+        // Ends that meet draw nothing.
+        if (first == second)
+            return;
+        if (RowDamage* const damage = g_RasterDamage; damage != nullptr && !damage->Full())
+            damage->MarkSegment(x0, y0, x1, y1);
+        const SolidWalk walk = SolidWalkOf(raster, g_RasterStride, x0, y0, x1, y1);
+        if (walk.n >= kClosedFormSteps) {
+            DrawWorldLineCurrentStyleGeneral(raster, a, b);
+            return;
+        }
+        if (SolidBatch* const batch = g_RasterBatch)
+            batch->Hold(walk, g_RasterColor565);
+        else
+            DrawSolidWalk(walk, g_RasterColor565);
+        return;
+    }
+#endif
+    DrawWorldLineCurrentStyleGeneral(raster, a, b);
 }

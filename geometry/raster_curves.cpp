@@ -7,7 +7,9 @@
 #include <immintrin.h>
 #endif
 
+#include "geometry/ArcSteps.h"
 #include "geometry/GeometryState.h"
+#include "geometry/SolidBatch.h"
 #include "geometry/raster.h"
 #include "geometry/sin_cos.h"
 #include "geometry/view_transform.h"
@@ -49,13 +51,7 @@ inline void StepRotation(double step, double& cosStep, double& sinStep)
 // for the one before, and one loop of a count known up front replaces a
 // walk per chord, whose end the processor could not foresee. The loops
 // below differ only in how many points an instruction takes; each product
-// and sum is the same, so all draw the same pixels.
-struct ArcSteps {
-    int groups;
-    double c4, s4;     // the turn of four steps, y downwards
-    double x[4], y[4]; // the first four points from the centre
-    double left, top;  // the centre + 0.5: truncation then rounds half up
-};
+// and sum is the same, so all draw the same pixels (ArcSteps.h).
 
 // Inlined into each loop's function, so that it builds with that loop's
 // instructions.
@@ -116,10 +112,8 @@ inline __m128i IndexWeights(std::ptrdiff_t strideWords)
 
 // The x of two points in one register and their y in another: a turn is
 // x c - y s, y c + x s without a shuffle.
-void DrawSolidArcSse2(std::uint16_t* pixels, std::ptrdiff_t strideWords, double cx, double cy, double r,
-                      const TurnedAngle& start, double sweep, std::uint16_t word)
+inline void ArcLoopSse2(std::uint16_t* pixels, std::ptrdiff_t strideWords, const ArcSteps& a, std::uint16_t word)
 {
-    const ArcSteps a = FirstSteps(cx, cy, r, start, sweep);
     const __m128d left = _mm_set1_pd(a.left), top = _mm_set1_pd(a.top);
     const __m128d c = _mm_set1_pd(a.c4), s = _mm_set1_pd(a.s4);
     const __m128i weights = IndexWeights(strideWords);
@@ -141,10 +135,8 @@ void DrawSolidArcSse2(std::uint16_t* pixels, std::ptrdiff_t strideWords, double 
     PlotEnd(pixels, strideWords, a, _mm_cvtsd_f64(x01), _mm_cvtsd_f64(y01), word);
 }
 #else
-void DrawSolidArcSse2(std::uint16_t* pixels, std::ptrdiff_t strideWords, double cx, double cy, double r,
-                      const TurnedAngle& start, double sweep, std::uint16_t word)
+inline void ArcLoopSse2(std::uint16_t* pixels, std::ptrdiff_t strideWords, ArcSteps a, std::uint16_t word)
 {
-    ArcSteps a = FirstSteps(cx, cy, r, start, sweep);
     for (int g = 0; g < a.groups; ++g) {
         for (int i = 0; i < 4; ++i) {
             PlotEnd(pixels, strideWords, a, a.x[i], a.y[i], word);
@@ -157,16 +149,20 @@ void DrawSolidArcSse2(std::uint16_t* pixels, std::ptrdiff_t strideWords, double 
 }
 #endif
 
+void DrawSolidArcSse2(std::uint16_t* pixels, std::ptrdiff_t strideWords, double cx, double cy, double r,
+                      const TurnedAngle& start, double sweep, std::uint16_t word)
+{
+    ArcLoopSse2(pixels, strideWords, FirstSteps(cx, cy, r, start, sweep), word);
+}
+
 #if defined(__x86_64__)
 // Four points in two registers, their x and their y: a turn is four
 // multiplies and two adds, and the four pixels take two conversions. No
 // FMA in the target: a fused multiply-add rounds once, and its pixels
 // would stray from those of the SSE2 loop.
-__attribute__((target("avx2"))) void DrawSolidArcAvx2(std::uint16_t* pixels, std::ptrdiff_t strideWords,
-                                                      double cx, double cy, double r, const TurnedAngle& start,
-                                                      double sweep, std::uint16_t word)
+__attribute__((target("avx2"))) inline void ArcLoopAvx2(std::uint16_t* pixels, std::ptrdiff_t strideWords,
+                                                        const ArcSteps& a, std::uint16_t word)
 {
-    const ArcSteps a = FirstSteps(cx, cy, r, start, sweep);
     const __m256d left = _mm256_set1_pd(a.left), top = _mm256_set1_pd(a.top);
     const __m256d c = _mm256_set1_pd(a.c4), s = _mm256_set1_pd(a.s4);
     const __m128i weights = IndexWeights(strideWords);
@@ -179,6 +175,19 @@ __attribute__((target("avx2"))) void DrawSolidArcAvx2(std::uint16_t* pixels, std
         x = turned;
     }
     PlotEnd(pixels, strideWords, a, _mm256_cvtsd_f64(x), _mm256_cvtsd_f64(y), word);
+}
+
+__attribute__((target("avx2"))) void DrawSolidArcAvx2(std::uint16_t* pixels, std::ptrdiff_t strideWords,
+                                                      double cx, double cy, double r, const TurnedAngle& start,
+                                                      double sweep, std::uint16_t word)
+{
+    ArcLoopAvx2(pixels, strideWords, FirstSteps(cx, cy, r, start, sweep), word);
+}
+
+__attribute__((target("avx2"))) void DrawArcStepsAvx2(std::uint16_t* pixels, std::ptrdiff_t strideWords,
+                                                      const ArcSteps& a, std::uint16_t word)
+{
+    ArcLoopAvx2(pixels, strideWords, a, word);
 }
 #endif
 
@@ -197,11 +206,17 @@ const bool kAvx2Loop = HasArcPointLoop(ArcPointLoop::avx2);
 #endif
 
 // By the loop of this processor, in the converted colour: with no call
-// but the loop's, the curve's values stay in their registers.
+// but the loop's, the curve's values stay in their registers. During a
+// frame, its first points go into the frame's batch instead, and the loop
+// runs when the batch draws.
 void DrawSolidInConvertedColour(std::uint8_t* raster, double cx, double cy, double r, const TurnedAngle& start,
                                 double sweep)
 {
     auto* const pixels = reinterpret_cast<std::uint16_t*>(raster);
+    if (SolidBatch* const batch = g_RasterBatch) {
+        batch->HoldArc(FirstSteps(cx, cy, r, start, sweep), pixels, g_RasterStride / 2, g_RasterColor565);
+        return;
+    }
 #if defined(__x86_64__)
     if (kAvx2Loop) {
         DrawSolidArcAvx2(pixels, g_RasterStride / 2, cx, cy, r, start, sweep, g_RasterColor565);
@@ -235,6 +250,7 @@ void DrawSolidInside(std::uint8_t* raster, double cx, double cy, double r, const
 [[gnu::noinline]] void DrawArcElsewhere(std::uint8_t* raster, double cx, double cy, double r, double start,
                                         double sweep, std::uint32_t colour, std::uint8_t pattern)
 {
+    DrawHeldBatch();
     const std::int32_t w = g_RasterWidth, h = g_RasterHeight;
     if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r) || !std::isfinite(start)
         || !std::isfinite(sweep))
@@ -279,6 +295,17 @@ void DrawSolidInside(std::uint8_t* raster, double cx, double cy, double r, const
 
 } // namespace
 
+void DrawArcSteps(std::uint16_t* pixels, std::ptrdiff_t strideWords, const ArcSteps& steps, std::uint16_t word)
+{
+#if defined(__x86_64__)
+    if (kAvx2Loop) {
+        DrawArcStepsAvx2(pixels, strideWords, steps, word);
+        return;
+    }
+#endif
+    ArcLoopSse2(pixels, strideWords, steps, word);
+}
+
 bool HasArcPointLoop(ArcPointLoop loop)
 {
     return loop == ArcPointLoop::sse2 || ProcessorHasAvx2();
@@ -287,6 +314,7 @@ bool HasArcPointLoop(ArcPointLoop loop)
 void DrawSolidArcRGB565(ArcPointLoop loop, std::uint8_t* raster, std::ptrdiff_t stride, double cx, double cy,
                         double r, double start, double sweep, std::uint16_t word)
 {
+    DrawHeldBatch();
     auto* const pixels = reinterpret_cast<std::uint16_t*>(raster);
 #if defined(__x86_64__)
     if (loop == ArcPointLoop::avx2) {

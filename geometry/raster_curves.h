@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "geometry/ArcSteps.h"
 #include "geometry/sin_cos.h"
 #include "geometry/x_Vector.h"
 
@@ -44,3 +45,6 @@ bool HasArcPointLoop(ArcPointLoop loop);
 // rows shorter than 2^16 bytes.
 void DrawSolidArcRGB565(ArcPointLoop loop, std::uint8_t* raster, std::ptrdiff_t stride, double cx, double cy,
                         double r, double start, double sweep, std::uint16_t word);
+// A curve's points from its worked-out steps, by the loop of this processor
+// (what a frame's batch held).
+void DrawArcSteps(std::uint16_t* pixels, std::ptrdiff_t strideWords, const ArcSteps& steps, std::uint16_t word);

@@ -69,12 +69,13 @@ inline POINT WorldToPixel(const x_Vector& p)
 // WorldToPixels one end at a time, out of line: its registers would burden
 // the frame's common case.
 void WorldToPixelsFar(const x_Vector& a, const x_Vector& b, POINT& pa, POINT& pb);
-// Both ends of a segment, as WorldToPixel gives them: the four roundings in
-// two vector steps (a frame converts the ends of every line, and the scalar
-// roundings cost more than the line's set-up).
-inline void WorldToPixels(const x_Vector& a, const x_Vector& b, POINT& pa, POINT& pb)
-{
 #if defined(__SSE2__)
+// Both ends of a segment as origin plus rounded offset, (x0, y0, x1, y1) in
+// four lanes, the four roundings in two vector steps; false when an offset
+// or the origin is too large for 32-bit sums (offsets below 2^29, origin
+// within 2^30: no sum overflows). The sums are not yet saturated.
+inline bool NearPixels(const x_Vector& a, const x_Vector& b, __m128i& pixels)
+{
     const __m128d scale = _mm_set1_pd(g_ViewScale);
     const __m128d va = _mm_mul_pd(scale, _mm_set_pd(a.y, a.x));
     const __m128d vb = _mm_mul_pd(scale, _mm_set_pd(b.y, b.x));
@@ -82,23 +83,33 @@ inline void WorldToPixels(const x_Vector& a, const x_Vector& b, POINT& pa, POINT
     const __m128d near = _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(va, low), _mm_cmplt_pd(va, high)),
                                     _mm_and_pd(_mm_cmpgt_pd(vb, low), _mm_cmplt_pd(vb, high)));
     const std::int32_t ox = g_ViewOriginX, oy = g_ViewOriginY;
-    // Origin plus offset, y negated, in 32 bits: with the offsets below 2^29
-    // and the origin within 2^30 no sum overflows. Pixels past the limit
-    // take the saturating way.
-    if (_mm_movemask_pd(near) == 3 && ox > -(1 << 30) && ox < (1 << 30) && oy > -(1 << 30) && oy < (1 << 30)) {
-        // RoundPixel: t = trunc(v + 0.5), one less where that exceeds v + 0.5.
-        const __m128d half = _mm_set1_pd(0.5);
-        const __m128d fa = _mm_add_pd(va, half), fb = _mm_add_pd(vb, half);
-        const __m128i ta = _mm_cvttpd_epi32(fa), tb = _mm_cvttpd_epi32(fb);
-        const __m128d aboveA = _mm_cmplt_pd(fa, _mm_cvtepi32_pd(ta));
-        const __m128d aboveB = _mm_cmplt_pd(fb, _mm_cvtepi32_pd(tb));
-        const __m128i t = _mm_unpacklo_epi64(ta, tb);
-        const __m128i above = _mm_castps_si128(
-            _mm_shuffle_ps(_mm_castpd_ps(aboveA), _mm_castpd_ps(aboveB), _MM_SHUFFLE(2, 0, 2, 0)));
-        const __m128i r = _mm_add_epi32(t, above);
-        const __m128i negateY = _mm_set_epi32(-1, 0, -1, 0);
-        const __m128i pixels =
-            _mm_add_epi32(_mm_set_epi32(oy, ox, oy, ox), _mm_sub_epi32(_mm_xor_si128(r, negateY), negateY));
+    if (_mm_movemask_pd(near) != 3 || ox <= -(1 << 30) || ox >= (1 << 30) || oy <= -(1 << 30) || oy >= (1 << 30))
+        return false;
+    // RoundPixel: t = trunc(v + 0.5), one less where that exceeds v + 0.5.
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d fa = _mm_add_pd(va, half), fb = _mm_add_pd(vb, half);
+    const __m128i ta = _mm_cvttpd_epi32(fa), tb = _mm_cvttpd_epi32(fb);
+    const __m128d aboveA = _mm_cmplt_pd(fa, _mm_cvtepi32_pd(ta));
+    const __m128d aboveB = _mm_cmplt_pd(fb, _mm_cvtepi32_pd(tb));
+    const __m128i t = _mm_unpacklo_epi64(ta, tb);
+    const __m128i above = _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castpd_ps(aboveA), _mm_castpd_ps(aboveB), _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i r = _mm_add_epi32(t, above);
+    // Origin plus offset, y negated.
+    const __m128i negateY = _mm_set_epi32(-1, 0, -1, 0);
+    pixels = _mm_add_epi32(_mm_set_epi32(oy, ox, oy, ox), _mm_sub_epi32(_mm_xor_si128(r, negateY), negateY));
+    return true;
+}
+#endif
+// Both ends of a segment, as WorldToPixel gives them: the four roundings in
+// two vector steps (a frame converts the ends of every line, and the scalar
+// roundings cost more than the line's set-up).
+inline void WorldToPixels(const x_Vector& a, const x_Vector& b, POINT& pa, POINT& pb)
+{
+#if defined(__SSE2__)
+    __m128i pixels;
+    // Pixels past the limit take the saturating way.
+    if (NearPixels(a, b, pixels)) {
         const __m128i within = _mm_and_si128(_mm_cmpgt_epi32(pixels, _mm_set1_epi32(-kScreenPixelLimit - 1)),
                                              _mm_cmplt_epi32(pixels, _mm_set1_epi32(kScreenPixelLimit + 1)));
         if (_mm_movemask_epi8(within) == 0xFFFF) {
@@ -112,3 +123,18 @@ inline void WorldToPixels(const x_Vector& a, const x_Vector& b, POINT& pa, POINT
 #endif
     WorldToPixelsFar(a, b, pa, pb);
 }
+#if defined(__SSE2__)
+// WorldToPixels of both ends when both lie on a raster of width x height,
+// (x0, y0, x1, y1) in four lanes; false when either does not (or the view
+// is far out). A pixel on the raster needs no saturation, and one test of
+// the four lanes replaces the raster's four.
+inline bool WorldToRasterPixels(const x_Vector& a, const x_Vector& b, std::int32_t width, std::int32_t height,
+                                __m128i& pixels)
+{
+    if (!NearPixels(a, b, pixels))
+        return false;
+    const __m128i on = _mm_and_si128(_mm_cmpgt_epi32(pixels, _mm_set1_epi32(-1)),
+                                     _mm_cmplt_epi32(pixels, _mm_set_epi32(height, width, height, width)));
+    return _mm_movemask_epi8(on) == 0xFFFF;
+}
+#endif

@@ -6,11 +6,16 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <typeinfo>
 
 #include "app/AppState.h"
 #include "app/CZorvaDoc.h"
+#include "geometry/CArc.h"
+#include "geometry/CCir.h"
+#include "geometry/CLine.h"
 #include "geometry/CUnit.h"
 #include "geometry/GeometryState.h"
+#include "geometry/SolidBatch.h"
 #include "geometry/View3D.h"
 #include "geometry/compound_outlines.h"
 #include "geometry/screen_marks.h"
@@ -46,6 +51,21 @@ void PrefetchUnit(const CUnit* u)
 #pragma GCC unroll 8
     for (std::size_t at = 0; at < CUnit::kFrameBytes; at += 64)
         __builtin_prefetch(p + at);
+}
+
+// A unit whose grips are stale reads its group too, past kFrameBytes.
+void PrefetchGroup(const CUnit* u)
+{
+    __builtin_prefetch(&u->group);
+}
+
+// The classes whose frame drawing goes into the frame's batch, or draws
+// what it holds first: told by the address of the unit's type, which no
+// other class's (a class derived from these either) matches.
+bool DrawsThroughBatch(const CUnit& u)
+{
+    const std::type_info* const type = &typeid(u);
+    return type == &typeid(CLine) || type == &typeid(CArc) || type == &typeid(CCir);
 }
 
 bool OverlapsVisibleArea(const CUnit* u)
@@ -285,30 +305,43 @@ void CZorvaView::DrawEntities(CDC* dc, std::uint8_t* raster)
     const bool grips = g_gripEditOn && g_endpointsOn && g_cmdStep != kStepSelect;
     m_pathsToDraw.clear();
     const int count = list.GetSize();
-    for (int i = 0; i < count; ++i) {
-        CUnit* u = list[i];
-        if (i + kPrefetchAhead < count)
-            PrefetchUnit(list[i + kPrefetchAhead]);
-        if (u->deleted)
-            continue;
-        // Written only when they change: a write makes the unit's memory
-        // dirty, to be written back.
-        if (u->listIndex != i)
-            u->listIndex = i;
-        if (u->hoverShown)
-            u->hoverShown = 0;
-        if (!u->complete || !u->visible)
-            continue;
-        if (u->role == kRolePath) {
-            m_pathsToDraw.push_back(u);
-            continue;
+    {
+        // Lines, arcs and circles draw into it; anything else draws after
+        // what it holds.
+        SolidBatch solids;
+        for (int i = 0; i < count; ++i) {
+            CUnit* u = list[i];
+            if (i + kPrefetchAhead < count)
+                PrefetchUnit(list[i + kPrefetchAhead]);
+            // Stale grips (the first frame of a drawing): the units ahead
+            // are likely stale too, and read their group as well.
+            if (!u->gripsValid && i + kPrefetchAhead / 2 < count)
+                PrefetchGroup(list[i + kPrefetchAhead / 2]);
+            if (u->deleted)
+                continue;
+            // Written only when they change: a write makes the unit's memory
+            // dirty, to be written back.
+            if (u->listIndex != i)
+                u->listIndex = i;
+            if (u->hoverShown)
+                u->hoverShown = 0;
+            if (!u->complete || !u->visible)
+                continue;
+            if (u->role == kRolePath) {
+                m_pathsToDraw.push_back(u);
+                continue;
+            }
+            if (!others || !OverlapsVisibleArea(u))
+                continue;
+            if (!DrawsThroughBatch(*u))
+                solids.Draw();
+            draw(u);
+            // Grip squares need both "修改" and "端点"; before, "端点" did nothing.
+            if (grips && (u->selected || u->highlighted) && !u->IsOnPath()) {
+                solids.Draw();
+                u->DrawGrips(dc);
+            }
         }
-        if (!others || !OverlapsVisibleArea(u))
-            continue;
-        draw(u);
-        // Grip squares need both "修改" and "端点"; before, "端点" did nothing.
-        if (grips && (u->selected || u->highlighted) && !u->IsOnPath())
-            u->DrawGrips(dc);
     }
     for (CUnit* u : m_pathsToDraw)
         if (view3D || OverlapsVisibleArea(u))

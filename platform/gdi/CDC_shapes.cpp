@@ -57,6 +57,46 @@ Stroke MakeStroke(CDC::Impl& d, RopWriter& w)
     return st;
 }
 
+// A row or column of a one-pixel pen, from a towards b with b left out:
+// the pixels and dash steps of TraceLine, cut to the clip at once and with
+// the pattern's on and off read from one period laid out, instead of a
+// call and a division per pixel (the view's dotted axes cross the window in
+// every frame). Returns the steps of the whole line, as TraceLine does.
+std::int64_t StraightStroke(Stroke& stroke, POINT a, POINT b, const CRect& clip)
+{
+    const bool alongRow = a.y == b.y;
+    const std::int64_t from = alongRow ? a.x : a.y, to = alongRow ? b.x : b.y;
+    const std::int64_t steps = std::llabs(to - from);
+    const std::int64_t across = alongRow ? a.y : a.x;
+    const std::int64_t acrossLo = alongRow ? clip.top : clip.left, acrossHi = alongRow ? clip.bottom : clip.right;
+    if (steps == 0 || across < acrossLo || across >= acrossHi)
+        return steps;
+    const std::int64_t lo = alongRow ? clip.left : clip.top, hi = alongRow ? clip.right : clip.bottom;
+    const int sign = to > from ? 1 : -1;
+    // Steps k in [first, end) with lo <= from + sign k < hi.
+    const std::int64_t first = std::max<std::int64_t>(sign > 0 ? lo - from : from - hi + 1, 0);
+    const std::int64_t end = std::min<std::int64_t>(sign > 0 ? hi - from : from - lo + 1, steps);
+    const gdi::DashPattern& pattern = stroke.pattern;
+    std::vector<bool> on(static_cast<std::size_t>(std::max(pattern.period, 1)), true);
+    for (int i = 0; i < pattern.period; ++i)
+        on[static_cast<std::size_t>(i)] = pattern.On(i);
+    const std::int64_t period = static_cast<std::int64_t>(on.size());
+    std::int64_t at = (stroke.phase + first) % period;
+    if (at < 0)
+        at += period;
+    for (std::int64_t k = first; k < end; ++k) {
+        const int along = static_cast<int>(from + sign * k);
+        const int x = alongRow ? along : static_cast<int>(across), y = alongRow ? static_cast<int>(across) : along;
+        if (on[static_cast<std::size_t>(at)])
+            stroke.w.Pixel(x, y, stroke.on);
+        else if (stroke.drawGaps)
+            stroke.w.Pixel(x, y, stroke.gap);
+        if (++at == period)
+            at = 0;
+    }
+    return steps;
+}
+
 CRect SaturatedRect(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b)
 {
     return CRect(gdi::Saturate(l), gdi::Saturate(t), gdi::Saturate(r), gdi::Saturate(b));
@@ -297,8 +337,11 @@ bool CDC::LineTo(int x, int y)
     const int width = PenWidth(d.s.penData);
     if (width == 1) {
         Stroke stroke = MakeStroke(d, w);
-        stroke.Advance(gdi::TraceLine(pts[0].x, pts[0].y, pts[1].x, pts[1].y, sf.clip,
-                                      [&](int px, int py, std::int64_t k) { stroke.Plot(px, py, k); }));
+        if (pts[0].x == pts[1].x || pts[0].y == pts[1].y)
+            stroke.Advance(StraightStroke(stroke, pts[0], pts[1], sf.clip));
+        else
+            stroke.Advance(gdi::TraceLine(pts[0].x, pts[0].y, pts[1].x, pts[1].y, sf.clip,
+                                          [&](int px, int py, std::int64_t k) { stroke.Plot(px, py, k); }));
     } else {
         const std::uint32_t c = gdi::ToDevice(d.s.penData.lopnColor, sf.format);
         WidePixels(pts, false, width, sf.clip, [&](int px, int py) { w.Pixel(px, py, c); });

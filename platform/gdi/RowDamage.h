@@ -34,6 +34,10 @@ public:
     // every other line.
     void MarkSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)
     {
+        // Tested before the ends are ordered, which the compiler would
+        // otherwise do first for every segment of a full frame.
+        if (Full())
+            return;
         const std::int64_t dx = x1 - x0, dy = y1 - y0;
         const std::int64_t backX = dx & (dx >> 63), backY = dy & (dy >> 63);  // min(d, 0)
         Mark(x0 + backX, y0 + backY, x1 - backX + 1, y1 - backY + 1);

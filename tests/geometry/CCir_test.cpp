@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "geometry/CArc.h"
 #include "geometry/CCir.h"
@@ -103,6 +105,58 @@ TEST_F(Circle, TransformsWriteTheWorkingCopyOnly)
     c->gearKind = 1;
     EXPECT_FALSE(c->Scale(x_Vector(0, 0), x_Vector(2, 2)));
     delete c;
+}
+
+// A frame leaves the corners of the working circle's box in inputPoints[0]
+// and [1]. It reads them only when something may have moved them since the
+// last frame: each change between frames below must be seen.
+TEST_F(Circle, FrameLeavesTheBoxCornersAfterEveryChange)
+{
+    constexpr int kWidth = 120, kHeight = 100;
+    g_RasterWidth = kWidth;
+    g_RasterHeight = kHeight;
+    g_RasterStride = 2 * kWidth;
+    g_ViewScale = 2.0;
+    g_ViewOriginX = 60;
+    g_ViewOriginY = 50;
+    std::vector<std::uint8_t> raster(static_cast<std::size_t>(g_RasterStride * kHeight));
+    CCir* circle = NewCircle(x_Vector(1, 2), 5);
+    CCir* other = NewCircle(x_Vector(-3, 4), 6);
+    const struct {
+        const char* name;
+        void (*change)(CCir& circle, CCir& other, std::uint8_t* raster);
+    } kChanges[] = {
+        {"first frame", [](CCir&, CCir&, std::uint8_t*) {}},
+        {"nothing changed", [](CCir&, CCir&, std::uint8_t*) {}},
+        {"a corner written", [](CCir& c, CCir&, std::uint8_t*) { c.inputPoints[0] = x_Vector(7, 7); }},
+        {"the second corner written", [](CCir& c, CCir&, std::uint8_t*) { c.inputPoints[1].y = -1; }},
+        {"nothing changed after a write", [](CCir&, CCir&, std::uint8_t*) {}},
+        {"points cleared", [](CCir& c, CCir&, std::uint8_t*) { c.inputPoints.Clear(1); }},
+        {"points of another unit", [](CCir& c, CCir& o, std::uint8_t*) { c.inputPoints = o.inputPoints; }},
+        {"centre moved", [](CCir& c, CCir&, std::uint8_t*) { c.geometry.circle.centre.x += 1e-9; }},
+        {"radius changed", [](CCir& c, CCir&, std::uint8_t*) { c.geometry.circle.radius = 4; }},
+        {"record of another circle drawn last", [](CCir& c, CCir& o, std::uint8_t* raster) {
+             o.Draw(nullptr, 1, raster);
+             c.geometry = o.geometry;
+         }},
+        {"unit reset", [](CCir& c, CCir&, std::uint8_t*) {
+             c.ResetState();
+             c.geometry.circle.centre = x_Vector(2, 2);
+             c.geometry.circle.radius = 1;
+         }},
+    };
+    for (const auto& c : kChanges) {
+        SCOPED_TRACE(c.name);
+        c.change(*circle, *other, raster.data());
+        circle->Draw(nullptr, 1, raster.data());
+        // Read without writable access, which would count as a change.
+        const UnitInputPoints& corners = circle->inputPoints;
+        const CircleRecord& g = circle->geometry.circle;
+        EXPECT_EQ(corners[0], x_Vector(g.centre.x - g.radius, g.centre.y - g.radius));
+        EXPECT_EQ(corners[1], x_Vector(g.centre.x + g.radius, g.centre.y + g.radius));
+    }
+    delete other;
+    delete circle;
 }
 
 TEST_F(Circle, GearCirclesOfOneGroupCommitOnce)

@@ -22,6 +22,13 @@ TEST(CurveHelpers, SweepAngleAbs)
         {"ccw backwards wraps", 0, 1.0, 0.5, kTwoPi - 0.5},
         {"cw backwards is short", 1, 1.0, 0.5, 0.5},
         {"ccw more than a turn apart", 0, 0.0, 10.0, 10.0},
+        {"ccw forwards is short", 0, 0.5, 2.0, 1.5},
+        {"cw forwards wraps", 1, 0.5, 2.0, kTwoPi - 1.5},
+        {"ccw end a hair past the start: full turn", 0, 1.0, 1.0 + 5e-11, kTwoPi + 5e-11},
+        {"cw start a hair past the end wraps", 1, 1.0 + 5e-11, 1.0, kTwoPi + 5e-11},
+        {"ccw end just beyond the hair", 0, 1.0, 1.0 + 2e-10, 2e-10},
+        {"cw start just beyond the hair", 1, 1.0 + 2e-10, 1.0, 2e-10},
+        {"cw through zero", 1, 0.25, 6.0, 0.25 + kTwoPi - 6.0},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);

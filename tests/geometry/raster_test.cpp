@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -302,6 +303,81 @@ TEST_F(Raster, LinePixelLoopsDrawTheClosedFormsPixels)
             ASSERT_TRUE(m_bits == expected);
         }
     }
+}
+
+// A segment between world points takes its own way when solid, on the
+// raster and in the colour of the line before; every case must draw the
+// pixels, damage, colour state and dash phase of the ends converted one
+// way and then drawn by DrawLineCurrentStyle.
+TEST_F(Raster, WorldSegmentsDrawThePixelsOfTheirEnds)
+{
+    Resize(40, 30);
+    const struct {
+        const char* name;
+        x_Vector a, b;
+    } kSegments[] = {
+        {"shallow", {-9.2, 3.1}, {8.4, -2.0}},
+        {"steep backwards", {2.0, 6.2}, {-1.1, -6.9}},
+        {"one pixel", {0.1, 0.1}, {0.4, 0.2}},
+        {"ends in one pixel", {0.1, 0.1}, {0.2, 0.2}},
+        {"rounding halves", {-0.25, 0.75}, {5.25, -3.25}},
+        {"on the last column and row", {-10.0, -7.25}, {9.75, 7.5}},
+        {"one column past the right edge", {0.0, 0.0}, {10.0, 1.0}},
+        {"one row past the bottom", {0.0, 0.0}, {1.0, -7.5}},
+        {"left of the raster", {-10.5, 0.0}, {3.0, 1.0}},
+        {"far out", {-3e9, 2.0}, {4.0, 1.0}},
+        {"not a number", {std::nan(""), 2.0}, {4.0, 1.0}},
+    };
+    const struct {
+        const char* name;
+        std::uint8_t style;
+        COLORREF colour, before;
+    } kStyles[] = {
+        {"solid, colour kept", 0, RGB(255, 0, 0), RGB(255, 0, 0)},
+        {"solid, new colour", 0, RGB(0, 255, 0), RGB(255, 0, 0)},
+        {"style past 3 counts as solid", 9, RGB(0, 0, 255), RGB(0, 0, 255)},
+        {"dashed", 1, RGB(255, 0, 0), RGB(255, 0, 0)},
+        {"dotted", 2, RGB(255, 0, 0), RGB(255, 0, 0)},
+        {"dash-dot", 3, RGB(255, 0, 0), RGB(255, 0, 0)},
+    };
+    for (const int originX : {20, 600000000, 1 << 30})
+        for (const auto& st : kStyles)
+            for (const auto& c : kSegments) {
+                SCOPED_TRACE(testing::Message() << c.name << ", " << st.name << ", origin " << originX);
+                g_ViewScale = 2.0;
+                g_ViewOriginX = originX;
+                g_ViewOriginY = 15;
+                g_RasterDrawStyle = st.style;
+                g_RasterDrawColor = st.colour;
+                const auto draw = [&](bool world, std::vector<std::uint8_t>& bits, RowDamage& damage) {
+                    g_RasterColor = st.before;
+                    g_RasterColor565 = ToRgb565(st.before);
+                    g_DashPhase = 3;
+                    damage.Reset(g_RasterWidth, g_RasterHeight);
+                    g_RasterDamage = &damage;
+                    std::fill(bits.begin(), bits.end(), 0);
+                    if (world) {
+                        DrawWorldLineCurrentStyle(bits.data(), c.a, c.b);
+                    } else {
+                        POINT pa, pb;
+                        WorldToPixels(c.a, c.b, pa, pb);
+                        DrawLineCurrentStyle(bits.data(), pa.x, pa.y, pb.x, pb.y);
+                    }
+                    g_RasterDamage = nullptr;
+                };
+                std::vector<std::uint8_t> expected(m_bits.size());
+                RowDamage expectedDamage, damage;
+                draw(false, expected, expectedDamage);
+                const std::uint32_t colour = g_RasterColor, phase = g_DashPhase;
+                draw(true, m_bits, damage);
+                EXPECT_TRUE(m_bits == expected);
+                EXPECT_EQ(g_RasterColor, colour);
+                EXPECT_EQ(g_DashPhase, phase);
+                for (int b = 0; b < damage.Bands(); ++b) {
+                    EXPECT_EQ(damage.Left(b), expectedDamage.Left(b)) << "band " << b;
+                    EXPECT_EQ(damage.Right(b), expectedDamage.Right(b)) << "band " << b;
+                }
+            }
 }
 
 TEST_F(Raster, SegmentMillionsOfPixelsLongIsClippedNotWalked)

@@ -76,6 +76,47 @@ TEST_F(ViewTransform, BothEndsAtOnceMatchOneAtATime)
     }
 }
 
+// Both ends converted for the raster give the pixels of one end at a time
+// exactly when both lie on it, at each edge and beyond, at any origin.
+TEST_F(ViewTransform, BothEndsOnTheRasterMatchOneAtATime)
+{
+    constexpr std::int32_t kWidth = 64, kHeight = 48;
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    // unsure: left to the general way even where the pixel lies on it.
+    const struct { const char* name; x_Vector a, b; bool unsure; } kCases[] = {
+        {"inside", {1.25, -2.5}, {-3.75, 4.0}, false},
+        {"on the first column and row", {-10.0, 10.0}, {0, 0}, false},
+        {"on the last column and row", {53.0, -37.0}, {0, 0}, false},
+        {"a column past the right", {54.0, 0}, {0, 0}, false},
+        {"a row past the bottom", {0, 0}, {0, -38.0}, false},
+        {"left of the raster", {-10.5, 0}, {0, 0}, false},
+        {"above the raster", {0, 0}, {0, 10.5}, false},
+        {"far out", {1e9, 0}, {0, 0}, false},
+        {"not a number", {0, kNaN}, {0, 0}, true},
+    };
+    for (const int originX : {10, -7, 600000000, 1 << 30}) {
+        g_ViewOriginX = originX;
+        g_ViewOriginY = 10;
+        g_ViewScale = 1;
+        for (const auto& c : kCases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", origin " << originX);
+            const POINT wa = WorldToPixel(c.a), wb = WorldToPixel(c.b);
+            const auto on = [](const POINT& p) { return p.x >= 0 && p.x < kWidth && p.y >= 0 && p.y < kHeight; };
+            __m128i pixels;
+            const bool both = WorldToRasterPixels(c.a, c.b, kWidth, kHeight, pixels);
+            EXPECT_EQ(both, on(wa) && on(wb) && !c.unsure);
+            if (both) {
+                alignas(16) std::int32_t p[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(p), pixels);
+                EXPECT_EQ(p[0], wa.x);
+                EXPECT_EQ(p[1], wa.y);
+                EXPECT_EQ(p[2], wb.x);
+                EXPECT_EQ(p[3], wb.y);
+            }
+        }
+    }
+}
+
 TEST_F(ViewTransform, ExtremeZoomSaturates)
 {
     // The products once overflowed int32 (undefined behaviour); later the

@@ -170,6 +170,60 @@ TEST(ViewRender, FrameAfterChangesAndMarksShowsWhatAWholeFrameShows)
     }
 }
 
+// Where units cross, the one later in the list shows: a frame holds runs
+// of lines back and draws them together, and must still draw them before
+// whatever follows them. At 5 pixels per mm about (200, 150): a red line
+// along the row, a blue circle on the row from x = 230 to 270 (a pen two
+// pixels wide: the device context draws it, not the raster's own drawing),
+// a green line down the column, a red line over the circle's right end, a
+// green line of a class derived from CLine and a red one over part of it,
+// a green arc from x = 130 up round to 110 and a red line over its start.
+TEST(ViewRender, UnitsCrossingShowTheLaterOneInTheList)
+{
+    constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255);
+    ViewDriver drv(400, 300);
+    const auto line = [&](CLine* unit, COLORREF colour) {
+        ++g_UnitIdCounter;
+        unit->workGeometry = unit->geometry;
+        unit->colour = colour;
+        Place(drv.doc, unit);
+    };
+    line(new CLine(-20, 0, 20, 0), kRed);
+    CCir* circle = NewCircle({10, 0}, 4);
+    circle->colour = kBlue;
+    Place(drv.doc, circle);
+    line(new CLine(0, -20, 0, 20), kGreen);
+    line(new CLine(12, 0, 16, 0), kRed);
+    line(new CountingLine(-10, 0, -5, 0), kGreen);
+    line(new CLine(-8, 0, -6, 0), kRed);
+    CArc* arc = NewArc({-16, 0}, 2, 0.0, kPi, 0);
+    arc->colour = kGreen;
+    Place(drv.doc, arc);
+    line(new CLine(-14.4, 0, -13.4, 0), kRed);
+    drv.SetView(5.0, 200, 150);
+    const int penWidth = g_PenWidth;
+    g_PenWidth = 2;
+    drv.view->RedrawNow();
+    g_PenWidth = penWidth;
+    QImage shown;
+    drv.view->GetFrontImage()->Read([&](const QImage& image) { shown = image.copy(); });
+    const struct { const char* name; int x; COLORREF colour; } kPixels[] = {
+        {"the green line over the red one", 200, kGreen},
+        {"the circle over the red line", 230, kBlue},
+        {"the red line over the circle", 270, kRed},
+        {"the first red line alone", 250, kRed},
+        {"the derived green line over the red one", 172, kGreen},
+        {"the last red line over it", 165, kRed},
+        {"the end of a green arc over the first red line", 110, kGreen},
+        {"a red line over the arc's start", 130, kRed},
+    };
+    for (const auto& p : kPixels) {
+        SCOPED_TRACE(p.name);
+        const QRgb rgb = shown.pixel(p.x, 150);
+        EXPECT_EQ(RGB(qRed(rgb), qGreen(rgb), qBlue(rgb)), p.colour);
+    }
+}
+
 TEST(ViewRender, ScaleBarLengthAndLabel)
 {
     // L = 120000 / scale / 1000 mm, bar = trunc(scale × L) pixels.

@@ -12,6 +12,7 @@
 #include <limits>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -243,6 +244,66 @@ TEST(CDC, DashedPenFollowsItsPatternAndOpaqueGapsTakeTheBackground)
     cv.dc.LineTo(12, 2);
     for (int x = 0; x < 12; ++x)
         EXPECT_EQ(cv.dc.GetPixel(x, 2), (x / 3) % 2 == 0 ? kBlack : kWhite) << x;
+}
+
+// Rows and columns of a one-pixel pen take their own walk in LineTo; a
+// polyline of the same points takes the general one. Both must give the
+// same pixels and run the dash pattern on alike, in every raster operation,
+// pattern and format, cut by the image's edges and by a clip rectangle.
+TEST(CDC, StraightLinesDrawThePixelsOfTheGeneralWalk)
+{
+    const struct {
+        const char* name;
+        std::vector<POINT> points;
+    } kPaths[] = {
+        {"right", {{2, 5}, {33, 5}}},
+        {"left", {{33, 6}, {1, 6}}},
+        {"down", {{7, 1}, {7, 28}}},
+        {"up", {{8, 28}, {8, 0}}},
+        {"across the image and beyond both edges", {{-17, 9}, {61, 9}}},
+        {"down the image from far above", {{12, -1000}, {12, 45}}},
+        {"leftwards from beyond the right edge", {{52, 11}, {-3, 11}}},
+        {"along a row above the image", {{3, -1}, {30, -1}}},
+        {"along the row below the image", {{3, 30}, {30, 30}}},
+        {"along a column right of the image", {{40, 3}, {40, 25}}},
+        {"no length", {{5, 5}, {5, 5}}},
+        {"around a square, the pattern running on", {{3, 3}, {31, 3}, {31, 24}, {3, 24}, {3, 3}}},
+        {"a slanted line between rows", {{2, 2}, {20, 2}, {29, 17}, {5, 17}}},
+    };
+    const int kPens[] = {PS_SOLID, PS_DOT, PS_DASH, PS_DASHDOT, PS_DASHDOTDOT};
+    const struct {
+        const char* name;
+        QImage::Format format;
+    } kFormats[] = {{"32-bit", QImage::Format_RGB32}, {"RGB565", QImage::Format_RGB16}};
+    for (const auto& f : kFormats)
+        for (int rop : {R2_COPYPEN, R2_NOTXORPEN, R2_XORPEN, R2_MASKPEN})
+            for (int style : kPens)
+                for (int bkMode : {TRANSPARENT, OPAQUE})
+                    for (bool clipped : {false, true})
+                        for (const auto& path : kPaths) {
+                            SCOPED_TRACE(testing::Message() << f.name << ", rop " << rop << ", pen " << style
+                                                            << ", background mode " << bkMode
+                                                            << (clipped ? ", clipped, " : ", ") << path.name);
+                            const QImage before = NoiseImage(40, 30, f.format, 11);
+                            QImage straight = before, general = before;
+                            CDC a, b;
+                            ASSERT_TRUE(a.AttachImage(&straight));
+                            ASSERT_TRUE(b.AttachImage(&general));
+                            CPen pen(style, 1, RGB(200, 90, 30));
+                            for (CDC* dc : {&a, &b}) {
+                                dc->SelectObject(&pen);
+                                dc->SetBkMode(bkMode);
+                                dc->SetBkColor(RGB(60, 250, 120));
+                                dc->SetROP2(rop);
+                                if (clipped)
+                                    dc->IntersectClipRect(5, 4, 27, 21);
+                            }
+                            a.MoveTo(path.points[0]);
+                            for (std::size_t i = 1; i < path.points.size(); ++i)
+                                a.LineTo(path.points[i]);
+                            b.Polyline(path.points.data(), static_cast<int>(path.points.size()));
+                            EXPECT_EQ(CountDifferences(straight, general), 0);
+                        }
 }
 
 TEST(CDC, RectangleHelpersAndFocusRect)

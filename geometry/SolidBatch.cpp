@@ -1,0 +1,31 @@
+#include "geometry/SolidBatch.h"
+
+#include "geometry/GeometryState.h"
+#include "geometry/raster.h"
+#include "geometry/raster_curves.h"
+
+SolidBatch::SolidBatch()
+{
+    g_RasterBatch = this;
+}
+
+SolidBatch::~SolidBatch()
+{
+    Draw();
+    g_RasterBatch = nullptr;
+}
+
+// Walks bucket by bucket: within one, every walk's loop turns as often as
+// the one before (but in the last). Then the curves.
+void SolidBatch::DrawHeld()
+{
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+        for (std::size_t i = 0; i < m_walkCount[b]; ++i)
+            DrawSolidWalk(m_walks[b][i], m_word);
+        m_walkCount[b] = 0;
+    }
+    for (std::size_t i = 0; i < m_arcCount; ++i)
+        DrawArcSteps(m_arcs[i].pixels, m_arcs[i].strideWords, m_arcs[i].steps, m_word);
+    m_arcCount = 0;
+    m_held = 0;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "geometry/ArcSteps.h"
+#include "geometry/GeometryState.h"
+#include "geometry/SolidWalk.h"
+
+// Solid lines and curves of one colour held back during a frame and drawn
+// together. Line walks of equal step counts are drawn one after another:
+// the pixel loop then ends where it ended for the walk before, where a walk
+// per line sent the processor down the wrong path at the end of nearly
+// every one. A curve's first points are worked out when it is held, and
+// those of the curves after it while the processor waits for them, instead
+// of after each curve's loop. The order of pixels of one colour changes
+// nothing on the raster. While a batch is open (g_RasterBatch), a frame's
+// lines, arcs and circles go into it (DrawWorldLineCurrentStyle,
+// DrawArcRGB565), and whatever else is about to draw on the raster draws
+// what it holds first: the raster's other ways of drawing (DrawHeldBatch),
+// those units before they draw through the device context, and the view's
+// frame before any other unit and before grips.
+class SolidBatch {
+public:
+    // Opens the batch for the raster's drawing; one at a time.
+    SolidBatch();
+    // Draws what it holds and closes.
+    ~SolidBatch();
+    SolidBatch(const SolidBatch&) = delete;
+    SolidBatch& operator=(const SolidBatch&) = delete;
+
+    // Holds the walk (0 < n < kClosedFormSteps, see raster.h) in word;
+    // what the batch holds in another word is drawn first.
+    void Hold(const SolidWalk& walk, std::uint16_t word)
+    {
+        TakeWord(word);
+        const std::size_t bucket = BucketOf(walk.n);
+        m_walks[bucket][m_walkCount[bucket]] = walk;
+        ++m_held;
+        if (++m_walkCount[bucket] == kWalksPerBucket)
+            Draw();
+    }
+    // Holds a curve (raster_curves.h) in word on pixels of strideWords a row.
+    void HoldArc(const ArcSteps& steps, std::uint16_t* pixels, std::ptrdiff_t strideWords, std::uint16_t word)
+    {
+        TakeWord(word);
+        m_arcs[m_arcCount++] = {steps, pixels, strideWords};
+        ++m_held;
+        if (m_arcCount == kArcs)
+            Draw();
+    }
+    // Draws what it holds.
+    void Draw()
+    {
+        if (m_held != 0)
+            DrawHeld();
+    }
+
+private:
+    // Walks of n steps take (n - 1) / 4 turns of the AVX2 loop; up to 64
+    // steps each count has a bucket of its own, the rest share the last.
+    static constexpr std::size_t kBuckets = 17;
+    static constexpr std::size_t kWalksPerBucket = 32;
+    static constexpr std::size_t kArcs = 32;
+    static std::size_t BucketOf(std::int64_t n)
+    {
+        const auto turns = static_cast<std::size_t>((n - 1) >> 2);
+        return turns < kBuckets - 1 ? turns : kBuckets - 1;
+    }
+    void TakeWord(std::uint16_t word)
+    {
+        if (word != m_word) {
+            Draw();
+            m_word = word;
+        }
+    }
+    struct HeldArc {
+        ArcSteps steps;
+        std::uint16_t* pixels;
+        std::ptrdiff_t strideWords;
+    };
+    void DrawHeld();
+
+    std::uint16_t m_word = 0;
+    std::size_t m_held = 0;
+    std::size_t m_walkCount[kBuckets] = {};
+    std::size_t m_arcCount = 0;
+    SolidWalk m_walks[kBuckets][kWalksPerBucket];
+    HeldArc m_arcs[kArcs];
+};
+
+// Draws what the frame's batch holds: the raster's ways of drawing call it
+// before they draw.
+inline void DrawHeldBatch()
+{
+    if (g_RasterBatch != nullptr)
+        g_RasterBatch->Draw();
+}
