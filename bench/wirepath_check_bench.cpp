@@ -5,11 +5,14 @@
 // at most a tenth of the build: the ratio check/build is printed, both
 // timed (thread CPU time) in the same run on the same contour in a warm
 // process (the drawing built once, the path built and checked again each
-// round).
+// round). The last rows run with the allocator keeping what is freed: a
+// build then reuses pages already mapped, where otherwise much of its time
+// is the kernel clearing fresh pages for its arrays.
 
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -65,12 +68,27 @@ void BM_CheckAgainstBuild(benchmark::State& state)
     state.counters["check_ms"] = check / state.iterations() * 1e3;
     state.counters["check_to_build"] = build > 0.0 ? check / build : 0.0;
     state.SetLabel(std::string(arcs ? "lines and tangent arcs" : "lines") + (taper ? ", taper" : "")
-                   + "; thread CPU time, warm process, contour in memory");
+                   + "; thread CPU time, warm process, contour in memory"
+                   + (state.range(3) != 0 ? ", freed memory kept (no page faults)" : ""));
+}
+
+// The same with the allocator keeping freed memory from here on (the rows
+// run in order, so the rows above are not affected).
+void BM_CheckAgainstBuildKeptHeap(benchmark::State& state)
+{
+    static const bool kept = mallopt(M_MMAP_THRESHOLD, 1 << 30) != 0 && mallopt(M_TRIM_THRESHOLD, 1 << 30) != 0;
+    if (!kept)
+        return state.SkipWithError("the allocator's thresholds could not be set");
+    BM_CheckAgainstBuild(state);
 }
 
 } // namespace
 
 BENCHMARK(BM_CheckAgainstBuild)
-    ->ArgsProduct({{10000, 100000}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{10000, 100000}, {0, 1}, {0, 1}, {0}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckAgainstBuildKeptHeap)
+    ->ArgsProduct({{10000}, {0, 1}, {0, 1}, {1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
