@@ -24,8 +24,7 @@ void SolidBatch::DrawHeld()
             DrawSolidWalk(m_walks[b][i], m_word);
         m_walkCount[b] = 0;
     }
-    for (std::size_t i = 0; i < m_arcCount; ++i)
-        DrawArcSteps(m_arcs[i].pixels, m_arcs[i].strideWords, m_arcs[i].steps, m_word);
-    m_arcCount = 0;
+    DrawHeldCurves(m_curves, m_curveCount, m_word);
+    m_curveCount = 0;
     m_held = 0;
 }
