@@ -20,8 +20,7 @@ SolidBatch::~SolidBatch()
 void SolidBatch::DrawHeld()
 {
     for (std::size_t b = 0; b < kBuckets; ++b) {
-        for (std::size_t i = 0; i < m_walkCount[b]; ++i)
-            DrawSolidWalk(m_walks[b][i], m_word);
+        DrawSolidWalks(m_walks[b], m_walkCount[b], m_word);
         m_walkCount[b] = 0;
     }
     DrawHeldCurves(m_curves, m_curveCount, m_word);
