@@ -27,3 +27,17 @@ void SolidBatch::DrawHeld()
     m_curveCount = 0;
     m_held = 0;
 }
+
+void SolidBatch::DrawBucket(std::size_t bucket)
+{
+    DrawSolidWalks(m_walks[bucket], m_walkCount[bucket], m_word);
+    m_held -= m_walkCount[bucket];
+    m_walkCount[bucket] = 0;
+}
+
+void SolidBatch::DrawCurves()
+{
+    DrawHeldCurves(m_curves, m_curveCount, m_word);
+    m_held -= m_curveCount;
+    m_curveCount = 0;
+}

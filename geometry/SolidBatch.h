@@ -35,10 +35,17 @@ public:
     {
         TakeWord(word);
         const std::size_t bucket = BucketOf(walk.n);
-        m_walks[bucket][m_walkCount[bucket]] = walk;
+        // Field by field: a copy of the whole went through the stack, and
+        // its wide loads of the narrower stores there waited for them.
+        SolidWalk& held = m_walks[bucket][m_walkCount[bucket]];
+        held.at = walk.at;
+        held.majStep = walk.majStep;
+        held.minStep = walk.minStep;
+        held.n = walk.n;
+        held.m = walk.m;
         ++m_held;
         if (++m_walkCount[bucket] == kWalksPerBucket)
-            Draw();
+            DrawBucket(bucket);
     }
     // Holds a solid curve wholly on the raster (HeldCurves, raster_curves.h)
     // in word on pixels of strideWords a row.
@@ -57,7 +64,7 @@ public:
         m_curves.strideWords[i] = strideWords;
         ++m_held;
         if (++m_curveCount == HeldCurves::kCount)
-            Draw();
+            DrawCurves();
     }
     // Draws what it holds.
     void Draw()
@@ -84,6 +91,10 @@ private:
         }
     }
     void DrawHeld();
+    // A full bucket, or the full set of curves, draws alone: the pixels of
+    // the rest stay held, and a burst of stores stays short.
+    void DrawBucket(std::size_t bucket);
+    void DrawCurves();
 
     std::uint16_t m_word = 0;
     std::size_t m_held = 0;
