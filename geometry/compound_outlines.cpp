@@ -14,6 +14,7 @@ constexpr int kGroupPrefetchAhead = 64;
 // A unit in a group reads its flags, type and ends as well: asked for once
 // its group, asked for kGroupPrefetchAhead units ahead, is likely in.
 constexpr int kPiecePrefetchAhead = 16;
+constexpr int kOutlinePoints = 32;
 
 bool IsOutlineLine(CUnit* u, std::int32_t group)
 {
@@ -113,6 +114,9 @@ void CompoundOutlinePass::Table::Build()
         if (current == nullptr || u->group != lastGroup) {
             lastGroup = u->group;
             current = &outlines[lastGroup];
+            // Room for a shape of a few dozen edges at once, not in steps.
+            if (current->IsEmpty())
+                current->Reserve(kOutlinePoints);
         }
         AddToOutline(*current, u);
     }
