@@ -13,13 +13,13 @@
 // per line sent the processor down the wrong path at the end of nearly
 // every one. Curves are held as they come and their first points worked
 // out four at a time when the batch draws; their loops then run two curves
-// at once, so that neither waits for its own last turn. The order of pixels of one colour changes
-// nothing on the raster. While a batch is open (g_RasterBatch), a frame's
-// lines, arcs and circles go into it (DrawWorldLineCurrentStyle,
-// DrawArcRGB565), and whatever else is about to draw on the raster draws
-// what it holds first: the raster's other ways of drawing (DrawHeldBatch),
-// those units before they draw through the device context, and the view's
-// frame before any other unit and before grips.
+// at once, so that neither waits for its own last turn. The order of
+// pixels of one colour changes nothing on the raster. While a batch is
+// open (g_RasterBatch), a frame's lines, arcs and circles go into it
+// (DrawWorldLineCurrentStyle, DrawArcRGB565), and whatever else is about to
+// draw on the raster draws what it holds first: the raster's other ways of
+// drawing (DrawHeldBatch), those units before they draw through the device
+// context, and the view's frame before any other unit and before grips.
 class SolidBatch {
 public:
     // Opens the batch for the raster's drawing; one at a time.
