@@ -20,12 +20,24 @@ SolidBatch::~SolidBatch()
 void SolidBatch::DrawHeld()
 {
     for (std::size_t b = 0; b < kBuckets; ++b) {
-        for (std::size_t i = 0; i < m_walkCount[b]; ++i)
-            DrawSolidWalk(m_walks[b][i], m_word);
+        DrawSolidWalks(m_walks[b], m_walkCount[b], m_word);
         m_walkCount[b] = 0;
     }
-    for (std::size_t i = 0; i < m_arcCount; ++i)
-        DrawArcSteps(m_arcs[i].pixels, m_arcs[i].strideWords, m_arcs[i].steps, m_word);
-    m_arcCount = 0;
+    DrawHeldCurves(m_curves, m_curveCount, m_word);
+    m_curveCount = 0;
     m_held = 0;
+}
+
+void SolidBatch::DrawBucket(std::size_t bucket)
+{
+    DrawSolidWalks(m_walks[bucket], m_walkCount[bucket], m_word);
+    m_held -= m_walkCount[bucket];
+    m_walkCount[bucket] = 0;
+}
+
+void SolidBatch::DrawCurves()
+{
+    DrawHeldCurves(m_curves, m_curveCount, m_word);
+    m_held -= m_curveCount;
+    m_curveCount = 0;
 }

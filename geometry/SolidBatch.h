@@ -11,15 +11,15 @@
 // together. Line walks of equal step counts are drawn one after another:
 // the pixel loop then ends where it ended for the walk before, where a walk
 // per line sent the processor down the wrong path at the end of nearly
-// every one. A curve's first points are worked out when it is held, and
-// those of the curves after it while the processor waits for them, instead
-// of after each curve's loop. The order of pixels of one colour changes
-// nothing on the raster. While a batch is open (g_RasterBatch), a frame's
-// lines, arcs and circles go into it (DrawWorldLineCurrentStyle,
-// DrawArcRGB565), and whatever else is about to draw on the raster draws
-// what it holds first: the raster's other ways of drawing (DrawHeldBatch),
-// those units before they draw through the device context, and the view's
-// frame before any other unit and before grips.
+// every one. Curves are held as they come and their first points worked
+// out four at a time when the batch draws; their loops then run two curves
+// at once, so that neither waits for its own last turn. The order of
+// pixels of one colour changes nothing on the raster. While a batch is
+// open (g_RasterBatch), a frame's lines, arcs and circles go into it
+// (DrawWorldLineCurrentStyle, DrawArcRGB565), and whatever else is about to
+// draw on the raster draws what it holds first: the raster's other ways of
+// drawing (DrawHeldBatch), those units before they draw through the device
+// context, and the view's frame before any other unit and before grips.
 class SolidBatch {
 public:
     // Opens the batch for the raster's drawing; one at a time.
@@ -35,19 +35,36 @@ public:
     {
         TakeWord(word);
         const std::size_t bucket = BucketOf(walk.n);
-        m_walks[bucket][m_walkCount[bucket]] = walk;
+        // Field by field: a copy of the whole went through the stack, and
+        // its wide loads of the narrower stores there waited for them.
+        SolidWalk& held = m_walks[bucket][m_walkCount[bucket]];
+        held.at = walk.at;
+        held.majStep = walk.majStep;
+        held.minStep = walk.minStep;
+        held.n = walk.n;
+        held.m = walk.m;
         ++m_held;
         if (++m_walkCount[bucket] == kWalksPerBucket)
-            Draw();
+            DrawBucket(bucket);
     }
-    // Holds a curve (raster_curves.h) in word on pixels of strideWords a row.
-    void HoldArc(const ArcSteps& steps, std::uint16_t* pixels, std::ptrdiff_t strideWords, std::uint16_t word)
+    // Holds a solid curve wholly on the raster (HeldCurves, raster_curves.h)
+    // in word on pixels of strideWords a row.
+    void HoldCurve(double cx, double cy, double r, double startCos, double startSin, double sweep,
+                   std::uint16_t* pixels, std::ptrdiff_t strideWords, std::uint16_t word)
     {
         TakeWord(word);
-        m_arcs[m_arcCount++] = {steps, pixels, strideWords};
+        const std::size_t i = m_curveCount;
+        m_curves.cx[i] = cx;
+        m_curves.cy[i] = cy;
+        m_curves.r[i] = r;
+        m_curves.cos[i] = startCos;
+        m_curves.sin[i] = startSin;
+        m_curves.sweep[i] = sweep;
+        m_curves.pixels[i] = pixels;
+        m_curves.strideWords[i] = strideWords;
         ++m_held;
-        if (m_arcCount == kArcs)
-            Draw();
+        if (++m_curveCount == HeldCurves::kCount)
+            DrawCurves();
     }
     // Draws what it holds.
     void Draw()
@@ -61,7 +78,6 @@ private:
     // steps each count has a bucket of its own, the rest share the last.
     static constexpr std::size_t kBuckets = 17;
     static constexpr std::size_t kWalksPerBucket = 32;
-    static constexpr std::size_t kArcs = 32;
     static std::size_t BucketOf(std::int64_t n)
     {
         const auto turns = static_cast<std::size_t>((n - 1) >> 2);
@@ -74,19 +90,18 @@ private:
             m_word = word;
         }
     }
-    struct HeldArc {
-        ArcSteps steps;
-        std::uint16_t* pixels;
-        std::ptrdiff_t strideWords;
-    };
     void DrawHeld();
+    // A full bucket, or the full set of curves, draws alone: the pixels of
+    // the rest stay held, and a burst of stores stays short.
+    void DrawBucket(std::size_t bucket);
+    void DrawCurves();
 
     std::uint16_t m_word = 0;
     std::size_t m_held = 0;
     std::size_t m_walkCount[kBuckets] = {};
-    std::size_t m_arcCount = 0;
+    std::size_t m_curveCount = 0;
     SolidWalk m_walks[kBuckets][kWalksPerBucket];
-    HeldArc m_arcs[kArcs];
+    HeldCurves m_curves;
 };
 
 // Draws what the frame's batch holds: the raster's ways of drawing call it

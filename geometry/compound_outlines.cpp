@@ -11,6 +11,10 @@
 namespace {
 
 constexpr int kGroupPrefetchAhead = 64;
+// A unit in a group reads its flags, type and ends as well: asked for once
+// its group, asked for kGroupPrefetchAhead units ahead, is likely in.
+constexpr int kPiecePrefetchAhead = 16;
+constexpr int kOutlinePoints = 32;
 
 bool IsOutlineLine(CUnit* u, std::int32_t group)
 {
@@ -85,16 +89,36 @@ void CompoundOutlinePass::Table::Build()
     std::unordered_map<std::int32_t, x_VectorArray> outlines;
     const int count = list->GetSize();
     CUnit* const* units = list->GetData();
+    // A shape's lines follow each other in the list: the outline of the
+    // line before is looked up again only when the group changes (the
+    // map's elements stay where they are as it grows).
+    std::int32_t lastGroup = 0;
+    x_VectorArray* current = nullptr;
     for (int i = 0; i < count; ++i) {
         // A unit's group lies past the lines a frame brings in: asked for
         // well ahead (a unit outside every group costs this walk a few
         // steps), or the walk waits for memory at every unit.
         if (i + kGroupPrefetchAhead < count && units[i + kGroupPrefetchAhead] != nullptr)
             __builtin_prefetch(&units[i + kGroupPrefetchAhead]->group);
+        if (i + kPiecePrefetchAhead < count) {
+            const CUnit* ahead = units[i + kPiecePrefetchAhead];
+            if (ahead != nullptr && ahead->group != 0) {
+                __builtin_prefetch(&ahead->deleted);
+                __builtin_prefetch(&ahead->geometry.line.p1);
+                __builtin_prefetch(&ahead->geometry.line.p2);
+            }
+        }
         CUnit* u = units[i];
         if (u == nullptr || u->group == 0 || u->deleted || u->GetType() != 1)
             continue;
-        AddToOutline(outlines[u->group], u);
+        if (current == nullptr || u->group != lastGroup) {
+            lastGroup = u->group;
+            current = &outlines[lastGroup];
+            // Room for a shape of a few dozen edges at once, not in steps.
+            if (current->IsEmpty())
+                current->Reserve(kOutlinePoints);
+        }
+        AddToOutline(*current, u);
     }
     references.reserve(outlines.size());
     for (const auto& [group, outline] : outlines)

@@ -104,6 +104,9 @@ void SolidClosedFormAvx2(std::uint8_t* at, std::ptrdiff_t majStep, std::ptrdiff_
 #endif
     SolidClosedForm(w.at, w.majStep, w.minStep, w.n, w.m, word);
 }
+// Walks one after another by this processor's loop, without a call each
+// (what a frame's batch held).
+void DrawSolidWalks(const SolidWalk* walks, std::size_t count, std::uint16_t word);
 
 // A solid segment with both ends on a raster of the given stride, in the
 // RGB565 word: the pixels of DrawLineRGB565 without its clipping, colour and

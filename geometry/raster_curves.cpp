@@ -156,25 +156,133 @@ void DrawSolidArcSse2(std::uint16_t* pixels, std::ptrdiff_t strideWords, double 
 }
 
 #if defined(__x86_64__)
+// A curve's loop in registers: its four points, their x and their y, the
+// turn of four steps and the centre.
+struct CurveLanes {
+    __m256d x, y, c, s, left, top;
+};
+
+__attribute__((target("avx2"), always_inline)) inline CurveLanes LanesOf(const ArcSteps& a)
+{
+    return {_mm256_loadu_pd(a.x), _mm256_loadu_pd(a.y),    _mm256_set1_pd(a.c4),
+            _mm256_set1_pd(a.s4), _mm256_set1_pd(a.left), _mm256_set1_pd(a.top)};
+}
+
 // Four points in two registers, their x and their y: a turn is four
 // multiplies and two adds, and the four pixels take two conversions. No
 // FMA in the target: a fused multiply-add rounds once, and its pixels
 // would stray from those of the SSE2 loop.
+__attribute__((target("avx2"), always_inline)) inline void PlotAndTurn(CurveLanes& l, std::uint16_t* pixels,
+                                                                      __m128i weights, std::uint16_t word)
+{
+    PlotFour(pixels, _mm256_cvttpd_epi32(_mm256_add_pd(l.x, l.left)), _mm256_cvttpd_epi32(_mm256_add_pd(l.y, l.top)),
+             weights, word);
+    const __m256d turned = _mm256_sub_pd(_mm256_mul_pd(l.x, l.c), _mm256_mul_pd(l.y, l.s));
+    l.y = _mm256_add_pd(_mm256_mul_pd(l.y, l.c), _mm256_mul_pd(l.x, l.s));
+    l.x = turned;
+}
+
 __attribute__((target("avx2"))) inline void ArcLoopAvx2(std::uint16_t* pixels, std::ptrdiff_t strideWords,
                                                         const ArcSteps& a, std::uint16_t word)
 {
-    const __m256d left = _mm256_set1_pd(a.left), top = _mm256_set1_pd(a.top);
-    const __m256d c = _mm256_set1_pd(a.c4), s = _mm256_set1_pd(a.s4);
+    CurveLanes l = LanesOf(a);
     const __m128i weights = IndexWeights(strideWords);
-    __m256d x = _mm256_loadu_pd(a.x), y = _mm256_loadu_pd(a.y);
-    for (int g = 0; g < a.groups; ++g) {
-        PlotFour(pixels, _mm256_cvttpd_epi32(_mm256_add_pd(x, left)), _mm256_cvttpd_epi32(_mm256_add_pd(y, top)),
-                 weights, word);
-        const __m256d turned = _mm256_sub_pd(_mm256_mul_pd(x, c), _mm256_mul_pd(y, s));
-        y = _mm256_add_pd(_mm256_mul_pd(y, c), _mm256_mul_pd(x, s));
-        x = turned;
+    for (int g = 0; g < a.groups; ++g)
+        PlotAndTurn(l, pixels, weights, word);
+    PlotEnd(pixels, strideWords, a, _mm256_cvtsd_f64(l.x), _mm256_cvtsd_f64(l.y), word);
+}
+
+// Two curves in one loop while both have groups left: a turn waits for the
+// turn before it, and the other curve's turn fills that wait.
+__attribute__((target("avx2"))) void ArcPairAvx2(const ArcSteps& a, std::uint16_t* pixelsA, std::ptrdiff_t strideA,
+                                                 const ArcSteps& b, std::uint16_t* pixelsB, std::ptrdiff_t strideB,
+                                                 std::uint16_t word)
+{
+    CurveLanes la = LanesOf(a), lb = LanesOf(b);
+    const __m128i weightsA = IndexWeights(strideA), weightsB = IndexWeights(strideB);
+    const int both = std::min(a.groups, b.groups);
+    for (int g = 0; g < both; ++g) {
+        PlotAndTurn(la, pixelsA, weightsA, word);
+        PlotAndTurn(lb, pixelsB, weightsB, word);
     }
-    PlotEnd(pixels, strideWords, a, _mm256_cvtsd_f64(x), _mm256_cvtsd_f64(y), word);
+    for (int g = both; g < a.groups; ++g)
+        PlotAndTurn(la, pixelsA, weightsA, word);
+    for (int g = both; g < b.groups; ++g)
+        PlotAndTurn(lb, pixelsB, weightsB, word);
+    PlotEnd(pixelsA, strideA, a, _mm256_cvtsd_f64(la.x), _mm256_cvtsd_f64(la.y), word);
+    PlotEnd(pixelsB, strideB, b, _mm256_cvtsd_f64(lb.x), _mm256_cvtsd_f64(lb.y), word);
+}
+
+// Rows of four lanes (one value of four curves) into four curves' rows.
+__attribute__((target("avx2"), always_inline)) inline void Transpose(const __m256d (&rows)[4], double* out0,
+                                                                    double* out1, double* out2, double* out3)
+{
+    const __m256d t0 = _mm256_unpacklo_pd(rows[0], rows[1]), t1 = _mm256_unpackhi_pd(rows[0], rows[1]);
+    const __m256d t2 = _mm256_unpacklo_pd(rows[2], rows[3]), t3 = _mm256_unpackhi_pd(rows[2], rows[3]);
+    _mm256_storeu_pd(out0, _mm256_permute2f128_pd(t0, t2, 0x20));
+    _mm256_storeu_pd(out1, _mm256_permute2f128_pd(t1, t3, 0x20));
+    _mm256_storeu_pd(out2, _mm256_permute2f128_pd(t0, t2, 0x31));
+    _mm256_storeu_pd(out3, _mm256_permute2f128_pd(t1, t3, 0x31));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256d Lanes(double v)
+{
+    return _mm256_set1_pd(v);
+}
+__attribute__((target("avx2"), always_inline)) inline __m256d Mul(__m256d a, __m256d b)
+{
+    return _mm256_mul_pd(a, b);
+}
+__attribute__((target("avx2"), always_inline)) inline __m256d Sub(__m256d a, __m256d b)
+{
+    return _mm256_sub_pd(a, b);
+}
+
+// FirstSteps of curves i..i+3, one in each lane: each product and sum is
+// FirstSteps' own, in its order, so the steps are the same to the bit.
+__attribute__((target("avx2"))) void FirstStepsOfFour(const HeldCurves& h, std::size_t i, ArcSteps* out)
+{
+    const __m256d r = _mm256_loadu_pd(h.r + i), sweep = _mm256_loadu_pd(h.sweep + i);
+    const __m256d negative = _mm256_set1_pd(-0.0);
+    const __m256d along = _mm256_div_pd(_mm256_mul_pd(_mm256_andnot_pd(negative, sweep), r), _mm256_set1_pd(4.0));
+    const __m128i groups = _mm_max_epi32(
+        _mm256_cvttpd_epi32(_mm256_round_pd(along, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC)), _mm_set1_epi32(1));
+    const __m256d step = _mm256_div_pd(sweep, _mm256_cvtepi32_pd(_mm_slli_epi32(groups, 2)));
+    const __m256d q = Mul(step, step);
+    const __m256d c1 = Sub(
+        Lanes(1), Mul(q, Sub(Lanes(1.0 / 2), Mul(q, Sub(Lanes(1.0 / 24), Mul(q, Sub(Lanes(1.0 / 720),
+                                                                                     Mul(q, Lanes(1.0 / 40320)))))))));
+    const __m256d s1 = Mul(
+        step, Sub(Lanes(1), Mul(q, Sub(Lanes(1.0 / 6), Mul(q, Sub(Lanes(1.0 / 120),
+                                                                  Mul(q, Sub(Lanes(1.0 / 5040),
+                                                                             Mul(q, Lanes(1.0 / 362880))))))))));
+    const __m256d c2 = Sub(Mul(c1, c1), Mul(s1, s1)), s2 = Mul(Mul(Lanes(2), c1), s1);
+    const __m256d c4 = Sub(Mul(c2, c2), Mul(s2, s2));
+    const __m256d s4 = _mm256_xor_pd(Mul(Mul(Lanes(2), c2), s2), negative);
+    __m256d x[4], y[4];
+    x[0] = Mul(r, _mm256_loadu_pd(h.cos + i));
+    y[0] = Mul(_mm256_xor_pd(r, negative), _mm256_loadu_pd(h.sin + i));
+    const __m256d turn = _mm256_xor_pd(s1, negative);
+    for (int j = 1; j < 4; ++j) {
+        x[j] = Sub(Mul(x[j - 1], c1), Mul(y[j - 1], turn));
+        y[j] = _mm256_add_pd(Mul(y[j - 1], c1), Mul(x[j - 1], turn));
+    }
+    Transpose(x, out[0].x, out[1].x, out[2].x, out[3].x);
+    Transpose(y, out[0].y, out[1].y, out[2].y, out[3].y);
+    alignas(32) double c4s[4], s4s[4], lefts[4], tops[4];
+    alignas(16) std::int32_t counts[4];
+    _mm256_store_pd(c4s, c4);
+    _mm256_store_pd(s4s, s4);
+    _mm256_store_pd(lefts, _mm256_add_pd(_mm256_loadu_pd(h.cx + i), Lanes(0.5)));
+    _mm256_store_pd(tops, _mm256_add_pd(_mm256_loadu_pd(h.cy + i), Lanes(0.5)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(counts), groups);
+    for (int j = 0; j < 4; ++j) {
+        out[j].groups = counts[j];
+        out[j].c4 = c4s[j];
+        out[j].s4 = s4s[j];
+        out[j].left = lefts[j];
+        out[j].top = tops[j];
+    }
 }
 
 __attribute__((target("avx2"))) void DrawSolidArcAvx2(std::uint16_t* pixels, std::ptrdiff_t strideWords,
@@ -184,10 +292,18 @@ __attribute__((target("avx2"))) void DrawSolidArcAvx2(std::uint16_t* pixels, std
     ArcLoopAvx2(pixels, strideWords, FirstSteps(cx, cy, r, start, sweep), word);
 }
 
-__attribute__((target("avx2"))) void DrawArcStepsAvx2(std::uint16_t* pixels, std::ptrdiff_t strideWords,
-                                                      const ArcSteps& a, std::uint16_t word)
+// Steps four curves at a time, then loops two at a time.
+__attribute__((target("avx2"))) void DrawHeldCurvesAvx2(const HeldCurves& h, std::size_t count, std::uint16_t word)
 {
-    ArcLoopAvx2(pixels, strideWords, a, word);
+    ArcSteps steps[HeldCurves::kCount];
+    for (std::size_t i = 0; i < count; i += 4)
+        FirstStepsOfFour(h, i, steps + i);
+    std::size_t i = 0;
+    for (; i + 1 < count; i += 2)
+        ArcPairAvx2(steps[i], h.pixels[i], h.strideWords[i], steps[i + 1], h.pixels[i + 1], h.strideWords[i + 1],
+                    word);
+    if (i < count)
+        ArcLoopAvx2(h.pixels[i], h.strideWords[i], steps[i], word);
 }
 #endif
 
@@ -207,14 +323,14 @@ const bool kAvx2Loop = HasArcPointLoop(ArcPointLoop::avx2);
 
 // By the loop of this processor, in the converted colour: with no call
 // but the loop's, the curve's values stay in their registers. During a
-// frame, its first points go into the frame's batch instead, and the loop
-// runs when the batch draws.
+// frame, the curve goes into the frame's batch instead, and is drawn when
+// the batch draws.
 void DrawSolidInConvertedColour(std::uint8_t* raster, double cx, double cy, double r, const TurnedAngle& start,
                                 double sweep)
 {
     auto* const pixels = reinterpret_cast<std::uint16_t*>(raster);
     if (SolidBatch* const batch = g_RasterBatch) {
-        batch->HoldArc(FirstSteps(cx, cy, r, start, sweep), pixels, g_RasterStride / 2, g_RasterColor565);
+        batch->HoldCurve(cx, cy, r, start.cos, start.sin, sweep, pixels, g_RasterStride / 2, g_RasterColor565);
         return;
     }
 #if defined(__x86_64__)
@@ -295,15 +411,39 @@ void DrawSolidInside(std::uint8_t* raster, double cx, double cy, double r, const
 
 } // namespace
 
-void DrawArcSteps(std::uint16_t* pixels, std::ptrdiff_t strideWords, const ArcSteps& steps, std::uint16_t word)
+void DrawHeldCurves(ArcPointLoop loop, HeldCurves& h, std::size_t count, std::uint16_t word)
 {
+    if (count == 0)
+        return;
+    for (std::size_t j = count; j % 4 != 0; ++j) {
+        h.cx[j] = h.cx[count - 1];
+        h.cy[j] = h.cy[count - 1];
+        h.r[j] = h.r[count - 1];
+        h.cos[j] = h.cos[count - 1];
+        h.sin[j] = h.sin[count - 1];
+        h.sweep[j] = h.sweep[count - 1];
+        h.pixels[j] = h.pixels[count - 1];
+        h.strideWords[j] = h.strideWords[count - 1];
+    }
 #if defined(__x86_64__)
-    if (kAvx2Loop) {
-        DrawArcStepsAvx2(pixels, strideWords, steps, word);
+    if (loop == ArcPointLoop::avx2) {
+        DrawHeldCurvesAvx2(h, count, word);
         return;
     }
 #endif
-    ArcLoopSse2(pixels, strideWords, steps, word);
+    (void)loop;
+    for (std::size_t i = 0; i < count; ++i)
+        ArcLoopSse2(h.pixels[i], h.strideWords[i],
+                    FirstSteps(h.cx[i], h.cy[i], h.r[i], TurnedAngle{0.0, h.cos[i], h.sin[i]}, h.sweep[i]), word);
+}
+
+void DrawHeldCurves(HeldCurves& curves, std::size_t count, std::uint16_t word)
+{
+#if defined(__x86_64__)
+    DrawHeldCurves(kAvx2Loop ? ArcPointLoop::avx2 : ArcPointLoop::sse2, curves, count, word);
+#else
+    DrawHeldCurves(ArcPointLoop::sse2, curves, count, word);
+#endif
 }
 
 bool HasArcPointLoop(ArcPointLoop loop)

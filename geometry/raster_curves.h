@@ -45,6 +45,9 @@ bool HasArcPointLoop(ArcPointLoop loop);
 // rows shorter than 2^16 bytes.
 void DrawSolidArcRGB565(ArcPointLoop loop, std::uint8_t* raster, std::ptrdiff_t stride, double cx, double cy,
                         double r, double start, double sweep, std::uint16_t word);
-// A curve's points from its worked-out steps, by the loop of this processor
-// (what a frame's batch held).
-void DrawArcSteps(std::uint16_t* pixels, std::ptrdiff_t strideWords, const ArcSteps& steps, std::uint16_t word);
+// The first count curves a frame's batch held, each drawing the pixels of
+// DrawSolidArcRGB565, by the given loop; the lanes past count, up to a
+// multiple of four, are filled with the last curve first.
+void DrawHeldCurves(ArcPointLoop loop, HeldCurves& curves, std::size_t count, std::uint16_t word);
+// The same by the loop of this processor.
+void DrawHeldCurves(HeldCurves& curves, std::size_t count, std::uint16_t word);

@@ -35,11 +35,9 @@ __attribute__((target("avx2"))) inline void PlotFour(std::uint8_t* at, __m256i o
 alignas(32) constexpr std::int32_t kLastLanes[4][8] = {
     {0, 1, 0, 1, 0, 1, 0, 1}, {0, 1, 2, 3, 2, 3, 2, 3}, {0, 1, 2, 3, 4, 5, 4, 5}, {0, 1, 2, 3, 4, 5, 6, 7}};
 
-} // namespace
-
-__attribute__((target("avx2"))) void SolidClosedFormAvx2(std::uint8_t* at, std::ptrdiff_t majStep,
-                                                         std::ptrdiff_t minStep, std::int64_t n, std::int64_t m,
-                                                         std::uint16_t word)
+__attribute__((target("avx2"), always_inline)) inline void ClosedFormAvx2(std::uint8_t* at, std::ptrdiff_t majStep,
+                                                                         std::ptrdiff_t minStep, std::int64_t n,
+                                                                         std::int64_t m, std::uint16_t word)
 {
     const std::uint64_t reciprocal = kStepReciprocals.of[n];
     const std::uint64_t step = std::uint64_t(m) * reciprocal;
@@ -57,4 +55,31 @@ __attribute__((target("avx2"))) void SolidClosedFormAvx2(std::uint8_t* at, std::
     const __m256i last = _mm256_load_si256(reinterpret_cast<const __m256i*>(kLastLanes[(n - 1) & 3]));
     PlotFour(at, _mm256_permutevar8x32_epi32(Offsets(scaled, minor, major), last), word);
 }
+
+__attribute__((target("avx2"))) void SolidWalksAvx2(const SolidWalk* walks, std::size_t count, std::uint16_t word)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        ClosedFormAvx2(walks[i].at, walks[i].majStep, walks[i].minStep, walks[i].n, walks[i].m, word);
+}
+
+} // namespace
+
+__attribute__((target("avx2"))) void SolidClosedFormAvx2(std::uint8_t* at, std::ptrdiff_t majStep,
+                                                         std::ptrdiff_t minStep, std::int64_t n, std::int64_t m,
+                                                         std::uint16_t word)
+{
+    ClosedFormAvx2(at, majStep, minStep, n, m, word);
+}
 #endif
+
+void DrawSolidWalks(const SolidWalk* walks, std::size_t count, std::uint16_t word)
+{
+#if defined(__x86_64__)
+    if (kSolidLinesAvx2) {
+        SolidWalksAvx2(walks, count, word);
+        return;
+    }
+#endif
+    for (std::size_t i = 0; i < count; ++i)
+        SolidClosedForm(walks[i].at, walks[i].majStep, walks[i].minStep, walks[i].n, walks[i].m, word);
+}

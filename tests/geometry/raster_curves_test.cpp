@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/ArcSteps.h"
 #include "geometry/GeometryState.h"
 #include "geometry/raster.h"
 #include "geometry/raster_curves.h"
@@ -402,6 +403,59 @@ TEST_F(RasterCurves, DamageCoversEveryDrawnPixel)
         for (const auto& [x, y] : drawn) {
             const int band = y >> RowDamage::kBandShift;
             ASSERT_TRUE(damage.Left(band) <= x && x < damage.Right(band)) << "undamaged pixel " << x << "," << y;
+        }
+    }
+}
+
+// Curves held by a frame's batch, 1 to 32 of them, draw by either loop the
+// pixels each draws alone: their steps are worked out four curves at once
+// (the lanes past the last filled with it) and they loop two at once, the
+// longer going on alone. Each curve has a cell of the raster to itself, so
+// a pixel one of them misses or adds is not hidden by another's.
+TEST(RasterCurvePointLoops, HeldCurvesDrawThePixelsOfEachAlone)
+{
+    constexpr int kColumns = 8, kRows = 4, kCell = 110, kStride = 2 * kColumns * kCell + 6;
+    const std::size_t bytes = static_cast<std::size_t>(kStride) * kRows * kCell;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (ArcPointLoop loop : {ArcPointLoop::sse2, ArcPointLoop::avx2}) {
+        if (!HasArcPointLoop(loop))
+            continue;
+        for (std::size_t count = 1; count <= HeldCurves::kCount; ++count) {
+            SCOPED_TRACE(testing::Message() << (loop == ArcPointLoop::avx2 ? "avx2" : "sse2") << ", " << count
+                                            << " curves");
+            std::vector<std::uint8_t> alone(bytes, 0), held(bytes, 0);
+            HeldCurves curves;
+            for (std::size_t i = 0; i < count; ++i) {
+                double r = 0.3 * std::pow(50 / 0.3, u(rng));
+                if (i % 2 == 1)
+                    r = std::max(0.5, std::round(r * 2) / 2);
+                double cx = (i % kColumns + 0.5) * kCell + u(rng) - 0.5;
+                double cy = (i / kColumns % kRows + 0.5) * kCell + u(rng) - 0.5;
+                if (i % 4 < 2) {
+                    cx = std::round(cx * 2) / 2;
+                    cy = std::round(cy * 2) / 2;
+                }
+                double start = (u(rng) - 0.5) * 4 * kPi;
+                if (i % 3 != 2)
+                    start = std::round(start / (kPi / 4)) * (kPi / 4);
+                if (i % 7 == 3)
+                    start = 0.0;
+                const double sweep = (i % 5 == 0 ? 2 * kPi : u(rng) * 2 * kPi) * (i % 2 == 0 ? 1 : -1);
+                DrawSolidArcRGB565(ArcPointLoop::sse2, alone.data(), kStride, cx, cy, r, start, sweep, 0x1234);
+                const TurnedAngle turned = Turned(start);
+                curves.cx[i] = cx;
+                curves.cy[i] = cy;
+                curves.r[i] = r;
+                curves.cos[i] = turned.cos;
+                curves.sin[i] = turned.sin;
+                curves.sweep[i] = sweep;
+                curves.pixels[i] = reinterpret_cast<std::uint16_t*>(held.data());
+                curves.strideWords[i] = kStride / 2;
+            }
+            DrawHeldCurves(loop, curves, count, 0x1234);
+            EXPECT_TRUE(held == alone);
+            EXPECT_LT(std::count(held.begin(), held.end(), 0), static_cast<std::ptrdiff_t>(bytes));
         }
     }
 }

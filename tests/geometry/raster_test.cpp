@@ -253,8 +253,8 @@ std::vector<std::array<int, 4>> LineLoopSegments(int w, int h, std::mt19937& rng
     return s;
 }
 
-// Every loop of the closed form, and DrawSolidInside with the loop it
-// chose, draws the reference's pixels and no other.
+// Every loop of the closed form, DrawSolidInside with the loop it chose
+// and the batch's run of walks draw the reference's pixels and no other.
 TEST_F(Raster, LinePixelLoopsDrawTheClosedFormsPixels)
 {
     using Draw = std::function<void(std::uint8_t*, std::ptrdiff_t, int, int, int, int, std::uint16_t)>;
@@ -272,6 +272,14 @@ TEST_F(Raster, LinePixelLoopsDrawTheClosedFormsPixels)
         {"scalar", viaLoop(SolidClosedForm)},
         {"chosen", [](std::uint8_t* raster, std::ptrdiff_t stride, int x0, int y0, int x1, int y1,
                       std::uint16_t word) { DrawSolidInside(raster, stride, x0, y0, x1, y1, word); }},
+        {"walks", [](std::uint8_t* raster, std::ptrdiff_t stride, int x0, int y0, int x1, int y1,
+                     std::uint16_t word) {
+             const SolidWalk walk = SolidWalkOf(raster, stride, x0, y0, x1, y1);
+             if (walk.n > 0 && walk.n < kClosedFormSteps)
+                 DrawSolidWalks(&walk, 1, word);
+             else
+                 DrawSolidInside(raster, stride, x0, y0, x1, y1, word);
+         }},
     };
 #if defined(__x86_64__)
     if (HasLinePixelLoop(LinePixelLoop::avx2))
