@@ -272,3 +272,53 @@ TEST_F(CheckFast, ArcsAndLinesOffsetTogetherAreProven)
     EXPECT_FALSE(Proven(short_));
     EXPECT_EQ(Checked(short_), kCheckTooNear);
 }
+
+// Two surfaces on one reference, at 0.1 and 0.12, as a taper's: surface
+// 1's quick walk takes the reference pieces surface 0's made. Each fault
+// of surface 1 is found on it; a reference edited in place between two
+// checks of one path is taken anew.
+TEST_F(CheckFast, TwoSurfacesOnOneReference)
+{
+    constexpr double kUpper = 0.12;
+    const std::vector<x_Vector> pts = Wavy(kEdges);
+    auto twoSurfaces = [&](const std::vector<x_Vector>& lower, const std::vector<x_Vector>& upper) {
+        TrailPath path = PathOf(Polygon(pts), Polygon(lower), kD, 0);
+        path.lists[1] = PathOf(Polygon(pts), Polygon(upper), kUpper, 0).lists[0];
+        path.intent[1] = path.intent[0];
+        path.intent[1].offset = kUpper;
+        return path;
+    };
+    const std::vector<x_Vector> lower = MiterOffset(pts, kD), upper = MiterOffset(pts, kUpper);
+    std::vector<x_Vector> dented = upper;
+    dented[300] = pts[300] + (upper[300] - pts[300]) * 0.8;
+    const struct {
+        const char* name;
+        std::vector<x_Vector> upper;
+        PathFault fault;
+    } kCases[] = {
+        {"both exact", upper, kCheckOk},
+        {"one vertex of surface 1 in", dented, kCheckTooNear},
+        {"surface 1 at surface 0's offset", lower, kCheckTooNear},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const TrailPath path = twoSurfaces(lower, c.upper);
+        EXPECT_EQ(Checked(path), c.fault);
+        EXPECT_EQ(CheckFinishedPath(path).surface, c.fault == kCheckOk ? 0 : 1);
+    }
+
+    // One vertex of the reference moved 0.03 out in place: surface 0 moved
+    // with it passes; surface 1, left where it was, now lies too near.
+    TrailPath path = twoSurfaces(lower, upper);
+    ASSERT_EQ(CheckFinishedPath(path).fault, kCheckOk);
+    const x_TrailData* before = path.unshifted[0].GetData();
+    std::vector<x_Vector> moved = pts;
+    moved[300] = pts[300] + (upper[300] - pts[300]) * (0.03 / x_Vector::Distance(upper[300], pts[300]));
+    path.unshifted[0][299].end = moved[300];
+    path.unshifted[0][300].start = moved[300];
+    ASSERT_EQ(path.unshifted[0].GetData(), before);
+    path.lists[0] = PathOf(Polygon(moved), Polygon(MiterOffset(moved, kD)), kD, 0).lists[0];
+    const PathCheckResult r = CheckFinishedPath(path);
+    EXPECT_EQ(r.fault, kCheckTooNear);
+    EXPECT_EQ(r.surface, 1);
+}
