@@ -169,7 +169,7 @@ void DrawWorldLineCurrentStyleGeneral(std::uint8_t* raster, const x_Vector& a, c
         // Ends that meet draw nothing.
         if (first == second)
             return;
-        if (RowDamage* const damage = g_RasterDamage; damage != nullptr && !damage->Full())
+        if (RowDamage* const damage = g_RasterDamage)
             damage->MarkSegment(x0, y0, x1, y1);
         const SolidWalk walk = SolidWalkOf(raster, g_RasterStride, x0, y0, x1, y1);
         if (walk.n >= kClosedFormSteps) {

@@ -35,13 +35,15 @@ bool BothBeyond(const Pixel& a, const Pixel& b, std::int32_t w, std::int32_t h)
 // The cosine and sine of a step of at most pi / 2 from their series: the
 // terms left out are below 3e-5 of it for a step of pi / 2 (the smallest
 // circles), below 3e-6 for one radian, and far below for the short steps of
-// large radii, where many steps add up.
-inline void StepRotation(double step, double& cosStep, double& sinStep)
+// large radii, where many steps add up. T is a double or a vector of them
+// (the steps of four curves at once): every lane rounds as a double would.
+template <class T>
+[[gnu::always_inline]] inline void StepRotation(const T& step, T& cosStep, T& sinStep)
 {
     // Factored without a division: 1 - q/2! + q^2/4! - ..., q/3! - ...
-    const double q = step * step;
-    cosStep = 1 - q * (1.0 / 2 - q * (1.0 / 24 - q * (1.0 / 720 - q * (1.0 / 40320))));
-    sinStep = step * (1 - q * (1.0 / 6 - q * (1.0 / 120 - q * (1.0 / 5040 - q * (1.0 / 362880)))));
+    const T q = step * step;
+    cosStep = 1.0 - q * (1.0 / 2 - q * (1.0 / 24 - q * (1.0 / 720 - q * (1.0 / 40320))));
+    sinStep = step * (1.0 - q * (1.0 / 6 - q * (1.0 / 120 - q * (1.0 / 5040 - q * (1.0 / 362880)))));
 }
 
 // Steps of at most a pixel along the curve, so that neighbouring points
@@ -53,6 +55,26 @@ inline void StepRotation(double step, double& cosStep, double& sinStep)
 // below differ only in how many points an instruction takes; each product
 // and sum is the same, so all draw the same pixels (ArcSteps.h).
 
+// From the turn of one step (c1, s1) of a curve of radius r starting at
+// the angle of cosine c0 and sine s0: the turn of four steps and the first
+// four points from the centre, y downwards as the rows run. T as for
+// StepRotation.
+template <class T>
+[[gnu::always_inline]] inline void FourSteps(const T& c1, const T& s1, const T& r, const T& c0, const T& s0, T& c4,
+                                             T& s4, T (&x)[4], T (&y)[4])
+{
+    const T c2 = c1 * c1 - s1 * s1, s2 = 2.0 * c1 * s1;
+    c4 = c2 * c2 - s2 * s2;
+    s4 = -(2.0 * c2 * s2);
+    x[0] = r * c0;
+    y[0] = -r * s0;
+    const T turn = -s1;
+    for (int i = 1; i < 4; ++i) {
+        x[i] = x[i - 1] * c1 - y[i - 1] * turn;
+        y[i] = y[i - 1] * c1 + x[i - 1] * turn;
+    }
+}
+
 // Inlined into each loop's function, so that it builds with that loop's
 // instructions.
 [[gnu::always_inline]] inline ArcSteps FirstSteps(double cx, double cy, double r, const TurnedAngle& start,
@@ -62,21 +84,7 @@ inline void StepRotation(double step, double& cosStep, double& sinStep)
     a.groups = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) * r / 4)));
     double c1, s1;
     StepRotation(sweep / (4 * a.groups), c1, s1);
-    const double c2 = c1 * c1 - s1 * s1, s2 = 2 * c1 * s1;
-    a.c4 = c2 * c2 - s2 * s2;
-    a.s4 = -(2 * c2 * s2);
-    const double c0 = start.cos, s0 = start.sin;
-    // y downwards from here, as the rows run.
-    a.x[0] = r * c0;
-    a.y[0] = -r * s0;
-    s1 = -s1;
-    const auto turnOnce = [&](int i) {
-        a.x[i] = a.x[i - 1] * c1 - a.y[i - 1] * s1;
-        a.y[i] = a.y[i - 1] * c1 + a.x[i - 1] * s1;
-    };
-    turnOnce(1);
-    turnOnce(2);
-    turnOnce(3);
+    FourSteps(c1, s1, r, start.cos, start.sin, a.c4, a.s4, a.x, a.y);
     a.left = cx + 0.5;
     a.top = cy + 0.5;
     return a;
@@ -225,19 +233,6 @@ __attribute__((target("avx2"), always_inline)) inline void Transpose(const __m25
     _mm256_storeu_pd(out3, _mm256_permute2f128_pd(t1, t3, 0x31));
 }
 
-__attribute__((target("avx2"), always_inline)) inline __m256d Lanes(double v)
-{
-    return _mm256_set1_pd(v);
-}
-__attribute__((target("avx2"), always_inline)) inline __m256d Mul(__m256d a, __m256d b)
-{
-    return _mm256_mul_pd(a, b);
-}
-__attribute__((target("avx2"), always_inline)) inline __m256d Sub(__m256d a, __m256d b)
-{
-    return _mm256_sub_pd(a, b);
-}
-
 // FirstSteps of curves i..i+3, one in each lane: each product and sum is
 // FirstSteps' own, in its order, so the steps are the same to the bit.
 __attribute__((target("avx2"))) void FirstStepsOfFour(const HeldCurves& h, std::size_t i, ArcSteps* out)
@@ -248,33 +243,17 @@ __attribute__((target("avx2"))) void FirstStepsOfFour(const HeldCurves& h, std::
     const __m128i groups = _mm_max_epi32(
         _mm256_cvttpd_epi32(_mm256_round_pd(along, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC)), _mm_set1_epi32(1));
     const __m256d step = _mm256_div_pd(sweep, _mm256_cvtepi32_pd(_mm_slli_epi32(groups, 2)));
-    const __m256d q = Mul(step, step);
-    const __m256d c1 = Sub(
-        Lanes(1), Mul(q, Sub(Lanes(1.0 / 2), Mul(q, Sub(Lanes(1.0 / 24), Mul(q, Sub(Lanes(1.0 / 720),
-                                                                                     Mul(q, Lanes(1.0 / 40320)))))))));
-    const __m256d s1 = Mul(
-        step, Sub(Lanes(1), Mul(q, Sub(Lanes(1.0 / 6), Mul(q, Sub(Lanes(1.0 / 120),
-                                                                  Mul(q, Sub(Lanes(1.0 / 5040),
-                                                                             Mul(q, Lanes(1.0 / 362880))))))))));
-    const __m256d c2 = Sub(Mul(c1, c1), Mul(s1, s1)), s2 = Mul(Mul(Lanes(2), c1), s1);
-    const __m256d c4 = Sub(Mul(c2, c2), Mul(s2, s2));
-    const __m256d s4 = _mm256_xor_pd(Mul(Mul(Lanes(2), c2), s2), negative);
-    __m256d x[4], y[4];
-    x[0] = Mul(r, _mm256_loadu_pd(h.cos + i));
-    y[0] = Mul(_mm256_xor_pd(r, negative), _mm256_loadu_pd(h.sin + i));
-    const __m256d turn = _mm256_xor_pd(s1, negative);
-    for (int j = 1; j < 4; ++j) {
-        x[j] = Sub(Mul(x[j - 1], c1), Mul(y[j - 1], turn));
-        y[j] = _mm256_add_pd(Mul(y[j - 1], c1), Mul(x[j - 1], turn));
-    }
+    __m256d c1, s1, c4, s4, x[4], y[4];
+    StepRotation(step, c1, s1);
+    FourSteps(c1, s1, r, _mm256_loadu_pd(h.cos + i), _mm256_loadu_pd(h.sin + i), c4, s4, x, y);
     Transpose(x, out[0].x, out[1].x, out[2].x, out[3].x);
     Transpose(y, out[0].y, out[1].y, out[2].y, out[3].y);
     alignas(32) double c4s[4], s4s[4], lefts[4], tops[4];
     alignas(16) std::int32_t counts[4];
     _mm256_store_pd(c4s, c4);
     _mm256_store_pd(s4s, s4);
-    _mm256_store_pd(lefts, _mm256_add_pd(_mm256_loadu_pd(h.cx + i), Lanes(0.5)));
-    _mm256_store_pd(tops, _mm256_add_pd(_mm256_loadu_pd(h.cy + i), Lanes(0.5)));
+    _mm256_store_pd(lefts, _mm256_add_pd(_mm256_loadu_pd(h.cx + i), _mm256_set1_pd(0.5)));
+    _mm256_store_pd(tops, _mm256_add_pd(_mm256_loadu_pd(h.cy + i), _mm256_set1_pd(0.5)));
     _mm_store_si128(reinterpret_cast<__m128i*>(counts), groups);
     for (int j = 0; j < 4; ++j) {
         out[j].groups = counts[j];
