@@ -10,6 +10,7 @@
 #include "geometry/GeometryState.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/geometry/entity_doc.h"
+#include "tests/geometry/rgb565_raster.h"
 
 namespace {
 
@@ -279,14 +280,7 @@ TEST_F(Arc, FrameDrawRefreshesTheWorkingRecordButItsSplitByte)
 // which has nothing kept.
 TEST_F(Arc, KeptStartTurnDrawsThePixelsOfTheStartItHolds)
 {
-    constexpr int kWidth = 200, kHeight = 160;
-    g_RasterWidth = kWidth;
-    g_RasterHeight = kHeight;
-    g_RasterStride = 2 * kWidth;
-    g_ViewScale = 3.0;
-    g_ViewOriginX = 100;
-    g_ViewOriginY = 80;
-    std::vector<std::uint8_t> drawn(static_cast<std::size_t>(g_RasterStride * kHeight));
+    std::vector<std::uint8_t> drawn = AimRgb565Raster(200, 160, 3.0, 100, 80);
     std::vector<std::uint8_t> expected(drawn.size());
     const auto check = [&](CArc& arc) {
         std::fill(drawn.begin(), drawn.end(), 0);

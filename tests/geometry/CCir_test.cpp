@@ -11,6 +11,7 @@
 #include "geometry/GeometryState.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/geometry/entity_doc.h"
+#include "tests/geometry/rgb565_raster.h"
 
 namespace {
 
@@ -112,14 +113,7 @@ TEST_F(Circle, TransformsWriteTheWorkingCopyOnly)
 // last frame: each change between frames below must be seen.
 TEST_F(Circle, FrameLeavesTheBoxCornersAfterEveryChange)
 {
-    constexpr int kWidth = 120, kHeight = 100;
-    g_RasterWidth = kWidth;
-    g_RasterHeight = kHeight;
-    g_RasterStride = 2 * kWidth;
-    g_ViewScale = 2.0;
-    g_ViewOriginX = 60;
-    g_ViewOriginY = 50;
-    std::vector<std::uint8_t> raster(static_cast<std::size_t>(g_RasterStride * kHeight));
+    std::vector<std::uint8_t> raster = AimRgb565Raster(120, 100, 2.0, 60, 50);
     CCir* circle = NewCircle(x_Vector(1, 2), 5);
     CCir* other = NewCircle(x_Vector(-3, 4), 6);
     const struct {
