@@ -2,18 +2,16 @@
 // visible (bench/heavy_drawing.h: 100,000 lines, 20,000 arcs, 5,000
 // circles and 2,000 closed polylines with bulges, read through the DXF
 // importer as an open reads them), and the first 0, 10k, 30k and 60k
-// shapes of it. The floor is one vectorised fill of an RGB565 buffer of the
-// view's size (16-byte stores, see FillFloor), timed between the frames
+// shapes of it. The floor is one fill of an RGB565 buffer of the view's
+// size by the processor's string store (see FillFloor), timed between the frames
 // (frame, fill, frame, ...), so both see the same caches and the same load
-// of the machine; its GB/s shows that it runs at memory speed. The buffer
+// of the machine; its GB/s is printed beside the ratio. The buffer
 // is the bench's own: a frame clears only where the last one drew, so a
 // fill of the view's buffer would stay in the next frame. Every frame
 // is timed; the first one after the import (flattening, grips and extents
 // of every entity) is reported apart and against the later ones.
 
 #include <benchmark/benchmark.h>
-
-#include <emmintrin.h>
 
 #include <algorithm>
 #include <chrono>
@@ -81,23 +79,24 @@ bool LoadDrawing(CZorvaDoc& doc, int n)
     return true;
 }
 
-// A fill of the buffer at the speed of memory: aligned 16-byte stores,
-// four to a loop turn (objdump: four movaps stores a turn, 2-byte moves
-// only for a tail the buffer of a frame never has).
-// The buffer is 16-byte aligned.
+// The fastest fill of the buffer this machine has: the string store
+// (rep stosq), which writes whole cache lines without reading them first;
+// on a warm 4 MB buffer it took 0.035 ms where a loop of 16, 32 or 64-byte
+// vector stores took 0.045 ms. 2-byte moves only for a tail the buffer of
+// a frame never has.
 __attribute__((noinline)) void FillFloor(std::uint8_t* bits, std::size_t bytes, std::uint16_t value)
 {
-    const __m128i v = _mm_set1_epi16(static_cast<short>(value));
-    auto* at = reinterpret_cast<__m128i*>(bits);
-    const std::size_t blocks = bytes / 64;
-    for (std::size_t i = 0; i < blocks; ++i, at += 4) {
-        _mm_store_si128(at, v);
-        _mm_store_si128(at + 1, v);
-        _mm_store_si128(at + 2, v);
-        _mm_store_si128(at + 3, v);
-    }
-    auto* tail = reinterpret_cast<std::uint16_t*>(at);
-    for (std::size_t i = 0; i < (bytes % 64) / 2; ++i)
+    const std::uint64_t pattern = 0x0001000100010001ull * value;
+    std::size_t words = bytes / 8;
+#if defined(__x86_64__)
+    void* at = bits;
+    asm volatile("rep stosq" : "+D"(at), "+c"(words) : "a"(pattern) : "memory");
+#else
+    for (std::size_t i = 0; i < words; ++i)
+        std::memcpy(bits + 8 * i, &pattern, 8);
+#endif
+    auto* tail = reinterpret_cast<std::uint16_t*>(bits + bytes / 8 * 8);
+    for (std::size_t i = 0; i < (bytes % 8) / 2; ++i)
         tail[i] = value;
 }
 
