@@ -5,8 +5,8 @@
 // does before the first frame. Every read runs in a fresh process (this
 // program started again with "--child"), so the heap starts empty as when
 // a user opens a file; opens and plain reads alternate, and the medians
-// are compared. The reads go through CFile in blocks of the archive's
-// buffer size. Warm:
+// are compared. The reads go through CFile in blocks of 1 MiB
+// (kReadBlock). Warm:
 // the file was just written and read; cold: the file's pages are dropped
 // from the page cache (posix_fadvise) before each run. The child reports
 // its resident memory after the open. For reference, a third child only
@@ -57,6 +57,10 @@ constexpr int kCircles = 10000;
 constexpr int kEntities = kLines + kArcs + kCircles;
 constexpr int kPairs = 11;
 constexpr unsigned kBlock = 4096;       // the archive's buffer
+// The plain read's block: the fastest read of the file found here (the
+// archive's 4096-byte reads took 1.5 to 2.5 times as long, larger blocks
+// no less).
+constexpr unsigned kReadBlock = 1 << 20;
 
 std::string TempFolder()
 {
@@ -144,13 +148,13 @@ int RunChild(const std::string& what, const std::string& path)
         ms = Ms(t0, Clock::now());
         benchmark::DoNotOptimize(blocks.data());
     } else {
-        std::vector<char> block(kBlock);
+        std::vector<char> block(kReadBlock);
         unsigned sum = 0;
         const auto t0 = Clock::now();
         CFile file;
         if (!file.Open(CString::FromUtf8(path), CFile::modeRead | CFile::shareDenyNone))
             return 2;
-        while (unsigned got = file.Read(block.data(), kBlock))
+        while (unsigned got = file.Read(block.data(), kReadBlock))
             for (unsigned i = 0; i < got; i += 64)
                 sum += static_cast<unsigned char>(block[i]);
         file.Close();
