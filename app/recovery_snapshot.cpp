@@ -88,7 +88,7 @@ struct SnapshotContent {
 // Reads the whole snapshot; false (with nothing kept) when any part fails.
 bool ReadSnapshot(SnapshotContent& content)
 {
-    CFile file;
+    CReadAheadFile file;
     if (!file.Open(RecoverySnapshotPath(), CFile::modeRead | CFile::shareDenyNone))
         return false;
     try {

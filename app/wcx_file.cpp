@@ -175,7 +175,7 @@ WcxRead ReadWcxFile(const CString& path, CUnitArray& out, DrawingBox* box)
 {
     if (!FileExists(path))
         return WcxRead::missing;
-    CFile file;
+    CReadAheadFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone))
         return WcxRead::missing;
     try {

@@ -55,7 +55,7 @@ void ReadDcxHeader(CArchive& ar, DcxHeader& h)
 DcxRead ReadDcxFile(const CString& path, DcxContent& out)
 {
     out = DcxContent();
-    CFile file;
+    CReadAheadFile file;
     if (!FileExists(path) || !file.Open(path, CFile::modeRead | CFile::shareDenyNone))
         return DcxRead::missing;
     try {

@@ -2,7 +2,9 @@
 
 #include "platform/core/exceptions.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -172,4 +174,66 @@ void CFile::Abort()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+}
+
+unsigned CReadAheadFile::Read(void* data, unsigned count)
+{
+    auto* out = static_cast<char*>(data);
+    unsigned done = 0;
+    while (done < count) {
+        if (m_next == m_end) {
+            // Large reads skip the block.
+            if (count - done >= kBlock)
+                return done + CFile::Read(out + done, count - done);
+            if (m_block == nullptr)
+                m_block.reset(new char[kBlock]);
+            m_next = 0;
+            m_end = CFile::Read(m_block.get(), kBlock);
+            if (m_end == 0)
+                break;
+        }
+        const unsigned n = std::min(count - done, m_end - m_next);
+        std::memcpy(out + done, m_block.get() + m_next, n);
+        m_next += n;
+        done += n;
+    }
+    return done;
+}
+
+void CReadAheadFile::Write(const void* data, unsigned count)
+{
+    Drop();
+    CFile::Write(data, count);
+}
+
+uint64_t CReadAheadFile::Seek(int64_t offset, unsigned from)
+{
+    // The system's position is past what was read ahead.
+    if (from == current)
+        offset -= static_cast<int64_t>(m_end - m_next);
+    m_next = m_end = 0;
+    return CFile::Seek(offset, from);
+}
+
+uint64_t CReadAheadFile::GetPosition() const
+{
+    return CFile::GetPosition() - (m_end - m_next);
+}
+
+void CReadAheadFile::Close()
+{
+    m_next = m_end = 0;
+    CFile::Close();
+}
+
+void CReadAheadFile::Abort()
+{
+    m_next = m_end = 0;
+    CFile::Abort();
+}
+
+void CReadAheadFile::Drop()
+{
+    if (m_next != m_end)
+        Seek(0, current);
 }

@@ -3,6 +3,7 @@
 #include "platform/core/CString.h"
 
 #include <cstdint>
+#include <memory>
 
 class CFileException;
 
@@ -64,3 +65,26 @@ protected:
     int m_fd = -1;
     CString m_path;
 };
+
+// A file read front to back in large blocks: the archive's small reads of a
+// whole drawing come from memory instead of a system call each. Seeks and
+// writes drop what was read ahead.
+class CReadAheadFile : public CFile {
+public:
+    static constexpr unsigned kBlock = 1u << 20;
+
+    unsigned Read(void* data, unsigned count) override;
+    void Write(const void* data, unsigned count) override;
+    uint64_t Seek(int64_t offset, unsigned from) override;
+    uint64_t GetPosition() const override;
+    void Close() override;
+    void Abort() override;
+
+private:
+    void Drop();
+
+    std::unique_ptr<char[]> m_block;
+    unsigned m_next = 0;    // first unread byte of the block
+    unsigned m_end = 0;     // bytes in the block
+};
+

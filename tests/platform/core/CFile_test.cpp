@@ -1,15 +1,18 @@
 #include "platform/core/CFile.h"
 
+#include "platform/core/CArchive.h"
 #include "platform/core/CMemFile.h"
 #include "platform/core/exceptions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,4 +130,58 @@ TEST(CMemFile, AttachedBufferIsTheWholeFileAndDoesNotGrow)
     } catch (const CFileException& e) {
         EXPECT_EQ(CFileException::diskFull, e.m_cause);
     }
+}
+
+TEST(CReadAheadFile, ReadsPositionsAndSeeksAsThePlainFile)
+{
+    // Two and a half blocks of numbered bytes, read in pieces that cross the
+    // blocks' edges, a piece larger than a block, and seeks between them.
+    const std::string path = Home() + "/ahead.bin";
+    std::vector<char> bytes(CReadAheadFile::kBlock * 5 / 2 + 37);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 + i / 251);
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    CReadAheadFile f;
+    ASSERT_TRUE(f.Open(CString::FromUtf8(path), CFile::modeReadWrite));
+    std::vector<char> got(CReadAheadFile::kBlock + 5000);
+    uint64_t at = 0;
+    auto expectRead = [&](unsigned count) {
+        const unsigned expected = static_cast<unsigned>(std::min<uint64_t>(count, bytes.size() - at));
+        ASSERT_EQ(expected, f.Read(got.data(), count));
+        EXPECT_EQ(0, std::memcmp(got.data(), bytes.data() + at, expected)) << "at " << at;
+        at += expected;
+        EXPECT_EQ(at, f.GetPosition());
+    };
+    for (int i = 0; i < 300; ++i)
+        expectRead(4093);
+    EXPECT_EQ(at - 1000, f.Seek(-1000, CFile::current));
+    at -= 1000;
+    expectRead(10);
+    expectRead(CReadAheadFile::kBlock + 5000);
+    expectRead(CReadAheadFile::kBlock + 5000);
+    EXPECT_EQ(bytes.size(), at);
+    expectRead(100);                    // at the end
+    EXPECT_EQ(5u, f.Seek(5, CFile::begin));
+    at = 5;
+    expectRead(3);
+    // An archive closed after a few values leaves the file just past them,
+    // though it and the file both read further.
+    {
+        CArchive ar(&f, CArchive::load, 4096);
+        uint8_t b = 0;
+        ar >> b;
+        EXPECT_EQ(static_cast<uint8_t>(bytes[at]), b);
+        ar.Close();
+    }
+    at += 1;
+    EXPECT_EQ(at, f.GetPosition());
+    // A write goes where the reads stopped, not past what was read ahead.
+    expectRead(3);
+    f.Write("zz", 2);
+    at += 2;
+    expectRead(4);
+    f.Close();
+    const std::string written = ReadAll(path);
+    EXPECT_EQ("zz", written.substr(12, 2));
+    EXPECT_EQ(bytes.size(), written.size());
 }
