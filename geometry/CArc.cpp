@@ -15,6 +15,7 @@
 #include "geometry/raster.h"
 #include "geometry/raster_curves.h"
 #include "geometry/screen_marks.h"
+#include "geometry/sin_cos.h"
 #include "geometry/text_utils.h"
 #include "geometry/view_transform.h"
 #include "platform/core/CArchive.h"
@@ -273,8 +274,13 @@ x_Vector CArc::NearestPoint(x_Vector& out, x_Vector& p, std::uint8_t withinSpan,
 void CArc::ComputeExtents()
 {
     const ArcRecord& g = geometry.arc;
-    // Each end once: a point is a sine and a cosine, for every arc of a drawing opened.
-    const x_Vector start = GetStartPoint(), end = GetEndPoint();
+    // Both ends from one two-lane sine and cosine, for every arc of a
+    // drawing opened: within a few units of the last place of the ends, and
+    // the library's two calls cost more than the rest of the open's arc.
+    double s0 = 0, c0 = 0, s1 = 0, c1 = 0;
+    SinCos2(g.startAngle, g.endAngle, s0, c0, s1, c1);
+    const x_Vector start(g.centre.x + g.radius * c0, g.centre.y + g.radius * s0);
+    const x_Vector end(g.centre.x + g.radius * c1, g.centre.y + g.radius * s1);
     x_Vector lo = x_Vector::MinCorner(start, end);
     x_Vector hi = x_Vector::MaxCorner(start, end);
     // Counter-clockwise from l to m; angles in no range used to cull
