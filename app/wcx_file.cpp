@@ -25,6 +25,7 @@
 #include "geometry/CutPoint.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CFile.h"
+#include "platform/core/block_pool.h"
 #include "platform/core/files.h"
 
 #include <algorithm>
@@ -113,6 +114,7 @@ WcxLoad LoadDrawing(CArchive& ar, CUnitArray& out, DrawingBox* box)
         // the room reserved by the file's size.
         ar.CheckCount(count, 2 + kUnitRecordSize);
         out.Reserve(static_cast<int>(count));
+        const PoolHold units;
         for (size_t i = 0; i < count; ++i) {
             auto* unit = static_cast<CUnit*>(ar.ReadObject(RUNTIME_CLASS(CUnit)));
             out.Add(unit);

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <new>
 #include <thread>
 
@@ -112,6 +111,29 @@ void ReleaseSpareChunks()
     pool.regions[1].next = pool.regions[1].end = nullptr;
 }
 
+// How many PoolHolds this thread has.
+thread_local int t_holds = 0;
+
+// The pool's lock, unless this thread holds the pool.
+class HeldLock {
+public:
+    HeldLock() noexcept : m_take(t_holds == 0)
+    {
+        if (m_take)
+            pool.lock.lock();
+    }
+    ~HeldLock()
+    {
+        if (m_take)
+            pool.lock.unlock();
+    }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+private:
+    const bool m_take;
+};
+
 bool UseGeneralHeap(std::size_t size)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -131,7 +153,7 @@ void* PoolAllocate(std::size_t size)
         return ::operator new(size);
     const std::size_t cls = (size - 1) / kGranule;
     const std::size_t bytes = (cls + 1) * kGranule;
-    std::lock_guard<PoolLock> hold(pool.lock);
+    const HeldLock hold;
     if (FreeBlock* block = pool.free[cls]) {
         pool.free[cls] = block->next;
         ++pool.live;
@@ -161,10 +183,22 @@ void PoolFree(void* block, std::size_t size) noexcept
         return;
     }
     const std::size_t cls = (size - 1) / kGranule;
-    std::lock_guard<PoolLock> hold(pool.lock);
+    const HeldLock hold;
     auto* freed = static_cast<FreeBlock*>(block);
     freed->next = pool.free[cls];
     pool.free[cls] = freed;
     if (--pool.live == 0)
         ReleaseSpareChunks();
+}
+
+PoolHold::PoolHold()
+{
+    if (t_holds++ == 0)
+        pool.lock.lock();
+}
+
+PoolHold::~PoolHold()
+{
+    if (--t_holds == 0)
+        pool.lock.unlock();
 }

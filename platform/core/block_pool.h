@@ -13,3 +13,16 @@ constexpr std::size_t kPoolLargestBlock = 1024;
 
 void* PoolAllocate(std::size_t size);
 void PoolFree(void* block, std::size_t size) noexcept;
+
+// While one lives, the pool is its thread's alone and that thread's blocks
+// skip the lock: reading a drawing takes a block for every unit, and the
+// lock's atomic exchange, which waits for the unit's stores before it,
+// cost more than the rest of each block. Other threads wait meanwhile.
+// Nests.
+class PoolHold {
+public:
+    PoolHold();
+    ~PoolHold();
+    PoolHold(const PoolHold&) = delete;
+    PoolHold& operator=(const PoolHold&) = delete;
+};

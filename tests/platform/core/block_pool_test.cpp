@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -67,7 +68,8 @@ TEST(BlockPool, BlocksAreAlignedAndDisjointAcrossReuse)
 }
 
 // Threads that allocate, write, check and free at the same time (a worker
-// builds paths while the GUI thread edits) never share a block.
+// builds paths while the GUI thread edits) never share a block, also while
+// one of them holds the pool (a drawing read), nested too.
 TEST(BlockPool, ThreadsAtOnceGetBlocksOfTheirOwn)
 {
     constexpr int kThreads = 4;
@@ -77,7 +79,12 @@ TEST(BlockPool, ThreadsAtOnceGetBlocksOfTheirOwn)
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t, &broken] {
             std::vector<Block> held;
+            std::optional<PoolHold> hold, nested;
             for (int i = 0; i < kRounds; ++i) {
+                if (t == 0 && i % 500 == 0)
+                    hold.reset(), hold.emplace();
+                if (t == 0 && i % 100 == 0)
+                    nested.reset(), nested.emplace();
                 held.push_back(Allocate(16 + 16 * (i % 28), static_cast<unsigned char>(t * 64 + i % 61)));
                 if (held.size() > 64 || i % 3 == 0) {
                     const Block b = held[static_cast<std::size_t>(i) % held.size()];
@@ -87,6 +94,8 @@ TEST(BlockPool, ThreadsAtOnceGetBlocksOfTheirOwn)
                     held.pop_back();
                 }
             }
+            nested.reset();
+            hold.reset();
             for (const Block& b : held) {
                 broken += Intact(b) ? 0 : 1;
                 PoolFree(b.p, b.size);
