@@ -168,14 +168,27 @@ int CZorvaView::RenderOffscreen(CDC* dc)
 }
 
 // Black again where the last frame drew: the rest of the buffer is black
-// already.
+// already. Bands damaged from edge to edge one after another are one fill
+// when rows end where the next begins: a fill per row took a large
+// drawing's frame three times the buffer's one fill.
 void CZorvaView::ClearDamagedRows(std::uint8_t* bits, const RowDamage& damage)
 {
     const std::size_t stride = static_cast<std::size_t>(g_RasterStride);
+    const bool gapless = stride == 2 * static_cast<std::size_t>(damage.Width());
+    const auto wide = [&](int b) { return damage.Left(b) == 0 && damage.Right(b) == damage.Width(); };
     for (int b = 0; b < damage.Bands(); ++b) {
         const int left = damage.Left(b), right = damage.Right(b);
         if (left >= right)
             continue;
+        if (gapless && wide(b)) {
+            int last = b;
+            while (last + 1 < damage.Bands() && wide(last + 1))
+                ++last;
+            const std::size_t top = static_cast<std::size_t>(damage.Top(b));
+            std::memset(bits + top * stride, 0, (static_cast<std::size_t>(damage.Bottom(last)) - top) * stride);
+            b = last;
+            continue;
+        }
         for (int y = damage.Top(b); y < damage.Bottom(b); ++y)
             std::memset(bits + y * stride + 2 * static_cast<std::size_t>(left), 0,
                         2 * static_cast<std::size_t>(right - left));
