@@ -58,6 +58,10 @@ public:
     void UpdateKeyPoints();
     bool OffsetForPath(CUnit*& out, double reserved, double distance, int side, int role, int owner);
     void FlattenWorkCurve();
+    // What Draw does in mode 1, the frame's, but for the grips and the
+    // complete flag: a frame calls it for an arc whose grips are valid and
+    // that is complete, which they leave as they are.
+    void DrawOnFrame(std::uint8_t* raster);
     // The current record flattened (flatPoints), made again after a change.
     const x_VectorArray& FlatOutline();
 

@@ -18,6 +18,7 @@
 #include "geometry/SolidBatch.h"
 #include "geometry/View3D.h"
 #include "geometry/compound_outlines.h"
+#include "geometry/frame_lines.h"
 #include "geometry/screen_marks.h"
 #include "geometry/view_transform.h"
 #include "platform/core/exceptions.h"
@@ -62,9 +63,8 @@ void PrefetchGroup(const CUnit* u)
 // The classes whose frame drawing goes into the frame's batch, or draws
 // what it holds first: told by the address of the unit's type, which no
 // other class's (a class derived from these either) matches.
-bool DrawsThroughBatch(const CUnit& u)
+bool DrawsThroughBatch(const std::type_info* type)
 {
-    const std::type_info* const type = &typeid(u);
     return type == &typeid(CLine) || type == &typeid(CArc) || type == &typeid(CCir);
 }
 
@@ -346,9 +346,19 @@ void CZorvaView::DrawEntities(CDC* dc, std::uint8_t* raster)
             }
             if (!others || !OverlapsVisibleArea(u))
                 continue;
-            if (!DrawsThroughBatch(*u))
-                solids.Draw();
-            draw(u);
+            // Nearly every unit of a large drawing: a line or an arc whose
+            // grips are valid, drawn without the virtual call and the tests
+            // of Draw's other modes and of stale grips.
+            const std::type_info* const type = &typeid(*u);
+            if (type == &typeid(CLine) && u->gripsValid) {
+                DrawLineOnRaster(static_cast<CLine&>(*u), raster);
+            } else if (type == &typeid(CArc) && u->gripsValid) {
+                static_cast<CArc*>(u)->DrawOnFrame(raster);
+            } else {
+                if (!DrawsThroughBatch(type))
+                    solids.Draw();
+                draw(u);
+            }
             // Grip squares need both "修改" and "端点"; before, "端点" did nothing.
             if (grips && (u->selected || u->highlighted) && !u->IsOnPath()) {
                 solids.Draw();
