@@ -415,6 +415,13 @@ void CArc::DrawOnFrame(std::uint8_t* raster)
     DrawOnRaster(raster);
 }
 
+void CArc::DeferOwnGripPoints()
+{
+    CArc::ComputeExtents();
+    gripsPending = 1;
+    gripsValid = 1;
+}
+
 // The current record in the raster pen, made on the screen at the zoom of
 // the frame (raster_curves.h).
 void CArc::DrawOnRaster(std::uint8_t* raster)

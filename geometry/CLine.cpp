@@ -350,6 +350,14 @@ void CLine::Draw(CDC* dc, int mode, std::uint8_t* raster)
     }
 }
 
+void CLine::DeferOwnGripPoints()
+{
+    UpdateReferencePoint();
+    CLine::ComputeExtents();
+    gripsPending = 1;
+    gripsValid = 1;
+}
+
 void CLine::DrawHighlight(CDC* dc, int show)
 {
     if (dc == nullptr || !HoverHighlightDraws(*this, show, picked))

@@ -68,6 +68,21 @@ bool DrawsThroughBatch(const std::type_info* type)
     return type == &typeid(CLine) || type == &typeid(CArc) || type == &typeid(CCir);
 }
 
+// A line or an arc whose grips are stale (a drawing's first frame): out of
+// line, so that the common unit keeps its registers in the frame's loop.
+[[gnu::noinline]] void DrawStale(CUnit* u, const std::type_info* type, std::uint8_t* raster)
+{
+    if (type == &typeid(CLine)) {
+        auto& line = static_cast<CLine&>(*u);
+        DrawLineOnRaster(line, raster);
+        line.DeferOwnGripPoints();
+    } else {
+        auto& arc = static_cast<CArc&>(*u);
+        arc.DrawOnFrame(raster);
+        arc.DeferOwnGripPoints();
+    }
+}
+
 bool OverlapsVisibleArea(const CUnit* u)
 {
     if (!u->gripsValid)
@@ -346,14 +361,15 @@ void CZorvaView::DrawEntities(CDC* dc, std::uint8_t* raster)
             }
             if (!others || !OverlapsVisibleArea(u))
                 continue;
-            // Nearly every unit of a large drawing: a line or an arc whose
-            // grips are valid, drawn without the virtual call and the tests
-            // of Draw's other modes and of stale grips.
+            // Nearly every unit of a large drawing: a line or an arc, drawn
+            // without the virtual calls and the tests of Draw's other modes.
             const std::type_info* const type = &typeid(*u);
             if (type == &typeid(CLine) && u->gripsValid) {
                 DrawLineOnRaster(static_cast<CLine&>(*u), raster);
             } else if (type == &typeid(CArc) && u->gripsValid) {
                 static_cast<CArc*>(u)->DrawOnFrame(raster);
+            } else if (type == &typeid(CLine) || type == &typeid(CArc)) {
+                DrawStale(u, type, raster);
             } else {
                 if (!DrawsThroughBatch(type))
                     solids.Draw();
