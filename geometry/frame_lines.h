@@ -8,9 +8,9 @@
 #include "geometry/raster.h"
 
 // What CLine::Draw does on the raster (any mode but 0): inline, so that a
-// frame's loop over the units draws its lines without the virtual call and
-// the tests of the other modes, which cost a large drawing's frame more
-// than a line's own set-up.
+// frame's loop over the units draws its lines without a virtual call and
+// the tests of the other modes; a large drawing's frame draws a hundred
+// thousand of them.
 [[gnu::always_inline]] inline void DrawLineOnRaster(CLine& line, std::uint8_t* raster)
 {
     g_DashPhase = 0;
