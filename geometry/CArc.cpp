@@ -383,21 +383,19 @@ void CArc::FlattenWorkCurve()
 
 void CArc::Draw(CDC* dc, int mode, std::uint8_t* raster)
 {
-    g_DashPhase = 0;
-    const UnitDrawStyle style = ChooseDrawStyle(DrawRule::curve);
-    if (mode == 0) {
-        if (dc != nullptr) {
-            DrawHeldBatch();
-            DrawWorkCurve(*this, dc, style.colour);
-        }
+    if (mode == 1) {
+        DrawOnFrame(raster);
     } else {
-        if (mode == 1) {
-            g_RasterDrawColor = style.colour;
-            g_RasterDrawStyle = style.rasterPattern;
-            SyncWorkRecord(workGeometry.arc, geometry.arc);
-            AssignIfChanged(refPoint, geometry.arc.centre);
+        g_DashPhase = 0;
+        const UnitDrawStyle style = ChooseDrawStyle(DrawRule::curve);
+        if (mode == 0) {
+            if (dc != nullptr) {
+                DrawHeldBatch();
+                DrawWorkCurve(*this, dc, style.colour);
+            }
+        } else {
+            DrawOnRaster(raster);
         }
-        DrawOnRaster(raster);
     }
     DeferGripPoints();
     // Written only when not yet set: a frame draws every arc, and a write
@@ -410,6 +408,24 @@ void CArc::BuildPendingGrips()
 {
     UpdateKeyPoints();
     UpdateGripPoints();
+}
+
+void CArc::DrawOnFrame(std::uint8_t* raster)
+{
+    g_DashPhase = 0;
+    const UnitDrawStyle style = ChooseDrawStyle(DrawRule::curve);
+    g_RasterDrawColor = style.colour;
+    g_RasterDrawStyle = style.rasterPattern;
+    SyncWorkRecord(workGeometry.arc, geometry.arc);
+    AssignIfChanged(refPoint, geometry.arc.centre);
+    DrawOnRaster(raster);
+}
+
+void CArc::DeferOwnGripPoints()
+{
+    CArc::ComputeExtents();
+    gripsPending = 1;
+    gripsValid = 1;
 }
 
 // The current record in the raster pen, made on the screen at the zoom of

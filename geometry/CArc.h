@@ -58,6 +58,13 @@ public:
     void UpdateKeyPoints();
     bool OffsetForPath(CUnit*& out, double reserved, double distance, int side, int role, int owner);
     void FlattenWorkCurve();
+    // What Draw does in mode 1, the frame's, but for the grips and the
+    // complete flag: a frame draws a complete arc by it, and by
+    // DeferOwnGripPoints when the grips are stale.
+    void DrawOnFrame(std::uint8_t* raster);
+    // DeferGripPoints for a unit of this class itself: its own extents
+    // without the virtual call (a derived class may make them otherwise).
+    void DeferOwnGripPoints();
     // The current record flattened (flatPoints), made again after a change.
     const x_VectorArray& FlatOutline();
 

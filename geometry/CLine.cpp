@@ -9,6 +9,7 @@
 #include "geometry/SolidBatch.h"
 #include "geometry/compound_outlines.h"
 #include "geometry/dc_lines.h"
+#include "geometry/frame_lines.h"
 #include "geometry/grip_pairs.h"
 #include "geometry/hover_highlight.h"
 #include "geometry/plane_geometry.h"
@@ -324,9 +325,11 @@ void CLine::UpdateReferencePoint()
 
 void CLine::Draw(CDC* dc, int mode, std::uint8_t* raster)
 {
-    g_DashPhase = 0;
-    const UnitDrawStyle style = ChooseDrawStyle(DrawRule::line);
-    if (mode == 0) {
+    if (mode != 0) {
+        DrawLineOnRaster(*this, raster);
+    } else {
+        g_DashPhase = 0;
+        const UnitDrawStyle style = ChooseDrawStyle(DrawRule::line);
         if (dc != nullptr) {
             DrawHeldBatch();
             CPen pen(GdiPenStyle(style.lineStyle), g_PenWidth, style.colour);
@@ -340,17 +343,19 @@ void CLine::Draw(CDC* dc, int mode, std::uint8_t* raster)
             dc->SelectObject(old);
         }
         geometry.line = workGeometry.line;
-    } else {
-        g_RasterDrawColor = style.colour;
-        g_RasterDrawStyle = style.rasterPattern;
-        DrawWorldLineCurrentStyle(raster, geometry.line.p1, geometry.line.p2);
-        if (g_cmdStep != 4)
-            AssignIfChanged(workGeometry.line, geometry.line);
     }
     if (!gripsValid) {
         UpdateReferencePoint();
         DeferGripPoints();
     }
+}
+
+void CLine::DeferOwnGripPoints()
+{
+    UpdateReferencePoint();
+    CLine::ComputeExtents();
+    gripsPending = 1;
+    gripsValid = 1;
 }
 
 void CLine::DrawHighlight(CDC* dc, int show)

@@ -52,6 +52,10 @@ public:
     bool Offset(CUnit*& out, double distance, int side) override;
 
     x_LineData GetLineRecord() const { return geometry.line; }
+    // What Draw does after drawing while the grips are stale, for a unit of
+    // this class itself: its own extents without the virtual call (a
+    // derived class may make them otherwise).
+    void DeferOwnGripPoints();
     // The nearer end and its distance; a tie gives p1.
     x_Vector NearestEnd(x_Vector& out, const x_Vector& point, double* distance);
 

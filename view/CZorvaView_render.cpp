@@ -18,6 +18,7 @@
 #include "geometry/SolidBatch.h"
 #include "geometry/View3D.h"
 #include "geometry/compound_outlines.h"
+#include "geometry/frame_lines.h"
 #include "geometry/screen_marks.h"
 #include "geometry/view_transform.h"
 #include "platform/core/exceptions.h"
@@ -62,10 +63,24 @@ void PrefetchGroup(const CUnit* u)
 // The classes whose frame drawing goes into the frame's batch, or draws
 // what it holds first: told by the address of the unit's type, which no
 // other class's (a class derived from these either) matches.
-bool DrawsThroughBatch(const CUnit& u)
+bool DrawsThroughBatch(const std::type_info* type)
 {
-    const std::type_info* const type = &typeid(u);
     return type == &typeid(CLine) || type == &typeid(CArc) || type == &typeid(CCir);
+}
+
+// A line or an arc whose grips are stale (a drawing's first frame): out of
+// line, so that the common unit keeps its registers in the frame's loop.
+[[gnu::noinline]] void DrawStale(CUnit* u, const std::type_info* type, std::uint8_t* raster)
+{
+    if (type == &typeid(CLine)) {
+        auto& line = static_cast<CLine&>(*u);
+        DrawLineOnRaster(line, raster);
+        line.DeferOwnGripPoints();
+    } else {
+        auto& arc = static_cast<CArc&>(*u);
+        arc.DrawOnFrame(raster);
+        arc.DeferOwnGripPoints();
+    }
 }
 
 bool OverlapsVisibleArea(const CUnit* u)
@@ -168,14 +183,27 @@ int CZorvaView::RenderOffscreen(CDC* dc)
 }
 
 // Black again where the last frame drew: the rest of the buffer is black
-// already.
+// already. Bands damaged from edge to edge one after another are one fill
+// when rows end where the next begins: a fill per row took a large
+// drawing's frame three times the buffer's one fill.
 void CZorvaView::ClearDamagedRows(std::uint8_t* bits, const RowDamage& damage)
 {
     const std::size_t stride = static_cast<std::size_t>(g_RasterStride);
+    const bool gapless = stride == 2 * static_cast<std::size_t>(damage.Width());
+    const auto wide = [&](int b) { return damage.Left(b) == 0 && damage.Right(b) == damage.Width(); };
     for (int b = 0; b < damage.Bands(); ++b) {
         const int left = damage.Left(b), right = damage.Right(b);
         if (left >= right)
             continue;
+        if (gapless && wide(b)) {
+            int last = b;
+            while (last + 1 < damage.Bands() && wide(last + 1))
+                ++last;
+            const std::size_t top = static_cast<std::size_t>(damage.Top(b));
+            std::memset(bits + top * stride, 0, (static_cast<std::size_t>(damage.Bottom(last)) - top) * stride);
+            b = last;
+            continue;
+        }
         for (int y = damage.Top(b); y < damage.Bottom(b); ++y)
             std::memset(bits + y * stride + 2 * static_cast<std::size_t>(left), 0,
                         2 * static_cast<std::size_t>(right - left));
@@ -333,9 +361,20 @@ void CZorvaView::DrawEntities(CDC* dc, std::uint8_t* raster)
             }
             if (!others || !OverlapsVisibleArea(u))
                 continue;
-            if (!DrawsThroughBatch(*u))
-                solids.Draw();
-            draw(u);
+            // Nearly every unit of a large drawing: a line or an arc, drawn
+            // without the virtual calls and the tests of Draw's other modes.
+            const std::type_info* const type = &typeid(*u);
+            if (type == &typeid(CLine) && u->gripsValid) {
+                DrawLineOnRaster(static_cast<CLine&>(*u), raster);
+            } else if (type == &typeid(CArc) && u->gripsValid) {
+                static_cast<CArc*>(u)->DrawOnFrame(raster);
+            } else if (type == &typeid(CLine) || type == &typeid(CArc)) {
+                DrawStale(u, type, raster);
+            } else {
+                if (!DrawsThroughBatch(type))
+                    solids.Draw();
+                draw(u);
+            }
             // Grip squares need both "修改" and "端点"; before, "端点" did nothing.
             if (grips && (u->selected || u->highlighted) && !u->IsOnPath()) {
                 solids.Draw();

@@ -156,6 +156,18 @@ TEST(ViewRender, FrameAfterChangesAndMarksShowsWhatAWholeFrameShows)
          }},
         {"panned", [&] { drv.SetView(5.0, 160, 120); }},
         {"zoomed out to a corner", [&] { drv.SetView(0.5, 20, 280); }},
+        // Rows 240, 260 and 280 across the window: three bands one after
+        // another damaged from edge to edge, which the next frame clears
+        // in one fill.
+        {"lines across", [&] {
+             for (const double y : {80.0, 40.0, 0.0}) {
+                 ++g_UnitIdCounter;
+                 auto* line = new CLine(-100, y, 1000, y);
+                 line->workGeometry = line->geometry;
+                 Place(drv.doc, line);
+             }
+             drv.view->RedrawNow();
+         }},
         {"all gone", [&] {
              for (CUnit* u : drv.doc->m_unitList)
                  u->deleted = 1;
