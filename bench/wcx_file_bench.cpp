@@ -5,7 +5,7 @@
 // does before the first frame. Every read runs in a fresh process (this
 // program started again with "--child"), so the heap starts empty as when
 // a user opens a file; opens and plain reads alternate, and the medians
-// are compared. The reads go through CFile in blocks of 1 MiB
+// are compared. The reads go through CFile in blocks of 128 KiB
 // (kReadBlock). Warm:
 // the file was just written and read; cold: the file's pages are dropped
 // from the page cache (posix_fadvise) before each run. The child reports
@@ -57,10 +57,10 @@ constexpr int kCircles = 10000;
 constexpr int kEntities = kLines + kArcs + kCircles;
 constexpr int kPairs = 11;
 constexpr unsigned kBlock = 4096;       // the archive's buffer
-// The plain read's block: the fastest read of the file found here (the
-// archive's 4096-byte reads took 1.5 to 2.5 times as long, larger blocks
-// no less).
-constexpr unsigned kReadBlock = 1 << 20;
+// The plain read's block: the fastest read of the file found here (1 MiB
+// blocks took half as long again, 512 KiB a fifth longer, 32 and 16 KiB
+// longer too; the archive's 4096-byte reads 1.5 to 2.5 times as long).
+constexpr unsigned kReadBlock = 128u << 10;
 
 std::string TempFolder()
 {

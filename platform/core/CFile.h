@@ -66,12 +66,14 @@ protected:
     CString m_path;
 };
 
-// A file read front to back in large blocks: the archive's small reads of a
-// whole drawing come from memory instead of a system call each. Seeks and
+// A file read front to back in blocks of 128 KiB: the archive's small reads
+// of a whole drawing come from memory instead of a system call each. The
+// block stays in the processor's second-level cache while it is taken
+// apart (blocks of 1 MiB made a drawing's open a tenth slower). Seeks and
 // writes drop what was read ahead.
 class CReadAheadFile : public CFile {
 public:
-    static constexpr unsigned kBlock = 1u << 20;
+    static constexpr unsigned kBlock = 128u << 10;
 
     unsigned Read(void* data, unsigned count) override;
     void Write(const void* data, unsigned count) override;

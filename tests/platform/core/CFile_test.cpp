@@ -152,7 +152,7 @@ TEST(CReadAheadFile, ReadsPositionsAndSeeksAsThePlainFile)
         at += expected;
         EXPECT_EQ(at, f.GetPosition());
     };
-    for (int i = 0; i < 300; ++i)
+    while (at < bytes.size() * 3 / 4)
         expectRead(4093);
     EXPECT_EQ(at - 1000, f.Seek(-1000, CFile::current));
     at -= 1000;
