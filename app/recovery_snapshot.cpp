@@ -34,7 +34,7 @@ CString SnapshotName()
 bool WriteSnapshotFile(CAtomicFile& target, CZorvaDoc& doc)
 {
     try {
-        CFile file;
+        CWriteBehindFile file;
         if (!file.Open(target.TempPath(), CFile::modeCreate | CFile::modeWrite))
             return false;
         CArchive ar(&file, CArchive::store, 4096);

@@ -147,7 +147,7 @@ bool WriteWcxFile(const CString& path, CZorvaDoc& doc, std::string* error)
         return false;
     }
     try {
-        CFile file;
+        CWriteBehindFile file;
         if (!file.Open(target.TempPath(), CFile::modeCreate | CFile::modeWrite))
             throw CFileException(CFileException::genericException);
         CArchive ar(&file, CArchive::store, 4096);

@@ -14,9 +14,9 @@
 // the part of an open that obtaining fresh pages costs on the machine at
 // hand.
 //
-// Save: WriteWcxFile against buffered writes of the same byte count in
-// the same blocks, with the same fsync of the file, rename and fsync of
-// the folder.
+// Save: WriteWcxFile against writes of the same byte count in blocks of
+// 128 KiB (the save's own blocks, and the fastest write found), with the
+// same fsync of the file, rename and fsync of the folder.
 
 #include <benchmark/benchmark.h>
 
@@ -56,7 +56,6 @@ constexpr int kArcs = 20000;
 constexpr int kCircles = 10000;
 constexpr int kEntities = kLines + kArcs + kCircles;
 constexpr int kPairs = 11;
-constexpr unsigned kBlock = 4096;       // the archive's buffer
 // The plain read's block: the fastest read of the file found here (1 MiB
 // blocks took half as long again, 512 KiB a fifth longer, 32 and 16 KiB
 // longer too; the archive's 4096-byte reads 1.5 to 2.5 times as long).
@@ -241,16 +240,17 @@ void BM_OpenWcxWarm(benchmark::State& state) { OpenFresh(state, false, false); }
 void BM_OpenWcxCold(benchmark::State& state) { OpenFresh(state, true, false); }
 void BM_OpenWcxWarmClicked(benchmark::State& state) { OpenFresh(state, false, true); }
 
-// Buffered writes of size bytes in archive-sized blocks, then the steps of
-// an atomic replace.
+// Writes of size bytes in blocks of kReadBlock (as the save writes them,
+// and the fastest write found), then the steps of an atomic replace.
 double PlainSave(const std::string& target, std::size_t size)
 {
-    const std::vector<char> block(kBlock, 'x');
+    const std::vector<char> block(kReadBlock, 'x');
     const auto t0 = Clock::now();
     const std::string temp = target + ".tmp";
     FILE* f = std::fopen(temp.c_str(), "wb");
-    for (std::size_t at = 0; at < size; at += kBlock)
-        std::fwrite(block.data(), 1, std::min<std::size_t>(kBlock, size - at), f);
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    for (std::size_t at = 0; at < size; at += kReadBlock)
+        std::fwrite(block.data(), 1, std::min<std::size_t>(kReadBlock, size - at), f);
     std::fflush(f);
     fsync(fileno(f));
     std::fclose(f);

@@ -87,7 +87,7 @@ bool WriteDcxFile(const CString& path)
     if (!target.Open(path))
         return false;
     try {
-        CFile file;
+        CWriteBehindFile file;
         if (!file.Open(target.TempPath(), CFile::modeCreate | CFile::modeWrite))
             throw CFileException(CFileException::genericException);
         CArchive ar(&file, CArchive::store, 4096);

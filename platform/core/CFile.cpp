@@ -237,3 +237,77 @@ void CReadAheadFile::Drop()
     if (m_next != m_end)
         Seek(0, current);
 }
+
+unsigned CWriteBehindFile::Read(void* data, unsigned count)
+{
+    WriteHeld();
+    return CFile::Read(data, count);
+}
+
+void CWriteBehindFile::Write(const void* data, unsigned count)
+{
+    if (m_fd < 0)
+        throw CFileException(CFileException::invalidFile, -1, m_path);
+    if (count > kBlock - m_held)
+        WriteHeld();
+    // Large writes skip the block.
+    if (count >= kBlock) {
+        CFile::Write(data, count);
+        return;
+    }
+    if (m_block == nullptr)
+        m_block.reset(new char[kBlock]);
+    std::memcpy(m_block.get() + m_held, data, count);
+    m_held += count;
+}
+
+uint64_t CWriteBehindFile::Seek(int64_t offset, unsigned from)
+{
+    WriteHeld();
+    return CFile::Seek(offset, from);
+}
+
+uint64_t CWriteBehindFile::GetLength() const
+{
+    return std::max(CFile::GetLength(), GetPosition());
+}
+
+void CWriteBehindFile::SetLength(uint64_t length)
+{
+    WriteHeld();
+    CFile::SetLength(length);
+}
+
+uint64_t CWriteBehindFile::GetPosition() const
+{
+    return CFile::GetPosition() + m_held;
+}
+
+void CWriteBehindFile::Flush()
+{
+    WriteHeld();
+    CFile::Flush();
+}
+
+void CWriteBehindFile::Close()
+{
+    if (m_fd >= 0)
+        WriteHeld();
+    CFile::Close();
+}
+
+void CWriteBehindFile::Abort()
+{
+    m_held = 0;
+    CFile::Abort();
+}
+
+void CWriteBehindFile::WriteHeld()
+{
+    if (m_held == 0)
+        return;
+    // Dropped even when the write fails: the failure is reported once.
+    const unsigned held = m_held;
+    m_held = 0;
+    CFile::Write(m_block.get(), held);
+}

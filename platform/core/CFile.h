@@ -90,3 +90,30 @@ private:
     unsigned m_end = 0;     // bytes in the block
 };
 
+// A file written front to back in blocks of 128 KiB: the archive's
+// 4096-byte writes of a whole drawing go out a block at a time, not as a
+// system call each (and the system keeps the file in larger pieces, which
+// read back faster). Close and Flush write what is held, and fail as a
+// write would; Seek, Read and SetLength write it first. Abort drops it, and
+// so does the destructor: close the file to keep what was written.
+class CWriteBehindFile : public CFile {
+public:
+    static constexpr unsigned kBlock = 128u << 10;
+
+    unsigned Read(void* data, unsigned count) override;
+    void Write(const void* data, unsigned count) override;
+    uint64_t Seek(int64_t offset, unsigned from) override;
+    uint64_t GetLength() const override;
+    void SetLength(uint64_t length) override;
+    uint64_t GetPosition() const override;
+    void Flush() override;
+    void Close() override;
+    void Abort() override;
+
+private:
+    void WriteHeld();
+
+    std::unique_ptr<char[]> m_block;
+    unsigned m_held = 0;
+};
+

@@ -185,3 +185,59 @@ TEST(CReadAheadFile, ReadsPositionsAndSeeksAsThePlainFile)
     EXPECT_EQ("zz", written.substr(12, 2));
     EXPECT_EQ(bytes.size(), written.size());
 }
+
+TEST(CWriteBehindFile, WritesPositionsAndSeeksAsThePlainFile)
+{
+    const std::string path = Home() + "/behind.bin";
+    std::vector<char> expected;
+    CWriteBehindFile f;
+    ASSERT_TRUE(f.Open(CString::FromUtf8(path), CFile::modeCreate | CFile::modeReadWrite));
+    std::vector<char> piece(CWriteBehindFile::kBlock + 5000);
+    auto write = [&](unsigned count) {
+        for (unsigned i = 0; i < count; ++i)
+            piece[i] = static_cast<char>(expected.size() * 3 + i);
+        f.Write(piece.data(), count);
+        expected.insert(expected.end(), piece.begin(), piece.begin() + count);
+        EXPECT_EQ(expected.size(), f.GetPosition());
+        EXPECT_EQ(expected.size(), f.GetLength());
+    };
+    // Pieces that cross the blocks' edges, and one larger than a block.
+    while (expected.size() < CWriteBehindFile::kBlock * 5 / 2)
+        write(4093);
+    write(CWriteBehindFile::kBlock + 5000);
+    write(17);
+    // Back over what is held, and over what was written.
+    EXPECT_EQ(expected.size() - 10, f.Seek(-10, CFile::current));
+    f.Write("ab", 2);
+    expected[expected.size() - 10] = 'a';
+    expected[expected.size() - 9] = 'b';
+    EXPECT_EQ(3u, f.Seek(3, CFile::begin));
+    f.Write("xyz", 3);
+    std::memcpy(expected.data() + 3, "xyz", 3);
+    char back[4] = {};
+    EXPECT_EQ(4u, f.Read(back, 4));           // reads what was just held
+    EXPECT_EQ(0, std::memcmp(back, expected.data() + 6, 4));
+    EXPECT_EQ(expected.size(), f.GetLength());
+    f.Close();
+    EXPECT_EQ(std::string(expected.begin(), expected.end()), ReadAll(path));
+
+    // Dropped by Abort and by the destructor: only Close keeps it.
+    ASSERT_TRUE(f.Open(CString::FromUtf8(path), CFile::modeCreate | CFile::modeWrite));
+    f.Write("lost", 4);
+    f.Abort();
+    EXPECT_EQ("", ReadAll(path));
+}
+
+TEST(CWriteBehindFile, AFailedWriteOfWhatIsHeldFailsTheClose)
+{
+    // The device that takes no byte: the held write fails at the close.
+    CWriteBehindFile f;
+    if (!f.Open(CString(u"/dev/full"), CFile::modeWrite))
+        GTEST_SKIP() << "no /dev/full";
+    f.Write("0123456789", 10);
+    EXPECT_THROW(f.Close(), CFileException);
+    f.Abort();
+    ASSERT_TRUE(f.Open(CString(u"/dev/full"), CFile::modeWrite));
+    f.Write("0123456789", 10);
+    EXPECT_THROW(f.Flush(), CFileException);
+}
