@@ -6,7 +6,7 @@
 // program started again with "--child"), so the heap starts empty as when
 // a user opens a file; opens and plain reads alternate, and the medians
 // are compared. The reads go through CFile in blocks of 128 KiB
-// (kReadBlock). Warm:
+// (kBlock). Warm:
 // the file was just written and read; cold: the file's pages are dropped
 // from the page cache (posix_fadvise) before each run. The child reports
 // its resident memory after the open. For reference, a third child only
@@ -15,8 +15,8 @@
 // hand.
 //
 // Save: WriteWcxFile against writes of the same byte count in blocks of
-// 128 KiB (the save's own blocks, and the fastest write found), with the
-// same fsync of the file, rename and fsync of the folder.
+// 128 KiB, the save's own, with the same fsync of the file, rename and
+// fsync of the folder.
 
 #include <benchmark/benchmark.h>
 
@@ -56,10 +56,11 @@ constexpr int kArcs = 20000;
 constexpr int kCircles = 10000;
 constexpr int kEntities = kLines + kArcs + kCircles;
 constexpr int kPairs = 11;
-// The plain read's block: the fastest read of the file found here (1 MiB
-// blocks took half as long again, 512 KiB a fifth longer, 32 and 16 KiB
-// longer too; the archive's 4096-byte reads 1.5 to 2.5 times as long).
-constexpr unsigned kReadBlock = 128u << 10;
+// The plain read's and write's block: the fastest read of the file found
+// here (1 MiB blocks took half as long again, 512 KiB a fifth longer, 32
+// and 16 KiB longer too; the archive's 4096-byte reads 1.5 to 2.5 times as
+// long), and the block the save writes in.
+constexpr unsigned kBlock = 128u << 10;
 
 std::string TempFolder()
 {
@@ -147,13 +148,13 @@ int RunChild(const std::string& what, const std::string& path)
         ms = Ms(t0, Clock::now());
         benchmark::DoNotOptimize(blocks.data());
     } else {
-        std::vector<char> block(kReadBlock);
+        std::vector<char> block(kBlock);
         unsigned sum = 0;
         const auto t0 = Clock::now();
         CFile file;
         if (!file.Open(CString::FromUtf8(path), CFile::modeRead | CFile::shareDenyNone))
             return 2;
-        while (unsigned got = file.Read(block.data(), kReadBlock))
+        while (unsigned got = file.Read(block.data(), kBlock))
             for (unsigned i = 0; i < got; i += 64)
                 sum += static_cast<unsigned char>(block[i]);
         file.Close();
@@ -240,17 +241,17 @@ void BM_OpenWcxWarm(benchmark::State& state) { OpenFresh(state, false, false); }
 void BM_OpenWcxCold(benchmark::State& state) { OpenFresh(state, true, false); }
 void BM_OpenWcxWarmClicked(benchmark::State& state) { OpenFresh(state, false, true); }
 
-// Writes of size bytes in blocks of kReadBlock (as the save writes them,
-// and the fastest write found), then the steps of an atomic replace.
+// Writes of size bytes in blocks of kBlock, as the save writes them, then
+// the steps of an atomic replace.
 double PlainSave(const std::string& target, std::size_t size)
 {
-    const std::vector<char> block(kReadBlock, 'x');
+    const std::vector<char> block(kBlock, 'x');
     const auto t0 = Clock::now();
     const std::string temp = target + ".tmp";
     FILE* f = std::fopen(temp.c_str(), "wb");
     std::setvbuf(f, nullptr, _IONBF, 0);
-    for (std::size_t at = 0; at < size; at += kReadBlock)
-        std::fwrite(block.data(), 1, std::min<std::size_t>(kReadBlock, size - at), f);
+    for (std::size_t at = 0; at < size; at += kBlock)
+        std::fwrite(block.data(), 1, std::min<std::size_t>(kBlock, size - at), f);
     std::fflush(f);
     fsync(fileno(f));
     std::fclose(f);

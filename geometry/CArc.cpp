@@ -424,8 +424,7 @@ void CArc::DrawOnFrame(std::uint8_t* raster)
 void CArc::DeferOwnGripPoints()
 {
     CArc::ComputeExtents();
-    gripsPending = 1;
-    gripsValid = 1;
+    MarkGripsDeferred();
 }
 
 // The current record in the raster pen, made on the screen at the zoom of

@@ -354,8 +354,7 @@ void CLine::DeferOwnGripPoints()
 {
     UpdateReferencePoint();
     CLine::ComputeExtents();
-    gripsPending = 1;
-    gripsValid = 1;
+    MarkGripsDeferred();
 }
 
 void CLine::DrawHighlight(CDC* dc, int show)

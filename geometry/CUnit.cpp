@@ -137,8 +137,7 @@ void CUnit::DeferGripPoints()
     if (gripsValid)
         return;
     ComputeExtents();
-    gripsPending = 1;
-    gripsValid = 1;
+    MarkGripsDeferred();
 }
 
 void CUnit::RefreshCachesAfterDraw()

@@ -253,6 +253,13 @@ public:
     // making them for every unit of an opened drawing was most of its
     // first frame. gripsValid is set as before.
     void DeferGripPoints();
+    // What DeferGripPoints does after the extents: the grips to be made by
+    // their first reader.
+    void MarkGripsDeferred()
+    {
+        gripsPending = 1;
+        gripsValid = 1;
+    }
     // The key points and grips a frame left pending, made now; every reader
     // of keyPoints, gripPoints or an arc's key points calls it first.
     void EnsureGripPoints()

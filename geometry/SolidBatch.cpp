@@ -19,13 +19,9 @@ SolidBatch::~SolidBatch()
 // the one before (but in the last). Then the curves.
 void SolidBatch::DrawHeld()
 {
-    for (std::size_t b = 0; b < kBuckets; ++b) {
-        DrawSolidWalks(m_walks[b], m_walkCount[b], m_word);
-        m_walkCount[b] = 0;
-    }
-    DrawHeldCurves(m_curves, m_curveCount, m_word);
-    m_curveCount = 0;
-    m_held = 0;
+    for (std::size_t b = 0; b < kBuckets; ++b)
+        DrawBucket(b);
+    DrawCurves();
 }
 
 void SolidBatch::DrawBucket(std::size_t bucket)

@@ -24,10 +24,11 @@ struct Chunk {
 };
 static_assert(sizeof(Chunk) <= kGranule);
 
-// The pool's lock: one atomic exchange to take it. A drawing takes it for
-// every unit it reads, where a mutex's calls cost more than the block's
-// bookkeeping; the critical sections are a few instructions, so a waiter
-// yields rather than sleeps.
+// The pool's lock: one atomic exchange to take it. Edits take it for every
+// unit they make or free, where a mutex's calls cost more than the block's
+// bookkeeping; the critical sections are a few instructions (a drawing
+// read holds it throughout, see PoolHold), so a waiter yields rather than
+// sleeps.
 class PoolLock {
 public:
     void lock() noexcept
