@@ -80,8 +80,10 @@ protected:
         ASSERT_TRUE(Pump([&] { return g_Machines.size() > before && sim.CountReceived(800) > 0; }));
     }
 
-    // Handles what arrives until pred holds (real time).
-    static bool Pump(const std::function<bool()>& pred, int timeoutMs = 3000)
+    // Handles what arrives until pred holds (real time). The bound is far
+    // above the few milliseconds a wait takes: under a full parallel test
+    // run the controller's thread can wait seconds for a processor.
+    static bool Pump(const std::function<bool()>& pred, int timeoutMs = 10000)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {

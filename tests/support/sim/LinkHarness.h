@@ -89,8 +89,9 @@ public:
     uint32_t HostAddress() const { return m_udp.BoundAddress(); }
     uint16_t HostPort() const { return m_udp.Port(); }
 
-    // Handles handed-over datagrams until pred holds or timeoutMs passes.
-    bool Pump(const std::function<bool()>& pred, int timeoutMs = 2000);
+    // Handles handed-over datagrams until pred holds or timeoutMs passes; the
+    // bound is far above a normal wait, for a loaded machine.
+    bool Pump(const std::function<bool()>& pred, int timeoutMs = 10000);
     // Handles what arrives within quietMs, then stops.
     void Settle(int quietMs = 20);
     // One 100 ms timer tick on the virtual clock.
