@@ -7,6 +7,12 @@
 // total and per-path times and the ratio of the two medians, whose floor
 // is 10 (linear). Building the plates is not timed; each plate is one undo
 // step, as an array command leaves it.
+//
+// Then the same run over the reference drawing (bench/heavy_drawing.h:
+// its circles become paths, its lines are asked whether they lead into a
+// figure), selected whole and selected in a corner of a tenth of its area
+// (as dense, about 12,700 shapes), medians of three runs each, and the
+// ratio of the two (linear: 10). The import is not timed.
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +28,9 @@
 
 #include "app/AppState.h"
 #include "app/CZorvaDoc.h"
+#include "app/dxf_import.h"
 #include "bench/bench_stats.h"
+#include "bench/heavy_drawing.h"
 #include "geometry/CLine.h"
 #include "geometry/DrawingSettings.h"
 #include "geometry/GeometryState.h"
@@ -104,10 +112,33 @@ struct RunResult {
     int entities = 0;
 };
 
-RunResult RunOnce(int parts)
+// The reference drawing with the units whose start lies in the lower left
+// share of its area selected (all of them for a share of 1).
+void MakeReference(CZorvaDoc& doc, double share)
+{
+    doc.FreeAllUnits();
+    static const std::string text = HeavyDxfText(kHeavyShapes);
+    CUnitArray units;
+    if (DXF_ReadBytes(text, units) == ImportResult::damaged) {
+        std::fprintf(stderr, "the reference drawing did not import\n");
+        std::exit(1);
+    }
+    const double side = std::sqrt(share);
+    for (CUnit* u : units) {
+        const x_Vector p = u->GetStartPoint();
+        u->selected = share >= 1.0 || (p.x <= side * kHeavyWidthMm && p.y <= side * kHeavyHeightMm) ? 1 : 0;
+    }
+    doc.ReplaceDrawing(units);
+}
+
+// A plate of parts, or the reference drawing with a share selected.
+RunResult RunOnce(int parts, double referenceShare = 0.0)
 {
     Bench& b = TheBench();
-    MakePlate(*b.doc, parts);
+    if (referenceShare > 0.0)
+        MakeReference(*b.doc, referenceShare);
+    else
+        MakePlate(*b.doc, parts);
     RunResult r;
     r.entities = b.doc->m_unitList.GetSize();
     g_MachiningSettings.compensation = 0.1;
@@ -175,6 +206,20 @@ int main(int argc, char** argv)
     Report("50 parts", small);
     Report("500 parts", large);
     std::printf("ratio 500/50: %.2f (linear: 10, allowed: 12)\n", large.seconds / small.seconds);
+    std::vector<double> tenthTimes, wholeTimes;
+    RunResult tenth, whole;
+    for (int i = 0; i < 3; ++i) {
+        tenth = RunOnce(0, 0.1);
+        tenthTimes.push_back(tenth.seconds);
+        whole = RunOnce(0, 1.0);
+        wholeTimes.push_back(whole.seconds);
+    }
+    tenth.seconds = Median(tenthTimes);
+    whole.seconds = Median(wholeTimes);
+    std::printf("Over the reference drawing, medians of 3 runs each, taking turns:\n");
+    Report("a tenth", tenth);
+    Report("whole", whole);
+    std::printf("ratio whole/tenth: %.2f (linear: 10)\n", whole.seconds / tenth.seconds);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
 }
