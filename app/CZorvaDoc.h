@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 
 #include "geometry/CUnit.h"           // CUnitDocument.h needs it complete
 #include "geometry/CUnitDocument.h"
@@ -160,6 +161,18 @@ private:
     // The largest unit id when the drawing was last saved, opened or begun
     // (MarkSaved): units above it are not in the file.
     std::uint64_t m_savedUnitId = 0;
+
+    // FindRecord's look-up: per unit the first record of step
+    // m_recordOfStep that lists it, over the first m_recordOfCount records
+    // of m_restList (-1: to be built again). Records are only appended
+    // once filled; whatever removes records or clears their entries calls
+    // ForgetRecordIndex. Before, each unit's record was searched for
+    // through every record of the step: deleting 127,000 selected units
+    // took minutes.
+    std::unordered_map<const CUnit*, CRest*> m_recordOf;
+    std::int32_t m_recordOfStep = 0;
+    int m_recordOfCount = -1;
+    void ForgetRecordIndex() { m_recordOfCount = -1; }
 
     DECLARE_MESSAGE_MAP()
 };

@@ -78,6 +78,7 @@ int CZorvaDoc::FreeUnitsFrom(int first, const std::function<bool(const CUnit*)>&
     // One pass per record: a record of a large array holds thousands.
     for (CRest* rest : m_restList)
         rest->Forget(gone);
+    ForgetRecordIndex();
     for (CUnit* unit : victims) {
         DocUi().OnUnitFreed(unit);
         delete unit;
@@ -95,6 +96,7 @@ void CZorvaDoc::FreeUndoHistory()
     for (CRest* rest : m_restList)
         delete rest;
     m_restList.RemoveAll();
+    ForgetRecordIndex();
     m_undoStepOpen = 0;
 }
 

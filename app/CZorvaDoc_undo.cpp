@@ -35,11 +35,24 @@ std::unordered_set<const CUnit*> UnitsOfOtherSteps(const CRestArray& records, st
 
 CRest* CZorvaDoc::FindRecord(CUnit* unit)
 {
-    for (CRest* rest : m_restList) {
-        if (rest->m_stepId == g_undoStep && rest->Lists(unit))
-            return rest;
+    const int count = m_restList.GetSize();
+    if (m_recordOfCount < 0 || m_recordOfCount > count || m_recordOfStep != g_undoStep) {
+        m_recordOf.clear();
+        m_recordOfStep = g_undoStep;
+        m_recordOfCount = 0;
     }
-    return nullptr;
+    // The records appended since the last look; the first to list a unit
+    // keeps it, as the search in order found it.
+    for (; m_recordOfCount < count; ++m_recordOfCount) {
+        CRest* rest = m_restList.GetAt(m_recordOfCount);
+        if (rest->m_stepId != m_recordOfStep)
+            continue;
+        for (CUnit* listed : rest->m_units)
+            if (listed != nullptr)
+                m_recordOf.emplace(listed, rest);
+    }
+    const auto found = m_recordOf.find(unit);
+    return found == m_recordOf.end() ? nullptr : found->second;
 }
 
 CRest* CZorvaDoc::RecordFor(CUnit* unit)
@@ -64,6 +77,7 @@ void CZorvaDoc::FreeStepRecords(std::int32_t stepId, bool onlyReplayedDeleted)
         m_restList.SetAt(kept++, rest);
     }
     m_restList.SetSize(kept);
+    ForgetRecordIndex();
 }
 
 void CZorvaDoc::PrepareUndoStep()
