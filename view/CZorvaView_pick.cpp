@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_set>
 
 #include "app/AppState.h"
 #include "app/CZorvaDoc.h"
 #include "geometry/CLine.h"
 #include "geometry/CUnit.h"
 #include "geometry/GeometryState.h"
+#include "geometry/compound_outlines.h"
 #include "geometry/intersect.h"
 #include "geometry/unit_services.h"
 #include "geometry/view_transform.h"
@@ -196,6 +199,13 @@ bool ExtentsInside(CUnit* u, const RECT& r)
     return PixelInside(a, r) && PixelInside(b, r);
 }
 
+// A compound shape's pieces share its group and the number of the piece
+// they were cut from.
+std::uint64_t ShapeKey(std::int32_t group, std::int32_t pieceOf)
+{
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(group)) << 32 | static_cast<std::uint32_t>(pieceOf);
+}
+
 bool ToolPointInside(CUnit* u, const RECT& r)
 {
     return PixelInside(WorldToScreen(u->inputPoints[0]), r) || PixelInside(WorldToScreen(u->inputPoints[1]), r);
@@ -220,6 +230,9 @@ void CZorvaView::ApplySelectionWindow()
     probe.geometry.line.p1 = probe.workGeometry.line.p1 = ScreenToWorld(s.left, s.top);
     probe.geometry.line.p2 = probe.workGeometry.line.p2 = ScreenToWorld(s.right, s.bottom);
     probe.RefreshCachesAfterDraw();
+    // Stale pieces of compound shapes read their outlines from one walk.
+    const CompoundOutlinePass outlines(doc->m_unitList);
+    std::unordered_set<std::uint64_t> shapes;
     const int n = doc->m_unitList.GetSize();
     for (int i = 0; i < n; ++i) {
         CUnit* u = doc->m_unitList[i];
@@ -231,12 +244,15 @@ void CZorvaView::ApplySelectionWindow()
         if (!qualifies || !SelectableInPhase(u))
             continue;
         u->selected = 1;
-        if (g_curCommand == 0 && u->pieceOf != 0 && u->GetType() == 1) {
-            for (CUnit* other : doc->m_unitList)
-                if (!other->deleted && !other->selected && other->GetType() == 1 && other->group == u->group
-                    && other->pieceOf == u->pieceOf)
-                    other->selected = 1;
-        }
+        if (g_curCommand == 0 && u->pieceOf != 0 && u->GetType() == 1)
+            shapes.insert(ShapeKey(u->group, u->pieceOf));
     }
+    // The other pieces of each shape a piece of which was taken, in one pass
+    // after the window's: one pass per shape was quadratic on a large DXF.
+    if (!shapes.empty())
+        for (CUnit* other : doc->m_unitList)
+            if (!other->deleted && !other->selected && other->GetType() == 1
+                && shapes.count(ShapeKey(other->group, other->pieceOf)) != 0)
+                other->selected = 1;
     RedrawNow();
 }

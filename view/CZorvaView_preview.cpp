@@ -12,6 +12,7 @@
 #include "geometry/CUnit.h"
 #include "geometry/GeometryState.h"
 #include "geometry/View3D.h"
+#include "geometry/compound_outlines.h"
 #include "geometry/intersect.h"
 #include "geometry/screen_marks.h"
 #include "geometry/view_transform.h"
@@ -139,6 +140,9 @@ bool CZorvaView::SnapCursor(CDC* dc)
     int crossingCount = 0;
     {
         std::lock_guard<std::recursive_mutex> lock(doc->m_listMutex);
+        // Stale pieces of compound shapes (a paste of a large drawing) read
+        // their outlines from one walk, not one walk each.
+        const CompoundOutlinePass outlines(doc->m_unitList);
         const int n = doc->m_unitList.GetSize();
         for (int k = 0; k < n; ++k) {
             CUnit* u = doc->m_unitList[m_scanBackwards ? n - 1 - k : k];
