@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_set>
 
 #include "app/AppState.h"
 #include "app/CSplitStr.h"
@@ -36,13 +37,16 @@ bool WorkerRefuses(CZorvaView* view)
     return true;
 }
 
-bool InClipboard(const CArray<std::uint64_t>& ids, std::uint64_t id)
-{
-    for (int i = 0; i < ids.GetSize(); ++i)
-        if (ids[i] == id)
-            return true;
-    return false;
-}
+// The clipboard's unit ids, for a look-up per unit of the drawing: a search
+// of the list per unit made a paste of a large drawing quadratic.
+class ClipboardIds {
+public:
+    explicit ClipboardIds(const CArray<std::uint64_t>& ids) : m_ids(ids.begin(), ids.end()) {}
+    bool Holds(std::uint64_t id) const { return m_ids.count(id) != 0; }
+
+private:
+    std::unordered_set<std::uint64_t> m_ids;
+};
 
 } // namespace
 
@@ -172,10 +176,12 @@ void CZorvaView::PasteClipboard()
     ResetEntityStates();
     if (m_clipboardMode == 1)
         PasteCopies(*doc);
-    else
+    else {
+        const ClipboardIds clipboard(m_unitIds);
         for (CUnit* u : doc->m_unitList)
             if (!u->deleted)
-                u->selected = Eligible(u) && InClipboard(m_unitIds, u->unitId) ? 1 : 0;
+                u->selected = Eligible(u) && clipboard.Holds(u->unitId) ? 1 : 0;
+    }
     m_subStep = 1;
     g_cmdPointCount = 1;
     m_pasteBaseMarked = 0;
@@ -193,12 +199,13 @@ void CZorvaView::PasteCopies(CZorvaDoc& doc)
 {
     const int m = GetMaxGroupNumber() + 1;
     const int before = doc.m_unitList.GetSize();
+    const ClipboardIds clipboard(m_unitIds);
     for (int i = 0; i < before; ++i) {
         CUnit* u = doc.m_unitList[i];
         if (u->deleted)
             continue;
         u->selected = 0;
-        if (!Eligible(u) || !InClipboard(m_unitIds, u->unitId))
+        if (!Eligible(u) || !clipboard.Holds(u->unitId))
             continue;
         ++g_UnitIdCounter;
         CUnit* copy = nullptr;
