@@ -1,6 +1,8 @@
 #include "generators/array_copies.h"
 
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/CRest.h"
@@ -107,10 +109,21 @@ int AcceptArrayCopies(CZorvaDoc& doc, const CArray<std::uint64_t>& ids)
     }
     if (created != nullptr)
         AppendToObArray(created, doc.m_restList);
+    // Each source id's units in list order, from one pass: a pass per id
+    // made an array of a large selection quadratic.
+    std::unordered_map<std::uint64_t, std::vector<int>> byId;
+    for (std::uint64_t id : ids)
+        byId.try_emplace(id);
+    for (int i = 0; i < doc.m_unitList.GetSize(); ++i) {
+        const CUnit* u = doc.m_unitList[i];
+        if (u->deleted)
+            continue;
+        if (const auto found = byId.find(u->unitId); found != byId.end())
+            found->second.push_back(i);
+    }
     for (std::uint64_t id : ids) {
-        for (int i = 0; i < doc.m_unitList.GetSize(); ++i) {
-            CUnit* u = doc.m_unitList[i];
-            if (!u->deleted && u->unitId == id) {
+        for (int i : byId[id]) {
+            if (!doc.m_unitList[i]->deleted) {
                 doc.RecordDeleteAt(i);
                 break;
             }
