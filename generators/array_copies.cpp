@@ -27,10 +27,15 @@ struct GroupRenumber {
 
     void Apply(const CUnit& source, CUnit& copy)
     {
-        if (!seen || source.group != lastSource) {
+        // The drawing's largest group is the last one given here once the
+        // first is: counted on, not looked for in the whole drawing again.
+        if (!seen) {
             seen = true;
             lastSource = source.group;
             current = GetMaxGroupNumber() + 1;
+        } else if (source.group != lastSource) {
+            lastSource = source.group;
+            ++current;
         }
         copy.pieceOf = source.pieceOf;
         copy.group = current;

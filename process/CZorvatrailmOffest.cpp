@@ -97,6 +97,17 @@ CUnit* LiveUnitById(std::uint64_t id)
     return nullptr;
 }
 
+std::unordered_map<std::uint64_t, CUnit*> LiveUnitsById()
+{
+    std::unordered_map<std::uint64_t, CUnit*> live;
+    if (g_pDoc == nullptr)
+        return live;
+    for (CUnit* u : g_pDoc->m_unitList)
+        if (u != nullptr && !u->deleted)
+            live.emplace(u->unitId, u);
+    return live;
+}
+
 BEGIN_MESSAGE_MAP(CZorvatrailmOffest, CDialog)
     ON_BN_CLICKED(IDOK, OnRefresh)
     ON_BN_CLICKED(IDC_MODIFY, OnModify)
@@ -181,19 +192,25 @@ void CZorvatrailmOffest::FillShapeList()
     list->InsertColumn(1, CString(u"类型"), LVCFMT_LEFT, 60);
     list->InsertColumn(2, CString(u"半径"), LVCFMT_LEFT, 70);
     list->InsertColumn(3, CString(u"补偿值"), LVCFMT_LEFT, 60);
+    const auto live = LiveUnitsById();
     for (int k = 0; k < int(m_shapeIds.size()); ++k) {
         CString number;
         number.Format(u"%d", k + 1);
         list->InsertItem(k, number);
         list->SetItemData(k, kRowNormal);
-        ShowRow(k);
+        const auto found = live.find(m_shapeIds[size_t(k)]);
+        ShowRow(k, found == live.end() ? nullptr : found->second);
     }
 }
 
 void CZorvatrailmOffest::ShowRow(int row)
 {
+    ShowRow(row, LiveUnitById(m_shapeIds[size_t(row)]));
+}
+
+void CZorvatrailmOffest::ShowRow(int row, CUnit* u)
+{
     CListCtrl* list = Shapes(this);
-    CUnit* u = LiveUnitById(m_shapeIds[size_t(row)]);
     if (u == nullptr) {
         for (int c = 1; c <= 3; ++c)
             list->SetItemText(row, c, CString(u"-"));
@@ -286,8 +303,10 @@ void CZorvatrailmOffest::OnFill()
     radiusBelow = Number(this, IDC_RADIUS_BELOW);
     valueLarge = Number(this, IDC_VALUE_LARGE);
     valueSmall = Number(this, IDC_VALUE_SMALL);
+    const auto live = LiveUnitsById();
     for (std::uint64_t id : m_shapeIds) {
-        CUnit* u = LiveUnitById(id);
+        const auto found = live.find(id);
+        CUnit* u = found == live.end() ? nullptr : found->second;
         if (u == nullptr || !IsListedCircle(u))
             continue;
         const double r = Radius(u);

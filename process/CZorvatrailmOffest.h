@@ -10,6 +10,7 @@
 // replaced since the listing shows "-" and takes no value.
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/CDialog.h"
@@ -48,6 +49,8 @@ private:
     void ListShapes();
     int SelectedRow() const;
     void ShowRow(int row);
+    // The row of the unit u (null: none live) given.
+    void ShowRow(int row, CUnit* u);
     void Redraw();
 
     DECLARE_MESSAGE_MAP()
@@ -57,3 +60,6 @@ private:
 CZorvatrailmOffest* CompensationTable();
 // The live unit of the drawing list with that id, or null.
 CUnit* LiveUnitById(std::uint64_t id);
+// The first live unit of each id, from one pass over the drawing: for the
+// questions about every row, which a look-up each made quadratic.
+std::unordered_map<std::uint64_t, CUnit*> LiveUnitsById();
