@@ -428,18 +428,21 @@ void CZorvaView::PurgeDegenerateEntities(int commit)
         return;
     std::lock_guard<std::recursive_mutex> lock(doc->m_listMutex);
     CUnitArray& list = doc->m_unitList;
-    for (bool again = true; again;) {
-        again = false;
-        for (int i = 0; i < list.GetSize(); ++i) {
-            CUnit* u = list[i];
-            if (u->deleted || (u->complete && !u->temporary))
-                continue;
-            if (u == m_pFloatUnit)
-                m_pFloatUnit = nullptr;
-            doc->RecordDeleteAt(i);
-            again = true;
-            break;
-        }
+    // One pass: a deletion only marks the unit. The walk began again after
+    // each one before, which made the end of a paste of a large drawing
+    // (as many unplaced copies) quadratic. It still does when the first
+    // deletion of a step frees the units of an old one, which moves the
+    // rest of the list.
+    for (int i = 0; i < list.GetSize(); ++i) {
+        CUnit* u = list[i];
+        if (u->deleted || (u->complete && !u->temporary))
+            continue;
+        if (u == m_pFloatUnit)
+            m_pFloatUnit = nullptr;
+        const int before = list.GetSize();
+        doc->RecordDeleteAt(i);
+        if (list.GetSize() != before)
+            i = -1;
     }
     for (bool changed = true; changed;) {
         changed = false;

@@ -1,6 +1,8 @@
 #include "doc_fixture.h"
 
 #include <functional>
+#include <map>
+#include <vector>
 
 #include "app/recovery_snapshot.h"
 #include "geometry/CLine.h"
@@ -239,4 +241,48 @@ TEST_F(DocTest, EveryChangeOfTheDrawingMarksItModifiedAndAnEmptyStepDoesNot)
         c.change(*doc);
         EXPECT_EQ(g_drawingModified, c.marks ? 1 : 0);
     }
+}
+
+// A step over hundreds of units: each unit in one record of the step however
+// often it is recorded (a unit recorded twice in two records was moved back
+// twice), and the step undone and redone whole.
+TEST_F(DocTest, AStepOverManyUnitsListsEachUnitOnce)
+{
+    std::vector<MovableUnit*> old;
+    for (int i = 0; i < 300; ++i)
+        old.push_back(Add());
+    doc->CommitUndoStep(0);
+    const std::int32_t step = g_undoStep;
+    const x_Vector d(1.0, 2.0);
+    for (int i = 0; i < 300; ++i) {
+        if (i % 2 == 1) {
+            doc->RecordDeleteAt(i);
+            continue;
+        }
+        old[static_cast<size_t>(i)]->Move(d);
+        doc->RecordTransformAt(i, d);
+        doc->RecordTransformAt(i, d);
+    }
+    for (int i = 0; i < 40; ++i)
+        Add();
+    doc->CommitUndoStep(0);
+
+    std::map<const CUnit*, int> records;
+    for (CRest* r : doc->m_restList)
+        if (r->m_stepId == step)
+            for (CUnit* u : r->m_units)
+                ++records[u];
+    EXPECT_EQ(records.size(), 340u);
+    for (const auto& [unit, count] : records)
+        EXPECT_EQ(count, 1);
+
+    EXPECT_EQ(Live(), 150 + 40);
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_EQ(Live(), 300);
+    for (MovableUnit* u : old)
+        EXPECT_EQ(u->extentMin, x_Vector(0.0, 0.0));
+    ASSERT_TRUE(doc->Redo());
+    EXPECT_EQ(Live(), 150 + 40);
+    EXPECT_EQ(old[0]->extentMin, d);
+    EXPECT_EQ(old[1]->deleted, 1);
 }
