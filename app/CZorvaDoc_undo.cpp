@@ -5,6 +5,7 @@
 #include "app/DocumentUi.h"
 #include "geometry/CUnit.h"
 #include "geometry/GeometryState.h"
+#include "geometry/compound_outlines.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -264,6 +265,9 @@ void CZorvaDoc::CommitUndoStep(int skipCreations)
 void CZorvaDoc::ApplyUndoStep(int stepId, int redo)
 {
     m_undoStepOpen = 0;
+    // A moved piece of a compound shape commits its group's other lines:
+    // found from one walk, not one walk per piece.
+    const CompoundGroupsPass groups(m_unitList);
     for (CRest* rest : m_restList) {
         if (rest->m_stepId != stepId)
             continue;

@@ -270,12 +270,19 @@ void CLine::CommitTransform()
 {
     geometry.line = workGeometry.line;
     if (IsCompoundPiece() && g_cmdStep != 5 && g_pDoc != nullptr) {
-        for (CUnit* u : g_pDoc->m_unitList) {
+        const auto commit = [this](CUnit* u) {
             if (u == nullptr || u == this || u->deleted || u->group != group || u->GetType() != 1)
-                continue;
+                return;
             u->geometry.line = u->workGeometry.line;
             u->gripsValid = 0;
-        }
+        };
+        // The group's lines from the pass of an undo when there is one.
+        if (const std::vector<CUnit*>* lines = GroupLinesFromPass(g_pDoc->m_unitList, group))
+            for (CUnit* u : *lines)
+                commit(u);
+        else
+            for (CUnit* u : g_pDoc->m_unitList)
+                commit(u);
     }
     gripsValid = 0;
 }

@@ -153,3 +153,43 @@ GroupReference GroupReferenceOf(const CUnitArray& list, std::int32_t group)
     }
     return WalkGroupReference(list, group);
 }
+
+struct CompoundGroupsPass::Table {
+    const CUnitArray* list = nullptr;
+    bool built = false;
+    std::unordered_map<std::int32_t, std::vector<CUnit*>> lines;
+};
+
+namespace {
+
+thread_local CompoundGroupsPass::Table* t_groups = nullptr;
+
+} // namespace
+
+CompoundGroupsPass::CompoundGroupsPass(const CUnitArray& list) : m_table(new Table), m_outer(t_groups)
+{
+    m_table->list = &list;
+    t_groups = m_table;
+}
+
+CompoundGroupsPass::~CompoundGroupsPass()
+{
+    t_groups = m_outer;
+    delete m_table;
+}
+
+const std::vector<CUnit*>* GroupLinesFromPass(const CUnitArray& list, std::int32_t group)
+{
+    CompoundGroupsPass::Table* const t = t_groups;
+    if (t == nullptr || t->list != &list)
+        return nullptr;
+    if (!t->built) {
+        t->built = true;
+        for (CUnit* u : list)
+            if (u != nullptr && u->group != 0 && u->GetType() == 1)
+                t->lines[u->group].push_back(u);
+    }
+    static const std::vector<CUnit*> kNone;
+    const auto found = t->lines.find(group);
+    return found == t->lines.end() ? &kNone : &found->second;
+}

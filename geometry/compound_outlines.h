@@ -10,6 +10,7 @@
 // every group in one walk, and the pieces read theirs from it.
 
 #include <cstdint>
+#include <vector>
 
 #include "geometry/CUnitDocument.h"
 #include "geometry/x_Vector.h"
@@ -42,3 +43,26 @@ private:
 // The group's reference: from the pass of this thread when it covers the
 // group, else by walking the list.
 GroupReference GroupReferenceOf(const CUnitArray& list, std::int32_t group);
+
+// While one lives on a thread, the lines of a group in its list are found
+// from one walk of the list, at the first question: a committed transform
+// of a compound shape's piece commits its sibling lines, and an undo of a
+// move of a large DXF's shapes walked the drawing for each piece. The list
+// must not change while it lives (its units' flags may).
+class CompoundGroupsPass {
+public:
+    explicit CompoundGroupsPass(const CUnitArray& list);
+    ~CompoundGroupsPass();
+    CompoundGroupsPass(const CompoundGroupsPass&) = delete;
+    CompoundGroupsPass& operator=(const CompoundGroupsPass&) = delete;
+
+    struct Table;
+
+private:
+    Table* m_table;
+    Table* m_outer;
+};
+
+// The lines (type 1) of the group in list order, deleted ones too, from the
+// pass of this thread over list; null without one.
+const std::vector<CUnit*>* GroupLinesFromPass(const CUnitArray& list, std::int32_t group);

@@ -20,6 +20,7 @@
 #include "geometry/CSplines.h"
 #include "geometry/CUnit.h"
 #include "geometry/GeometryState.h"
+#include "geometry/compound_outlines.h"
 #include "geometry/text_utils.h"
 #include "view/CZorvaView.h"
 #include "view/view_entities.h"
@@ -159,9 +160,13 @@ bool CZorvaView::TypedPolylineArc(CDC* dc, const CString& text)
     arc->group = m_groupBase + 1;
     arc->pieceOf = 2;
     doc->AppendUnit(arc);
-    for (CUnit* u : doc->m_unitList)
-        if (!u->deleted && u->group == arc->group)
-            u->UpdateGripPoints();
+    {
+        // The pieces read the shape's outline from one walk, not one each.
+        const CompoundOutlinePass outlines(doc->m_unitList);
+        for (CUnit* u : doc->m_unitList)
+            if (!u->deleted && u->group == arc->group)
+                u->UpdateGripPoints();
+    }
     PurgeDegenerateEntities(0);
     Render(dc);
     ++g_UnitIdCounter;

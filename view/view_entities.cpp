@@ -1,6 +1,9 @@
 #include "view/view_entities.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
+#include <unordered_set>
 
 #include "app/AppState.h"
 #include "app/CZorvaDoc.h"
@@ -58,12 +61,21 @@ int GetMaxGroupNumber()
     return best;
 }
 
+namespace {
+
+// The ids of g_SelectedTrailIds, for the look-up: a search of the list per
+// path made numbering the paths of a large batch quadratic. Rebuilt when
+// the list was changed elsewhere (emptied).
+std::unordered_set<std::uint64_t> g_exportIds;
+
+} // namespace
+
 void AddExportPathId(const CUnit* path)
 {
-    for (int i = 0; i < g_SelectedTrailIds.GetSize(); ++i)
-        if (g_SelectedTrailIds[i] == path->unitId)
-            return;
-    g_SelectedTrailIds.Add(path->unitId);
+    if (g_exportIds.size() != static_cast<std::size_t>(g_SelectedTrailIds.GetSize()))
+        g_exportIds = std::unordered_set<std::uint64_t>(g_SelectedTrailIds.begin(), g_SelectedTrailIds.end());
+    if (g_exportIds.insert(path->unitId).second)
+        g_SelectedTrailIds.Add(path->unitId);
 }
 
 x_Vector NegateVector(const x_Vector& v)

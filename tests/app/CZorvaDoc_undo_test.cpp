@@ -1,5 +1,6 @@
 #include "doc_fixture.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <vector>
@@ -285,4 +286,52 @@ TEST_F(DocTest, AStepOverManyUnitsListsEachUnitOnce)
     EXPECT_EQ(Live(), 150 + 40);
     EXPECT_EQ(old[0]->extentMin, d);
     EXPECT_EQ(old[1]->deleted, 1);
+}
+
+// Undo and redo of a move of the pieces of compound shapes, each piece's
+// commit taking its group's other lines along (from the undo's one walk of
+// the drawing): every piece ends where the step left it, in both ways.
+TEST_F(DocTest, MovedPiecesOfCompoundShapesGoBackAndForth)
+{
+    CUnitDocument* const savedDoc = g_pDoc;
+    g_pDoc = doc;
+    const x_Vector corners[2][3] = {{{0, 0}, {10, 0}, {0, 10}}, {{20, 0}, {30, 0}, {20, 10}}};
+    std::vector<CLine*> pieces;
+    for (int shape = 0; shape < 2; ++shape) {
+        for (int k = 0; k < 3; ++k) {
+            CLine* line = Add<CLine>();
+            line->geometry.line.p1 = line->workGeometry.line.p1 = corners[shape][k];
+            line->geometry.line.p2 = line->workGeometry.line.p2 = corners[shape][(k + 1) % 3];
+            line->group = 7 + shape;
+            line->pieceOf = 1;
+            pieces.push_back(line);
+        }
+    }
+    doc->CommitUndoStep(0);
+    const x_Vector d(5.0, -3.0);
+    const std::int32_t step = g_cmdStep;
+    g_cmdStep = 5;
+    for (int i = 0; i < 6; ++i) {
+        pieces[static_cast<size_t>(i)]->Move(d);
+        pieces[static_cast<size_t>(i)]->CommitTransform();
+        doc->RecordTransformAt(i, d);
+    }
+    doc->CommitUndoStep(1);
+    g_cmdStep = 1;
+    const auto at = [&](const x_Vector& offset) {
+        for (int i = 0; i < 6; ++i) {
+            const x_Vector& p1 = pieces[static_cast<size_t>(i)]->geometry.line.p1;
+            const x_Vector expected = corners[i / 3][i % 3] + offset;
+            if (std::fabs(p1.x - expected.x) > 1e-12 || std::fabs(p1.y - expected.y) > 1e-12)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(at(d));
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_TRUE(at(x_Vector(0, 0)));
+    ASSERT_TRUE(doc->Redo());
+    EXPECT_TRUE(at(d));
+    g_cmdStep = step;
+    g_pDoc = savedDoc;
 }

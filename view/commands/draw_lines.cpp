@@ -14,6 +14,7 @@
 #include "geometry/CArc.h"
 #include "geometry/CLine.h"
 #include "geometry/GeometryState.h"
+#include "geometry/compound_outlines.h"
 #include "geometry/screen_marks.h"
 #include "geometry/unit_services.h"
 #include "view/CZorvaView.h"
@@ -83,6 +84,8 @@ void CZorvaView::PlaceSegment(CDC* dc)
     }
     doc->AppendUnit(piece);
     if (polyline) {
+        // The pieces read the shape's outline from one walk, not one each.
+        const CompoundOutlinePass outlines(doc->m_unitList);
         for (CUnit* u : doc->m_unitList)
             if (!u->deleted && u->group == piece->group)
                 u->UpdateGripPoints();
