@@ -80,10 +80,11 @@ bool UnitBox(CUnit& u, Box& b, bool& exact)
         b.min = b.max = a;
         Grow(b, e);
         // A line's point test (PointOnSegment) takes the points whose
-        // distances to the ends add up to less than its length plus a
-        // thousandth: an ellipse that reaches sqrt(0.001 L) / 2 from the
-        // middle of a line of length L (0.12 mm at 60 mm).
-        const double reach = 0.5 * std::sqrt(0.001 * x_Vector::Distance(a, e) + 1e-6) + 1e-6;
+        // distances to the ends add up to less than its length L plus
+        // e = 0.001: an ellipse that reaches sqrt(2 L e + e^2) / 2 from the
+        // middle of the line (0.17 mm at 60 mm) and e / 2 past its ends.
+        constexpr double kSum = 0.001;
+        const double reach = 0.5 * std::sqrt(2 * kSum * x_Vector::Distance(a, e) + kSum * kSum) + 1e-6;
         b.min = {b.min.x - reach, b.min.y - reach};
         b.max = {b.max.x + reach, b.max.y + reach};
         exact = true;

@@ -100,7 +100,8 @@ TEST(UnitGridIndex, NearHoldsEveryUnitThatTakesThePoint)
         if (u->GetType() == 1) {
             const x_Vector a = u->geometry.line.p1, b = u->geometry.line.p2;
             const double length = x_Vector::Distance(a, b);
-            const double reach = 0.99 * 0.5 * std::sqrt(0.001 * length);
+            // |ap| + |pb| < length + 0.001 reaches this far off the middle.
+            const double reach = 0.999 * 0.5 * std::sqrt(2 * 0.001 * length + 1e-6);
             const x_Vector mid = (a + b) * 0.5, normal = x_Vector::FromPolar(reach, x_Vector::AngleTo(a, b) + kPi / 2);
             edges.emplace_back(u, mid + normal);
             edges.emplace_back(u, mid - normal);
