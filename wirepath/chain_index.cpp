@@ -161,28 +161,24 @@ enum class Place : char { none, fine, coarse, everywhere };
 // cell, then fill): one flat array, the units of each cell in drawing order.
 void Fill(UnitGridIndex::Grid& grid, const std::vector<Box>& boxes, const std::vector<Place>& place, Place mine)
 {
+    const auto eachCell = [&](const auto& visit) {
+        int x0, x1, y0, y1;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (place[i] != mine)
+                continue;
+            grid.Cells(boxes[i].min, boxes[i].max, x0, x1, y0, y1);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    visit(static_cast<size_t>(y) * grid.nx + x, static_cast<int>(i));
+        }
+    };
     grid.cellStart.assign(static_cast<size_t>(grid.nx) * grid.ny + 1, 0);
-    int x0, x1, y0, y1;
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        if (place[i] != mine)
-            continue;
-        grid.Cells(boxes[i].min, boxes[i].max, x0, x1, y0, y1);
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                ++grid.cellStart[static_cast<size_t>(y) * grid.nx + x + 1];
-    }
+    eachCell([&](size_t cell, int) { ++grid.cellStart[cell + 1]; });
     for (size_t c = 1; c < grid.cellStart.size(); ++c)
         grid.cellStart[c] += grid.cellStart[c - 1];
     grid.entries.resize(grid.cellStart.back());
     std::vector<int> next(grid.cellStart.begin(), grid.cellStart.end() - 1);
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        if (place[i] != mine)
-            continue;
-        grid.Cells(boxes[i].min, boxes[i].max, x0, x1, y0, y1);
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                grid.entries[next[static_cast<size_t>(y) * grid.nx + x]++] = static_cast<int>(i);
-    }
+    eachCell([&](size_t cell, int unit) { grid.entries[next[cell]++] = unit; });
 }
 
 } // namespace
@@ -197,7 +193,6 @@ void UnitGridIndex::Build(const CUnitArray& list, int count)
     m_boxMax.assign(static_cast<size_t>(count), x_Vector(kAll, kAll));
     std::vector<Box> boxes(count);
     std::vector<Place> place(count, Place::none);
-    std::vector<char> exact(count, 0);
     Box all;
     bool any = false;
     for (int i = 0; i < count; ++i) {
@@ -210,7 +205,10 @@ void UnitGridIndex::Build(const CUnitArray& list, int count)
             continue;
         }
         place[i] = Place::fine;
-        exact[i] = exactBox ? 1 : 0;
+        if (exactBox) {
+            m_boxMin[i] = {boxes[i].min.x - kPad, boxes[i].min.y - kPad};
+            m_boxMax[i] = {boxes[i].max.x + kPad, boxes[i].max.y + kPad};
+        }
         if (!any)
             all = boxes[i];
         Grow(all, boxes[i].min);
@@ -230,15 +228,13 @@ void UnitGridIndex::Build(const CUnitArray& list, int count)
         }
         int x0, x1, y0, y1;
         for (int i = 0; i < count; ++i) {
-            if (place[i] != Place::fine)
+            if (place[i] != Place::fine || m_fine.Cells(boxes[i].min, boxes[i].max, x0, x1, y0, y1))
                 continue;
-            if (exact[i]) {
-                m_boxMin[i] = {boxes[i].min.x - kPad, boxes[i].min.y - kPad};
-                m_boxMax[i] = {boxes[i].max.x + kPad, boxes[i].max.y + kPad};
-            }
-            if (!m_fine.Cells(boxes[i].min, boxes[i].max, x0, x1, y0, y1))
-                place[i] = exact[i] && m_coarse.Cells(boxes[i].min, boxes[i].max, x0, x1, y0, y1) ? Place::coarse
-                                                                                                : Place::everywhere;
+            // Only a unit asked where its box holds the point may go to the
+            // coarse cells (its box is finite then).
+            const bool filtered = std::isfinite(m_boxMin[i].x);
+            place[i] = filtered && m_coarse.Cells(boxes[i].min, boxes[i].max, x0, x1, y0, y1) ? Place::coarse
+                                                                                              : Place::everywhere;
         }
         Fill(m_fine, boxes, place, Place::fine);
         Fill(m_coarse, boxes, place, Place::coarse);
