@@ -22,6 +22,7 @@ MachineId g_RelistMachine = kNoMachine;
 int g_RelistFilter = 0;
 CString g_RelistPath;
 bool g_ListFallbackPending = false;
+bool g_ListingOpen = false;
 
 uint8_t g_TransferState = 0;
 int g_TransferDirection = 0;
@@ -107,6 +108,7 @@ void ResetLinkState()
     g_RelistMachine = kNoMachine;
     g_RelistPath.Empty();
     g_ListFallbackPending = false;
+    g_ListingOpen = false;
     g_TransferState = 0;
     g_TransferDirection = 0;
     g_BatchFiles.clear();

@@ -113,6 +113,10 @@ extern MachineId g_RelistMachine;
 extern int g_RelistFilter;
 extern CString g_RelistPath;
 extern bool g_ListFallbackPending;
+// A listing's header came for the last request and its end has not: pages
+// and an end outside one belong to a request since replaced (the end of a
+// listing answered after a click on a folder added ".." to the next one).
+extern bool g_ListingOpen;
 
 // Transfer.
 extern uint8_t g_TransferState;

@@ -14,6 +14,7 @@ namespace {
 
 void OnListHeader(const Datagram& d)
 {
+    g_ListingOpen = true;
     if (!ChecksumMatches(d.data, d.length)) {
         // Once per request, show the folder that was asked for instead.
         if (g_ListFallbackPending) {
@@ -42,7 +43,7 @@ void OnListPage(const Datagram& d)
         SendToLastSender(MakeListAck(0));
         return;
     }
-    const uint32_t count = Get32(d.data, 6);
+    const uint32_t count = g_ListingOpen ? Get32(d.data, 6) : 0;
     int pos = 10;
     for (uint32_t i = 0; i < count; ++i) {
         if (pos + kListEntryHead > d.length)
@@ -107,7 +108,12 @@ void Dispatch(const Datagram& d)
     case kCodeTransferEnd: MarkSenderOnline(); OnTransferEnd(d); break;
     case kCodeListDir: MarkSenderOnline(); OnListHeader(d); break;
     case kCodeListPage: MarkSenderOnline(); OnListPage(d); break;
-    case kCodeListEnd: MarkSenderOnline(); LinkDisplay().EndRemoteListing(); break;
+    case kCodeListEnd:
+        MarkSenderOnline();
+        if (g_ListingOpen)
+            LinkDisplay().EndRemoteListing();
+        g_ListingOpen = false;
+        break;
     case kCodeOffer: OnOffer(d); break;
     case kCodeNameAnswer: MarkSenderOnline(); OnNameAnswer(d); break;
     case kCodeOfferCancel: OnOfferCancel(); break;
@@ -228,6 +234,7 @@ bool SendListRemoteDir(MachineId id, int filter, const CString& path)
     g_RelistFilter = filter;
     g_RelistPath = path;
     g_RelistDelay = 5;
+    g_ListingOpen = false;
     if (g_TransferState != 0)
         return false;
     char ansi[kAnsiArea];

@@ -205,3 +205,25 @@ TEST(Relay, CancelledRelayLeavesNoStagingBehind)
     EXPECT_EQ(g_TransferState, 0);
     EXPECT_TRUE(ListFolder(StagingFolder() + u"/*").empty());
 }
+
+// The end of a listing that comes after the next request went (a click on
+// a folder as the last page showed) belongs to the request replaced: it
+// ends nothing, where it added ".." to the next listing before.
+TEST(Listing, TheEndOfAReplacedRequestEndsNothing)
+{
+    CLinkHarness host;
+    CSimController sim(2, 0x11, 0, 1);
+    host.Join(sim);
+    sim.SetListing("C:\\data", {{2, 100, "a.nc"}});
+    std::strcpy(g_Machines[0].rememberedFolder, "C:\\data");
+    SelectMachineRow(0, 0);
+    ASSERT_TRUE(host.Pump([&] { return host.display.listingsEnded == 1; }));
+    sim.SetFaults(MakeFaults([](SimFaults& f) { f.silent = true; }));
+    ASSERT_TRUE(SendListRemoteDir(g_SelectedMachine, 0, CString(u"C:\\data\\sub")));
+    Datagram end;
+    end.data[0] = uint8_t(kCodeListEnd);
+    end.data[1] = uint8_t(kCodeListEnd >> 8);
+    end.length = 2;
+    OnPacket(end);
+    EXPECT_EQ(host.display.listingsEnded, 1);
+}
