@@ -136,27 +136,34 @@ void ScanCandidate(CUnitDocument& doc, int i, std::uint64_t excludedId, const x_
 }
 
 // Candidates that continue the chain at r, in drawing order; q becomes the
-// last far end met. With a batch run's index only the units near r and
-// those appended since the run's last path are asked; the drawing then
-// counts as holding entities, so a first step that finds none is no chain.
-void ScanCandidates(CUnitDocument& doc, std::uint64_t excludedId, const x_Vector& r, x_Vector& q,
-                    bool& anyEntity, CArray<x_TrailDirCorssData>& candidates)
+// last far end met. With an index only the units near r and those
+// appended since it was built are asked; the drawing then counts as
+// holding entities, so a first step that finds none is no chain.
+void ScanCandidates(CUnitDocument& doc, const UnitGridIndex* index, std::uint64_t excludedId, const x_Vector& r,
+                    x_Vector& q, bool& anyEntity, CArray<x_TrailDirCorssData>& candidates)
 {
     const int n = doc.m_unitList.GetSize();
-    if (g_ChainIndex == nullptr) {
+    if (index == nullptr) {
         for (int i = 0; i < n; ++i)
             ScanCandidate(doc, i, excludedId, r, q, anyEntity, candidates);
         return;
     }
     anyEntity = true;
     std::vector<int> near;
-    g_ChainIndex->Near(r, near);
+    index->Near(r, near);
     for (int i : near)
         if (i < n)
             ScanCandidate(doc, i, excludedId, r, q, anyEntity, candidates);
-    for (int i = g_ChainIndex->Tail(); i < n; ++i)
+    for (int i = index->Tail(); i < n; ++i)
         ScanCandidate(doc, i, excludedId, r, q, anyEntity, candidates);
 }
+
+// A walk outside a batch run asks the whole drawing at each joint; a long
+// contour in a large drawing (thousands of pieces among a hundred thousand
+// units) took seconds so. Past a few joints it builds an index of its own,
+// which costs about as much as a few walks.
+constexpr int kJointsBeforeIndex = 8;
+constexpr int kUnitsForIndex = 4096;
 
 int FollowChainHook(std::uint64_t excludedId, x_Vector t, x_Vector& out)
 {
@@ -175,13 +182,21 @@ int FollowChain(std::uint64_t excludedId, x_Vector p, x_Vector& out)
     x_Vector r = p, q(0.0, 0.0, 0);
     bool anyEntity = false;
     CArray<x_TrailDirCorssData> candidates;
-    for (;;) {
+    const UnitGridIndex* index = g_ChainIndex;
+    UnitGridIndex own;
+    for (int joint = 0;; ++joint) {
         if (PathRunCancelled()) {
             out = p;
             return kFollowNone;
         }
+        // Nothing of the drawing moves during the walk: it only marks the
+        // units it takes. Past the first joint there was an entity.
+        if (index == nullptr && joint == kJointsBeforeIndex && doc.m_unitList.GetSize() >= kUnitsForIndex) {
+            own.Build(doc.m_unitList, doc.m_unitList.GetSize());
+            index = &own;
+        }
         candidates.RemoveAll();
-        ScanCandidates(doc, excludedId, r, q, anyEntity, candidates);
+        ScanCandidates(doc, index, excludedId, r, q, anyEntity, candidates);
         if (!q.valid)
             break;
         if (candidates.GetSize() >= 2)

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "geometry/path_services.h"
 #include "tests/wirepath/chain_fixture.h"
 #include "wirepath/chain_follow.h"
@@ -90,4 +94,66 @@ TEST_F(Follow, InstalledAsTheCrossingSearch)
     EXPECT_EQ(CollectCrossings(start->unitId, {0, 0}, out), kFollowEnded);
     ExpectPoint(out, 0, 5);
     SetCollectCrossingsHook(nullptr);
+}
+
+// A long contour among thousands of units: past its first joints the walk
+// asks an index of its own, and takes the same pieces in the same order as
+// a walk of the whole drawing would (a twin skipped, arcs met at their end
+// taken backwards), then stops at a fork with its candidates in drawing
+// order.
+TEST_F(Follow, LongContourInALargeDrawingIsWalkedWholeAndForksInOrder)
+{
+    constexpr int kPieces = 40;
+    const auto vertex = [](int k) { return x_Vector::FromPolar(50.0, 2 * kPi * (k % kPieces) / kPieces); };
+    // Lines, and every third piece an arc drawn from its far end.
+    std::vector<CUnit*> ring;
+    for (int k = 0; k < kPieces; ++k) {
+        const x_Vector a = vertex(k), b = vertex(k + 1);
+        if (k % 3 == 2)
+            ring.push_back(NewArc({0, 0}, 50.0, 2 * kPi * (k + 1) / kPieces, 2 * kPi * k / kPieces, 1));
+        else
+            ring.push_back(new CLine(a.x, a.y, b.x, b.y));
+    }
+    // The pieces scattered among 6,000 short lines, which they never touch.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> at(-100.0, 100.0), step(-3.0, 3.0);
+    std::vector<CUnit*> units(ring);
+    for (int i = 0; i < 6000; ++i) {
+        const double x = at(rng), y = at(rng);
+        units.push_back(new CLine(x, y, x + step(rng), y + step(rng)));
+    }
+    std::shuffle(units.begin() + 1, units.end(), rng);
+    for (CUnit* u : units)
+        Add(doc, u);
+    const CUnit* twin = Add(doc, new CLine(vertex(30).x, vertex(30).y, vertex(31).x, vertex(31).y));
+    const auto indexOf = [&](const CUnit* u) {
+        for (int i = 0; i < doc.m_unitList.GetSize(); ++i)
+            if (doc.m_unitList[i] == u)
+                return i;
+        return -1;
+    };
+
+    const x_Vector start = vertex(0);
+    g_TrailPickPoints[1] = start;
+    x_Vector out;
+    ASSERT_EQ(FollowChain(ring[0]->unitId, vertex(1), out), kFollowEnded);
+    ExpectPoint(out, start.x, start.y);
+    ASSERT_EQ(g_CreateTrailPoints.GetSize(), kPieces - 1);
+    for (int k = 1; k < kPieces; ++k) {
+        EXPECT_EQ(g_CreateTrailPoints[k - 1].index, indexOf(ring[k])) << "piece " << k;
+        EXPECT_EQ(ring[k]->chainDir, k % 3 == 2 ? 1 : 2) << "piece " << k;
+    }
+    EXPECT_EQ(twin->walked, 1);
+
+    // Walked again from the start with two ways on at vertex 35.
+    for (CUnit* u : ring)
+        u->selected = u->highlighted = u->walked = 0;
+    g_CreateTrailPoints.RemoveAll();
+    const CUnit* spur = Add(doc, new CLine(vertex(35).x, vertex(35).y, 0, 0));
+    ASSERT_EQ(FollowChain(ring[0]->unitId, vertex(1), out), kFollowBranch);
+    ExpectPoint(out, vertex(1).x, vertex(1).y);
+    EXPECT_EQ(g_CreateTrailPoints.GetSize(), 34);
+    ASSERT_EQ(g_TrailDirections.GetSize(), 2);
+    EXPECT_EQ(g_TrailDirections[0].listIndex, indexOf(ring[35]));
+    EXPECT_EQ(g_TrailDirections[1].listIndex, indexOf(spur));
 }
