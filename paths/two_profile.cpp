@@ -14,6 +14,7 @@
 #include "paths/CTrail.h"
 #include "paths/multi_pass_finish.h"
 #include "paths/path_build.h"
+#include "paths/two_profile.h"
 #include "view/CZorvaView.h"
 #include "wirepath/TrailPath.h"
 #include "wirepath/WirepathState.h"
@@ -27,13 +28,6 @@ namespace {
 
 constexpr int kOriginBox = 8;               // pixels left/up of the click, excluded right/down
 constexpr std::uint8_t kMergeTag = 100;     // 'd': element made to keep the lists in step
-
-// The origin and the alignment of the moved surface.
-struct Alignment {
-    int origin = 0;                     // 0 lower, 1 upper threading point
-    x_Vector vector{0.0, 0.0};          // moved surface's shift is minus this
-    double sx = 0.0, sy = 0.0;          // shift of the upper lead lines
-};
 
 void FailWith(CZorvaView& v, int code, bool freePath)
 {
@@ -65,36 +59,21 @@ double InclineValue(const MachiningSettings& m, double value)
     return m.inclineAsDistances != 0 ? value : std::tan(value * kPi / 180.0) * m.thickness;
 }
 
-// False when the click is on neither threading point (no flag set).
-bool Align(const PathPick& pick, TrailParams& p, Alignment& a)
+// False when the merge needs an origin and the click is on neither
+// threading point (no flag set).
+bool Align(const PathPick& pick, TrailParams& p, ProfileAlignment& a)
 {
     const MachiningSettings& m = g_MachiningSettings;
-    if (m.profileUsesIncline != 0) {
-        a.sx = InclineValue(m, m.inclineAngleX);
-        a.sy = InclineValue(m, m.inclineAngleY);
-        const x_Vector shift(a.sx, a.sy);
-        a.vector = p.threadPoint[1] - p.threadPoint[0] - shift;
-        p.threadPoint[1] = p.threadPoint[0] + shift;
-        return true;
+    int origin = 0;
+    if (m.profileUsesIncline == 0 && m.profileNoMerge == 0) {
+        if (NearClick(pick, p.threadPoint[0]))
+            origin = 0;
+        else if (NearClick(pick, p.threadPoint[1]))
+            origin = 1;
+        else
+            return false;
     }
-    if (m.profileNoMerge != 0) {
-        // Each surface keeps its threading point, so the upper contour stays
-        // where it was drawn; its lead lines are shifted to it. (Moved onto
-        // the lower threading point, it no longer met its own lead lines.)
-        const x_Vector d = p.threadPoint[1] - p.threadPoint[0];
-        a.sx = d.x;
-        a.sy = d.y;
-        return true;
-    }
-    if (NearClick(pick, p.threadPoint[0]))
-        a.origin = 0;
-    else if (NearClick(pick, p.threadPoint[1]))
-        a.origin = 1;
-    else
-        return false;
-    const int other = 1 - a.origin;
-    a.vector = p.threadPoint[other] - p.threadPoint[a.origin];
-    p.threadPoint[other] = p.threadPoint[a.origin];
+    a = AlignProfiles(p, origin);
     return true;
 }
 
@@ -121,7 +100,7 @@ void AddOverCut(TrailPath& work)
     AppendReversed(work.lists[1], upper, 0, g);
 }
 
-void AddLeads(const PathPick& pick, const Alignment& a, TrailPath& work)
+void AddLeads(const x_Vector& exit, const ProfileAlignment& a, TrailPath& work)
 {
     const MachiningSettings& m = g_MachiningSettings;
     const x_Vector thread = work.params.threadPoint[0];
@@ -129,7 +108,7 @@ void AddLeads(const PathPick& pick, const Alignment& a, TrailPath& work)
     lead.in.p1 = thread;
     lead.in.p2 = ElementStartPoint(work.lists[0][0]);
     lead.out.p1 = ElementEndPoint(work.lists[0][work.lists[0].GetSize() - 1]);
-    lead.out.p2 = work.params.closedCut ? thread : pick.pickPointsLower[3];
+    lead.out.p2 = work.params.closedCut ? thread : exit;
     const std::uint8_t endAt = m.endAfterCutOff != 0 ? 1 : 0;
     if (m.profileUsesIncline == 0 && m.profileNoMerge == 0) {
         AddLeadInOut(work, 0, lead, endAt);
@@ -140,13 +119,9 @@ void AddLeads(const PathPick& pick, const Alignment& a, TrailPath& work)
                  a.sy, endAt != 0);
 }
 
-bool StoreSinglePass(CZorvaView& v, CTrail& trail, TrailPath& work, const Alignment& a)
+bool StoreSinglePass(CZorvaView& v, CTrail& trail, TrailPath& work, const ProfileAlignment& a)
 {
-    AddOverCut(work);
-    AddLeads(v.m_path, a, work);
-    FinishProfilePair(work.lists[0]);
-    FinishProfilePair(work.lists[1]);
-    const PathCheckResult check = CheckFinishedPath(work);
+    const PathCheckResult check = FinishProfilePass(work, a, v.m_path.pickPointsLower[3]);
     if (!check.Ok()) {
         RefuseCheckedPath(v, check, false, true);
         return false;
@@ -170,6 +145,58 @@ bool StoreSinglePass(CZorvaView& v, CTrail& trail, TrailPath& work, const Alignm
 
 } // namespace
 
+ProfileAlignment AlignProfiles(TrailParams& p, int origin)
+{
+    const MachiningSettings& m = g_MachiningSettings;
+    ProfileAlignment a;
+    if (m.profileUsesIncline != 0) {
+        a.sx = InclineValue(m, m.inclineAngleX);
+        a.sy = InclineValue(m, m.inclineAngleY);
+        const x_Vector shift(a.sx, a.sy);
+        a.vector = p.threadPoint[1] - p.threadPoint[0] - shift;
+        p.threadPoint[1] = p.threadPoint[0] + shift;
+        return a;
+    }
+    if (m.profileNoMerge != 0) {
+        // Each surface keeps its threading point, so the upper contour stays
+        // where it was drawn; its lead lines are shifted to it. (Moved onto
+        // the lower threading point, it no longer met its own lead lines.)
+        const x_Vector d = p.threadPoint[1] - p.threadPoint[0];
+        a.sx = d.x;
+        a.sy = d.y;
+        return a;
+    }
+    a.origin = origin;
+    const int other = 1 - a.origin;
+    a.vector = p.threadPoint[other] - p.threadPoint[a.origin];
+    p.threadPoint[other] = p.threadPoint[a.origin];
+    return a;
+}
+
+int PairProfileLists(TrailPath& work, const ProfileAlignment& a)
+{
+    const int r = g_MachiningSettings.syncByCentre != 0 ? PairProfiles(work, a.origin, a.vector)
+                                                        : SyncTrailsByLength(work, a.origin, a.vector);
+    if (r != 1)
+        return -7;
+    if (work.lists[0].GetSize() != work.lists[1].GetSize())
+        return -8;
+    for (x_TrailDataArray& list : work.lists)
+        for (x_TrailData& e : list)
+            if (e.tag == kMergeTag)
+                e.tag = 0;
+    return 1;
+}
+
+PathCheckResult FinishProfilePass(TrailPath& work, const ProfileAlignment& a, const x_Vector& exit)
+{
+    AddOverCut(work);
+    AddLeads(exit, a, work);
+    FinishProfilePair(work.lists[0]);
+    FinishProfilePair(work.lists[1]);
+    return CheckFinishedPath(work);
+}
+
 bool BuildTwoProfileTrail(CZorvaView& v)
 {
     PathPick& pick = v.m_path;
@@ -182,27 +209,18 @@ bool BuildTwoProfileTrail(CZorvaView& v)
         FailWith(v, -6, false);
         return false;
     }
-    Alignment a;
+    ProfileAlignment a;
     TrailPath work;
     trail->GiveToEngine(work);
     if (!Align(pick, work.params, a)) {
         v.Later([](CZorvaView& w) { w.PrintLine(CString(u"#请选择原点为同步点")); });
         return false;
     }
-    const int r = g_MachiningSettings.syncByCentre != 0 ? PairProfiles(work, a.origin, a.vector)
-                                                        : SyncTrailsByLength(work, a.origin, a.vector);
+    const int r = PairProfileLists(work, a);
     if (r != 1) {
-        FailWith(v, -7, true);
+        FailWith(v, r, true);
         return false;
     }
-    if (work.lists[0].GetSize() != work.lists[1].GetSize()) {
-        FailWith(v, -8, true);
-        return false;
-    }
-    for (x_TrailDataArray& list : work.lists)
-        for (x_TrailData& e : list)
-            if (e.tag == kMergeTag)
-                e.tag = 0;
     if (g_MachiningSettings.multiPass != 0 && ClampPassCount(g_MachiningSettings.passCount) != 1) {
         for (int i = 0; i < 4; ++i)
             g_TrailPickPoints[i] = a.origin == 0 ? pick.pickPointsLower[i] : pick.pickPointsUpper[i];
