@@ -36,6 +36,30 @@ inline double ReferenceSweep(const x_TrailData& e)
     return e.direction != 0 ? -sweep : sweep;
 }
 
+// The unit direction of travel at an element's start or end.
+inline x_Vector TravelTangent(const x_TrailData& e, bool atEnd)
+{
+    if (e.IsLine())
+        return (e.end - e.start) / x_Vector::Distance(e.start, e.end);
+    const double sweep = ReferenceSweep(e);
+    const double a = atEnd ? e.startAngle + sweep : e.startAngle;
+    const x_Vector radial(std::cos(a), std::sin(a));
+    return sweep > 0.0 ? x_Vector(-radial.y, radial.x) : x_Vector(radial.y, -radial.x);
+}
+
+// The largest turn between neighbouring elements (a bulge adds to its
+// corner's), the last to the first too when closed.
+inline double SharpestTurn(const x_TrailDataArray& chain, bool closed = false)
+{
+    double most = 0.0;
+    const int n = chain.GetSize();
+    for (int i = 0; i + (closed ? 0 : 1) < n; ++i) {
+        const x_Vector u = TravelTangent(chain[i], true), v = TravelTangent(chain[(i + 1) % n], false);
+        most = std::max(most, std::acos(std::clamp(u.x * v.x + u.y * v.y, -1.0, 1.0)));
+    }
+    return most;
+}
+
 // The cutting elements of a list as a polyline (lead lines, links and
 // corner excursions left out), moved by shift.
 inline Polyline Flatten(const x_TrailData* list, int count, const x_Vector& shift = x_Vector(0, 0))

@@ -176,28 +176,6 @@ Polyline FlatChain(const x_TrailDataArray& chain)
     return out;
 }
 
-// The unit direction of travel at an element's start or end.
-x_Vector Tangent(const x_TrailData& e, bool atEnd)
-{
-    if (e.IsLine())
-        return (e.end - e.start) / x_Vector::Distance(e.start, e.end);
-    const double sweep = ReferenceSweep(e);
-    const x_Vector radial = Unit(atEnd ? e.startAngle + sweep : e.startAngle);
-    return sweep > 0.0 ? x_Vector(-radial.y, radial.x) : x_Vector(radial.y, -radial.x);
-}
-
-// The largest turn between neighbouring elements (a bulge adds to its
-// corner's).
-double SharpestTurn(const x_TrailDataArray& chain)
-{
-    double most = 0.0;
-    for (int i = 0; i + 1 < chain.GetSize(); ++i) {
-        const x_Vector u = Tangent(chain[i], true), v = Tangent(chain[i + 1], false);
-        most = std::max(most, std::acos(std::clamp(u.x * v.x + u.y * v.y, -1.0, 1.0)));
-    }
-    return most;
-}
-
 // Whether two chords of the polyline that do not follow each other cross.
 bool ChordsCross(const Polyline& l)
 {
@@ -241,24 +219,6 @@ protected:
     {
         OutlineTest::SetUp();
         settings.thickness = kThickness;
-    }
-    void TakeFillet(const x_Vector& p, const x_Vector& in, const x_Vector& out)
-    {
-        const x_Vector u = (p - in) / x_Vector::Distance(p, in), v = (out - p) / x_Vector::Distance(out, p);
-        const double turn = Cross(u, v);
-        const x_Vector nu = turn > 0 ? x_Vector(-u.y, u.x) : x_Vector(u.y, -u.x);
-        const x_Vector nv = turn > 0 ? x_Vector(-v.y, v.x) : x_Vector(v.y, -v.x);
-        const x_Vector d = out - in, w = nu - nv;
-        const double rho = (d.x * w.x + d.y * w.y) / (w.x * w.x + w.y * w.y);
-        TakeArc(in + nu * rho, rho, in, out, turn < 0);
-    }
-    void TakeBulge(const x_Vector& a, const x_Vector& b, double h)
-    {
-        const double len = x_Vector::Distance(a, b), s = std::fabs(h) * len;
-        const x_Vector mid = (a + b) / 2.0, left = x_Vector(-(b - a).y, (b - a).x) / len;
-        const double r = (len * len / 4.0 + s * s) / (2.0 * s);
-        const x_Vector c = h > 0 ? mid - left * (r - s) : mid + left * (r - s);
-        TakeArc(c, r, a, b, h > 0);
     }
     // A random walk of lines, some bulged into arcs, some corners rounded.
     std::string Chain(std::mt19937& rng)
@@ -359,7 +319,7 @@ protected:
         if (d < 1e-9)
             return FarthestApart({built}, {flat}, where);
         const x_TrailDataArray& c = path.unshifted[0];
-        const x_Vector t0 = Tangent(c[0], false), t1 = Tangent(c[c.GetSize() - 1], true);
+        const x_Vector t0 = TravelTangent(c[0], false), t1 = TravelTangent(c[c.GetSize() - 1], true);
         const std::vector<Polyline> buffer = OneSidedBand(flat, d, wantLeft, t0, t1);
         // The boundary's stretches on the wanted side, caps left out.
         const ChainIndex index(flat, d + 0.05);

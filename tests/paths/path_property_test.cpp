@@ -18,7 +18,6 @@
 namespace {
 
 constexpr double kThickness = 20.0;
-constexpr double kMinCorner = 30.0 * kPi / 180.0;     // sharper corners miter too far for Clipper
 
 struct Params {
     double comp = 0.1;
@@ -41,101 +40,12 @@ std::string Describe(const Params& p)
     return s;
 }
 
-double Cross(const x_Vector& u, const x_Vector& v)
-{
-    return u.x * v.y - u.y * v.x;
-}
-
-// A polygon of vertices taken round (0, 0), corners no sharper than
-// kMinCorner. `surrounds` tells whether the centre lies inside: vertices
-// all within half a turn of each other leave it outside, and the closing
-// edge may then cross the others.
-std::vector<x_Vector> StarPolygon(std::mt19937& rng, bool& surrounds)
-{
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    for (;;) {
-        const int n = 3 + static_cast<int>(unit(rng) * 12);
-        std::vector<double> angles(static_cast<size_t>(n));
-        for (double& a : angles)
-            a = unit(rng) * kTwoPi;
-        std::sort(angles.begin(), angles.end());
-        surrounds = angles.front() + kTwoPi - angles.back() < kPi;
-        for (size_t i = 1; i < angles.size(); ++i)
-            surrounds = surrounds && angles[i] - angles[i - 1] < kPi;
-        std::vector<x_Vector> pts;
-        for (const double a : angles) {
-            const double r = 20.0 + 15.0 * unit(rng);
-            pts.emplace_back(std::round(r * std::cos(a) * 1000) / 1000, std::round(r * std::sin(a) * 1000) / 1000);
-        }
-        bool ok = true;
-        for (int i = 0; i < n && ok; ++i) {
-            const x_Vector u = pts[(i + n - 1) % n] - pts[i], v = pts[(i + 1) % n] - pts[i];
-            const double corner = std::acos(std::clamp((u.x * v.x + u.y * v.y) / (u.Length() * v.Length()), -1.0, 1.0));
-            ok = corner >= kMinCorner && corner <= kTwoPi - kMinCorner && v.Length() > 2.0;
-        }
-        if (ok)
-            return pts;
-    }
-}
-
 class PathProperty : public OutlineTest {
 protected:
     void SetUp() override
     {
         OutlineTest::SetUp();
         settings.thickness = kThickness;
-    }
-    // The corners of a polygon rounded here and there by tangent arcs, some
-    // edges bulged into arcs that meet their neighbours at corners.
-    std::string LinesAndArcs(std::mt19937& rng)
-    {
-        std::uniform_real_distribution<double> unit(0.0, 1.0);
-        const std::vector<x_Vector> pts = StarPolygon(rng, simple);
-        const int n = static_cast<int>(pts.size());
-        std::vector<x_Vector> in(pts), out(pts);
-        std::vector<bool> round(static_cast<size_t>(n), false);
-        for (int i = 0; i < n; ++i) {
-            if (unit(rng) > 0.4)
-                continue;
-            const x_Vector& p = pts[i];
-            const x_Vector a = pts[(i + n - 1) % n], b = pts[(i + 1) % n];
-            const double t = 0.3 * std::min(x_Vector::Distance(a, p), x_Vector::Distance(b, p)) * (0.3 + 0.7 * unit(rng));
-            in[i] = p + (a - p) * (t / x_Vector::Distance(a, p));
-            out[i] = p + (b - p) * (t / x_Vector::Distance(b, p));
-            round[i] = true;
-        }
-        for (int i = 0; i < n; ++i) {
-            if (round[i])
-                TakeFillet(pts[i], in[i], out[i]);
-            const x_Vector& a = out[i];
-            const x_Vector& b = in[(i + 1) % n];
-            if (!round[i] && !round[(i + 1) % n] && unit(rng) < 0.3)
-                TakeBulge(a, b, (unit(rng) < 0.5 ? 1.0 : -1.0) * (0.02 + 0.08 * unit(rng)));
-            else
-                TakeLine(a.x, a.y, b.x, b.y);
-        }
-        leadIn = in[0];
-        return "lines and arcs, " + std::to_string(n) + " corners";
-    }
-    void TakeFillet(const x_Vector& p, const x_Vector& in, const x_Vector& out)
-    {
-        const x_Vector u = (p - in) / x_Vector::Distance(p, in), v = (out - p) / x_Vector::Distance(out, p);
-        const double turn = Cross(u, v);
-        const x_Vector nu = turn > 0 ? x_Vector(-u.y, u.x) : x_Vector(u.y, -u.x);
-        const x_Vector nv = turn > 0 ? x_Vector(-v.y, v.x) : x_Vector(v.y, -v.x);
-        // in + nu·rho = out + nv·rho
-        const x_Vector d = out - in, w = nu - nv;
-        const double rho = (d.x * w.x + d.y * w.y) / (w.x * w.x + w.y * w.y);
-        TakeArc(in + nu * rho, rho, in, out, turn < 0);
-    }
-    // An arc from a to b whose middle stands h x |ab| left of the chord.
-    void TakeBulge(const x_Vector& a, const x_Vector& b, double h)
-    {
-        const double len = x_Vector::Distance(a, b), s = std::fabs(h) * len;
-        const x_Vector mid = (a + b) / 2.0, left = x_Vector(-(b - a).y, (b - a).x) / len;
-        const double r = (len * len / 4.0 + s * s) / (2.0 * s);
-        const x_Vector c = h > 0 ? mid - left * (r - s) : mid + left * (r - s);
-        TakeArc(c, r, a, b, h > 0);
     }
     std::vector<x_Vector> SplineNodes(std::mt19937& rng)
     {
@@ -189,8 +99,6 @@ protected:
         EXPECT_TRUE(TakeRack(in));
         return "rack of " + std::to_string(in.teeth) + " m " + std::to_string(in.module);
     }
-
-    bool simple = true;                 // the last polygon surrounded its centre
 
     // Case c of a stream: four of lines and arcs, then a spline as one
     // entity and as lines, a gear and a rack.
