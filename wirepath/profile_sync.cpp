@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kSameShare = 0.0001;
 constexpr double kFullTurnSlack = 1e-8;
+constexpr double kPointTurn = 1e-9;         // rad: ends closer in angle agree (1e-10) or nearly
 constexpr double kRay = 100.0;
 constexpr double kArm = 10.0;
 
@@ -84,6 +85,15 @@ void SplitLineAt(x_TrailDataArray& list, int f, const x_Vector& p)
     list.InsertAt(f + 1, second);
 }
 
+x_TrailData ZeroLine(const x_TrailData& like, const x_Vector& at)
+{
+    x_TrailData e = like;
+    e.kind = 1;
+    e.start = e.end = at;
+    e.length = 0.0;
+    return e;
+}
+
 double ElementLength(const x_TrailData& e)
 {
     return e.IsLine() ? x_Vector::Distance(e.start, e.end) : ArcLength(ArcOf(e));
@@ -109,8 +119,14 @@ int SyncTrailsByLength(TrailPath& path, int which, x_Vector offset)
         if (e.IsLine()) {
             SplitLineAt(list, f, e.start + x_Vector::FromPolar(piece, x_Vector::AngleTo(e.start, e.end)));
         } else {
-            const double phi = e.direction != 0 ? e.startAngle - piece / e.radius : e.startAngle + piece / e.radius;
-            SplitArcAt(list, f, Into2Pi(phi));
+            // A piece that turns (next to) nothing, paired with a point of
+            // the other list, is a point: an arc whose ends agree is a full
+            // circle, and finishing made it one.
+            const double turn = piece / e.radius;
+            if (turn < kPointTurn)
+                list.InsertAt(f, ZeroLine(e, e.StartPoint()));
+            else
+                SplitArcAt(list, f, Into2Pi(e.direction != 0 ? e.startAngle - turn : e.startAngle + turn));
         }
     }
     return EndSync(path, -5);
@@ -164,15 +180,6 @@ Sector Measure(const x_TrailData& e, const x_Vector& c, std::uint8_t first, bool
         s.dir = started ? first : 0;
     }
     return s;
-}
-
-x_TrailData ZeroLine(const x_TrailData& like, const x_Vector& at)
-{
-    x_TrailData e = like;
-    e.kind = 1;
-    e.start = e.end = at;
-    e.length = 0.0;
-    return e;
 }
 
 // Splits element f of the list on the ray from c at angle theta.

@@ -97,3 +97,36 @@ TEST_F(Sync, FullCirclesBecomeHalves)
     EXPECT_EQ(list[2].group, 2);
     EXPECT_EQ(list[3].group, 3);
 }
+
+// A point of one list (a fillet's offset gone to nothing in a hole) pairs
+// with an arc of the other: the arc was split at its start, which left an
+// arc whose ends agree, a full circle, and finishing halved it into a
+// whole circle cut on one surface alone. The arc keeps whole behind a
+// point. (At 5.29 rad the sweep from the start to itself came out a hair
+// short of a full turn.)
+TEST_F(Sync, ByLengthPairsAPointWithAPointBeforeAnArc)
+{
+    for (const double a : {1.5 * kPi, 5.2901989507528215}) {
+        SCOPED_TRACE(a);
+        // A half circle of radius 5 about (0, 0) from angle a, closed by
+        // two lines through the point 10 away on the other side.
+        const x_Vector b = x_Vector(std::cos(a), std::sin(a)) * 5.0;
+        const x_Vector apex = x_Vector(std::sin(a), -std::cos(a)) * 10.0;
+        TrailPath path;
+        path.lists[0].Add(Line(apex.x, apex.y, b.x, b.y));
+        path.lists[0].Add(Arc(0, 0, 5, a, a + kPi > kTwoPi ? a - kPi : a + kPi, false));
+        path.lists[0].Add(Line(-b.x, -b.y, apex.x, apex.y));
+        path.lists[1] = path.lists[0];
+        path.lists[1].InsertAt(1, Line(b.x, b.y, b.x, b.y));
+        ASSERT_EQ(SyncTrailsByLength(path, 0, {0, 0}), 1);
+        ASSERT_EQ(path.lists[0].GetSize(), 4);
+        ASSERT_EQ(path.lists[1].GetSize(), 4);
+        EXPECT_TRUE(path.lists[0][1].IsLine());
+        EXPECT_NEAR(TrailElementLength(path.lists[0][1]), 0.0, kExact);
+        EXPECT_NEAR(TrailElementLength(path.lists[0][2]), 5 * kPi, 1e-9);
+        for (x_TrailDataArray& list : path.lists) {
+            FinishProfilePair(list);
+            EXPECT_EQ(list.GetSize(), 4);
+        }
+    }
+}
