@@ -141,7 +141,9 @@ struct Sector {
     double startAngle = 0.0;
 };
 
-Sector Measure(const x_TrailData& e, const x_Vector& c, std::uint8_t first, bool started)
+// `turning`: the way the contour runs round, which an element that sweeps
+// nothing takes.
+Sector Measure(const x_TrailData& e, const x_Vector& c, std::uint8_t turning)
 {
     Sector s;
     const x_Vector ps = e.StartPoint(), pe = e.EndPoint();
@@ -174,10 +176,12 @@ Sector Measure(const x_TrailData& e, const x_Vector& c, std::uint8_t first, bool
     const x_Vector u = pR - pS, v = pE - pR;
     s.dir = u.x * v.y - u.y * v.x >= 0.0 ? 0 : 1;
     s.sweep = std::max(SignedSweep(aS, aE, s.dir), 0.0);
-    if (e.IsArc() && (std::fabs(aS - aE) < 0.0001 || s.sweep + kFullTurnSlack >= kTwoPi)) {
+    // Ends on one ray from the centroid (a point, a line along the ray, an
+    // arc back to it) sweep nothing; a point measured a full turn, which no
+    // ray split.
+    if (std::fabs(aS - aE) < 0.0001 || (e.IsArc() && s.sweep + kFullTurnSlack >= kTwoPi)) {
         s.sweep = 0.0;
-        // Before the first direction is known both lists take counter-clockwise.
-        s.dir = started ? first : 0;
+        s.dir = turning;
     }
     return s;
 }
@@ -224,11 +228,20 @@ bool SplitOnRay(x_TrailDataArray& list, int f, const x_Vector& c, double theta)
     return true;
 }
 
-bool Centroid(const x_TrailDataArray& list, x_Vector& c)
+// The centroid of the flattened contour, and the way it runs round (0
+// counter-clockwise, 1 clockwise) by its signed area.
+bool Centroid(const x_TrailDataArray& list, x_Vector& c, std::uint8_t& turning)
 {
     CArray<x_Vector> pts;
     TrailToPointList(list, pts);
     c = PolygonCentroid(pts.GetData(), pts.GetSize());
+    double area = 0.0;
+    for (int i = 0; i < pts.GetSize(); ++i) {
+        const x_Vector& a = pts[i];
+        const x_Vector& b = pts[(i + 1) % pts.GetSize()];
+        area += a.x * b.y - a.y * b.x;
+    }
+    turning = area < 0.0 ? 1 : 0;
     return c.valid != 0 && std::isfinite(c.x) && std::isfinite(c.y);
 }
 
@@ -239,24 +252,20 @@ int PairProfiles(TrailPath& path, int which, x_Vector offset)
     if (!StartSync(path, which, offset))
         return -1;
     x_Vector c[2];
-    if (!Centroid(path.lists[0], c[0]) || !Centroid(path.lists[1], c[1]))
+    std::uint8_t turning[2] = {0, 0};
+    if (!Centroid(path.lists[0], c[0], turning[0]) || !Centroid(path.lists[1], c[1], turning[1]))
         return -2;
-    std::uint8_t first[2] = {0, 0};
-    bool started = false;
+    // The ways round by the contours' areas (the first elements' turns
+    // about the centroids refused a contour whose first line ran back
+    // about its centroid, or was a point).
+    if (turning[0] != turning[1])
+        return -3;
     for (int f = 0; f < path.lists[0].GetSize() && f < path.lists[1].GetSize(); ++f) {
         Sector s[2];
-        for (int j = 0; j < 2; ++j) {
-            s[j] = Measure(path.lists[j][f], c[j], first[j], started);
-            if (!started)
-                first[j] = s[j].dir;
-        }
-        if (!started) {
-            if (first[0] != first[1])
-                return -3;
-            started = true;
-        }
+        for (int j = 0; j < 2; ++j)
+            s[j] = Measure(path.lists[j][f], c[j], turning[j]);
         if (s[0].dir != s[1].dir) {
-            const int j = s[0].dir == first[0] ? 0 : 1;
+            const int j = s[0].dir == turning[0] ? 0 : 1;
             const x_TrailData like = path.lists[1][f];
             path.lists[j].InsertAt(f, ZeroLine(like, path.lists[j][f].StartPoint()));
             continue;

@@ -130,3 +130,48 @@ TEST_F(Sync, ByLengthPairsAPointWithAPointBeforeAnArc)
         }
     }
 }
+
+// By sectors, a point (a fillet's offset gone to nothing) measured a full
+// turn about the centroid: no ray split it, and the pair was refused (-4);
+// first on a clockwise list, it was taken for the way the contour runs
+// and the pair was refused as running opposite ways (-3). It pairs with a
+// point now.
+TEST_F(Sync, BySectorsPairAPointWithAPoint)
+{
+    struct Case {
+        bool clockwise;
+        int at;                         // where the upper list's point goes
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 0}}) {
+        SCOPED_TRACE(testing::Message() << (c.clockwise ? "clockwise" : "counter-clockwise") << ", point at " << c.at);
+        TrailPath path;
+        path.lists[0] = c.clockwise ? Polygon({{5, 5}, {5, -5}, {-5, -5}, {-5, 5}}) : Square(5);
+        path.lists[1] = c.clockwise ? Polygon({{3, 3}, {3, -3}, {-3, -3}, {-3, 3}}) : Square(3);
+        const x_Vector p = path.lists[1][c.at].start;
+        path.lists[1].InsertAt(c.at, Line(p.x, p.y, p.x, p.y));
+        ASSERT_EQ(PairProfiles(path, 0, {0, 0}), 1);
+        ASSERT_EQ(path.lists[0].GetSize(), 5);
+        ASSERT_EQ(path.lists[1].GetSize(), 5);
+        EXPECT_NEAR(TrailElementLength(path.lists[0][c.at]), 0.0, kExact);
+        for (int i = 0; i < 5; ++i) {
+            if (i != c.at) {
+                EXPECT_NEAR(TrailElementLength(path.lists[0][i]), 10.0, 1e-9) << i;
+            }
+        }
+    }
+}
+
+// A first line that runs back about its centroid (into a notch) was taken
+// for the way its contour runs, and the pair was refused as running
+// opposite ways (-3). The contours' areas tell; the line pairs with a point.
+TEST_F(Sync, BySectorsFirstLineRunningBackAboutTheCentroid)
+{
+    TrailPath path;
+    path.lists[0] = Polygon({{10, 1}, {5, 0.2}, {0, 10}, {-10, 0}, {0, -10}});
+    path.lists[1] = Square(3);
+    ASSERT_EQ(PairProfiles(path, 0, {0, 0}), 1);
+    ASSERT_EQ(path.lists[0].GetSize(), path.lists[1].GetSize());
+    ExpectPoint(path.lists[1][0].start, 3, 3);
+    ExpectPoint(path.lists[1][0].end, 3, 3);
+    ExpectPoint(path.lists[0][0].end, 5, 0.2);
+}
