@@ -926,6 +926,33 @@ bool JoinPastVanishedRun(OffsetWork& wk, int i, int from)
     return false;
 }
 
+// Ends that meet within the joint rule across pieces whose offset vanished
+// between them (a fillet smaller than the offset at the bottom of a narrow
+// notch) are joined where their carriers meet, within the reach of a sharp
+// joint. The later one's start stood there instead: in a notch of 38
+// degrees the carriers met 0.0014 from it, and the path stood that far off
+// its offset, 0.0009 inside it.
+void MeetAcrossVanished(OffsetWork& wk, int i, int j)
+{
+    const int n = wk.Count();
+    if ((j - i + n) % n < 2)
+        return;
+    x_TrailData& a = wk.w[i];
+    x_TrailData& b = wk.w[j];
+    const x_Vector ea = a.EndPoint(), sb = b.StartPoint();
+    x_Vector at;
+    if (ea == sb || !CarrierMeeting(a, b, (ea + sb) / 2.0, at) || TurnsRound(a, at, true) || TurnsRound(b, at, false))
+        return;
+    const x_Vector u = TravelAt(a, at), v = TravelAt(b, at);
+    const double crossing = std::max(std::fabs(u.x * v.y - u.y * v.x), kShallowestCrossing);
+    if (x_Vector::Distance(at, ea) >= kSharpReach / crossing || x_Vector::Distance(at, sb) >= kSharpReach / crossing)
+        return;
+    at.valid = 1;
+    MoveEnd(a, at);
+    MoveStart(b, at);
+    CollapseBetween(wk, i, j, at);
+}
+
 // One junction of the final pass; true when it made the current run points.
 bool FinalJunction(OffsetWork& wk, const Junction& jn)
 {
@@ -939,8 +966,12 @@ bool FinalJunction(OffsetWork& wk, const Junction& jn)
         f1 = wk.runs[i].first;
         l1 = wk.runs[i].last;
     }
-    if (i < 0 || j < 0 || Meets(wk.w[i].EndPoint(), wk.w[j].StartPoint()))
+    if (i < 0 || j < 0)
         return false;
+    if (Meets(wk.w[i].EndPoint(), wk.w[j].StartPoint())) {
+        MeetAcrossVanished(wk, i, j);
+        return false;
+    }
     if (wk.w[j].joinMark == 10) {
         CollapseRunAtStarts(wk, jn.f2, jn.l2);
         return true;
