@@ -229,10 +229,23 @@ bool JoinSharp(OffsetWork& wk, int a, int b, x_Vector& p)
     return true;
 }
 
+// Whether the carriers' meeting at lies within the reach of a sharp joint
+// of both ends (see JoinSharp).
+bool WithinSharpReach(const x_TrailData& a, const x_TrailData& b, const x_Vector& at, const x_Vector& ea,
+                      const x_Vector& sb)
+{
+    const x_Vector u = TravelAt(a, at), v = TravelAt(b, at);
+    const double reach = kSharpReach / std::max(std::fabs(u.x * v.y - u.y * v.x), kShallowestCrossing);
+    return x_Vector::Distance(at, ea) < reach && x_Vector::Distance(at, sb) < reach;
+}
+
 // Ends that agree within 0.001 but not exactly are joined where the two
 // carriers meet (a miter exact to the last digit) when that point lies
-// within 0.001 of both ends, else at the start of the later element. They
-// used to be left apart, a step of up to 0.0007 mm in the contour.
+// within 0.001 of both ends, or within the reach of a sharp joint of both
+// when neither line turns round, else at the start of the later element.
+// They used to be left apart, a step of up to 0.0007 mm in the contour;
+// and at a corner of 30 degrees offset by under 0.001 the later start
+// stood up to 0.0019 off the joint.
 // Whether moving a line's end (or start) onto p turns it round.
 bool TurnsRound(const x_TrailData& e, const x_Vector& p, bool end)
 {
@@ -254,8 +267,12 @@ int CloseSmallStep(OffsetWork& wk, int i, int j, bool force = false)
     if (x_Vector::Distance(ea, sb) < kRoundingStep)
         return 0;
     x_Vector p = sb, at;
-    if (CarrierMeeting(a, b, (ea + sb) / 2.0, at) && Meets(at, ea) && Meets(at, sb))
-        p = at;
+    if (CarrierMeeting(a, b, (ea + sb) / 2.0, at)) {
+        if (Meets(at, ea) && Meets(at, sb))
+            p = at;
+        else if (WithinSharpReach(a, b, at, ea, sb) && !TurnsRound(a, at, true) && !TurnsRound(b, at, false))
+            p = at;
+    }
     const int turned = TurnsRound(a, p, true) ? 1 : TurnsRound(b, p, false) ? 2 : 0;
     if (turned != 0 && !force)
         return turned;
@@ -926,6 +943,30 @@ bool JoinPastVanishedRun(OffsetWork& wk, int i, int from)
     return false;
 }
 
+// Ends that meet within the joint rule across pieces whose offset vanished
+// between them (a fillet smaller than the offset at the bottom of a narrow
+// notch) are joined where their carriers meet, within the reach of a sharp
+// joint. The later one's start stood there instead: in a notch of 38
+// degrees the carriers met 0.0014 from it, and the path stood that far off
+// its offset, 0.0009 inside it.
+void MeetAcrossVanished(OffsetWork& wk, int i, int j)
+{
+    const int n = wk.Count();
+    if ((j - i + n) % n < 2)
+        return;
+    x_TrailData& a = wk.w[i];
+    x_TrailData& b = wk.w[j];
+    const x_Vector ea = a.EndPoint(), sb = b.StartPoint();
+    x_Vector at;
+    if (ea == sb || !CarrierMeeting(a, b, (ea + sb) / 2.0, at) || !WithinSharpReach(a, b, at, ea, sb)
+        || TurnsRound(a, at, true) || TurnsRound(b, at, false))
+        return;
+    at.valid = 1;
+    MoveEnd(a, at);
+    MoveStart(b, at);
+    CollapseBetween(wk, i, j, at);
+}
+
 // One junction of the final pass; true when it made the current run points.
 bool FinalJunction(OffsetWork& wk, const Junction& jn)
 {
@@ -939,8 +980,12 @@ bool FinalJunction(OffsetWork& wk, const Junction& jn)
         f1 = wk.runs[i].first;
         l1 = wk.runs[i].last;
     }
-    if (i < 0 || j < 0 || Meets(wk.w[i].EndPoint(), wk.w[j].StartPoint()))
+    if (i < 0 || j < 0)
         return false;
+    if (Meets(wk.w[i].EndPoint(), wk.w[j].StartPoint())) {
+        MeetAcrossVanished(wk, i, j);
+        return false;
+    }
     if (wk.w[j].joinMark == 10) {
         CollapseRunAtStarts(wk, jn.f2, jn.l2);
         return true;

@@ -538,3 +538,62 @@ TEST_F(PathProperty, RackWhoseFirstHalfToothVanishesKeepsItsEdge)
     }
 #endif
 }
+
+// Outlines with a V-notch, its axis at 45 degrees so that a gap between
+// ends shows in both coordinates. Where the offsets of the notch's sides
+// end within 0.001 of each other but meet farther off, they are joined
+// where they meet (Clipper's miter), bottom + axis x comp / sin(half the
+// notch). A fillet a little smaller than the offset vanishes between them;
+// at an offset under 0.001 the sides' own ends are that near. The later
+// side's start stood in for the joint, up to 0.0019 off it, or the path
+// was refused (the notch of 50 degrees with its fillet, 60 degrees at
+// 0.0008).
+TEST_F(PathProperty, NotchSidesWhoseOffsetsEndCloseMeetWhereTheyCross)
+{
+#ifndef ZORVA_HAVE_CLIPPER
+    GTEST_SKIP() << "Clipper (libpolyclipping-dev) not installed";
+#else
+    struct Case {
+        double angle;                   // degrees between the notch's sides
+        double fillet;                  // 0: a sharp bottom
+        double comp;
+        bool hole;
+    };
+    const Case cases[] = {{38.0, 0.0874, 0.0879, false}, {30.0, 0.5, 0.5004, false}, {50.0, 0.25, 0.2507, false},
+                          {30.0, 0.0, 0.0005, false},    {30.0, 0.0, 0.0004, true},  {60.0, 0.0, 0.0008, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "notch " << c.angle << " fillet " << c.fillet << " at " << c.comp
+                                        << (c.hole ? " hole" : ""));
+        Clear();
+        const double half = c.angle * kPi / 360.0;
+        const x_Vector bottom(5.0, 5.0), axis(std::sqrt(0.5), std::sqrt(0.5));
+        // The sides leave the bottom half the notch's angle off its axis.
+        const x_Vector right(std::cos(kPi / 4 - half), std::sin(kPi / 4 - half));
+        const x_Vector top(std::cos(kPi / 4 + half), std::sin(kPi / 4 + half));
+        const x_Vector onRight = bottom + right * ((20.0 - bottom.x) / right.x);
+        const x_Vector onTop = bottom + top * ((20.0 - bottom.y) / top.y);
+        const double t = c.fillet / std::tan(half);
+        const x_Vector in = bottom + right * t, out = bottom + top * t;
+        TakeLine(-20.0, -20.0, 20.0, -20.0);
+        TakeLine(20.0, -20.0, onRight.x, onRight.y);
+        TakeLine(onRight.x, onRight.y, in.x, in.y);
+        if (c.fillet > 0.0)
+            TakeFillet(bottom, in, out);
+        TakeLine(out.x, out.y, onTop.x, onTop.y);
+        TakeLine(onTop.x, onTop.y, -20.0, 20.0);
+        TakeLine(-20.0, 20.0, -20.0, -20.0);
+        leadIn = x_Vector(-20.0, -20.0);
+        Params p;
+        p.comp = c.comp;
+        p.hole = c.hole;
+        const CheckedBuild b = Build(p);
+        ASSERT_TRUE(b.Built()) << b.code << " " << PathCheckHint(b.check).ToUtf8();
+        EXPECT_TRUE(Agrees(p, "notch"));
+        const x_Vector tip = bottom + axis * ((c.hole ? -c.comp : c.comp) / std::sin(half));
+        bool found = false;
+        for (const x_TrailData& e : path.lists[0])
+            found = found || (e.role == 0 && e.IsLine() && x_Vector::Distance(e.end, tip) < 1e-6);
+        EXPECT_TRUE(found);
+    }
+#endif
+}
