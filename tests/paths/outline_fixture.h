@@ -211,18 +211,24 @@ protected:
         return true;
     }
     // Built on the side that makes the outline a hole (or not).
+    // A contour that crosses itself (a figure of eight) may give the same
+    // flag on both sides: refused on both, it is a refusal.
     CheckedBuild BuildSide(bool hole, double comp)
     {
+        CheckedBuild last;
+        bool anyBuilt = false;
         for (int key = 1; key <= 2; ++key) {
             path = TrailPath();
-            const CheckedBuild b = BuildChecked(Request(thread, leadIn, key, comp), settings, doc, chain, path);
+            last = BuildChecked(Request(thread, leadIn, key, comp), settings, doc, chain, path);
             if (path.outward[0] == (hole ? 0 : 1)) {
                 sideKey = key;
-                return b;
+                return last;
             }
+            anyBuilt = anyBuilt || last.Built();
         }
-        ADD_FAILURE() << "no side gives the wanted outward flag";
-        return {};
+        if (anyBuilt)
+            ADD_FAILURE() << "no side gives the wanted outward flag";
+        return anyBuilt ? CheckedBuild() : last;
     }
 
     x_Vector leadIn, thread{0, 1};

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr double kThickness = 20.0;
+constexpr double kMaxTurn = 150.0 * kPi / 180.0;      // corners no sharper than 30 degrees
 
 struct Params {
     double comp = 0.1;
@@ -263,7 +264,7 @@ TEST_F(PathProperty, BuiltPathsAgreeWithTheOffsetOfTheirContourOrAreRefused)
 #else
     std::mt19937 rng(20250301);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    int built = 0, refused = 0, easyRefused = 0, toothedRefused = 0;
+    int built = 0, refused = 0, easyRefused = 0, toothedRefused = 0, spikes = 0;
     for (int c = 0; c < 240; ++c) {
         const int kind = c % 8;
         const std::string name = TakeCase(rng, c);
@@ -288,9 +289,16 @@ TEST_F(PathProperty, BuiltPathsAgreeWithTheOffsetOfTheirContourOrAreRefused)
             continue;
         }
         ++built;
+        // Two bulges can meet at a vertex in a spike of a few degrees,
+        // where Clipper's miter runs off far beyond the engine's rounding.
+        if (SharpestTurn(path.unshifted[0], true) > kMaxTurn) {
+            ++spikes;
+            continue;
+        }
         if (!Agrees(p, name))
             return;
     }
+    EXPECT_LE(spikes * 20, built);
     EXPECT_EQ(easyRefused, 0);
     EXPECT_EQ(toothedRefused, 0);
     // Most random cases can be cut; a check that refused all would pass.
