@@ -22,6 +22,7 @@ struct BuildWork {
     std::uint8_t closed = 0;
     bool pause = false;                 // the pause falls at the end of the list
     SplitPlace overCutPlace;
+    int overCutCount = -1;              // elements the lower over-cut runs over
     double sx = 0.0, sy = 0.0;          // incline shift
 
     int Side() const { return req.sideKey - 1; }
@@ -77,6 +78,7 @@ void OverCutLower(BuildWork& w)
 {
     x_TrailDataArray t = w.path.lists[0];
     const int f = LocateTrailDistance(t, 0, 0, w.s.overCut, w.overCutPlace);
+    w.overCutCount = f;
     AppendOverCut(w, w.path.lists[0], f, t);
 }
 
@@ -88,7 +90,12 @@ void OverCutUpper(BuildWork& w)
     if (w.overCutPlace.index < 0 || w.path.lists[1].IsEmpty())
         return;
     x_TrailDataArray t = w.path.lists[1];
-    const int f = SplitTrailSegment(t, 0, w.overCutPlace.index, 0, w.overCutPlace.fraction);
+    int f = SplitTrailSegment(t, 0, w.overCutPlace.index, 0, w.overCutPlace.fraction);
+    // A point across from the lower list's split piece (a fillet the upper
+    // offset passed over) goes whole: the lists ran over different counts
+    // and the path was refused.
+    if (f == w.overCutPlace.index && w.overCutCount == f + 1)
+        f = w.overCutCount;
     const bool pause = w.pause;
     AppendOverCut(w, w.path.lists[1], f, t);
     w.pause = pause;

@@ -230,3 +230,35 @@ TEST_F(Contour, OffsetThroughANarrowNeckIsRefused)
     EXPECT_EQ(Build(Request({5, 5}, {5, 0}, 2)), kPathSelfCrossing);
     EXPECT_EQ(Build(Request({5, 5}, {5, 0}, 2, 0.05)), kPathOk);
 }
+
+// A corner's fillet (radius 0.4) that the upper surface's larger offset
+// passes over stays a point there; an over-cut ending in the fillet splits
+// the lower arc and takes the upper point whole, so both lists run over as
+// many elements.
+TEST_F(Contour, TaperOverCutEndingInAFilletGoneToAPointOnTheUpperList)
+{
+    settings.cutMode = 1;
+    settings.overCut = 9.8;
+    TakeLine(10, 0, 19.6, 0);
+    Take(NewArc({19.6, 0.4}, 0.4, 1.5 * kPi, 0.0, 0));
+    TakeLine(20, 0.4, 20, 10);
+    TakeLine(20, 10, 0, 10);
+    TakeLine(0, 10, 0, 0);
+    TakeLine(0, 0, 10, 0);
+    for (const double angle : {2.0, -2.0}) {
+        settings.taperAngle = angle;
+        ASSERT_EQ(Build(Request({10, 5}, {10, 0}, 2)), kPathOk) << angle;
+        ASSERT_EQ(path.lists[0].GetSize(), 12) << angle;
+        ASSERT_EQ(path.lists[1].GetSize(), 12) << angle;
+    }
+    // At 2 degrees the upper offset is 0.1 + 0.698: the over-cut goes out
+    // over the point at the corner and back.
+    settings.taperAngle = 2.0;
+    ASSERT_EQ(Build(Request({10, 5}, {10, 0}, 2)), kPathOk);
+    const double d = 0.1 + kTaper2At20;
+    for (const int i : {2, 8, 9}) {
+        EXPECT_EQ(TrailElementLength(path.lists[1][i]), 0.0) << i;
+        ExpectPoint(path.lists[1][i].start, 20 - d, d, 1e-9);
+    }
+    EXPECT_NEAR(TrailElementLength(path.lists[0][8]), 0.2, 1e-9);
+}
