@@ -115,16 +115,31 @@ int AcceptArrayCopies(CZorvaDoc& doc, const CArray<std::uint64_t>& ids)
     if (created != nullptr)
         AppendToObArray(created, doc.m_restList);
     // Each source id's units in list order, from one pass: a pass per id
-    // made an array of a large selection quadratic.
+    // made an array of a large selection quadratic. The deletions open the
+    // step, which can free the units of an old one and move the list under
+    // the indices: the step opens first, and they are found again then.
     std::unordered_map<std::uint64_t, std::vector<int>> byId;
-    for (std::uint64_t id : ids)
-        byId.try_emplace(id);
-    for (int i = 0; i < doc.m_unitList.GetSize(); ++i) {
-        const CUnit* u = doc.m_unitList[i];
-        if (u->deleted)
-            continue;
-        if (const auto found = byId.find(u->unitId); found != byId.end())
-            found->second.push_back(i);
+    const auto collect = [&] {
+        bool any = false;
+        byId.clear();
+        for (std::uint64_t id : ids)
+            byId.try_emplace(id);
+        for (int i = 0; i < doc.m_unitList.GetSize(); ++i) {
+            const CUnit* u = doc.m_unitList[i];
+            if (u->deleted)
+                continue;
+            if (const auto found = byId.find(u->unitId); found != byId.end()) {
+                found->second.push_back(i);
+                any = true;
+            }
+        }
+        return any;
+    };
+    if (collect()) {
+        const int before = doc.m_unitList.GetSize();
+        doc.PrepareUndoStep();
+        if (doc.m_unitList.GetSize() != before)
+            collect();
     }
     for (std::uint64_t id : ids) {
         for (int i : byId[id]) {

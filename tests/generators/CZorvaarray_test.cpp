@@ -1,4 +1,5 @@
 #include "generators/CZorvaarray.h"
+#include "generators/array_copies.h"
 
 #include <cmath>
 
@@ -202,3 +203,30 @@ TEST_F(ArrayPanelTest, CompoundPiecesFormANewGroupAtEachPlace)
 }
 
 } // namespace
+
+// Accepting deletes the sources by id once the step is open: opening it
+// (at the first deletion) frees the units of an old step, and one that
+// stood before the sources moved the list under the indices found first
+// (the unit after the second source was deleted in its place).
+TEST_F(ArrayPanelTest, AcceptingDeletesTheSourcesWhereTheyStandOnceTheStepIsOpen)
+{
+    CZorvaDoc& doc = *drv->doc;
+    CLine* first = AddLine(0, 2, 10, 2);
+    CLine* second = AddLine(0, 5, 10, 5);
+    CLine* next = AddLine(0, 8, 10, 8);
+    // Before them, a unit deleted in an old lap of the ring, in the slot of
+    // the coming step, which no record names.
+    ++g_UnitIdCounter;
+    CLine* stale = new CLine(0, 0, 1, 0);
+    stale->deleted = 1;
+    stale->editStamp = g_undoStep;
+    doc.m_unitList.InsertAt(0, stale);
+    CArray<std::uint64_t> ids;
+    ids.Add(first->unitId);
+    ids.Add(second->unitId);
+    AcceptArrayCopies(doc, ids);
+    ASSERT_EQ(doc.m_unitList.GetSize(), 3);
+    EXPECT_EQ(first->deleted, 1);
+    EXPECT_EQ(second->deleted, 1);
+    EXPECT_EQ(next->deleted, 0);
+}
