@@ -89,12 +89,7 @@ void AddOverCut(TrailPath& work)
     const int f = LocateTrailDistance(lower, 0, 0, overCut, place);
     if (f < 0)
         return;
-    int g = SplitTrailSegment(upper, 0, place.index, 0, place.fraction);
-    // A point across from the lower list's split piece goes whole: the
-    // upper list runs over as many elements as the lower one (it ran over
-    // one fewer, and the check refused the lists' counts).
-    if (g == place.index && f == place.index + 1)
-        g = f;
+    const int g = SplitPartnerAt(upper, place, f);
     for (int i = 0; i < f; ++i)
         work.lists[0].Add(lower[i]);
     AppendReversed(work.lists[0], lower, 0, f);

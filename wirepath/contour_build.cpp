@@ -90,12 +90,7 @@ void OverCutUpper(BuildWork& w)
     if (w.overCutPlace.index < 0 || w.path.lists[1].IsEmpty())
         return;
     x_TrailDataArray t = w.path.lists[1];
-    int f = SplitTrailSegment(t, 0, w.overCutPlace.index, 0, w.overCutPlace.fraction);
-    // A point across from the lower list's split piece (a fillet the upper
-    // offset passed over) goes whole: the lists ran over different counts
-    // and the path was refused.
-    if (f == w.overCutPlace.index && w.overCutCount == f + 1)
-        f = w.overCutCount;
+    const int f = SplitPartnerAt(t, w.overCutPlace, w.overCutCount);
     const bool pause = w.pause;
     AppendOverCut(w, w.path.lists[1], f, t);
     w.pause = pause;

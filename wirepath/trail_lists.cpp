@@ -138,6 +138,12 @@ int LocateTrailDistance(x_TrailDataArray& list, int fromEnd, std::uint8_t mark, 
     return fromEnd == 0 ? found + 1 : found;
 }
 
+int SplitPartnerAt(x_TrailDataArray& list, const SplitPlace& place, int count)
+{
+    const int f = SplitTrailSegment(list, 0, place.index, 0, place.fraction);
+    return f == place.index && count == f + 1 ? count : f;
+}
+
 namespace {
 
 x_TrailData LeadElement(const x_Vector& start, const x_Vector& end)

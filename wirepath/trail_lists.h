@@ -36,6 +36,12 @@ int SplitTrailSegment(x_TrailDataArray& list, int flag, int i, std::uint8_t mark
 // Splits at cutting length d from the start (fromEnd 0) or the end (1),
 // counting role-0 elements only; records the place in `place`.
 int LocateTrailDistance(x_TrailDataArray& list, int fromEnd, std::uint8_t mark, double d, SplitPlace& place);
+// The partner list split where LocateTrailDistance split the other (from
+// the start) at `place`, before which that one has `count` elements: how
+// many the partner has before its split. A point across from the split
+// piece (a fillet one surface's offset passed over) is not split and goes
+// whole, so that both count as many. -1 when place is past its end.
+int SplitPartnerAt(x_TrailDataArray& list, const SplitPlace& place, int count);
 // Lead-in before the first element and lead-out after the last of list k;
 // with endAtCutOff the lead-out has length zero.
 void AddLeadInOut(TrailPath& path, int k, const LeadLines& lead, std::uint8_t endAtCutOff);
