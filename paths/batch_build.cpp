@@ -238,6 +238,38 @@ void OrderBatchPaths(int corner)
     OrderAndNumberPaths(list[first], first);
 }
 
+// "*3个图形未生成轨迹：未选中引线2个，生成失败1个"; one reason alone goes
+// without its count. Empty when every selected closed figure got a path.
+CString SkippedFiguresLine(const BatchRun& run)
+{
+    const struct { int count; const char16_t* why; } reasons[] = {
+        {run.leadUnselected, u"未选中引线"},
+        {run.leadMissing, u"没有可用引线"},
+        {run.failed, u"生成失败"},
+    };
+    int total = 0, kinds = 0;
+    for (const auto& r : reasons) {
+        total += r.count;
+        kinds += r.count > 0 ? 1 : 0;
+    }
+    CString line;
+    if (total == 0)
+        return line;
+    line.Format(u"*%d个图形未生成轨迹：", total);
+    bool first = true;
+    for (const auto& r : reasons) {
+        if (r.count == 0)
+            continue;
+        if (!first)
+            line += u"，";
+        first = false;
+        line += r.why;
+        if (kinds > 1)
+            line.AppendFormat(u"%d个", r.count);
+    }
+    return line;
+}
+
 } // namespace
 
 void ProcessBatchFigure(BatchRun& run, BatchFigure& f)
@@ -266,16 +298,24 @@ bool EndBatchRun(BatchRun& run)
     const bool kept = run.built > 0;
     const bool made = !run.cancelled && kept;
     const int corner = std::min<int>(run.m.batchFirstCorner, 3);
-    run.view.Later([made, kept, corner](CZorvaView& w) {
+    // A run that ended quietly while it left figures without a path let an
+    // incomplete job go to the machine.
+    const CString skipped = run.cancelled ? CString() : SkippedFiguresLine(run);
+    run.view.Later([made, kept, corner, skipped](CZorvaView& w) {
         w.SetCommand(0);
         // The built paths are one undo step of their own, those of a stopped
         // run too (they used to join the next command's step, whose undo
         // took them).
         if (kept)
             w.PurgeDegenerateEntities(0);
-        if (!made)
+        if (!made) {
+            if (!skipped.IsEmpty())
+                w.PrintLine(skipped);
             return;
+        }
         w.PrintLine(CString(u"轨迹生成->操作完成"));
+        if (!skipped.IsEmpty())
+            w.PrintLine(skipped);
         w.PrintSeparator();
         OrderBatchPaths(corner);
     });

@@ -80,8 +80,9 @@ bool FindLeadEnds(BatchRun& run, int lead, BatchFigure& f)
 }
 
 // The chain from the unit must come back to its start; each unit is taken
-// once and unselected.
-bool WalkClosedChain(BatchRun& run, BatchFigure& f)
+// once and unselected. A survey (counting what the run left) passes over
+// the units of figures already done and leaves the selection alone.
+bool WalkClosedChain(BatchRun& run, BatchFigure& f, bool survey = false)
 {
     CUnit& first = *run.Unit(f.unit);
     f.members.assign(1, f.unit);
@@ -100,7 +101,7 @@ bool WalkClosedChain(BatchRun& run, BatchFigure& f)
         run.index.Near(cur, near);
         int next = -1;
         for (int i : near) {
-            if (i == f.lead || run.taken[i] || !run.Free(i) || ClosedByItself(*run.Unit(i)))
+            if (i == f.lead || run.taken[i] || !run.Free(i) || ClosedByItself(*run.Unit(i)) || (survey && run.done[i]))
                 continue;
             CUnit& u = *run.Unit(i);
             if (u.GetStartPoint().IsEqual(cur) || u.GetEndPoint().IsEqual(cur)) {
@@ -117,7 +118,7 @@ bool WalkClosedChain(BatchRun& run, BatchFigure& f)
     }
     for (int i : f.members) {
         run.taken[i] = 0;
-        if (closed)
+        if (closed && !survey)
             run.Unit(i)->selected = 0;
     }
     return closed;
@@ -194,15 +195,23 @@ void FinishFigure(BatchRun& run, const BatchFigure& f)
     run.index.SetTail(g_pDoc->m_unitList.GetSize());
 }
 
+// A figure whose chain could not be collected counts as failed too.
+void BuildFigure(BatchRun& run, BatchFigure& f)
+{
+    if (CollectFigureChain(run, f))
+        ProcessBatchFigure(run, f);
+    if (!run.listing && !run.cancelled && !run.consumed[f.unit])
+        ++run.failed;
+    FinishFigure(run, f);
+}
+
 void LeadLineFigure(BatchRun& run, int lead)
 {
     BatchFigure f;
     if (!FindLeadEnds(run, lead, f) || !WalkClosedChain(run, f))
         return;
     f.dirCode = DirectionCode(run, *run.Unit(f.unit), f);
-    if (CollectFigureChain(run, f))
-        ProcessBatchFigure(run, f);
-    FinishFigure(run, f);
+    BuildFigure(run, f);
 }
 
 bool SelectedCandidate(const BatchRun& run, int i)
@@ -256,10 +265,36 @@ void CircleFigures(BatchRun& run)
         f.members.assign(1, i);
         ConstructedLead(run, *run.Unit(i), f);
         f.dirCode = run.m.batchReverse != 0 ? 1 : 2;
-        if (CollectFigureChain(run, f))
-            ProcessBatchFigure(run, f);
-        FinishFigure(run, f);
+        BuildFigure(run, f);
     }
+}
+
+// The selected closed figures that no lead line reached: each is walked
+// as the lead-line loop walks one, and an unselected line that would have
+// led into it gives the reason.
+void CountFiguresWithoutLead(BatchRun& run)
+{
+    std::vector<int> figureOf(run.n, -1);
+    std::vector<std::uint8_t> unselectedLead;
+    for (int i = 0; i < run.n && !run.Cancelled(); ++i) {
+        if (run.done[i] || figureOf[i] >= 0 || !SelectedCandidate(run, i))
+            continue;
+        BatchFigure f;
+        f.unit = i;
+        if (!WalkClosedChain(run, f, true))
+            continue;
+        for (int m : f.members)
+            figureOf[m] = static_cast<int>(unselectedLead.size());
+        unselectedLead.push_back(0);
+    }
+    for (int i = 0; i < run.n && !unselectedLead.empty() && !run.Cancelled(); ++i) {
+        BatchFigure f;
+        if (run.Free(i) && !run.Unit(i)->selected && run.Unit(i)->GetType() == kLine && FindLeadEnds(run, i, f)
+            && figureOf[f.unit] >= 0)
+            unselectedLead[figureOf[f.unit]] = 1;
+    }
+    for (std::uint8_t u : unselectedLead)
+        ++(u != 0 ? run.leadUnselected : run.leadMissing);
 }
 
 bool AnyCandidate(const BatchRun& run)
@@ -365,6 +400,8 @@ bool GenerateTrailsForSelection(CZorvaView& v, bool listing, int outer)
         g_ChainIndex = &run.index;
         LeadLineFigures(run);
         CircleFigures(run);
+        if (!listing)
+            CountFiguresWithoutLead(run);
         g_ChainIndex = nullptr;
         v.FreeTemporaryUnits(run.index.Count());
         ok = listing ? !run.cancelled : EndBatchRun(run);

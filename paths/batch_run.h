@@ -39,6 +39,10 @@ struct BatchRun {
     int pairGroup = 0;                  // last shared group of a two-path figure
     int figures = 0;
     int built = 0;
+    // Selected closed figures left without a path, by reason.
+    int failed = 0;
+    int leadUnselected = 0;
+    int leadMissing = 0;
     bool cancelled = false;
     UnitGridIndex index;
     std::vector<std::uint8_t> done, taken, examined, consumed;

@@ -7,6 +7,7 @@
 #include "paths/CZorvaTrial_create_sub.h"
 #include "paths/batch_paths.h"
 #include "paths/dcx_export.h"
+#include "paths/path_nesting.h"
 #include "paths/trail_generate.h"
 #include "platform/ui/message_box.h"
 #include "view/CZorvaView.h"
@@ -89,6 +90,7 @@ void InstallPaths()
     g_PathHooks.startPoint = &StartOf;
     g_PathHooks.endPoint = &EndOf;
     g_PathHooks.summary = &Summary;
+    g_PathHooks.holders = &PathHolders;
     g_PathHooks.writeDcx = &WriteDcxFile;
     if (!ToolDialogRegistered(CZorvaDoc::kDlgTrailCreate))
         RegisterToolDialog(CZorvaDoc::kDlgTrailCreate, &F3WithoutDialog);

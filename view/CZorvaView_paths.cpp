@@ -235,13 +235,20 @@ void CZorvaView::AddPathToExportOrder(CUnit* path)
         doc->m_unitList.Add(MakeTravelLine(from, m_lastOrderPoint));
 }
 
+// Without an order of the user's, the selected paths go in drawing-list
+// order with every path inside an outline before it (the drawing list put
+// an outline before its holes); an order the user gave is kept, and each
+// outline it cuts before a path inside is named before the file is written.
 int CZorvaView::CollectExportPaths()
 {
-    CZorvaDoc* doc = GetZorvaDoc();
-    if (doc != nullptr && g_SelectedTrailIds.IsEmpty())
-        for (CUnit* u : doc->m_unitList)
-            if (!u->deleted && u->role == kRolePath && u->selected)
-                AddExportPathId(u);
+    if (GetZorvaDoc() == nullptr)
+        return static_cast<int>(g_SelectedTrailIds.GetSize());
+    if (g_SelectedTrailIds.IsEmpty()) {
+        OrderSelectedPathsForExport();
+    } else {
+        for (const CString& line : ExportOrderWarnings())
+            PrintLine(line);
+    }
     return static_cast<int>(g_SelectedTrailIds.GetSize());
 }
 

@@ -40,6 +40,8 @@ struct PathHooks {
     x_Vector (*startPoint)(CUnit& path) = nullptr;
     x_Vector (*endPoint)(CUnit& path) = nullptr;
     PathSummary (*summary)(CUnit& path) = nullptr;
+    // For each path, the indices of the others whose closed contour holds it.
+    std::vector<std::vector<int>> (*holders)(const std::vector<CUnit*>& paths) = nullptr;
     // Writes the paths of g_SelectedTrailIds as a ".dcx" file.
     bool (*writeDcx)(const CString& path) = nullptr;
 };

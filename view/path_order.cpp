@@ -117,6 +117,92 @@ void OrderByNearness(std::vector<OrderEntry>& entries, bool alongX, const x_Vect
     entries.swap(ordered);
 }
 
+// For each entry, the entry of the deepest path (the one held by most)
+// among those that hold a path of it; -1 when none does.
+std::vector<int> HoldingEntries(int n, const std::vector<int>& owner, const std::vector<std::vector<int>>& holders)
+{
+    std::vector<int> deepest(n, -1);
+    for (size_t p = 0; p < owner.size(); ++p) {
+        int& best = deepest[owner[p]];
+        for (int h : holders[p])
+            if (owner[h] != owner[p] && (best < 0 || holders[h].size() > holders[best].size()))
+                best = h;
+    }
+    for (int& d : deepest)
+        d = d < 0 ? -1 : owner[d];
+    return deepest;
+}
+
+// Holding is strict (the holder's area is larger), so a ring can only come
+// from a pair that holds another pair by one path each; it is cut open.
+void BreakRings(std::vector<int>& holder)
+{
+    const int n = static_cast<int>(holder.size());
+    for (int i = 0; i < n; ++i) {
+        int at = holder[i];
+        for (int steps = 0; at >= 0 && at != i && steps < n; ++steps)
+            at = holder[at];
+        if (at == i)
+            holder[i] = -1;
+    }
+}
+
+void PlaceHeldFirst(int i, const std::vector<std::vector<int>>& held, std::vector<int>& out)
+{
+    for (int c : held[i])
+        PlaceHeldFirst(c, held, out);
+    out.push_back(i);
+}
+
+// A path inside the closed contour of another is cut before it: an entry
+// that nothing holds keeps its place and brings the entries it holds just
+// before itself, innermost first, each level in the order it had. A pair's
+// two paths are one entry, so they stay together.
+void NestHeldFirst(std::vector<OrderEntry>& entries, const CUnitArray& list)
+{
+    if (g_PathHooks.holders == nullptr || entries.size() < 2)
+        return;
+    std::vector<CUnit*> paths;
+    std::vector<int> owner;
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+        paths.push_back(entries[i].path);
+        owner.push_back(i);
+        if (entries[i].partnerIndex >= 0) {
+            paths.push_back(list[entries[i].partnerIndex]);
+            owner.push_back(i);
+        }
+    }
+    const std::vector<std::vector<int>> holders = g_PathHooks.holders(paths);
+    const int n = static_cast<int>(entries.size());
+    std::vector<int> holder = HoldingEntries(n, owner, holders);
+    BreakRings(holder);
+    std::vector<std::vector<int>> held(n);
+    for (int i = 0; i < n; ++i)
+        if (holder[i] >= 0)
+            held[holder[i]].push_back(i);
+    std::vector<int> order;
+    for (int i = 0; i < n; ++i)
+        if (holder[i] < 0)
+            PlaceHeldFirst(i, held, order);
+    std::vector<OrderEntry> nested;
+    for (int i : order)
+        nested.push_back(entries[i]);
+    entries.swap(nested);
+}
+
+void WriteExportOrder(std::vector<OrderEntry>& entries, CUnitArray& list)
+{
+    g_SelectedTrailIds.RemoveAll();
+    for (OrderEntry& e : entries) {
+        AddExportPathId(e.path);
+        e.path->selected = 1;
+        if (e.partnerIndex >= 0) {
+            AddExportPathId(list[e.partnerIndex]);
+            list[e.partnerIndex]->selected = 1;
+        }
+    }
+}
+
 } // namespace
 
 CUnit* MakeOrderLabel(const x_Vector& at, int number)
@@ -187,18 +273,11 @@ void NumberPathsForExport(CUnit* first, int index)
     const double toMin = alongX ? std::fabs(p0.x - min.x) : std::fabs(p0.y - min.y);
     const x_Vector c = (toMax <= toMin ? max : min) * 2.0;
     OrderByNearness(entries, alongX, min, c);
+    NestHeldFirst(entries, list);
     const int n = static_cast<int>(entries.size());
     // A pair's second path follows its first one in the export (it used to
     // be left out of the export altogether); the pair shares one number.
-    g_SelectedTrailIds.RemoveAll();
-    for (OrderEntry& e : entries) {
-        AddExportPathId(e.path);
-        e.path->selected = 1;
-        if (e.partnerIndex >= 0) {
-            AddExportPathId(list[e.partnerIndex]);
-            list[e.partnerIndex]->selected = 1;
-        }
-    }
+    WriteExportOrder(entries, list);
     CUnit* tool = nullptr;
     for (CUnit* u : list)
         if (tool == nullptr && !u->deleted && u->role == kRoleCutPoint)
@@ -224,4 +303,61 @@ void NumberPathsForExport(CUnit* first, int index)
 void OrderAndNumberPaths(CUnit* first, int index)
 {
     NumberPathsForExport(first, index);
+}
+
+void OrderSelectedPathsForExport()
+{
+    if (g_pDoc == nullptr)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(g_pDoc->m_listMutex);
+    CUnitArray& list = g_pDoc->m_unitList;
+    const GroupMembers groups = PathsByGroup(list);
+    std::vector<OrderEntry> entries;
+    for (int i = 0; i < list.GetSize(); ++i) {
+        CUnit* u = list[i];
+        if (u->deleted || u->role != kRolePath || !u->selected)
+            continue;
+        OrderEntry e;
+        e.path = u;
+        e.index = i;
+        FindPartner(list, groups, e, i + 1);
+        entries.push_back(e);
+    }
+    NestHeldFirst(entries, list);
+    WriteExportOrder(entries, list);
+}
+
+std::vector<CString> ExportOrderWarnings()
+{
+    std::vector<CString> lines;
+    if (g_pDoc == nullptr || g_PathHooks.holders == nullptr)
+        return lines;
+    std::lock_guard<std::recursive_mutex> lock(g_pDoc->m_listMutex);
+    std::unordered_map<std::uint64_t, CUnit*> live;
+    for (CUnit* u : g_pDoc->m_unitList)
+        if (!u->deleted && u->role == kRolePath)
+            live.emplace(u->unitId, u);
+    std::vector<CUnit*> paths;
+    std::vector<int> place;
+    for (int k = 0; k < g_SelectedTrailIds.GetSize(); ++k) {
+        const auto found = live.find(g_SelectedTrailIds[k]);
+        if (found == live.end())
+            continue;
+        paths.push_back(found->second);
+        place.push_back(k + 1);
+    }
+    const std::vector<std::vector<int>> holders = g_PathHooks.holders(paths);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        // Of the paths around it that come first, the innermost is named.
+        int named = -1;
+        for (int h : holders[i])
+            if (place[h] < place[i] && (named < 0 || holders[h].size() > holders[named].size()))
+                named = h;
+        if (named < 0)
+            continue;
+        CString line;
+        line.Format(u"*轨迹%d在轨迹%d之内，但排在其后切割", place[i], place[named]);
+        lines.push_back(line);
+    }
+    return lines;
 }

@@ -3,7 +3,10 @@
 // The export order of wire paths: number labels at their starts and the
 // travel lines between them, temporary entities that are never saved.
 
+#include <vector>
+
 #include "geometry/x_Vector.h"
+#include "platform/core/CString.h"
 
 class CUnit;
 
@@ -12,8 +15,15 @@ CUnit* MakeOrderLabel(const x_Vector& at, int number);
 // A temporary dotted travel line (role 3).
 CUnit* MakeTravelLine(const x_Vector& from, const x_Vector& to);
 // Orders the selected paths from first (drawing-list index) by nearness,
-// refills g_SelectedTrailIds and numbers them with travel lines.
+// each path inside another's closed contour before it, refills
+// g_SelectedTrailIds and numbers them with travel lines.
 void NumberPathsForExport(CUnit* first, int index);
 // The cutting order of a batch run: the selected paths from first (its
 // drawing-list index), each next one the nearest, numbered on the drawing.
 void OrderAndNumberPaths(CUnit* first, int index);
+// The selected paths into g_SelectedTrailIds in drawing-list order, each
+// path inside another's closed contour before it, a pair's paths together.
+void OrderSelectedPathsForExport();
+// One "*" line for each path of g_SelectedTrailIds that comes after a path
+// around it (the export keeps the order it was given).
+std::vector<CString> ExportOrderWarnings();
