@@ -10,15 +10,15 @@
 namespace {
 
 constexpr double kQuarterTurn = kPi / 2;
+constexpr double kSampleTurn = kPi / 4;
 // Areas closer than this are one contour cut twice, which holds nothing.
 constexpr double kSameArea = 1e-6;
 
 // The first pass of a path's lower list and the points that stand for it.
 struct Outline {
     std::vector<x_TrailData> loop;
-    std::vector<x_Vector> samples;      // start and middle of every element
-    x_Vector min, max;                  // box of the loop
-    x_Vector sampleMin, sampleMax;
+    std::vector<x_Vector> samples;      // points along every element
+    x_Vector min, max;                  // box of the elements
     double area = 0.0;                  // 0 unless closed
     bool closed = false;
     int group = 0;
@@ -113,21 +113,42 @@ void Widen(x_Vector& min, x_Vector& max, const x_Vector& a, const x_Vector& b, b
     max = first ? b : x_Vector::MaxCorner(max, b);
 }
 
+// The box of an arc: its ends and the points of the four axis directions
+// that it passes (its angles may lie in any range).
+void ArcBox(const x_TrailData& e, double sweep, x_Vector& lo, x_Vector& hi)
+{
+    for (int k = 0; k < 4; ++k) {
+        const double axis = k * kQuarterTurn;
+        double turn = std::fmod(sweep > 0 ? axis - e.startAngle : e.startAngle - axis, kTwoPi);
+        if (turn < 0)
+            turn += kTwoPi;
+        if (turn <= std::fabs(sweep)) {
+            const x_Vector p = e.centre + x_Vector::FromPolar(e.radius, axis);
+            Widen(lo, hi, p, p, false);
+        }
+    }
+}
+
+// Samples: a line's start and middle, an arc's start and a point every
+// eighth of a turn at most. They only matter where contours cross; the box
+// of the whole element keeps a bulge from passing unseen.
 void AddElement(Outline& o, const x_TrailData& e)
 {
     const bool first = o.loop.empty();
     const x_Vector s = ElementStartPoint(e), t = ElementEndPoint(e);
-    x_Vector mid = (s + t) * 0.5, lo = x_Vector::MinCorner(s, t), hi = x_Vector::MaxCorner(s, t);
-    if (e.IsArc()) {
-        mid = e.centre + x_Vector::FromPolar(e.radius, e.startAngle + ArcSweep(e) / 2);
-        ArcBounds(ArcOf(e), s, t, lo, hi);
-    }
+    x_Vector lo = x_Vector::MinCorner(s, t), hi = x_Vector::MaxCorner(s, t);
     o.loop.push_back(e);
-    Widen(o.min, o.max, lo, hi, first);
-    for (const x_Vector& p : {s, mid}) {
-        Widen(o.sampleMin, o.sampleMax, p, p, o.samples.empty());
-        o.samples.push_back(p);
+    if (e.IsArc()) {
+        const double sweep = ArcSweep(e);
+        ArcBox(e, sweep, lo, hi);
+        const int pieces = std::max(2, static_cast<int>(std::ceil(std::fabs(sweep) / kSampleTurn)));
+        for (int k = 0; k < pieces; ++k)
+            o.samples.push_back(e.centre + x_Vector::FromPolar(e.radius, e.startAngle + sweep * k / pieces));
+    } else {
+        o.samples.push_back(s);
+        o.samples.push_back((s + t) * 0.5);
     }
+    Widen(o.min, o.max, lo, hi, first);
 }
 
 Outline OutlineOf(CUnit* u)
@@ -155,7 +176,7 @@ bool Holds(const Outline& outer, const Outline& inner)
 {
     if (!outer.closed || inner.samples.empty() || (outer.group != 0 && outer.group == inner.group))
         return false;
-    if (!(inner.area < outer.area - kSameArea) || !Inside(inner.sampleMin, inner.sampleMax, outer))
+    if (!(inner.area < outer.area - kSameArea) || !Inside(inner.min, inner.max, outer))
         return false;
     return std::all_of(inner.samples.begin(), inner.samples.end(), [&](const x_Vector& p) { return Winds(outer, p); });
 }
@@ -169,12 +190,12 @@ std::vector<std::vector<int>> PathHolders(const std::vector<CUnit*>& paths)
     outlines.reserve(n);
     for (CUnit* u : paths)
         outlines.push_back(OutlineOf(u));
-    // Paths by the left edge of their samples: a holder looks only at those
-    // that begin inside its own width.
+    // Paths by their left edge: a holder looks only at those that begin
+    // inside its own width.
     std::vector<std::pair<double, int>> byLeft;
     for (int i = 0; i < n; ++i)
-        if (!outlines[i].samples.empty())
-            byLeft.emplace_back(outlines[i].sampleMin.x, i);
+        if (!outlines[i].loop.empty())
+            byLeft.emplace_back(outlines[i].min.x, i);
     std::sort(byLeft.begin(), byLeft.end());
     std::vector<std::vector<int>> holders(n);
     for (int h = 0; h < n; ++h) {

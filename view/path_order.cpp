@@ -154,10 +154,11 @@ void PlaceHeldFirst(int i, const std::vector<std::vector<int>>& held, std::vecto
     out.push_back(i);
 }
 
-// A path inside the closed contour of another is cut before it: an entry
-// that nothing holds keeps its place and brings the entries it holds just
-// before itself, innermost first, each level in the order it had. A pair's
-// two paths are one entry, so they stay together.
+// A path inside the closed contour of another is cut before it. The
+// entries keep their order but for that: each part (an entry and all it
+// holds) takes the place where its first entry stood, and within it every
+// level goes before the entry that holds it, innermost first. A pair's two
+// paths are one entry, so they stay together.
 void NestHeldFirst(std::vector<OrderEntry>& entries, const CUnitArray& list)
 {
     if (g_PathHooks.holders == nullptr || entries.size() < 2)
@@ -176,14 +177,23 @@ void NestHeldFirst(std::vector<OrderEntry>& entries, const CUnitArray& list)
     const int n = static_cast<int>(entries.size());
     std::vector<int> holder = HoldingEntries(n, owner, holders);
     BreakRings(holder);
+    // An entry joins its holder's list (or the roots) when the first entry
+    // of its own part is met, outermost first.
     std::vector<std::vector<int>> held(n);
-    for (int i = 0; i < n; ++i)
-        if (holder[i] >= 0)
-            held[holder[i]].push_back(i);
+    std::vector<int> roots, chain;
+    std::vector<std::uint8_t> met(n, 0);
+    for (int i = 0; i < n; ++i) {
+        chain.clear();
+        for (int a = i; a >= 0 && !met[a]; a = holder[a])
+            chain.push_back(a);
+        for (auto a = chain.rbegin(); a != chain.rend(); ++a) {
+            met[*a] = 1;
+            (holder[*a] < 0 ? roots : held[holder[*a]]).push_back(*a);
+        }
+    }
     std::vector<int> order;
-    for (int i = 0; i < n; ++i)
-        if (holder[i] < 0)
-            PlaceHeldFirst(i, held, order);
+    for (int r : roots)
+        PlaceHeldFirst(r, held, order);
     std::vector<OrderEntry> nested;
     for (int i : order)
         nested.push_back(entries[i]);

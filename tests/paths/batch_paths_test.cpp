@@ -393,3 +393,68 @@ TEST_F(BatchPaths, PathsBuiltBeforeEscAreAnUndoStepOfTheirOwn)
     EXPECT_TRUE(Paths().empty());
     EXPECT_EQ(drv->LiveEntities().size(), 4500u);
 }
+
+// The selected closed figures a run leaves without a path are counted in
+// one "*" line at its end, with the reasons; open chains are no figures,
+// and a path that failed counts beside its own line.
+TEST_F(BatchPaths, FiguresLeftWithoutAPathAreCountedAtTheEnd)
+{
+    enum Kind { kLead, kUnselectedLead, kNoLead, kOpenChain, kNotch };
+    const struct {
+        const char* name;
+        std::vector<Kind> figures;
+        size_t paths;
+        const char16_t* line;               // nullptr: no such line
+    } kCases[] = {
+        {"lead line not selected", {kLead, kLead, kUnselectedLead}, 2, u"*1个图形未生成轨迹：未选中引线"},
+        {"no lead line, an open chain beside", {kLead, kNoLead, kOpenChain}, 1, u"*1个图形未生成轨迹：没有可用引线"},
+        {"every reason", {kLead, kUnselectedLead, kNoLead, kNotch}, 1,
+         u"*3个图形未生成轨迹：未选中引线1个，没有可用引线1个，生成失败1个"},
+        {"no path at all", {kUnselectedLead, kNoLead}, 0, u"*2个图形未生成轨迹：未选中引线1个，没有可用引线1个"},
+        {"every figure built", {kLead, kLead}, 2, nullptr},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        drv->doc->FreeAllUnits();
+        drv->view->ClearOutput();
+        std::vector<CUnit*> unselect;
+        double x = 0.0;
+        for (const Kind k : c.figures) {
+            if (k == kLead || k == kUnselectedLead) {
+                Figure(x, 0);
+                if (k == kUnselectedLead)
+                    unselect.push_back(drv->doc->m_unitList[drv->doc->m_unitList.GetSize() - 1]);
+            } else if (k == kNoLead) {
+                Line(x, 0, x + 10, 0);
+                Line(x + 10, 0, x + 10, 6);
+                Line(x + 10, 6, x, 6);
+                Line(x, 6, x, 0);
+            } else if (k == kOpenChain) {
+                Line(x, 6, x, 0);
+                Line(x, 0, x + 10, 0);
+                Line(x + 10, 0, x + 10, 6);
+            } else {
+                // A notch 0.1 wide that the offset of 0.1 outside closes.
+                const double kNotch[][4] = {{0, 0, 10, 0},       {10, 0, 10, 6},   {10, 6, 5.05, 6},
+                                            {5.05, 6, 5.05, 4},  {5.05, 4, 4.95, 4}, {4.95, 4, 4.95, 6},
+                                            {4.95, 6, 0, 6},     {0, 6, 0, 0},     {5, -3, 5, 0}};
+                for (const auto& p : kNotch)
+                    Line(x + p[0], p[1], x + p[2], p[3]);
+            }
+            x += 30.0;
+        }
+        SelectAll();
+        for (CUnit* u : unselect)
+            u->selected = 0;
+        RunBatch(1);
+        EXPECT_EQ(Paths().size(), c.paths);
+        int counted = 0;
+        for (const CString& l : drv->Output())
+            counted += l.Find(u"个图形未生成轨迹") > 0 ? 1 : 0;
+        EXPECT_EQ(counted, c.line != nullptr ? 1 : 0);
+        if (c.line != nullptr) {
+            EXPECT_TRUE(Printed(c.line));
+        }
+        EXPECT_EQ(Printed(u"轨迹生成->未能创建轨迹"), c.paths == 0);
+    }
+}

@@ -61,16 +61,19 @@ protected:
         drv->doc->AppendUnit(t);
         return t;
     }
-    // Answers the built-in save dialog with the folder and name of path.
-    static ModalDialogScript::Handler SaveAs(const std::string& path)
+    // A closed square path from (x, y), side s.
+    CTrail* AddSquarePath(double x, double y, double s)
     {
-        return [path](CDialog& d) {
-            const std::filesystem::path p(path);
-            g_browseFolder = CString::FromUtf8(p.parent_path().string());
-            d.SetDlgItemText(1009, CString::FromUtf8(p.filename().string()));
-            d.PressButton(IDOK);
-            return IDCANCEL;
-        };
+        ++g_UnitIdCounter;
+        auto* t = new CTrail();
+        for (const x_TrailData& e : Polygon({{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}}))
+            t->trails[0].Add(e);
+        t->params.closedCut = 1;
+        t->extentMin = x_Vector(x, y);
+        t->extentMax = x_Vector(x + s, y + s);
+        t->complete = 1;
+        drv->doc->AppendUnit(t);
+        return t;
     }
     std::string Export(const std::string& name)
     {
@@ -255,5 +258,46 @@ TEST_F(DcxExport, PathsPickedAfterThePromptAreExportedOnConfirm)
         EXPECT_EQ(At<std::int32_t>(file, 12), 2);
         // The first record is the path clicked first (its lead starts at x 30).
         EXPECT_EQ(At<double>(file, 191 + 599 + 2 + 32), 30.0);
+    }
+}
+
+// Clicks after F5 that put an outline before the hole inside it: the line
+// naming both is there before the confirmation, and the file keeps the
+// order clicked.
+TEST_F(DcxExport, ClickedOrderCuttingAnOutlineFirstIsNamedAndKept)
+{
+    CTrail* hole = AddSquarePath(5, 5, 4);
+    CTrail* outline = AddSquarePath(0, 0, 20);
+    CTrail* beside = AddSquarePath(30, 0, 10);
+    drv->doc->OnExportWork();
+    drv->ClickAt({35, 0});
+    drv->ClickAt({10, 0});
+    drv->ClickAt({7, 5});
+    ASSERT_EQ(g_SelectedTrailIds.GetSize(), 3);
+    const CString warning(u"*轨迹3在轨迹2之内，但排在其后切割");
+    const std::string target = ArtifactPath("outline_first.dcx");
+    std::filesystem::remove(target);
+    bool warnedFirst = false;
+    {
+        ModalDialogScript dialogs;
+        dialogs.Then([&](CDialog&) {
+            warnedFirst = Printed(warning);
+            return IDOK;
+        });
+        dialogs.Then(SaveAs(target));
+        Key(13);
+        drv->Settle();
+    }
+    EXPECT_TRUE(warnedFirst);
+    int warnings = 0;
+    for (const CString& line : drv->Output())
+        warnings += line.Left(3) == CString(u"*轨迹") ? 1 : 0;
+    EXPECT_EQ(warnings, 1);
+    const Bytes file = ReadFile(target);
+    ASSERT_EQ(file.size(), 191 + RecordSize(*beside) + RecordSize(*outline) + RecordSize(*hole));
+    size_t at = 191;
+    for (const CTrail* t : {beside, outline, hole}) {
+        EXPECT_EQ(At<double>(file, at + 599 + 2 + 32), t->trails[0][0].start.x);
+        at += RecordSize(*t);
     }
 }

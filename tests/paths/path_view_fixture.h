@@ -22,6 +22,7 @@
 #include "paths/CTrail.h"
 #include "paths/paths_install.h"
 #include "platform/core/files.h"
+#include "platform/testing/dialog_answers.h"
 #include "tests/support/viewdriver/ViewDriver.h"
 #include "view/CZorvaView.h"
 #include "view/ViewState.h"
@@ -38,6 +39,18 @@ inline std::string ArtifactPath(const std::string& name)
     const std::string dir = std::string(ZORVA_TEST_BIN) + "/artifacts";
     std::filesystem::create_directories(dir);
     return dir + "/" + name;
+}
+
+// Answers the built-in save dialog with the folder and name of path.
+inline ModalDialogScript::Handler SaveAs(const std::string& path)
+{
+    return [path](CDialog& d) {
+        const std::filesystem::path p(path);
+        g_browseFolder = CString::FromUtf8(p.parent_path().string());
+        d.SetDlgItemText(1009, CString::FromUtf8(p.filename().string()));
+        d.PressButton(IDOK);
+        return IDCANCEL;
+    };
 }
 
 class PathViewTest : public testing::Test {
