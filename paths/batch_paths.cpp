@@ -36,12 +36,6 @@ bool IsFigureType(int type)
     return type == kCircle || type == kEllipse;
 }
 
-bool ClosedByItself(CUnit& u)
-{
-    const int t = u.GetType();
-    return IsFigureType(t) || (t == kSpline && u.geometry.spline.closed != 0);
-}
-
 // The first unit in drawing order, other than the lead line, under point.
 int FirstUnder(BatchRun& run, const x_Vector& p, int lead, std::vector<int>& near)
 {
@@ -56,33 +50,9 @@ int FirstUnder(BatchRun& run, const x_Vector& p, int lead, std::vector<int>& nea
     return -1;
 }
 
-// The lead-in end: the first unit (drawing order) touched by the start or
-// else by the end of the line; the other end must touch nothing.
-bool FindLeadEnds(BatchRun& run, int lead, BatchFigure& f)
-{
-    CUnit& l = *run.Unit(lead);
-    const x_Vector ends[2] = {l.geometry.line.p1, l.geometry.line.p2};
-    std::vector<int> near;
-    const int atStart = FirstUnder(run, ends[0], lead, near);
-    const int atEnd = FirstUnder(run, ends[1], lead, near);
-    int hit = atStart, k = 0;
-    if (atStart < 0 || (atEnd >= 0 && atEnd < atStart)) {
-        hit = atEnd;
-        k = 1;
-    }
-    if (hit < 0 || (k == 0 ? atEnd : atStart) >= 0)
-        return false;
-    f.unit = hit;
-    f.lead = lead;
-    f.leadIn = ends[k];
-    f.thread = ends[1 - k];
-    return true;
-}
-
 // The chain from the unit must come back to its start; each unit is taken
-// once and unselected. A survey (counting what the run left) passes over
-// the units of figures already done and leaves the selection alone.
-bool WalkClosedChain(BatchRun& run, BatchFigure& f, bool survey = false)
+// once and unselected.
+bool WalkClosedChain(BatchRun& run, BatchFigure& f)
 {
     CUnit& first = *run.Unit(f.unit);
     f.members.assign(1, f.unit);
@@ -101,7 +71,7 @@ bool WalkClosedChain(BatchRun& run, BatchFigure& f, bool survey = false)
         run.index.Near(cur, near);
         int next = -1;
         for (int i : near) {
-            if (i == f.lead || run.taken[i] || !run.Free(i) || ClosedByItself(*run.Unit(i)) || (survey && run.done[i]))
+            if (i == f.lead || run.taken[i] || !run.Free(i) || ClosedByItself(*run.Unit(i)))
                 continue;
             CUnit& u = *run.Unit(i);
             if (u.GetStartPoint().IsEqual(cur) || u.GetEndPoint().IsEqual(cur)) {
@@ -118,7 +88,7 @@ bool WalkClosedChain(BatchRun& run, BatchFigure& f, bool survey = false)
     }
     for (int i : f.members) {
         run.taken[i] = 0;
-        if (closed && !survey)
+        if (closed)
             run.Unit(i)->selected = 0;
     }
     return closed;
@@ -269,34 +239,6 @@ void CircleFigures(BatchRun& run)
     }
 }
 
-// The selected closed figures that no lead line reached: each is walked
-// as the lead-line loop walks one, and an unselected line that would have
-// led into it gives the reason.
-void CountFiguresWithoutLead(BatchRun& run)
-{
-    std::vector<int> figureOf(run.n, -1);
-    std::vector<std::uint8_t> unselectedLead;
-    for (int i = 0; i < run.n && !run.Cancelled(); ++i) {
-        if (run.done[i] || figureOf[i] >= 0 || !SelectedCandidate(run, i))
-            continue;
-        BatchFigure f;
-        f.unit = i;
-        if (!WalkClosedChain(run, f, true))
-            continue;
-        for (int m : f.members)
-            figureOf[m] = static_cast<int>(unselectedLead.size());
-        unselectedLead.push_back(0);
-    }
-    for (int i = 0; i < run.n && !unselectedLead.empty() && !run.Cancelled(); ++i) {
-        BatchFigure f;
-        if (run.Free(i) && !run.Unit(i)->selected && run.Unit(i)->GetType() == kLine && FindLeadEnds(run, i, f)
-            && figureOf[f.unit] >= 0)
-            unselectedLead[figureOf[f.unit]] = 1;
-    }
-    for (std::uint8_t u : unselectedLead)
-        ++(u != 0 ? run.leadUnselected : run.leadMissing);
-}
-
 bool AnyCandidate(const BatchRun& run)
 {
     for (int i = 0; i < run.n; ++i)
@@ -368,6 +310,33 @@ void RestoreFlags(const std::vector<SavedFlags>& saved)
 
 } // namespace
 
+bool ClosedByItself(CUnit& u)
+{
+    const int t = u.GetType();
+    return IsFigureType(t) || (t == kSpline && u.geometry.spline.closed != 0);
+}
+
+bool FindLeadEnds(BatchRun& run, int lead, BatchFigure& f)
+{
+    CUnit& l = *run.Unit(lead);
+    const x_Vector ends[2] = {l.geometry.line.p1, l.geometry.line.p2};
+    std::vector<int> near;
+    const int atStart = FirstUnder(run, ends[0], lead, near);
+    const int atEnd = FirstUnder(run, ends[1], lead, near);
+    int hit = atStart, k = 0;
+    if (atStart < 0 || (atEnd >= 0 && atEnd < atStart)) {
+        hit = atEnd;
+        k = 1;
+    }
+    if (hit < 0 || (k == 0 ? atEnd : atStart) >= 0)
+        return false;
+    f.unit = hit;
+    f.lead = lead;
+    f.leadIn = ends[k];
+    f.thread = ends[1 - k];
+    return true;
+}
+
 CUnit* BatchRun::Unit(int i) const
 {
     return g_pDoc->m_unitList[i];
@@ -400,8 +369,8 @@ bool GenerateTrailsForSelection(CZorvaView& v, bool listing, int outer)
         g_ChainIndex = &run.index;
         LeadLineFigures(run);
         CircleFigures(run);
-        if (!listing)
-            CountFiguresWithoutLead(run);
+        if (!listing && !run.cancelled)
+            CountFiguresLeft(run);
         g_ChainIndex = nullptr;
         v.FreeTemporaryUnits(run.index.Count());
         ok = listing ? !run.cancelled : EndBatchRun(run);

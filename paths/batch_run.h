@@ -53,6 +53,15 @@ struct BatchRun {
     bool Free(int i) const;
 };
 
+// Closed by itself: a circle, an ellipse, a closed spline.
+bool ClosedByItself(CUnit& u);
+// The lead-in end: the first unit (drawing order) touched by the start or
+// else by the end of the line; the other end must touch nothing. False
+// when the line is no lead line.
+bool FindLeadEnds(BatchRun& run, int lead, BatchFigure& f);
+// After the run's loops: counts by reason the selected closed figures
+// that got no path (their failures are counted as they happen).
+void CountFiguresLeft(BatchRun& run);
 // Builds the path or paths of a figure whose chain is in
 // g_CreateTrailPoints (listing: numbers it instead).
 void ProcessBatchFigure(BatchRun& run, BatchFigure& figure);
