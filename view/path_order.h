@@ -19,7 +19,8 @@ CUnit* MakeTravelLine(const x_Vector& from, const x_Vector& to);
 // g_SelectedTrailIds and numbers them with travel lines.
 void NumberPathsForExport(CUnit* first, int index);
 // The cutting order of a batch run: the selected paths from first (its
-// drawing-list index), each next one the nearest, numbered on the drawing.
+// drawing-list index), each next one the nearest, each path inside
+// another's closed contour before it, numbered on the drawing.
 void OrderAndNumberPaths(CUnit* first, int index);
 // The selected paths into g_SelectedTrailIds in drawing-list order, each
 // path inside another's closed contour before it, a pair's paths together.
