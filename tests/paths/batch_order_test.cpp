@@ -29,14 +29,7 @@ protected:
     void SetUp() override
     {
         PathViewTest::SetUp();
-        MachiningSettings& m = g_MachiningSettings;
-        m.batchMode = 0;
-        m.batchReverse = 0;
-        m.batchFirstCorner = 0;
-        m.batchLeadAngle = 0.0;
-        m.batchLeadLength = 2.0;
-        m.batchReturnToThread = 1;
-        m.batchPauseAfterFirst = 0;
+        SetBatchDefaults();
     }
     CUnit* Line(double x1, double y1, double x2, double y2) { return AddUnit(new CLine(x1, y1, x2, y2)); }
     std::vector<CUnit*> Rectangle(double x, double y, double w, double h)

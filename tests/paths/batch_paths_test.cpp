@@ -17,14 +17,7 @@ protected:
     void SetUp() override
     {
         PathViewTest::SetUp();
-        MachiningSettings& m = g_MachiningSettings;
-        m.batchMode = 0;
-        m.batchReverse = 0;
-        m.batchFirstCorner = 0;
-        m.batchLeadAngle = 0.0;
-        m.batchLeadLength = 2.0;
-        m.batchOuter = 1;
-        m.batchReturnToThread = 1;
+        SetBatchDefaults();
     }
     CUnit* Add(CUnit* u) { return AddUnit(u); }
     void Line(double x1, double y1, double x2, double y2) { Add(new CLine(x1, y1, x2, y2)); }

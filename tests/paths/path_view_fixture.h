@@ -76,6 +76,21 @@ protected:
         drv.reset();
     }
 
+    // One path per figure, cut forwards from the lower left corner, lead
+    // angle 0, outer circles led in from 2 mm out, pairs from the
+    // threading point.
+    static void SetBatchDefaults()
+    {
+        MachiningSettings& m = g_MachiningSettings;
+        m.batchMode = 0;
+        m.batchReverse = 0;
+        m.batchFirstCorner = 0;
+        m.batchLeadAngle = 0.0;
+        m.batchLeadLength = 2.0;
+        m.batchOuter = 1;
+        m.batchReturnToThread = 1;
+        m.batchPauseAfterFirst = 0;
+    }
     // Waits for the worker and shows what it handed back.
     void Finish()
     {
