@@ -3,22 +3,25 @@
 #include <cstddef>
 #include <cstdint>
 
-// MD5 message digest (RFC 1321) of a memory block or a file. Callers use the
-// raw 16-byte digest as an integrity tag.
+struct evp_md_ctx_st;
+
+// MD5 message digest (RFC 1321) of a memory block or a file, by libcrypto.
+// Callers use the raw 16-byte digest as an integrity tag.
 class CMD5Checksum {
 public:
     CMD5Checksum();
-    virtual ~CMD5Checksum() = default;
+    virtual ~CMD5Checksum();
+    CMD5Checksum(CMD5Checksum&& other) noexcept;
+    CMD5Checksum& operator=(CMD5Checksum&& other) noexcept;
+    CMD5Checksum(const CMD5Checksum&) = delete;
+    CMD5Checksum& operator=(const CMD5Checksum&) = delete;
 
     void Update(const uint8_t* data, size_t length);
+    // The digest of everything taken in; the object then starts anew.
     void Final(uint8_t digest[16]);
 
 private:
-    void Transform(const uint8_t block[64]);
-
-    uint8_t m_buffer[64];
-    uint32_t m_count[2]; // bit count, low word first
-    uint32_t m_state[4];
+    evp_md_ctx_st* m_context;
 };
 
 void MD5OfBuffer(uint8_t out[16], size_t length, const void* data);
