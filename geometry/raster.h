@@ -8,6 +8,7 @@
 #include "geometry/SolidBatch.h"
 #include "geometry/SolidWalk.h"
 #include "geometry/view_transform.h"
+#include "platform/core/simd_variant.h"
 #include "platform/gdi/RowDamage.h"
 
 // RGB565 of a COLORREF (0x00BBGGRR).
@@ -68,12 +69,10 @@ inline void SolidClosedForm(std::uint8_t* at, std::ptrdiff_t majStep, std::ptrdi
     }
 }
 
-// The loops of the closed form; all draw the same pixels, and
-// DrawSolidInside takes AVX2 where the processor has it.
-enum class LinePixelLoop { scalar, avx2 };
-bool HasLinePixelLoop(LinePixelLoop loop);
-inline const bool kSolidLinesAvx2 = HasLinePixelLoop(LinePixelLoop::avx2);
-#if defined(__x86_64__)
+// The loops of the closed form: plain, and AVX2 where the process chose it
+// (the SSE2 variant takes the plain loop); all draw the same pixels.
+inline const bool kSolidLinesAvx2 = ChosenSimdVariant() == SimdVariant::avx2;
+#if ZORVA_X86_SIMD
 // Four steps at once, the last four sharing out the steps that remain.
 void SolidClosedFormAvx2(std::uint8_t* at, std::ptrdiff_t majStep, std::ptrdiff_t minStep, std::int64_t n,
                          std::int64_t m, std::uint16_t word);
@@ -96,7 +95,7 @@ void SolidClosedFormAvx2(std::uint8_t* at, std::ptrdiff_t majStep, std::ptrdiff_
 // A walk of 0 < n < kClosedFormSteps steps by this processor's loop.
 [[gnu::always_inline]] inline void DrawSolidWalk(const SolidWalk& w, std::uint16_t word)
 {
-#if defined(__x86_64__)
+#if ZORVA_X86_SIMD
     if (kSolidLinesAvx2) {
         SolidClosedFormAvx2(w.at, w.majStep, w.minStep, w.n, w.m, word);
         return;
@@ -104,8 +103,10 @@ void SolidClosedFormAvx2(std::uint8_t* at, std::ptrdiff_t majStep, std::ptrdiff_
 #endif
     SolidClosedForm(w.at, w.majStep, w.minStep, w.n, w.m, word);
 }
-// Walks one after another by this processor's loop, without a call each
-// (what a frame's batch held).
+// Walks one after another by the given loop (avx2, or plain for the
+// others), without a call each (what a frame's batch held).
+void DrawSolidWalks(SimdVariant loop, const SolidWalk* walks, std::size_t count, std::uint16_t word);
+// The same by this process's loop.
 void DrawSolidWalks(const SolidWalk* walks, std::size_t count, std::uint16_t word);
 
 // A solid segment with both ends on a raster of the given stride, in the
@@ -154,34 +155,53 @@ inline void DrawLineCurrentStyle(std::uint8_t* raster, std::int32_t x0, std::int
 // cost a frame fewer steps than the pixels of the ends and then the
 // raster's four tests.
 void DrawWorldLineCurrentStyleGeneral(std::uint8_t* raster, const x_Vector& a, const x_Vector& b);
+// The common line's pixels, both ends on the raster and apart: held by the
+// frame's batch, or drawn.
+[[gnu::always_inline]] inline void DrawSolidOnRaster(std::uint8_t* raster, const x_Vector& a, const x_Vector& b,
+                                                     std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                                                     std::int32_t y1)
+{
+    if (RowDamage* const damage = g_RasterDamage)
+        damage->MarkSegment(x0, y0, x1, y1);
+    const SolidWalk walk = SolidWalkOf(raster, g_RasterStride, x0, y0, x1, y1);
+    if (walk.n >= kClosedFormSteps) {
+        DrawWorldLineCurrentStyleGeneral(raster, a, b);
+        return;
+    }
+    if (SolidBatch* const batch = g_RasterBatch)
+        batch->Hold(walk, g_RasterColor565);
+    else
+        DrawSolidWalk(walk, g_RasterColor565);
+}
 [[gnu::always_inline]] inline void DrawWorldLineCurrentStyle(std::uint8_t* raster, const x_Vector& a,
                                                              const x_Vector& b)
 {
-#if defined(__SSE2__)
     const std::uint8_t style = g_RasterDrawStyle;
-    __m128i p;
-    if (raster != nullptr && (style == 0 || style > 3) && g_RasterDrawColor == g_RasterColor
-        && WorldToRasterPixels(a, b, g_RasterWidth, g_RasterHeight, p)) {
-        const auto first = static_cast<std::uint64_t>(_mm_cvtsi128_si64(p));
-        const auto second = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(p, p)));
-        const auto x0 = static_cast<std::int32_t>(first), y0 = static_cast<std::int32_t>(first >> 32);
-        const auto x1 = static_cast<std::int32_t>(second), y1 = static_cast<std::int32_t>(second >> 32);
-        // Ends that meet draw nothing.
-        if (first == second)
-            return;
-        if (RowDamage* const damage = g_RasterDamage)
-            damage->MarkSegment(x0, y0, x1, y1);
-        const SolidWalk walk = SolidWalkOf(raster, g_RasterStride, x0, y0, x1, y1);
-        if (walk.n >= kClosedFormSteps) {
+    if (raster == nullptr || (style != 0 && style <= 3) || g_RasterDrawColor != g_RasterColor) {
+        DrawWorldLineCurrentStyleGeneral(raster, a, b);
+        return;
+    }
+#if ZORVA_X86_SIMD
+    if (kWorldPixelsLoop != SimdVariant::plain) {
+        __m128i p;
+        if (!WorldToRasterLanes(a, b, g_RasterWidth, g_RasterHeight, p)) {
             DrawWorldLineCurrentStyleGeneral(raster, a, b);
             return;
         }
-        if (SolidBatch* const batch = g_RasterBatch)
-            batch->Hold(walk, g_RasterColor565);
-        else
-            DrawSolidWalk(walk, g_RasterColor565);
+        const auto first = static_cast<std::uint64_t>(_mm_cvtsi128_si64(p));
+        const auto second = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(p, p)));
+        // Ends that meet draw nothing.
+        if (first != second)
+            DrawSolidOnRaster(raster, a, b, static_cast<std::int32_t>(first), static_cast<std::int32_t>(first >> 32),
+                              static_cast<std::int32_t>(second), static_cast<std::int32_t>(second >> 32));
         return;
     }
 #endif
-    DrawWorldLineCurrentStyleGeneral(raster, a, b);
+    SegmentPixels p;
+    if (!WorldToRasterPixels(a, b, g_RasterWidth, g_RasterHeight, p)) {
+        DrawWorldLineCurrentStyleGeneral(raster, a, b);
+        return;
+    }
+    if (p.x0 != p.x1 || p.y0 != p.y1)
+        DrawSolidOnRaster(raster, a, b, p.x0, p.y0, p.x1, p.y1);
 }

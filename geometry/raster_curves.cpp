@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
+#include "platform/core/simd_variant.h"
+
+#if ZORVA_X86_SIMD
 #include <immintrin.h>
 #endif
 
@@ -13,7 +15,6 @@
 #include "geometry/raster.h"
 #include "geometry/sin_cos.h"
 #include "geometry/view_transform.h"
-#include "platform/core/cpu_features.h"
 #include "platform/gdi/RowDamage.h"
 
 namespace {
@@ -98,7 +99,22 @@ inline void PlotEnd(std::uint16_t* pixels, std::ptrdiff_t strideWords, const Arc
     pixels[row * strideWords + col] = word;
 }
 
-#if defined(__SSE2__)
+// Point by point: the products and sums of the vector loops, one lane at a
+// time.
+inline void ArcLoopPlain(std::uint16_t* pixels, std::ptrdiff_t strideWords, ArcSteps a, std::uint16_t word)
+{
+    for (int g = 0; g < a.groups; ++g) {
+        for (int i = 0; i < 4; ++i) {
+            PlotEnd(pixels, strideWords, a, a.x[i], a.y[i], word);
+            const double turned = a.x[i] * a.c4 - a.y[i] * a.s4;
+            a.y[i] = a.y[i] * a.c4 + a.x[i] * a.s4;
+            a.x[i] = turned;
+        }
+    }
+    PlotEnd(pixels, strideWords, a, a.x[0], a.y[0], word);
+}
+
+#if ZORVA_X86_SIMD
 // Column and row in 16 bits each, then column + row * strideWords by one
 // multiply-add (the raster is narrower and lower than 2^15 and its rows
 // shorter than 2^16 bytes); four points' indices at once.
@@ -142,28 +158,12 @@ inline void ArcLoopSse2(std::uint16_t* pixels, std::ptrdiff_t strideWords, const
     }
     PlotEnd(pixels, strideWords, a, _mm_cvtsd_f64(x01), _mm_cvtsd_f64(y01), word);
 }
-#else
-inline void ArcLoopSse2(std::uint16_t* pixels, std::ptrdiff_t strideWords, ArcSteps a, std::uint16_t word)
-{
-    for (int g = 0; g < a.groups; ++g) {
-        for (int i = 0; i < 4; ++i) {
-            PlotEnd(pixels, strideWords, a, a.x[i], a.y[i], word);
-            const double turned = a.x[i] * a.c4 - a.y[i] * a.s4;
-            a.y[i] = a.y[i] * a.c4 + a.x[i] * a.s4;
-            a.x[i] = turned;
-        }
-    }
-    PlotEnd(pixels, strideWords, a, a.x[0], a.y[0], word);
-}
-#endif
-
 void DrawSolidArcSse2(std::uint16_t* pixels, std::ptrdiff_t strideWords, double cx, double cy, double r,
                       const TurnedAngle& start, double sweep, std::uint16_t word)
 {
     ArcLoopSse2(pixels, strideWords, FirstSteps(cx, cy, r, start, sweep), word);
 }
 
-#if defined(__x86_64__)
 // A curve's loop in registers: its four points, their x and their y, the
 // turn of four steps and the centre.
 struct CurveLanes {
@@ -294,11 +294,27 @@ inline bool SolidInside(std::uint8_t pattern, double cx, double cy, double r, st
            && w < 32768 && h < 32768 && g_RasterStride % 2 == 0 && g_RasterStride < 65536;
 }
 
-#if defined(__x86_64__)
 // Chosen as the program starts: a local static's guard, taken on each
 // call, cost the curve's values their registers.
-const bool kAvx2Loop = HasArcPointLoop(ArcPointLoop::avx2);
+const SimdVariant kArcLoop = ChosenSimdVariant();
+
+// One curve by the given loop.
+void DrawSolidArcBy(SimdVariant loop, std::uint16_t* pixels, std::ptrdiff_t strideWords, double cx, double cy,
+                    double r, const TurnedAngle& start, double sweep, std::uint16_t word)
+{
+#if ZORVA_X86_SIMD
+    if (loop == SimdVariant::avx2) {
+        DrawSolidArcAvx2(pixels, strideWords, cx, cy, r, start, sweep, word);
+        return;
+    }
+    if (loop == SimdVariant::sse2) {
+        DrawSolidArcSse2(pixels, strideWords, cx, cy, r, start, sweep, word);
+        return;
+    }
 #endif
+    (void)loop;
+    ArcLoopPlain(pixels, strideWords, FirstSteps(cx, cy, r, start, sweep), word);
+}
 
 // By the loop of this processor, in the converted colour: with no call
 // but the loop's, the curve's values stay in their registers. During a
@@ -312,13 +328,7 @@ void DrawSolidInConvertedColour(std::uint8_t* raster, double cx, double cy, doub
         batch->HoldCurve(cx, cy, r, start.cos, start.sin, sweep, pixels, g_RasterStride / 2, g_RasterColor565);
         return;
     }
-#if defined(__x86_64__)
-    if (kAvx2Loop) {
-        DrawSolidArcAvx2(pixels, g_RasterStride / 2, cx, cy, r, start, sweep, g_RasterColor565);
-        return;
-    }
-#endif
-    DrawSolidArcSse2(pixels, g_RasterStride / 2, cx, cy, r, start, sweep, g_RasterColor565);
+    DrawSolidArcBy(kArcLoop, pixels, g_RasterStride / 2, cx, cy, r, start, sweep, g_RasterColor565);
 }
 
 // Out of line: a frame changes colour seldom, and the call would otherwise
@@ -390,7 +400,7 @@ void DrawSolidInside(std::uint8_t* raster, double cx, double cy, double r, const
 
 } // namespace
 
-void DrawHeldCurves(ArcPointLoop loop, HeldCurves& h, std::size_t count, std::uint16_t word)
+void DrawHeldCurves(SimdVariant loop, HeldCurves& h, std::size_t count, std::uint16_t word)
 {
     if (count == 0)
         return;
@@ -404,45 +414,27 @@ void DrawHeldCurves(ArcPointLoop loop, HeldCurves& h, std::size_t count, std::ui
         h.pixels[j] = h.pixels[count - 1];
         h.strideWords[j] = h.strideWords[count - 1];
     }
-#if defined(__x86_64__)
-    if (loop == ArcPointLoop::avx2) {
+#if ZORVA_X86_SIMD
+    if (loop == SimdVariant::avx2) {
         DrawHeldCurvesAvx2(h, count, word);
         return;
     }
 #endif
-    (void)loop;
     for (std::size_t i = 0; i < count; ++i)
-        ArcLoopSse2(h.pixels[i], h.strideWords[i],
-                    FirstSteps(h.cx[i], h.cy[i], h.r[i], TurnedAngle{0.0, h.cos[i], h.sin[i]}, h.sweep[i]), word);
+        DrawSolidArcBy(loop, h.pixels[i], h.strideWords[i], h.cx[i], h.cy[i], h.r[i],
+                       TurnedAngle{0.0, h.cos[i], h.sin[i]}, h.sweep[i], word);
 }
 
 void DrawHeldCurves(HeldCurves& curves, std::size_t count, std::uint16_t word)
 {
-#if defined(__x86_64__)
-    DrawHeldCurves(kAvx2Loop ? ArcPointLoop::avx2 : ArcPointLoop::sse2, curves, count, word);
-#else
-    DrawHeldCurves(ArcPointLoop::sse2, curves, count, word);
-#endif
+    DrawHeldCurves(kArcLoop, curves, count, word);
 }
 
-bool HasArcPointLoop(ArcPointLoop loop)
-{
-    return loop == ArcPointLoop::sse2 || ProcessorHasAvx2();
-}
-
-void DrawSolidArcRGB565(ArcPointLoop loop, std::uint8_t* raster, std::ptrdiff_t stride, double cx, double cy,
+void DrawSolidArcRGB565(SimdVariant loop, std::uint8_t* raster, std::ptrdiff_t stride, double cx, double cy,
                         double r, double start, double sweep, std::uint16_t word)
 {
     DrawHeldBatch();
-    auto* const pixels = reinterpret_cast<std::uint16_t*>(raster);
-#if defined(__x86_64__)
-    if (loop == ArcPointLoop::avx2) {
-        DrawSolidArcAvx2(pixels, stride / 2, cx, cy, r, Turned(start), sweep, word);
-        return;
-    }
-#endif
-    (void)loop;
-    DrawSolidArcSse2(pixels, stride / 2, cx, cy, r, Turned(start), sweep, word);
+    DrawSolidArcBy(loop, reinterpret_cast<std::uint16_t*>(raster), stride / 2, cx, cy, r, Turned(start), sweep, word);
 }
 
 double ChordsPerRadian(double radiusPixels)

@@ -16,6 +16,7 @@
 #include "geometry/ArcSteps.h"
 #include "geometry/sin_cos.h"
 #include "geometry/x_Vector.h"
+#include "platform/core/simd_variant.h"
 
 // Chords per radian for a curve of radius r pixels: a chord of angle a
 // strays r (1 - cos(a / 2)) ~ r a^2 / 8 from the curve; a quarter pixel
@@ -33,21 +34,19 @@ void DrawArcRGB565(std::uint8_t* raster, const x_Vector& centre, double radius, 
 void DrawArcRGB565(std::uint8_t* raster, const x_Vector& centre, double radius, const TurnedAngle& start,
                    double sweep, std::uint32_t colour, std::uint8_t pattern);
 
-// The loops that draw a solid curve wholly on the raster point by point;
-// both draw the same pixels, and DrawArcRGB565 takes AVX2 where the
-// processor has it. SSE2 stands for the portable loop elsewhere.
-enum class ArcPointLoop { sse2, avx2 };
-bool HasArcPointLoop(ArcPointLoop loop);
+// The loops that draw a solid curve wholly on the raster point by point,
+// plain, SSE2 and AVX2, all draw the same pixels; DrawArcRGB565 takes the
+// process's (platform/core/simd_variant.h).
 
 // DrawArcRGB565's solid arc with its centre and radius in pixels (rows
-// downwards), in one RGB565 word, by the given loop. The circle lies two
-// pixels or more inside a raster narrower and lower than 2^15 pixels, with
-// rows shorter than 2^16 bytes.
-void DrawSolidArcRGB565(ArcPointLoop loop, std::uint8_t* raster, std::ptrdiff_t stride, double cx, double cy,
+// downwards), in one RGB565 word, by the given loop (one the processor
+// runs). The circle lies two pixels or more inside a raster narrower and
+// lower than 2^15 pixels, with rows shorter than 2^16 bytes.
+void DrawSolidArcRGB565(SimdVariant loop, std::uint8_t* raster, std::ptrdiff_t stride, double cx, double cy,
                         double r, double start, double sweep, std::uint16_t word);
 // The first count curves a frame's batch held, each drawing the pixels of
 // DrawSolidArcRGB565, by the given loop; the lanes past count, up to a
 // multiple of four, are filled with the last curve first.
-void DrawHeldCurves(ArcPointLoop loop, HeldCurves& curves, std::size_t count, std::uint16_t word);
-// The same by the loop of this processor.
+void DrawHeldCurves(SimdVariant loop, HeldCurves& curves, std::size_t count, std::uint16_t word);
+// The same by the process's loop.
 void DrawHeldCurves(HeldCurves& curves, std::size_t count, std::uint16_t word);

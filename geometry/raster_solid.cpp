@@ -1,16 +1,10 @@
 #include "geometry/raster.h"
-#include "platform/core/cpu_features.h"
 
-#if defined(__x86_64__)
+#if ZORVA_X86_SIMD
 #include <immintrin.h>
 #endif
 
-bool HasLinePixelLoop(LinePixelLoop loop)
-{
-    return loop == LinePixelLoop::scalar || ProcessorHasAvx2();
-}
-
-#if defined(__x86_64__)
+#if ZORVA_X86_SIMD
 namespace {
 
 // Steps k..k+3 from at (step k's major offset): the minor offset's whole
@@ -72,14 +66,20 @@ __attribute__((target("avx2"))) void SolidClosedFormAvx2(std::uint8_t* at, std::
 }
 #endif
 
-void DrawSolidWalks(const SolidWalk* walks, std::size_t count, std::uint16_t word)
+void DrawSolidWalks(SimdVariant loop, const SolidWalk* walks, std::size_t count, std::uint16_t word)
 {
-#if defined(__x86_64__)
-    if (kSolidLinesAvx2) {
+#if ZORVA_X86_SIMD
+    if (loop == SimdVariant::avx2) {
         SolidWalksAvx2(walks, count, word);
         return;
     }
 #endif
+    (void)loop;
     for (std::size_t i = 0; i < count; ++i)
         SolidClosedForm(walks[i].at, walks[i].majStep, walks[i].minStep, walks[i].n, walks[i].m, word);
+}
+
+void DrawSolidWalks(const SolidWalk* walks, std::size_t count, std::uint16_t word)
+{
+    DrawSolidWalks(kSolidLinesAvx2 ? SimdVariant::avx2 : SimdVariant::plain, walks, count, word);
 }

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "geometry/GeometryState.h"
 #include "geometry/x_Vector.h"
+#include "platform/core/simd_variant.h"
 #include "platform/gdi/gdi_types.h"
+
+#if ZORVA_X86_SIMD
+#include <emmintrin.h>
+#endif
 
 // RoundHalfUp, saturated (RoundPixel's way out).
 std::int32_t RoundPixelFar(double v);
@@ -69,12 +70,41 @@ inline POINT WorldToPixel(const x_Vector& p)
 // WorldToPixels one end at a time, out of line: its registers would burden
 // the frame's common case.
 void WorldToPixelsFar(const x_Vector& a, const x_Vector& b, POINT& pa, POINT& pb);
-#if defined(__SSE2__)
-// Both ends of a segment as origin plus rounded offset, (x0, y0, x1, y1) in
-// four lanes, the four roundings in two vector steps; false when an offset
-// or the origin is too large for 32-bit sums (offsets below 2^29, origin
-// within 2^30: no sum overflows). The sums are not yet saturated.
-inline bool NearPixels(const x_Vector& a, const x_Vector& b, __m128i& pixels)
+// The ends of a segment in pixels.
+struct SegmentPixels {
+    std::int32_t x0, y0, x1, y1;
+};
+// The loop of the frame's conversions below: SSE2 or plain.
+inline const SimdVariant kWorldPixelsLoop = ChosenSimdVariant();
+
+// Both ends of a segment as origin plus rounded offset; false when an
+// offset or the origin is too large for 32-bit sums (offsets below 2^29,
+// origin within 2^30: no sum overflows). The sums are not yet saturated.
+inline bool NearPixels(const x_Vector& a, const x_Vector& b, SegmentPixels& pixels)
+{
+    const double scale = g_ViewScale;
+    const double v[4] = {scale * a.x, scale * a.y, scale * b.x, scale * b.y};
+    const std::int32_t ox = g_ViewOriginX, oy = g_ViewOriginY;
+    for (double d : v)
+        if (!(d > -536870912.0 && d < 536870912.0))
+            return false;
+    if (ox <= -(1 << 30) || ox >= (1 << 30) || oy <= -(1 << 30) || oy >= (1 << 30))
+        return false;
+    pixels = {ox + RoundPixel(v[0]), oy - RoundPixel(v[1]), ox + RoundPixel(v[2]), oy - RoundPixel(v[3])};
+    return true;
+}
+// NearPixels and both ends on a raster of width x height.
+inline bool WorldToRasterPixels(const x_Vector& a, const x_Vector& b, std::int32_t width, std::int32_t height,
+                                SegmentPixels& pixels)
+{
+    const auto on = [](std::int32_t v, std::int32_t size) { return std::uint32_t(v) < std::uint32_t(size); };
+    return NearPixels(a, b, pixels) && on(pixels.x0, width) && on(pixels.y0, height) && on(pixels.x1, width)
+           && on(pixels.y1, height);
+}
+#if ZORVA_X86_SIMD
+// NearPixels with (x0, y0, x1, y1) in four lanes, the four roundings in two
+// vector steps.
+inline bool NearPixelLanes(const x_Vector& a, const x_Vector& b, __m128i& pixels)
 {
     const __m128d scale = _mm_set1_pd(g_ViewScale);
     const __m128d va = _mm_mul_pd(scale, _mm_set_pd(a.y, a.x));
@@ -100,16 +130,28 @@ inline bool NearPixels(const x_Vector& a, const x_Vector& b, __m128i& pixels)
     pixels = _mm_add_epi32(_mm_set_epi32(oy, ox, oy, ox), _mm_sub_epi32(_mm_xor_si128(r, negateY), negateY));
     return true;
 }
-#endif
-// Both ends of a segment, as WorldToPixel gives them: the four roundings in
-// two vector steps (a frame converts the ends of every line, and the scalar
-// roundings cost more than the line's set-up).
-inline void WorldToPixels(const x_Vector& a, const x_Vector& b, POINT& pa, POINT& pb)
+// WorldToRasterPixels in four lanes: a pixel on the raster needs no
+// saturation, and one test of the four lanes replaces the raster's four.
+inline bool WorldToRasterLanes(const x_Vector& a, const x_Vector& b, std::int32_t width, std::int32_t height,
+                               __m128i& pixels)
 {
-#if defined(__SSE2__)
+    if (!NearPixelLanes(a, b, pixels))
+        return false;
+    const __m128i on = _mm_and_si128(_mm_cmpgt_epi32(pixels, _mm_set1_epi32(-1)),
+                                     _mm_cmplt_epi32(pixels, _mm_set_epi32(height, width, height, width)));
+    return _mm_movemask_epi8(on) == 0xFFFF;
+}
+#endif
+// Both ends of a segment, as WorldToPixel gives them, by the given loop:
+// the SSE2 loop rounds the four in two vector steps (a frame converts the
+// ends of every line, and the scalar roundings cost more than the line's
+// set-up).
+inline void WorldToPixels(SimdVariant loop, const x_Vector& a, const x_Vector& b, POINT& pa, POINT& pb)
+{
+#if ZORVA_X86_SIMD
     __m128i pixels;
     // Pixels past the limit take the saturating way.
-    if (NearPixels(a, b, pixels)) {
+    if (loop != SimdVariant::plain && NearPixelLanes(a, b, pixels)) {
         const __m128i within = _mm_and_si128(_mm_cmpgt_epi32(pixels, _mm_set1_epi32(-kScreenPixelLimit - 1)),
                                              _mm_cmplt_epi32(pixels, _mm_set1_epi32(kScreenPixelLimit + 1)));
         if (_mm_movemask_epi8(within) == 0xFFFF) {
@@ -121,20 +163,10 @@ inline void WorldToPixels(const x_Vector& a, const x_Vector& b, POINT& pa, POINT
         }
     }
 #endif
+    (void)loop;
     WorldToPixelsFar(a, b, pa, pb);
 }
-#if defined(__SSE2__)
-// WorldToPixels of both ends when both lie on a raster of width x height,
-// (x0, y0, x1, y1) in four lanes; false when either does not (or the view
-// is far out). A pixel on the raster needs no saturation, and one test of
-// the four lanes replaces the raster's four.
-inline bool WorldToRasterPixels(const x_Vector& a, const x_Vector& b, std::int32_t width, std::int32_t height,
-                                __m128i& pixels)
+inline void WorldToPixels(const x_Vector& a, const x_Vector& b, POINT& pa, POINT& pb)
 {
-    if (!NearPixels(a, b, pixels))
-        return false;
-    const __m128i on = _mm_and_si128(_mm_cmpgt_epi32(pixels, _mm_set1_epi32(-1)),
-                                     _mm_cmplt_epi32(pixels, _mm_set_epi32(height, width, height, width)));
-    return _mm_movemask_epi8(on) == 0xFFFF;
+    WorldToPixels(kWorldPixelsLoop, a, b, pa, pb);
 }
-#endif

@@ -3,16 +3,12 @@
 
 #include "platform/gdi/CDC_impl.h"
 #include "platform/gdi/raster.h"
-#include "platform/core/cpu_features.h"
+#include "platform/gdi/rgb565_rows.h"
 
 #include <QImage>
 
 #include <cstring>
 #include <vector>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace {
 
@@ -36,75 +32,6 @@ bool SameImage(const gdi::Surface& a, const gdi::Surface& b)
     const std::uint8_t* aEnd = a.bits + std::ptrdiff_t(a.stride) * a.height;
     const std::uint8_t* bEnd = b.bits + std::ptrdiff_t(b.stride) * b.height;
     return a.bits < bEnd && b.bits < aEnd;
-}
-
-// Widens RGB565 to 0xFFRRGGBB by repeating each channel's high bits, as
-// FromDevice and Qt's converter do; from the pixel `from` on.
-void Rgb565TailToXrgb32(const std::uint16_t* from, std::uint32_t* to, int at, int count)
-{
-    for (int i = at; i < count; ++i) {
-        const std::uint32_t v = from[i];
-        const std::uint32_t r = v >> 11, g = (v >> 5) & 63, b = v & 31;
-        to[i] = 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-    }
-}
-
-#if defined(__x86_64__)
-// Sixteen pixels a turn: a frame converts the whole window, and the shifts
-// of the eight-pixel turn were the limit, not memory.
-__attribute__((target("avx2"))) void Rgb565RowToXrgb32Avx2(const std::uint16_t* from, std::uint32_t* to,
-                                                           int count)
-{
-    const __m256i mask5 = _mm256_set1_epi16(0x1F), mask6 = _mm256_set1_epi16(0x3F);
-    const __m256i alpha = _mm256_set1_epi16(static_cast<short>(0xFF00));
-    int i = 0;
-    for (; i + 16 <= count; i += 16) {
-        // Quarters 0 2 1 3: the unpacks below work within each 128-bit half.
-        const __m256i v =
-            _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)), 0xD8);
-        const __m256i r = _mm256_srli_epi16(v, 11);
-        const __m256i g = _mm256_and_si256(_mm256_srli_epi16(v, 5), mask6);
-        const __m256i b = _mm256_and_si256(v, mask5);
-        const __m256i r8 = _mm256_or_si256(_mm256_slli_epi16(r, 3), _mm256_srli_epi16(r, 2));
-        const __m256i g8 = _mm256_or_si256(_mm256_slli_epi16(g, 2), _mm256_srli_epi16(g, 4));
-        const __m256i b8 = _mm256_or_si256(_mm256_slli_epi16(b, 3), _mm256_srli_epi16(b, 2));
-        const __m256i gb = _mm256_or_si256(b8, _mm256_slli_epi16(g8, 8));
-        const __m256i ar = _mm256_or_si256(r8, alpha);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_unpacklo_epi16(gb, ar));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 8), _mm256_unpackhi_epi16(gb, ar));
-    }
-    Rgb565TailToXrgb32(from, to, i, count);
-}
-#endif
-
-void Rgb565RowToXrgb32(const std::uint16_t* from, std::uint32_t* to, int count)
-{
-#if defined(__x86_64__)
-    static const bool avx2 = ProcessorHasAvx2();
-    if (avx2) {
-        Rgb565RowToXrgb32Avx2(from, to, count);
-        return;
-    }
-    const __m128i mask5 = _mm_set1_epi16(0x1F), mask6 = _mm_set1_epi16(0x3F);
-    const __m128i alpha = _mm_set1_epi16(static_cast<short>(0xFF00));
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        const __m128i r = _mm_srli_epi16(v, 11);
-        const __m128i g = _mm_and_si128(_mm_srli_epi16(v, 5), mask6);
-        const __m128i b = _mm_and_si128(v, mask5);
-        const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
-        const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
-        const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
-        const __m128i gb = _mm_or_si128(b8, _mm_slli_epi16(g8, 8));
-        const __m128i ar = _mm_or_si128(r8, alpha);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi16(gb, ar));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 4), _mm_unpackhi_epi16(gb, ar));
-    }
-    Rgb565TailToXrgb32(from, to, i, count);
-#else
-    Rgb565TailToXrgb32(from, to, 0, count);
-#endif
 }
 
 // A copy between two images: rows go straight across, converted on the way

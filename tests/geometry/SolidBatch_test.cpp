@@ -137,7 +137,7 @@ TEST_F(Batch, OtherRasterDrawingComesAfterTheHeldLines)
          }},
         {"an arc", [&](std::uint8_t* r) { DrawArcRGB565(r, {0.0, 0.0}, 20.0, 0.0, 6.0, kGreen, 0); }},
         {"an arc's point loop", [&](std::uint8_t* r) {
-             DrawSolidArcRGB565(ArcPointLoop::sse2, r, g_RasterStride, 80.0, 60.0, 40.0, 0.0, 6.0, ToRgb565(kGreen));
+             DrawSolidArcRGB565(SimdVariant::plain, r, g_RasterStride, 80.0, 60.0, 40.0, 0.0, 6.0, ToRgb565(kGreen));
          }},
     };
     for (const auto& w : kWriters) {

@@ -235,48 +235,52 @@ TEST_F(RasterCurves, CurvesAndLinesStayOnTheExactCurveWithoutGaps)
     }
 }
 
-// The AVX2 loop of solid curves draws the very pixels of the SSE2 one:
+// The vector loops of solid curves draw the very pixels of the plain one:
 // arcs and circles of radii from a third of a pixel to 400, any start,
 // both ways, each in a clean raster whose rows are longer than its width.
 // Half the centres and radii fall on half pixels and most starts on eighth
 // turns, where points land on pixel edges and a rounding apart shows.
-TEST(RasterCurvePointLoops, AvxAndSse2DrawTheSamePixels)
+TEST(RasterCurvePointLoops, VectorLoopsDrawThePlainLoopsPixels)
 {
-    if (!HasArcPointLoop(ArcPointLoop::avx2))
-        GTEST_SKIP() << "no AVX2 on this processor";
-    constexpr int kSide = 900, kStride = 2 * kSide + 14;
-    std::vector<std::uint8_t> sse2(static_cast<std::size_t>(kStride * kSide), 0), avx2(sse2);
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<double> u(0, 1);
-    for (int i = 0; i < 3000; ++i) {
-        double r = 0.3 * std::pow(400 / 0.3, u(rng));
-        if (i % 2 == 1)
-            r = std::max(0.5, std::round(r * 2) / 2);
-        double cx = 3 + r + u(rng) * (kSide - 7 - 2 * r), cy = 3 + r + u(rng) * (kSide - 7 - 2 * r);
-        if (i % 4 < 2) {
-            cx = std::round(cx * 2) / 2;
-            cy = std::round(cy * 2) / 2;
+    for (SimdVariant loop : {SimdVariant::sse2, SimdVariant::avx2}) {
+        if (!CanRunSimdVariant(loop))
+            continue;
+        SCOPED_TRACE(SimdVariantName(loop));
+        constexpr int kSide = 900, kStride = 2 * kSide + 14;
+        std::vector<std::uint8_t> plain(static_cast<std::size_t>(kStride * kSide), 0), vector(plain);
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<double> u(0, 1);
+        for (int i = 0; i < 3000; ++i) {
+            double r = 0.3 * std::pow(400 / 0.3, u(rng));
+            if (i % 2 == 1)
+                r = std::max(0.5, std::round(r * 2) / 2);
+            double cx = 3 + r + u(rng) * (kSide - 7 - 2 * r), cy = 3 + r + u(rng) * (kSide - 7 - 2 * r);
+            if (i % 4 < 2) {
+                cx = std::round(cx * 2) / 2;
+                cy = std::round(cy * 2) / 2;
+            }
+            double start = (u(rng) - 0.5) * 4 * kPi;
+            if (i % 3 != 2)
+                start = std::round(start / (kPi / 4)) * (kPi / 4);
+            const double sweep = (i % 3 == 0 ? 2 * kPi : u(rng) * 2 * kPi) * (i % 2 == 0 ? 1 : -1);
+            const auto word = static_cast<std::uint16_t>(1 + i % 0xFFFE);
+            DrawSolidArcRGB565(SimdVariant::plain, plain.data(), kStride, cx, cy, r, start, sweep, word);
+            DrawSolidArcRGB565(loop, vector.data(), kStride, cx, cy, r, start, sweep, word);
+            // Compared and cleared in the circle's rows; a pixel drawn beyond
+            // them stays and fails the last check.
+            const auto first = static_cast<std::size_t>(cy - r - 1) * kStride;
+            const auto last = static_cast<std::size_t>(cy + r + 2) * kStride;
+            ASSERT_TRUE(std::equal(plain.begin() + first, plain.begin() + last, vector.begin() + first))
+                << "centre " << cx << "," << cy << " r " << r << " start " << start << " sweep " << sweep;
+            ASSERT_LT(static_cast<std::size_t>(std::count(plain.begin() + first, plain.begin() + last, 0)),
+                      last - first)
+                << "nothing drawn";
+            std::fill(plain.begin() + first, plain.begin() + last, 0);
+            std::fill(vector.begin() + first, vector.begin() + last, 0);
         }
-        double start = (u(rng) - 0.5) * 4 * kPi;
-        if (i % 3 != 2)
-            start = std::round(start / (kPi / 4)) * (kPi / 4);
-        const double sweep = (i % 3 == 0 ? 2 * kPi : u(rng) * 2 * kPi) * (i % 2 == 0 ? 1 : -1);
-        const auto word = static_cast<std::uint16_t>(1 + i % 0xFFFE);
-        DrawSolidArcRGB565(ArcPointLoop::sse2, sse2.data(), kStride, cx, cy, r, start, sweep, word);
-        DrawSolidArcRGB565(ArcPointLoop::avx2, avx2.data(), kStride, cx, cy, r, start, sweep, word);
-        // Compared and cleared in the circle's rows; a pixel drawn beyond
-        // them stays and fails the last check.
-        const auto first = static_cast<std::size_t>(cy - r - 1) * kStride;
-        const auto last = static_cast<std::size_t>(cy + r + 2) * kStride;
-        ASSERT_TRUE(std::equal(sse2.begin() + first, sse2.begin() + last, avx2.begin() + first))
-            << "centre " << cx << "," << cy << " r " << r << " start " << start << " sweep " << sweep;
-        ASSERT_LT(static_cast<std::size_t>(std::count(sse2.begin() + first, sse2.begin() + last, 0)), last - first)
-            << "nothing drawn";
-        std::fill(sse2.begin() + first, sse2.begin() + last, 0);
-        std::fill(avx2.begin() + first, avx2.begin() + last, 0);
+        EXPECT_EQ(std::count(plain.begin(), plain.end(), 0) + std::count(vector.begin(), vector.end(), 0),
+                  2 * static_cast<std::ptrdiff_t>(plain.size()));
     }
-    EXPECT_EQ(std::count(sse2.begin(), sse2.end(), 0) + std::count(avx2.begin(), avx2.end(), 0),
-              2 * static_cast<std::ptrdiff_t>(sse2.size()));
 }
 
 // A curve from angle 0 (a circle's start, either zero) draws the pixels of
@@ -296,8 +300,8 @@ TEST(RasterCurvePointLoops, StartAtZeroDrawsAsTheSmallestStartAbove)
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        for (ArcPointLoop loop : {ArcPointLoop::sse2, ArcPointLoop::avx2}) {
-            if (!HasArcPointLoop(loop))
+        for (SimdVariant loop : {SimdVariant::plain, SimdVariant::sse2, SimdVariant::avx2}) {
+            if (!CanRunSimdVariant(loop))
                 continue;
             std::vector<std::uint8_t> above(static_cast<std::size_t>(kStride * kSide), 0), zero(above),
                 negativeZero(above);
@@ -418,11 +422,11 @@ TEST(RasterCurvePointLoops, HeldCurvesDrawThePixelsOfEachAlone)
     const std::size_t bytes = static_cast<std::size_t>(kStride) * kRows * kCell;
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> u(0, 1);
-    for (ArcPointLoop loop : {ArcPointLoop::sse2, ArcPointLoop::avx2}) {
-        if (!HasArcPointLoop(loop))
+    for (SimdVariant loop : {SimdVariant::plain, SimdVariant::sse2, SimdVariant::avx2}) {
+        if (!CanRunSimdVariant(loop))
             continue;
         for (std::size_t count = 1; count <= HeldCurves::kCount; ++count) {
-            SCOPED_TRACE(testing::Message() << (loop == ArcPointLoop::avx2 ? "avx2" : "sse2") << ", " << count
+            SCOPED_TRACE(testing::Message() << SimdVariantName(loop) << ", " << count
                                             << " curves");
             std::vector<std::uint8_t> alone(bytes, 0), held(bytes, 0);
             HeldCurves curves;
@@ -442,7 +446,7 @@ TEST(RasterCurvePointLoops, HeldCurvesDrawThePixelsOfEachAlone)
                 if (i % 7 == 3)
                     start = 0.0;
                 const double sweep = (i % 5 == 0 ? 2 * kPi : u(rng) * 2 * kPi) * (i % 2 == 0 ? 1 : -1);
-                DrawSolidArcRGB565(ArcPointLoop::sse2, alone.data(), kStride, cx, cy, r, start, sweep, 0x1234);
+                DrawSolidArcRGB565(SimdVariant::plain, alone.data(), kStride, cx, cy, r, start, sweep, 0x1234);
                 const TurnedAngle turned = Turned(start);
                 curves.cx[i] = cx;
                 curves.cy[i] = cy;

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "geometry/GeometryState.h"
 #include "geometry/view_transform.h"
@@ -60,17 +63,22 @@ TEST_F(ViewTransform, BothEndsAtOnceMatchOneAtATime)
         for (const auto& c : kCases) {
             SCOPED_TRACE(testing::Message() << c.name << ", origin " << originX);
             g_ViewScale = c.scale;
-            POINT a, b;
-            WorldToPixels(c.a, c.b, a, b);
-            const POINT wa = WorldToPixel(c.a), wb = WorldToPixel(c.b);
-            EXPECT_EQ(a.x, wa.x);
-            EXPECT_EQ(a.y, wa.y);
-            EXPECT_EQ(b.x, wb.x);
-            EXPECT_EQ(b.y, wb.y);
-            if (c.exact) {
-                const POINT sa = WorldToScreen(c.a);
-                EXPECT_EQ(a.x, sa.x);
-                EXPECT_EQ(a.y, sa.y);
+            for (SimdVariant loop : {SimdVariant::plain, SimdVariant::sse2}) {
+                if (!CanRunSimdVariant(loop))
+                    continue;
+                SCOPED_TRACE(SimdVariantName(loop));
+                POINT a, b;
+                WorldToPixels(loop, c.a, c.b, a, b);
+                const POINT wa = WorldToPixel(c.a), wb = WorldToPixel(c.b);
+                EXPECT_EQ(a.x, wa.x);
+                EXPECT_EQ(a.y, wa.y);
+                EXPECT_EQ(b.x, wb.x);
+                EXPECT_EQ(b.y, wb.y);
+                if (c.exact) {
+                    const POINT sa = WorldToScreen(c.a);
+                    EXPECT_EQ(a.x, sa.x);
+                    EXPECT_EQ(a.y, sa.y);
+                }
             }
         }
     }
@@ -102,16 +110,29 @@ TEST_F(ViewTransform, BothEndsOnTheRasterMatchOneAtATime)
             SCOPED_TRACE(testing::Message() << c.name << ", origin " << originX);
             const POINT wa = WorldToPixel(c.a), wb = WorldToPixel(c.b);
             const auto on = [](const POINT& p) { return p.x >= 0 && p.x < kWidth && p.y >= 0 && p.y < kHeight; };
-            __m128i pixels;
-            const bool both = WorldToRasterPixels(c.a, c.b, kWidth, kHeight, pixels);
-            EXPECT_EQ(both, on(wa) && on(wb) && !c.unsure);
-            if (both) {
-                alignas(16) std::int32_t p[4];
-                _mm_store_si128(reinterpret_cast<__m128i*>(p), pixels);
-                EXPECT_EQ(p[0], wa.x);
-                EXPECT_EQ(p[1], wa.y);
-                EXPECT_EQ(p[2], wb.x);
-                EXPECT_EQ(p[3], wb.y);
+            std::vector<std::pair<const char*, std::optional<SegmentPixels>>> loops;
+            SegmentPixels plain;
+            const bool both = WorldToRasterPixels(c.a, c.b, kWidth, kHeight, plain);
+            loops.emplace_back("plain", both ? std::optional(plain) : std::nullopt);
+#if ZORVA_X86_SIMD
+            __m128i lanes;
+            if (WorldToRasterLanes(c.a, c.b, kWidth, kHeight, lanes)) {
+                SegmentPixels p;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(&p), lanes);
+                loops.emplace_back("sse2", p);
+            } else {
+                loops.emplace_back("sse2", std::nullopt);
+            }
+#endif
+            for (const auto& [name, p] : loops) {
+                SCOPED_TRACE(name);
+                EXPECT_EQ(p.has_value(), on(wa) && on(wb) && !c.unsure);
+                if (p) {
+                    EXPECT_EQ(p->x0, wa.x);
+                    EXPECT_EQ(p->y0, wa.y);
+                    EXPECT_EQ(p->x1, wb.x);
+                    EXPECT_EQ(p->y1, wb.y);
+                }
             }
         }
     }
