@@ -7,7 +7,9 @@
 //  - line_ends: both ends of every line to pixels and tested on the raster
 //    (plain, sse2);
 //  - line_walks: the pixels of every line, walks in the order the frame's
-//    batch draws them, by step count (plain, avx2);
+//    batch draws them, by step count (plain only: an AVX2 loop of four
+//    steps at once measured 4.03-4.12 ms against the plain 4.06-4.17 and
+//    was dropped);
 //  - curves: every arc and circle by the point loop, 32 held at a time as
 //    the frame's batch holds them (plain, sse2, avx2);
 //  - conversion: RGB565 rows widened to 0xFFRRGGBB (plain, sse2, avx2).
@@ -143,7 +145,6 @@ void BM_LineEnds(benchmark::State& state)
 void BM_LineWalks(benchmark::State& state)
 {
     Frame& f = TheFrame();
-    const SimdVariant loop = VariantOf(state);
     std::vector<SolidWalk> walks;
     for (const auto& [a, b] : f.lines) {
         SegmentPixels p;
@@ -153,9 +154,9 @@ void BM_LineWalks(benchmark::State& state)
     // The batch's order: walks of equal turns of the wide loop together.
     std::stable_sort(walks.begin(), walks.end(),
                      [](const SolidWalk& x, const SolidWalk& y) { return (x.n - 1) >> 2 < (y.n - 1) >> 2; });
-    TimeFrames(state, loop, [&] {
+    TimeFrames(state, SimdVariant::plain, [&] {
         for (std::size_t i = 0; i < walks.size(); i += 32)
-            DrawSolidWalks(loop, walks.data() + i, std::min<std::size_t>(32, walks.size() - i), 0x07E0);
+            DrawSolidWalks(walks.data() + i, std::min<std::size_t>(32, walks.size() - i), 0x07E0);
         benchmark::ClobberMemory();
     });
     state.counters["walks"] = static_cast<double>(walks.size());
@@ -214,7 +215,7 @@ void BM_Conversion(benchmark::State& state)
 
 // 0 plain, 1 sse2, 2 avx2.
 BENCHMARK(BM_LineEnds)->Arg(0)->Arg(1)->ArgName("variant")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LineWalks)->Arg(0)->Arg(2)->ArgName("variant")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineWalks)->Arg(0)->ArgName("variant")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Curves)->Arg(0)->Arg(1)->Arg(2)->ArgName("variant")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Conversion)->Arg(0)->Arg(1)->Arg(2)->ArgName("variant")->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -74,8 +74,8 @@ public:
     }
 
 private:
-    // Walks of n steps take (n - 1) / 4 turns of the AVX2 loop; up to 64
-    // steps each count has a bucket of its own, the rest share the last.
+    // Walks of n steps go in bucket (n - 1) / 4; up to 64 steps each
+    // bucket holds four counts, the rest share the last.
     static constexpr std::size_t kBuckets = 17;
     static constexpr std::size_t kWalksPerBucket = 32;
     static std::size_t BucketOf(std::int64_t n)

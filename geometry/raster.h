@@ -69,15 +69,6 @@ inline void SolidClosedForm(std::uint8_t* at, std::ptrdiff_t majStep, std::ptrdi
     }
 }
 
-// The loops of the closed form: plain, and AVX2 where the process chose it
-// (the SSE2 variant takes the plain loop); all draw the same pixels.
-inline const bool kSolidLinesAvx2 = ChosenSimdVariant() == SimdVariant::avx2;
-#if ZORVA_X86_SIMD
-// Four steps at once, the last four sharing out the steps that remain.
-void SolidClosedFormAvx2(std::uint8_t* at, std::ptrdiff_t majStep, std::ptrdiff_t minStep, std::int64_t n,
-                         std::int64_t m, std::uint16_t word);
-#endif
-
 // The walk from (x0, y0) to (x1, y1) on a raster of the given stride.
 [[gnu::always_inline]] inline SolidWalk SolidWalkOf(std::uint8_t* raster, std::ptrdiff_t stride, std::int32_t x0,
                                                     std::int32_t y0, std::int32_t x1, std::int32_t y1)
@@ -92,21 +83,13 @@ void SolidClosedFormAvx2(std::uint8_t* at, std::ptrdiff_t majStep, std::ptrdiff_
     const std::ptrdiff_t majStep = (sx & ~yMajor) | (sy & yMajor), minStep = (sy & ~yMajor) | (sx & yMajor);
     return {raster + y0 * stride + 2 * std::ptrdiff_t(x0), majStep, minStep, n, m};
 }
-// A walk of 0 < n < kClosedFormSteps steps by this processor's loop.
+// A walk of 0 < n < kClosedFormSteps steps. (An AVX2 loop of four steps at
+// once drew a frame's lines no faster: raster_kernels_bench.)
 [[gnu::always_inline]] inline void DrawSolidWalk(const SolidWalk& w, std::uint16_t word)
 {
-#if ZORVA_X86_SIMD
-    if (kSolidLinesAvx2) {
-        SolidClosedFormAvx2(w.at, w.majStep, w.minStep, w.n, w.m, word);
-        return;
-    }
-#endif
     SolidClosedForm(w.at, w.majStep, w.minStep, w.n, w.m, word);
 }
-// Walks one after another by the given loop (avx2, or plain for the
-// others), without a call each (what a frame's batch held).
-void DrawSolidWalks(SimdVariant loop, const SolidWalk* walks, std::size_t count, std::uint16_t word);
-// The same by this process's loop.
+// Walks one after another, without a call each (what a frame's batch held).
 void DrawSolidWalks(const SolidWalk* walks, std::size_t count, std::uint16_t word);
 
 // A solid segment with both ends on a raster of the given stride, in the

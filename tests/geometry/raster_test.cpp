@@ -281,19 +281,7 @@ TEST_F(Raster, LinePixelLoopsDrawTheClosedFormsPixels)
                  DrawSolidInside(raster, stride, x0, y0, x1, y1, word);
          }},
     };
-#if ZORVA_X86_SIMD
-    if (CanRunSimdVariant(SimdVariant::avx2))
-        loops.emplace_back("avx2", viaLoop(SolidClosedFormAvx2));
-#endif
-    for (SimdVariant v : {SimdVariant::plain, SimdVariant::avx2})
-        if (CanRunSimdVariant(v))
-            loops.emplace_back(std::string("walks by ") + SimdVariantName(v),
-                               [v](std::uint8_t* raster, std::ptrdiff_t stride, int x0, int y0, int x1, int y1,
-                                   std::uint16_t word) {
-                                   const SolidWalk walk = SolidWalkOf(raster, stride, x0, y0, x1, y1);
-                                   if (walk.n > 0 && walk.n < kClosedFormSteps)
-                                       DrawSolidWalks(v, &walk, 1, word);
-                               });
+
     std::mt19937 rng(11);
     for (const auto& [w, h] : {std::pair{3100, 3100}, std::pair{8192, 24}, std::pair{24, 8192}}) {
         Resize(w, h);
