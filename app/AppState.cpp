@@ -42,6 +42,7 @@ std::uint8_t g_keyDownSeen = 0;
 std::uint8_t g_openHintShown = 0;
 std::uint8_t g_viewReady = 0;
 CString g_commandLineFile;
+std::uint64_t g_DxfMemoryLimit = 0;
 CString g_browseFolder;
 std::vector<CString> g_folderHistory;
 CString g_searchText;
@@ -98,6 +99,7 @@ void ResetAppState()
     g_openHintShown = 0;
     g_viewReady = 0;
     g_commandLineFile.Empty();
+    g_DxfMemoryLimit = 0;
     g_browseFolder.Empty();
     g_folderHistory.clear();
     g_searchText.Empty();

@@ -69,6 +69,9 @@ extern std::uint8_t g_viewReady;
 // view's first set-up does not restore the recovery snapshot over it.
 extern CString g_commandLineFile;
 
+// Bytes the units of a DXF import may take; 0: half the machine's memory.
+extern std::uint64_t g_DxfMemoryLimit;
+
 // The built-in file dialogs: where they list, their folder history and the
 // name fragment of a search; each opens where the last one was left.
 extern CString g_browseFolder;              // no trailing separator; empty: the drive level

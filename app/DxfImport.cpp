@@ -32,7 +32,22 @@ bool DxfImport::Read(std::string_view bytes)
         else
             Advance();
     }
-    return m_sawSection && !m_reader.Damaged() && !m_tooManyCopies;
+    if (!m_sawSection || m_reader.Damaged() || m_tooManyCopies || m_tooLarge)
+        return false;
+    ExpandHeldInserts();
+    return true;
+}
+
+// Memory grows with the units, by the entity while the file is read: a file
+// of millions of tiny lines is refused before it takes what the machine has,
+// which ended in the kernel's out-of-memory kill.
+void DxfImport::CountUnits(std::uint64_t units)
+{
+    m_units += units;
+    if (m_units > m_memoryLimit / kDxfUnitBytes) {
+        m_tooLarge = true;
+        m_finished = true;
+    }
 }
 
 void DxfImport::Advance()

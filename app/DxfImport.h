@@ -74,8 +74,23 @@ struct DxfPlacement {
     x_Vector cell;
 };
 
+// An insert of the drawing, held until the whole file is read: its copies
+// are made only when every insert of the file is counted and within bounds.
+struct DxfPendingInsert {
+    const DxfBlock* block = nullptr;
+    DxfInsert insert;
+    DxfStyle style;
+    std::size_t at = 0;             // units of the drawing read before it
+    int group = 0;
+    std::uint64_t firstId = 0;      // the copies' unit ids follow it
+};
+
 struct DxfDimensionPoints;
 struct DxfCopyRun;
+
+// What one unit of an import costs in memory, the list's share included
+// (a line takes about 490 bytes).
+constexpr std::uint64_t kDxfUnitBytes = 512;
 
 // One polyline vertex: its point, the bulge of the segment that starts at
 // it, and that segment's colour.
@@ -87,14 +102,17 @@ struct DxfVertex {
 
 class DxfImport {
 public:
-    explicit DxfImport(CUnitArray& out) : m_out(out) {}
+    // memoryLimit: the bytes the units of the file may take.
+    DxfImport(CUnitArray& out, std::uint64_t memoryLimit) : m_out(out), m_memoryLimit(memoryLimit) {}
     ~DxfImport();
     DxfImport(const DxfImport&) = delete;
     DxfImport& operator=(const DxfImport&) = delete;
 
     // False when the bytes are no readable ASCII DXF (no section, a code
-    // line that is not a number, the binary form).
+    // line that is not a number, the binary form), or too large.
     bool Read(std::string_view bytes);
+    // The units would pass the memory limit; reading stopped there.
+    bool TooLarge() const { return m_tooLarge; }
 
 private:
     enum class Section { none, tables, blocks, entities, other };
@@ -117,8 +135,12 @@ private:
     void ReadBlockHeader();
     void ReadInsert();
     void NestInsert(const DxfBlock& block, const DxfInsert& insert, const DxfStyle& style);
-    void InsertCopies(const DxfBlock& block, const DxfInsert& insert, const DxfStyle& style);
+    void HoldInsert(const DxfBlock& block, const DxfInsert& insert, const DxfStyle& style);
+    void ExpandHeldInserts();
+    void InsertCopies(const DxfPendingInsert& held);
     void CopyMembers(const DxfBlock& block, DxfCopyRun& run, COLORREF byBlockColour);
+    // Counts units made or to be made against the memory limit.
+    void CountUnits(std::uint64_t units);
 
     // --- entities (DxfImport_entities.cpp) ---
     void ReadEntity(std::string_view kind);
@@ -161,8 +183,12 @@ private:
     DxfBlock* m_block = nullptr;    // the definition being read, if kept
     bool m_inBlock = false;         // between BLOCK and ENDBLK
     int m_maxGroup = 0;
-    std::size_t m_insertedCopies = 0;   // made by block inserts so far
+    std::vector<DxfPendingInsert> m_held;
+    std::size_t m_insertedCopies = 0;   // by the inserts read so far
     bool m_tooManyCopies = false;       // or nested too deep
+    std::uint64_t m_memoryLimit;
+    std::uint64_t m_units = 0;          // made, and held in inserts
+    bool m_tooLarge = false;
 };
 
 // Upper-case ASCII form of a layer or block name (DXF ignores case there).

@@ -159,7 +159,7 @@ void DxfImport::ReadInsert()
     if (m_block != nullptr)
         NestInsert(*it->second, insert, StyleOfPairs());
     else
-        InsertCopies(*it->second, insert, StyleOfPairs());
+        HoldInsert(*it->second, insert, StyleOfPairs());
 }
 
 // Inside a block definition an insert is only counted; its copies are made
@@ -173,10 +173,11 @@ void DxfImport::NestInsert(const DxfBlock& block, const DxfInsert& insert, const
     m_block->levels = std::max(m_block->levels, std::min(block.levels, kMaxNesting) + 1);
 }
 
-// Every copy is one group. The copies of every level of nesting are counted
-// before the first is made: before, nested copies were made level by level
-// and the limit caught them only after hundreds of megabytes.
-void DxfImport::InsertCopies(const DxfBlock& block, const DxfInsert& insert, const DxfStyle& style)
+// An insert of the drawing is counted now and copied once the whole file is
+// read, so that the limits hold for the whole file before the first copy.
+// Before, the copies were made insert by insert: a file whose last insert
+// passed the limit had made two million copies, a gigabyte, by then.
+void DxfImport::HoldInsert(const DxfBlock& block, const DxfInsert& insert, const DxfStyle& style)
 {
     const std::size_t copies = CappedUnits(0, Cells(insert), block.units);
     if (block.levels > kMaxNesting || copies > kMaxInsertedCopies - m_insertedCopies) {
@@ -184,13 +185,54 @@ void DxfImport::InsertCopies(const DxfBlock& block, const DxfInsert& insert, con
         m_finished = true;
         return;
     }
+    if (copies == 0)
+        return;             // an empty block: no group taken
     m_insertedCopies += copies;
+    // The copies' group and unit ids are taken now, as if they were made
+    // here: entities read later number on from them.
+    m_held.push_back({&block, insert, style, static_cast<std::size_t>(m_out.GetSize()), NextGroup(), g_UnitIdCounter});
+    m_maxGroup = NextGroup();
+    g_UnitIdCounter += copies;
+    CountUnits(copies);
+}
+
+// The held inserts' copies, each in its place among the units read.
+void DxfImport::ExpandHeldInserts()
+{
+    if (m_held.empty())
+        return;
+    const std::uint64_t lastId = g_UnitIdCounter;
+    m_out.Reserve(static_cast<int>(m_out.GetSize() + m_insertedCopies));
+    const std::vector<CUnit*> read(m_out.begin(), m_out.end());
+    m_out.RemoveAll();
+    std::size_t next = 0;
+    const auto addRead = [&](std::size_t upTo) {
+        for (; next < upTo; ++next)
+            m_out.Add(read[next]);      // reserved: cannot throw
+    };
+    try {
+        for (const DxfPendingInsert& held : m_held) {
+            addRead(held.at);
+            g_UnitIdCounter = held.firstId;
+            InsertCopies(held);
+        }
+    } catch (...) {
+        addRead(read.size());           // out is freed by the caller
+        throw;
+    }
+    addRead(read.size());
+    g_UnitIdCounter = lastId;
+}
+
+// Every copy of one insert is one group.
+void DxfImport::InsertCopies(const DxfPendingInsert& held)
+{
     DxfCopyRun run;
-    run.group = NextGroup();
-    run.ownerNo = block.number;
-    for (long i = 0; i < Cells(insert); ++i) {
-        run.placements.push_back({block.base, &insert, CellOffset(insert, i)});
-        CopyMembers(block, run, style.colour);
+    run.group = held.group;
+    run.ownerNo = held.block->number;
+    for (long i = 0; i < Cells(held.insert); ++i) {
+        run.placements.push_back({held.block->base, &held.insert, CellOffset(held.insert, i)});
+        CopyMembers(*held.block, run, held.style.colour);
         run.placements.pop_back();
     }
 }

@@ -116,6 +116,7 @@ void DxfImport::Place(CUnit* unit, const DxfStyle& style)
     unit->dashDot = style.dashDot;
     unit->complete = 1;
     unit->workGeometry = unit->geometry;
+    CountUnits(1);
     if (m_block != nullptr) {
         unit->blockMember = 1;
         unit->ownerNo = m_block->number;

@@ -1,25 +1,42 @@
 #include "app/dxf_import.h"
 
+#include <unistd.h>
+
+#include <limits>
 #include <new>
 
+#include "app/AppState.h"
 #include "app/DocumentUi.h"
 #include "app/DxfImport.h"
 #include "app/wcx_file.h"
 #include "platform/core/MappedFile.h"
 
+std::uint64_t DxfMemoryLimit()
+{
+    if (g_DxfMemoryLimit != 0)
+        return g_DxfMemoryLimit;
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
+}
+
 ImportResult DXF_ReadBytes(std::string_view bytes, CUnitArray& out)
 {
     ImportIdScope ids;
     bool readable = false;
+    bool tooLarge = false;
     try {
-        DxfImport import(out);
+        DxfImport import(out, DxfMemoryLimit());
         readable = import.Read(bytes);
+        tooLarge = import.TooLarge();
     } catch (const std::bad_alloc&) {
         readable = false;
     }
     if (!readable) {
         FreeUnitArray(out);
-        return ImportResult::damaged;
+        return tooLarge ? ImportResult::tooLarge : ImportResult::damaged;
     }
     ids.Keep();
     return ImportResult::complete;
@@ -41,6 +58,9 @@ bool ImportDxfFile(const CString& path, CUnitArray& out)
         return true;
     case ImportResult::damaged:
         DocUi().PrintLine(u"#文件错误!");
+        return false;
+    case ImportResult::tooLarge:
+        DocUi().PrintLine(u"#文件过大，内存不足");
         return false;
     default:
         // Before, a file that could not be opened was passed over in silence.

@@ -13,6 +13,7 @@ enum class ImportResult {
     notOpened,  // the file could not be read; nothing printed
     damaged,    // not a readable file of its kind; nothing kept
     partial,    // stopped at a fault; what was read before stays
+    tooLarge,   // would take more memory than allowed; nothing kept
     complete,
 };
 

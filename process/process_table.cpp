@@ -46,20 +46,28 @@ bool ReadCompanion(const CString& tablePath, std::uint8_t digest[kDigestSize])
     return true;
 }
 
-// The records of a table file that passes its check, else nullopt.
+// The records of a table file that passes its check, else nullopt. Every
+// check that needs no digest comes first: the leftover of a stopped save
+// (FinishDigestPair) is settled by hashing the whole file, and a table of
+// gigabytes beside one kept the dialog waiting for a minute to refuse it.
 std::optional<std::vector<trail_sql_t>> ReadCheckedTable(const CString& path)
 {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes))
+        return std::nullopt;
+    std::optional<std::vector<trail_sql_t>> records = DecodeProcessTable(bytes);
+    if (!records)
+        return std::nullopt;
     FinishDigestPair(path);
     std::uint8_t expected[kDigestSize];
-    std::vector<std::uint8_t> bytes;
-    if (!ReadCompanion(path, expected) || !ReadWholeFile(path, bytes))
+    if (!ReadCompanion(path, expected))
         return std::nullopt;
     // The digest of the very bytes that are decoded, not of a second read.
     std::uint8_t digest[kDigestSize];
     MD5OfBuffer(digest, bytes.size(), bytes.data());
     if (std::memcmp(digest, expected, kDigestSize) != 0)
         return std::nullopt;
-    return DecodeProcessTable(bytes);
+    return records;
 }
 
 bool Fail(std::string* error, const std::string& why)

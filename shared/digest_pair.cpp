@@ -14,10 +14,11 @@
 namespace {
 
 constexpr std::size_t kDigestSize = 16;
+using Digest = std::array<std::uint8_t, kDigestSize>;
 
-std::optional<std::array<std::uint8_t, kDigestSize>> DigestOf(const CString& path)
+std::optional<Digest> DigestOf(const CString& path)
 {
-    std::array<std::uint8_t, kDigestSize> digest{};
+    Digest digest{};
     try {
         if (FileExists(path) && MD5OfFile(path.GetString(), digest.data()))
             return digest;
@@ -26,27 +27,35 @@ std::optional<std::array<std::uint8_t, kDigestSize>> DigestOf(const CString& pat
     return std::nullopt;
 }
 
-bool Holds(const std::string& path, const std::array<std::uint8_t, kDigestSize>& digest)
+// The digest a whole companion temporary holds: exactly 16 bytes.
+std::optional<Digest> DigestIn(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     char bytes[kDigestSize + 1];
     in.read(bytes, sizeof bytes);
-    return in.gcount() == std::streamsize(kDigestSize) && std::memcmp(bytes, digest.data(), kDigestSize) == 0;
+    if (in.gcount() != std::streamsize(kDigestSize))
+        return std::nullopt;
+    Digest digest;
+    std::memcpy(digest.data(), bytes, kDigestSize);
+    return digest;
 }
 
 } // namespace
 
+// The file is hashed only for a temporary that could complete the pair: a
+// file of gigabytes beside a torn temporary costs no read of the file.
 void FinishDigestPair(const CString& path)
 {
     const CString companion = path + u"MD5";
-    std::optional<std::array<std::uint8_t, kDigestSize>> digest;
+    std::optional<Digest> digest;
     bool digestTaken = false;
     SettleStaleTemporaries(companion, [&](const std::string& temp) {
-        if (!digestTaken) {
+        const std::optional<Digest> held = DigestIn(temp);
+        if (held && !digestTaken) {
             digest = DigestOf(path);
             digestTaken = true;
         }
-        if (digest && Holds(temp, *digest) && std::rename(temp.c_str(), NativePath(companion).c_str()) == 0)
+        if (held && digest && *held == *digest && std::rename(temp.c_str(), NativePath(companion).c_str()) == 0)
             return;
         std::remove(temp.c_str());
     });

@@ -15,7 +15,9 @@
 #include <functional>
 #include <string>
 
+#include "app/AppState.h"
 #include "app/CZorvaDoc.h"
+#include "app/DxfImport.h"
 #include "doc_fixture.h"
 #include "geometry/CText.h"
 #include "platform/core/files.h"
@@ -162,33 +164,101 @@ TEST_F(DxfImportMemoryTest, HugeValuesCostOneLineBuffer)
     }
 }
 
-// Fifty blocks, each inserting the one before twice: 2^50 copies asked for
-// by a file of a few kilobytes. Refused before any copy, the open costs what
+// Files of a few kilobytes whose inserts ask for more than the two million
+// copies a file may make. Refused before any copy, the open costs what
 // reading a few kilobytes costs; copies made first until the budget ran out
 // would be refused too, so the peak tells.
 constexpr std::uint64_t kRefusalPeak = 32ull << 20;
 
-TEST_F(DxfImportMemoryTest, NestedInsertsRefusedBeforeAnyCopy)
+std::string BlockOf(const std::string& name, const std::string& body)
 {
-    const auto insert = [](int block) { return "0\nINSERT\n2\nB" + std::to_string(block) + "\n10\n0\n20\n0\n"; };
-    std::string text = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB0\n10\n0\n20\n0\n"
-                       "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n";
+    return "0\nBLOCK\n2\n" + name + "\n10\n0\n20\n0\n" + body + "0\nENDBLK\n";
+}
+
+std::string InsertOf(const std::string& name, int columns = 1, int rows = 1)
+{
+    return "0\nINSERT\n2\n" + name + "\n10\n0\n20\n0\n70\n" + std::to_string(columns) + "\n71\n" +
+           std::to_string(rows) + "\n44\n1\n45\n1\n";
+}
+
+std::string Repeated(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
+TEST_F(DxfImportMemoryTest, InsertsPastTheCopyLimitRefusedBeforeAnyCopy)
+{
+    const std::string line = "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n";
+    std::string doubling = BlockOf("B0", line);
     for (int k = 1; k <= 50; ++k)
-        text += "0\nBLOCK\n2\nB" + std::to_string(k) + "\n10\n0\n20\n0\n" + insert(k - 1) + insert(k - 1) + "0\nENDBLK\n";
-    text += "0\nENDSEC\n" + kSectionStart + insert(50) + kSectionEnd;
-    const std::string path = WriteSparse(folder + "/hostile.dxf", text, 0, "");
-    ASSERT_FALSE(path.empty());
-    EXPECT_EQ(InBoundedChild([&] {
-                  const bool peakReset = ResetPeak();
-                  const std::uint64_t before = StatusBytes("VmHWM");
-                  CUnit* old = Open(path);
-                  const std::uint64_t peak = StatusBytes("VmHWM") - before;
-                  return Check(peakReset && peak < kRefusalPeak,
-                               "the resident size grew by " + std::to_string(peak >> 20) + " MB") +
-                         Check(ui.Printed(u"#文件错误!"), "not refused: " + ui.Lines()) +
-                         Check(doc->m_unitList.GetSize() == 1 && Unit(0) == old, "the drawing was not kept");
-              }),
-              "");
+        doubling += BlockOf("B" + std::to_string(k), Repeated(InsertOf("B" + std::to_string(k - 1)), 2));
+    const struct {
+        const char* name;
+        std::string blocks, entities;
+    } kCases[] = {
+        {"fifty blocks, each inserting the one before twice: 2^50 copies", doubling, InsertOf("B50")},
+        // Each insert alone is within the limit; before, the first 200
+        // made their two million copies (a gigabyte) before the last was
+        // refused.
+        {"201 inserts of a 100 x 100 array of a one-line block: 2,010,000 copies",
+         BlockOf("LINE1", line) + BlockOf("ARRAY", InsertOf("LINE1", 100, 100)), Repeated(InsertOf("ARRAY"), 201)},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = "0\nSECTION\n2\nBLOCKS\n" + c.blocks + "0\nENDSEC\n" + kSectionStart + c.entities +
+                                 kSectionEnd;
+        const std::string path = WriteSparse(folder + "/hostile.dxf", text, 0, "");
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(InBoundedChild([&] {
+                      const bool peakReset = ResetPeak();
+                      const std::uint64_t before = StatusBytes("VmHWM");
+                      CUnit* old = Open(path);
+                      const std::uint64_t peak = StatusBytes("VmHWM") - before;
+                      return Check(peakReset && peak < kRefusalPeak,
+                                   "the resident size grew by " + std::to_string(peak >> 20) + " MB") +
+                             Check(ui.Printed(u"#文件错误!"), "not refused: " + ui.Lines()) +
+                             Check(doc->m_unitList.GetSize() == 1 && Unit(0) == old, "the drawing was not kept");
+                  }),
+                  "");
+    }
+}
+
+// The units' memory is counted as the file is read, the copies of inserts
+// before they are made; past the limit (a small one here, half the machine's
+// memory in use) the file is refused and the drawing kept.
+TEST_F(DxfImportMemoryTest, FilesPastTheMemoryLimitRefused)
+{
+    constexpr int kUnitsAllowed = 1000;
+    g_DxfMemoryLimit = kUnitsAllowed * kDxfUnitBytes;
+    const std::string blocks = "0\nSECTION\n2\nBLOCKS\n" + BlockOf("LINE1", kLine) + "0\nENDSEC\n";
+    const struct {
+        const char* name;
+        std::string text;
+        int units;          // read; 0: refused
+    } kCases[] = {
+        {"lines up to the limit", kSectionStart + Repeated(kLine, kUnitsAllowed) + kSectionEnd, kUnitsAllowed},
+        {"one line more", kSectionStart + Repeated(kLine, kUnitsAllowed + 1) + kSectionEnd, 0},
+        {"a block of one line and 1000 copies of it: one unit past", blocks + kSectionStart + InsertOf("LINE1", 1000) + kSectionEnd, 0},
+        {"an insert of 100 x 100 copies", blocks + kSectionStart + InsertOf("LINE1", 100, 100) + kSectionEnd, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ui.m_lines.clear();
+        const std::string path = WriteSparse(folder + "/hostile.dxf", c.text, 0, "");
+        ASSERT_FALSE(path.empty());
+        const int before = doc->m_unitList.GetSize();
+        CUnit* old = Open(path);
+        if (c.units > 0) {
+            EXPECT_EQ(Opened(c.units), "");
+            continue;
+        }
+        EXPECT_TRUE(ui.Printed(u"#文件过大，内存不足")) << ui.Lines();
+        ASSERT_EQ(doc->m_unitList.GetSize(), before + 1);
+        EXPECT_EQ(Unit(before), old) << "the drawing was not kept";
+    }
 }
 
 } // namespace

@@ -382,6 +382,10 @@ TEST_F(DxfImportTest, InsertGroupsFollowTheDrawing)
             groups.push_back(u->group);
     }
     EXPECT_EQ(groups, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    // Ids follow the order of the file, the copies of inserts, made once
+    // the file is read, in their places.
+    for (int i = 1; i < units.GetSize(); ++i)
+        EXPECT_LT(units[i - 1]->unitId, units[i]->unitId) << i;
     EXPECT_EQ(units.GetAt(units.GetSize() - 1)->role, kRoleDrawing);
     EXPECT_EQ(units[0]->role, kRoleBlockMember);
 }

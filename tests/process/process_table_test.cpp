@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "app/AppState.h"
 #include "geometry/text_utils.h"
@@ -131,6 +133,25 @@ TEST_F(ProcessTableTest, DamagedOrUnconfirmedFileIsNotLoaded)
     }
     DeleteFile(path);
     EXPECT_EQ(LoadProcessTable(path), TableLoad::missing);
+}
+
+// A table of 10 GiB (sparse: it takes no disk) beside the companion
+// temporary a stopped save leaves. Hashing it to settle the temporary took
+// half a minute and more before its size refused it.
+TEST_F(ProcessTableTest, HugeTableBesideALeftoverCompanionRefusedAtOnce)
+{
+    constexpr off_t kHuge = 10ll << 30;
+    WriteBytes(path, {0x01, 0x00});
+    ASSERT_EQ(truncate(NativePath(path).c_str(), kHuge), 0);
+    WriteBytes(PathFolderPart(path) + u"/.sql_list_f1MD5.tmp-Ab12Cd", std::vector<std::uint8_t>(16, 0xA5));
+    g_ProcessTable = {Record(5)};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(LoadProcessTable(path), TableLoad::rejected);
+    EXPECT_FALSE(TableFileIntact(path));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    ASSERT_EQ(g_ProcessTable.size(), 1u);
+    EXPECT_EQ(g_ProcessTable[0].processNo, 5);
+    DeleteFile(path);
 }
 
 TEST_F(ProcessTableTest, SavingOverAFileThatFailedItsCheckKeepsABackup)
