@@ -1,6 +1,7 @@
 #include "app/DxfImport.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/CZorvaDoc.h"
 
@@ -35,16 +36,24 @@ bool DxfImport::Read(std::string_view bytes)
     if (!m_sawSection || m_reader.Damaged() || m_tooManyCopies || m_tooLarge)
         return false;
     ExpandHeldInserts();
-    return true;
+    return !m_tooLarge;
+}
+
+std::uint64_t DxfSaturatedSum(std::uint64_t a, std::uint64_t count, std::uint64_t each)
+{
+    std::uint64_t product = 0, sum = 0;
+    if (__builtin_mul_overflow(count, each, &product) || __builtin_add_overflow(a, product, &sum))
+        return std::numeric_limits<std::uint64_t>::max();
+    return sum;
 }
 
 // Memory grows with the units, by the entity while the file is read: a file
 // of millions of tiny lines is refused before it takes what the machine has,
 // which ended in the kernel's out-of-memory kill.
-void DxfImport::CountUnits(std::uint64_t units)
+void DxfImport::CountBytes(std::uint64_t bytes)
 {
-    m_units += units;
-    if (m_units > m_memoryLimit / kDxfUnitBytes) {
+    m_bytes = DxfSaturatedSum(m_bytes, 1, bytes);
+    if (m_bytes > m_memoryLimit) {
         m_tooLarge = true;
         m_finished = true;
     }

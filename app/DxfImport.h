@@ -61,8 +61,10 @@ struct DxfBlock {
     std::vector<DxfBlockMember> members;    // in the order of the file
     std::vector<DxfNestedInsert> inserts;
     // Units one insert of the block makes, through every level of nesting
-    // (held at most one past the file's limit), and those levels.
+    // (held at most one past the file's limit), the memory they take (held
+    // at the largest value rather than wrapping) and those levels.
     std::size_t units = 0;
+    std::uint64_t bytes = 0;
     int levels = 1;
 };
 
@@ -89,8 +91,11 @@ struct DxfDimensionPoints;
 struct DxfCopyRun;
 
 // What one unit of an import costs in memory, the list's share included
-// (a line takes about 490 bytes).
+// (a line takes about 470 bytes), besides the points and text it holds.
 constexpr std::uint64_t kDxfUnitBytes = 512;
+
+// a + count x each, held at the largest value rather than wrapping.
+std::uint64_t DxfSaturatedSum(std::uint64_t a, std::uint64_t count, std::uint64_t each);
 
 // One polyline vertex: its point, the bulge of the segment that starts at
 // it, and that segment's colour.
@@ -139,15 +144,16 @@ private:
     void ExpandHeldInserts();
     void InsertCopies(const DxfPendingInsert& held);
     void CopyMembers(const DxfBlock& block, DxfCopyRun& run, COLORREF byBlockColour);
-    // Counts units made or to be made against the memory limit.
-    void CountUnits(std::uint64_t units);
+    // Counts the memory of units made or to be made against the limit.
+    void CountBytes(std::uint64_t bytes);
 
     // --- entities (DxfImport_entities.cpp) ---
     void ReadEntity(std::string_view kind);
     DxfStyle StyleOfPairs() const;
     DxfStyle TextStyleOfPairs() const;
     bool Mirrored() const { return Number(230, 1.0) < 0.0; }
-    void Place(CUnit* unit, const DxfStyle& style);
+    // heldBytes: what the unit holds besides itself (points, text).
+    void Place(CUnit* unit, const DxfStyle& style, std::uint64_t heldBytes = 0);
     // The drawing's largest group number + 1; units in block definitions
     // are not in the drawing and change it only once inserted.
     int NextGroup() const { return m_maxGroup + 1; }
@@ -187,7 +193,7 @@ private:
     std::size_t m_insertedCopies = 0;   // by the inserts read so far
     bool m_tooManyCopies = false;       // or nested too deep
     std::uint64_t m_memoryLimit;
-    std::uint64_t m_units = 0;          // made, and held in inserts
+    std::uint64_t m_bytes = 0;          // of the units made, and held in inserts
     bool m_tooLarge = false;
 };
 

@@ -44,11 +44,11 @@ x_Vector CellOffset(const DxfInsert& insert, long index)
 }
 
 // units + cells x each, held at one past the limit: only whether a count
-// passes the limit matters, and the product must not overflow (cells are
-// at most kMaxInsertCells, each at most the limit + 1).
+// passes the limit matters.
 std::size_t CappedUnits(std::size_t units, long cells, std::size_t each)
 {
-    return std::min(kMaxInsertedCopies + 1, units + static_cast<std::size_t>(cells) * each);
+    return static_cast<std::size_t>(
+        std::min<std::uint64_t>(kMaxInsertedCopies + 1, DxfSaturatedSum(units, static_cast<std::uint64_t>(cells), each)));
 }
 
 // The copy moved from the block's base point to the origin, scaled,
@@ -82,6 +82,15 @@ void ApplyPlacement(CUnit* copy, const DxfPlacement& placement)
     commit(true);
     if (insert.mirrored)
         commit(copy->Mirror(origin, x_Vector(0.0, 1.0)));
+}
+
+// The points a unit holds in its lists.
+std::uint64_t HeldPoints(const CUnit& unit)
+{
+    std::uint64_t points = 0;
+    for (const x_VectorArray* list : {&unit.keyPoints, &unit.nodes, &unit.gripPoints, &unit.workCurve, &unit.flatPoints})
+        points += static_cast<std::uint64_t>(list->GetSize());
+    return points;
 }
 
 // A copy of member placed by every level of the inserts, innermost first.
@@ -170,6 +179,7 @@ void DxfImport::NestInsert(const DxfBlock& block, const DxfInsert& insert, const
     m_block->members.push_back({nullptr, false, static_cast<int>(m_block->inserts.size())});
     m_block->inserts.push_back({&block, insert, style});
     m_block->units = CappedUnits(m_block->units, Cells(insert), block.units);
+    m_block->bytes = DxfSaturatedSum(m_block->bytes, static_cast<std::uint64_t>(Cells(insert)), block.bytes);
     m_block->levels = std::max(m_block->levels, std::min(block.levels, kMaxNesting) + 1);
 }
 
@@ -193,7 +203,7 @@ void DxfImport::HoldInsert(const DxfBlock& block, const DxfInsert& insert, const
     m_held.push_back({&block, insert, style, static_cast<std::size_t>(m_out.GetSize()), NextGroup(), g_UnitIdCounter});
     m_maxGroup = NextGroup();
     g_UnitIdCounter += copies;
-    CountUnits(copies);
+    CountBytes(DxfSaturatedSum(0, static_cast<std::uint64_t>(Cells(insert)), block.bytes));
 }
 
 // The held inserts' copies, each in its place among the units read.
@@ -230,7 +240,7 @@ void DxfImport::InsertCopies(const DxfPendingInsert& held)
     DxfCopyRun run;
     run.group = held.group;
     run.ownerNo = held.block->number;
-    for (long i = 0; i < Cells(held.insert); ++i) {
+    for (long i = 0; i < Cells(held.insert) && !m_tooLarge; ++i) {
         run.placements.push_back({held.block->base, &held.insert, CellOffset(held.insert, i)});
         CopyMembers(*held.block, run, held.style.colour);
         run.placements.pop_back();
@@ -242,6 +252,8 @@ void DxfImport::InsertCopies(const DxfPendingInsert& held)
 void DxfImport::CopyMembers(const DxfBlock& block, DxfCopyRun& run, COLORREF byBlockColour)
 {
     for (const DxfBlockMember& member : block.members) {
+        if (m_tooLarge)
+            return;
         if (member.unit == nullptr) {
             const DxfNestedInsert& nested = block.inserts[static_cast<std::size_t>(member.nested)];
             const COLORREF colour = nested.style.colourByBlock ? byBlockColour : nested.style.colour;
@@ -263,5 +275,10 @@ void DxfImport::CopyMembers(const DxfBlock& block, DxfCopyRun& run, COLORREF byB
         copy->role = kRoleBlockMember;
         copy->group = run.group;
         Append(copy);
+        // A spline samples its curve at the copy's size: a block scaled up
+        // by 10^6 made copies of 45 MB each from a member of a kilobyte.
+        const std::uint64_t points = HeldPoints(*copy), memberPoints = HeldPoints(*member.unit);
+        if (points > memberPoints)
+            CountBytes((points - memberPoints) * sizeof(x_Vector));
     }
 }

@@ -109,19 +109,20 @@ DxfStyle DxfImport::TextStyleOfPairs() const
     return style;
 }
 
-void DxfImport::Place(CUnit* unit, const DxfStyle& style)
+void DxfImport::Place(CUnit* unit, const DxfStyle& style, std::uint64_t heldBytes)
 {
     unit->colour = style.colour;
     unit->lineStyle = style.lineStyle;
     unit->dashDot = style.dashDot;
     unit->complete = 1;
     unit->workGeometry = unit->geometry;
-    CountUnits(1);
+    CountBytes(kDxfUnitBytes + heldBytes);
     if (m_block != nullptr) {
         unit->blockMember = 1;
         unit->ownerNo = m_block->number;
         m_block->members.push_back({unit, style.colourByBlock});
         ++m_block->units;
+        m_block->bytes = DxfSaturatedSum(m_block->bytes, 1, kDxfUnitBytes + heldBytes);
         return;
     }
     Append(unit);
@@ -226,7 +227,9 @@ void DxfImport::AddSpline()
     spline->keyPoints.Copy(nodes);
     spline->flatValid = 0;
     spline->gripsValid = 0;
-    Place(spline, StyleOfPairs());
+    // The nodes are held twice (nodes and key points), by every copy of a
+    // block too.
+    Place(spline, StyleOfPairs(), 2 * sizeof(x_Vector) * static_cast<std::uint64_t>(nodes.GetSize()));
 }
 
 // MTEXT carries long texts in code 3 pieces before its code 1 rest; the
@@ -254,5 +257,5 @@ void DxfImport::AddText(bool multiLine)
     const double height = Number(40, 15.0);
     t.fontSize = t.boxSize = std::isfinite(height) && std::fabs(height) < 1e6 ? static_cast<int>(height) : 15;
     text->textStyle = multiLine ? 2 : 0;
-    Place(text, TextStyleOfPairs());
+    Place(text, TextStyleOfPairs(), sizeof(char16_t) * static_cast<std::uint64_t>(t.text.GetLength()));
 }

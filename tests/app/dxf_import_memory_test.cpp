@@ -233,7 +233,15 @@ TEST_F(DxfImportMemoryTest, FilesPastTheMemoryLimitRefused)
 {
     constexpr int kUnitsAllowed = 1000;
     g_DxfMemoryLimit = kUnitsAllowed * kDxfUnitBytes;
-    const std::string blocks = "0\nSECTION\n2\nBLOCKS\n" + BlockOf("LINE1", kLine) + "0\nENDSEC\n";
+    // Splines of 20 control points, and of 20 fit points in a zigzag.
+    std::string spline = "0\nSPLINE\n71\n3\n", fitted = spline;
+    for (int i = 0; i < 20; ++i) {
+        spline += "10\n" + std::to_string(i) + "\n20\n0\n";
+        fitted += "11\n" + std::to_string(i) + "\n21\n" + std::to_string(i % 2) + "\n";
+    }
+    const std::string blocks = "0\nSECTION\n2\nBLOCKS\n" + BlockOf("LINE1", kLine) + BlockOf("SPLINE20", spline) +
+                               BlockOf("FITTED20", fitted) + "0\nENDSEC\n";
+    const std::string scaled = "0\nINSERT\n2\nFITTED20\n10\n0\n20\n0\n41\n1000\n42\n1000\n";
     const struct {
         const char* name;
         std::string text;
@@ -243,6 +251,13 @@ TEST_F(DxfImportMemoryTest, FilesPastTheMemoryLimitRefused)
         {"one line more", kSectionStart + Repeated(kLine, kUnitsAllowed + 1) + kSectionEnd, 0},
         {"a block of one line and 1000 copies of it: one unit past", blocks + kSectionStart + InsertOf("LINE1", 1000) + kSectionEnd, 0},
         {"an insert of 100 x 100 copies", blocks + kSectionStart + InsertOf("LINE1", 100, 100) + kSectionEnd, 0},
+        // 400 lines would be within the limit; the nodes of the copies,
+        // held twice, take them past it.
+        {"400 copies of a spline of 20 nodes", blocks + kSectionStart + InsertOf("SPLINE20", 400) + kSectionEnd, 0},
+        // A copy samples its curve at its size, here every millimetre of
+        // 19 m: over 400 KB each, found as the copies are made.
+        {"a spline scaled by 1000, twice", blocks + kSectionStart + scaled + scaled + kSectionEnd, 0},
+        {"a spline scaled by 1000, once", blocks + kSectionStart + scaled + kSectionEnd, 1},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
