@@ -11,6 +11,10 @@
 #include "app/wcx_file.h"
 #include "platform/core/MappedFile.h"
 
+namespace {
+
+// Half the machine's memory: the drawing on screen stays while the file is
+// read, and the rest of the system needs its share.
 std::uint64_t DxfMemoryLimit()
 {
     if (g_DxfMemoryLimit != 0)
@@ -21,6 +25,8 @@ std::uint64_t DxfMemoryLimit()
         return std::numeric_limits<std::uint64_t>::max();
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
 }
+
+} // namespace
 
 ImportResult DXF_ReadBytes(std::string_view bytes, CUnitArray& out)
 {

@@ -4,20 +4,15 @@
 // ellipses and elliptic arcs, texts, dimensions and inserted blocks of an
 // ASCII DXF file, read in one pass over its group pairs.
 
-#include <cstdint>
 #include <string_view>
 
 #include "app/import_common.h"
 
-// The bytes the units of one import may take: g_DxfMemoryLimit when set,
-// else half the machine's physical memory, as the drawing on screen stays
-// while the file is read.
-std::uint64_t DxfMemoryLimit();
-
 // Reads the file's entities into out (new units, numbered from 1; out must
 // be empty). Prints nothing. On a result other than complete, out is empty
-// and the unit id counter is as before. A file whose units would pass
-// DxfMemoryLimit is tooLarge.
+// and the unit id counter is as before. A file whose units would take more
+// than g_DxfMemoryLimit bytes (when 0: half the machine's physical memory)
+// is tooLarge.
 ImportResult DXF_ReadFile(const CString& path, CUnitArray& out);
 // The same over bytes in memory.
 ImportResult DXF_ReadBytes(std::string_view bytes, CUnitArray& out);
