@@ -44,6 +44,7 @@ constexpr double kReachPastEnd = kRule - 2.0 * kOnCarrier;
 struct Stretch {
     int sign = 0;                       // 1 left, -1 right, 0 not yet
     double turned = 0.0, noTurn = 0.0, gaps = 0.0;
+    double length = 0.0;                // of the pieces taken
 
     void Start(const CheckPiece& q);
     bool Take(const CheckPiece& p, const CheckPiece& q);
@@ -51,15 +52,31 @@ struct Stretch {
     bool IntoTurn(int side) const { return sign != 0 && (sign > 0) == (side == 1); }
 };
 
-constexpr double kParallel = 1e-9;          // sine of the angle between a line and its reference line
 constexpr double kSameDirection = 1e-9;     // between the end directions of an arc and its reference arc
 constexpr double kStraight = 1e-12;         // sine of a turn taken as none
-constexpr double kNoTurnBudget = 1e-9;      // those sines, summed over a stretch
+// The sines of the joints taken as no turn, summed, times the stretch's
+// length: how far such joints, were they turns the other way, could bend
+// the stretch from convex (mm; a thousandth of the rule).
+constexpr double kNoTurnDrift = 1e-6;
 constexpr double kMaxTurn = 2.8;            // rad: a stretch turns by less than half a turn
 
-inline int TurnSign(double sine)
+inline int TurnSign(double sine, double noise = 0.0)
 {
-    return sine > kStraight ? 1 : (sine < -kStraight ? -1 : 0);
+    const double straight = kStraight + noise;
+    return sine > straight ? 1 : (sine < -straight ? -1 : 0);
+}
+
+// How far rounding may turn a piece's direction at its ends: a line's
+// comes from its end points, whose last bits are ~2e-16 of their size, so
+// a short line far from the origin turns by its rounding alone (the
+// joints of a 100,000-piece contour of tangent arcs and lines turned
+// either way by 1e-12, and every second joint ended a stretch).
+inline double DirectionNoise(const CheckPiece& q)
+{
+    if (q.arc)
+        return 1e-15;
+    const double size = std::max({std::fabs(q.a.x), std::fabs(q.a.y), std::fabs(q.b.x), std::fabs(q.b.y), 1.0});
+    return 8.0 * 2.3e-16 * size / std::max(q.length, 1e-300);
 }
 
 inline int ArcSign(const CheckPiece& q)
@@ -101,6 +118,7 @@ inline void Stretch::Start(const CheckPiece& q)
     sign = ArcSign(q);
     turned = q.arc ? std::fabs(q.sweep) : 0.0;
     noTurn = gaps = 0.0;
+    length = q.length;
 }
 
 // Takes q after p when the chain stays convex, turning one way by less
@@ -113,7 +131,7 @@ inline bool Stretch::Take(const CheckPiece& p, const CheckPiece& q)
     const double sine = Cross(t1, t2);
     if (!(gap2 <= kTightJoint * kTightJoint) || !(Dot(t1, t2) > 0.0))
         return false;
-    const int joint = TurnSign(sine), own = ArcSign(q);
+    const int joint = TurnSign(sine, DirectionNoise(p) + DirectionNoise(q)), own = ArcSign(q);
     if ((joint != 0 && own != 0 && joint != own)
         || (sign != 0 && ((joint != 0 && joint != sign) || (own != 0 && own != sign))))
         return false;
@@ -122,11 +140,13 @@ inline bool Stretch::Take(const CheckPiece& p, const CheckPiece& q)
     // Whether a joint's ends agree to the last bit is the sign of a
     // rounding: the root is taken either way, not chosen by a branch.
     const double gap = std::sqrt(gap2);
-    if (turned + turn > kMaxTurn || noTurnAfter > kNoTurnBudget || gaps + gap > kGapBudget)
+    const double lengthAfter = length + q.length;
+    if (turned + turn > kMaxTurn || noTurnAfter * lengthAfter > kNoTurnDrift || gaps + gap > kGapBudget)
         return false;
     sign = sign != 0 ? sign : (joint != 0 ? joint : own);
     turned += turn;
     noTurn = noTurnAfter;
+    length = lengthAfter;
     gaps += gap;
     return true;
 }
@@ -145,7 +165,11 @@ inline bool Beside(const CheckPiece& e, const CheckPiece& q, double d, int side,
     if (e.arc != q.arc)
         return false;
     if (!e.arc) {
-        if (!(Dot(e.u0, q.u0) > 0.0) || std::fabs(Cross(e.u0, q.u0)) > kParallel)
+        // Parallel within what the carrier rule leaves: a line joined to a
+        // nearly straight arc ends a few 1e-11 mm off its carrier, and a
+        // bound of 1e-9 on the sine refused a short one (the walk then gave
+        // the whole contour to the full check).
+        if (!(Dot(e.u0, q.u0) > 0.0) || std::fabs(Cross(e.u0, q.u0)) * e.length > kOnCarrier)
             return false;
         const x_Vector n = Normal(q.u0, side);
         const x_Vector wa = e.a - q.a, wb = e.b - q.a;

@@ -322,3 +322,17 @@ TEST_F(CheckFast, TwoSurfacesOnOneReference)
     EXPECT_EQ(r.fault, kCheckTooNear);
     EXPECT_EQ(r.surface, 1);
 }
+
+// 100,000 pieces: a line between two tangent arcs is some hundredths of a
+// millimetre long, and its direction, taken from its ends 50 mm from the
+// origin, turns by rounding alone (sines of 1e-12 either way at joints
+// that do not turn). The walk proves it in one go, as it does at 1,200
+// pieces; it used to end a stretch at every second joint, or give the
+// contour to the full check, each several times the build's time.
+TEST_F(CheckFast, LongContoursOfShortPiecesAreProvenDespiteRounding)
+{
+    x_TrailDataArray outline, offset;
+    RoundedOutline(Wavy(50000), kD, outline, offset);
+    ASSERT_EQ(offset.GetSize(), 100000);
+    EXPECT_TRUE(Proven(PathOf(outline, offset, kD, 0)));
+}
