@@ -114,11 +114,67 @@ void AddZone(Reference& ref, int i, int j)
     ref.zoneBoxes.push_back(box);
 }
 
+// The fraction of piece q at the foot of a point of its offset carrier.
+double FractionOn(const CheckPiece& q, const x_Vector& x)
+{
+    if (!q.arc)
+        return Dot(x - q.a, q.u0) / q.length;
+    const x_Vector d = x - q.c;
+    double turn = std::atan2(Cross(q.u0, d), Dot(q.u0, d));
+    if (q.sweep < 0.0)
+        turn = -turn;
+    const double span = std::fabs(q.sweep);
+    if (turn < 0.0 && turn + kTwoPi <= span)
+        turn += kTwoPi;
+    return turn / span;
+}
+
+// Where the offset of piece i (before the corner) and of piece j (after
+// it) meet, at a corner that turns into the offset on the side both lie
+// on: the meeting of their offset carriers nearest the corner. False where
+// the corner turns away (the offset goes round it) or none meet.
+bool CornerCut(const Reference& ref, int i, int j, x_Vector& at)
+{
+    const size_t ii = static_cast<size_t>(i), jj = static_cast<size_t>(j);
+    const int side = ref.side[ii];
+    if (side != ref.side[jj])
+        return false;
+    const CheckPiece& a = ref.pieces[ii];
+    const CheckPiece& b = ref.pieces[jj];
+    const double turn = Cross(a.Tangent(1.0), b.Tangent(0.0));
+    if (!(side == 1 ? turn > 1e-9 : turn < -1e-9))
+        return false;
+    CheckPiece ca, cb;
+    x_Vector m[2];
+    if (!OffsetCarrier(a, ref.due[ii], side, ca) || !OffsetCarrier(b, ref.due[jj], side, cb))
+        return false;
+    const int n = CarrierMeetings(ca, cb, m);
+    if (n == 0)
+        return false;
+    at = n == 2 && Dist(m[1], a.b) < Dist(m[0], a.b) ? m[1] : m[0];
+    return true;
+}
+
+void SetOffsetSpans(Reference& ref)
+{
+    const size_t m = ref.pieces.size();
+    ref.spanFrom.assign(m, 0.0);
+    ref.spanTo.assign(m, 1.0);
+    for (size_t i = 0; i < m; ++i) {
+        const int j = ref.next[i];
+        x_Vector at;
+        if (j < 0 || !CornerCut(ref, static_cast<int>(i), j, at))
+            continue;
+        ref.spanTo[i] = std::min(1.0, FractionOn(ref.pieces[i], at));
+        ref.spanFrom[static_cast<size_t>(j)] = std::max(0.0, FractionOn(ref.pieces[static_cast<size_t>(j)], at));
+    }
+}
+
 } // namespace
 
 void Reference::ClearDues()
 {
-    for (auto* v : {&due, &flipStart, &flipEnd})
+    for (auto* v : {&due, &flipStart, &flipEnd, &spanFrom, &spanTo})
         v->clear();
     for (auto* v : {&side, &previous, &next})
         v->clear();
@@ -163,6 +219,7 @@ void SetReferenceDues(Reference& ref, const x_TrailDataArray& list, const Surfac
         ref.smoothEnd[static_cast<size_t>(i)] = SmoothJoint(ref, i, j) ? 1 : 0;
         AddZone(ref, i, j);
     }
+    SetOffsetSpans(ref);
 }
 
 // The distances due at a point of piece j: its own, or at a corner either

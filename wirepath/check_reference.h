@@ -56,6 +56,10 @@ struct Reference {
     // 1 where a piece runs on into the next without a corner or a change
     // of offset: the offset point at its end is the next one's first.
     std::vector<std::uint8_t> smoothEnd;
+    // The part of each piece (fractions from its start) whose offset its
+    // neighbours' offsets leave, where a corner turns into the offset and
+    // the two offset carriers meet; 0 and 1 where none is cut.
+    std::vector<double> spanFrom, spanTo;
     std::vector<CornerZone> zones;
     std::vector<CheckPiece> zoneBoxes;  // the zones' boxes, for a grid
     double maxDue = 0.0;

@@ -461,10 +461,15 @@ PathCheckResult CheckCovered(ContourWork& w, LazyGrid& refGrid, LazyGrid& contou
             continue;
         const CheckPiece& q = w.ref.pieces[j];
         const int n = Samples(q);
+        // The middle of what the neighbours leave of the piece's offset where
+        // they cut it: the offset points of a short piece's ends may both be
+        // cut away while a loop of the offset runs beside its middle.
+        const double from = w.ref.spanFrom[j], to = w.ref.spanTo[j];
+        const bool cut = (from > 0.0 || to < 1.0) && from < to;
         // Both ends of every piece: where it meets the next one at a corner
         // the two offset points differ.
-        for (int s = 0, last = w.ref.smoothEnd[j] != 0 ? n - 1 : n; s <= last; ++s) {
-            const double t = static_cast<double>(s) / n;
+        for (int s = 0, last = w.ref.smoothEnd[j] != 0 ? n - 1 : n; s <= last + (cut ? 1 : 0); ++s) {
+            const double t = s <= last ? static_cast<double>(s) / n : (from + to) / 2.0;
             x_Vector p, tangent;
             q.PointAndTangent(t, p, tangent);
             if (InFlip(w.ref, j, p))

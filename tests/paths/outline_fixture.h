@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,20 @@
 #include "geometry/CSplines.h"
 #include "tests/wirepath/chain_fixture.h"
 #include "tests/paths/checked_build.h"
+
+// The seed and the number of cases of a property test: its own, or for a
+// wider sweep by hand ZORVA_PROPERTY_SEED and ZORVA_PROPERTY_CASES.
+inline unsigned PropertySeed(unsigned own)
+{
+    const char* s = std::getenv("ZORVA_PROPERTY_SEED");
+    return s != nullptr ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : own;
+}
+
+inline int PropertyCases(int own)
+{
+    const char* s = std::getenv("ZORVA_PROPERTY_CASES");
+    return s != nullptr ? std::max(1, std::atoi(s)) : own;
+}
 
 // A standard involute gear: pressure angle 20°, ha* 1, c* 0.25.
 inline GearInputs StandardGear(int teeth, double module)

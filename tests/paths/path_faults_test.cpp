@@ -350,3 +350,64 @@ TEST_F(PathFaults, ClosedEllipseIsBuiltAsItsOffset)
     }
 }
 
+
+#ifdef ZORVA_HAVE_CLIPPER
+// A hole that narrows to a neck 0.0067 wide between its body and a lobe
+// 0.2 across, cut at 0.01 inside: Clipper's offset is two loops, the body's
+// and the lobe's. A path of the body's loop alone left the lobe uncut, and
+// the check passed it: the lobe's edges, shorter than its sampling step,
+// were sampled at their ends only, whose offset points lie nearer to the
+// neighbouring edges than 0.01 and count as cut away.
+TEST_F(PathFaults, NeckClosedByTheOffsetLeavesTwoLoopsAndIsRefused)
+{
+    const double h = 0.0067 / 2;
+    const std::vector<x_Vector> pts = {{0, 0},   {10, 0},    {10, 5},     {5 + h, 5.5}, {5.1, 5.6},
+                                       {5, 5.7}, {4.9, 5.6}, {5 - h, 5.5}, {0, 5}};
+    x_TrailDataArray contour;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        x_TrailData e;
+        e.kind = 1;
+        e.group = static_cast<int>(i);
+        e.start = pts[i];
+        e.end = pts[(i + 1) % pts.size()];
+        contour.Add(e);
+    }
+    const std::vector<Polyline> loops = ClipperMiterOffset(ReferencePolygon(contour), -0.01);
+    ASSERT_EQ(loops.size(), 2u);
+    const Polyline& body = std::fabs(TwiceSignedArea(loops[0])) > std::fabs(TwiceSignedArea(loops[1])) ? loops[0] : loops[1];
+    // The body's loop from the vertex nearest (0, 0), counter-clockwise as the contour.
+    std::vector<x_Vector> ring(body.begin(), body.end());
+    if (ring.size() > 1 && ring.front() == ring.back())
+        ring.pop_back();
+    if (TwiceSignedArea(body) < 0.0)
+        std::reverse(ring.begin(), ring.end());
+    std::rotate(ring.begin(), std::min_element(ring.begin(), ring.end(), [](const x_Vector& a, const x_Vector& b) {
+                    return a.Length() < b.Length();
+                }), ring.end());
+    TrailPath cut;
+    cut.params.closedCut = 1;
+    cut.unshifted[0] = contour;
+    cut.intent[0].set = true;
+    cut.intent[0].side = 1;         // left of a counter-clockwise hole: inside it
+    cut.intent[0].offset = 0.01;
+    x_TrailData lead;
+    lead.kind = 1;
+    lead.role = 1;
+    lead.start = x_Vector(3, 2);
+    lead.end = ring[0];
+    cut.lists[0].Add(lead);
+    for (size_t i = 0; i < ring.size(); ++i) {
+        x_TrailData e;
+        e.kind = 1;
+        e.start = ring[i];
+        e.end = ring[(i + 1) % ring.size()];
+        cut.lists[0].Add(e);
+    }
+    lead.Reverse();
+    cut.lists[0].Add(lead);
+    const PathCheckResult r = CheckFinishedPath(cut);
+    EXPECT_EQ(r.fault, kCheckUncovered) << PathCheckHint(r).ToUtf8();
+    // Where the lobe is: above the neck.
+    EXPECT_GT(r.where.y, 5.5);
+}
+#endif

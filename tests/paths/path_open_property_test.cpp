@@ -429,9 +429,10 @@ TEST_F(OpenPathProperty, BuiltPathsLieOnTheOffsetOfTheirChainOrAreRefused)
 #ifndef ZORVA_HAVE_CLIPPER
     GTEST_SKIP() << "Clipper (libpolyclipping-dev) not installed";
 #else
-    std::mt19937 rng(20261211);
+    std::mt19937 rng(PropertySeed(20261211));
     int built = 0, refused = 0;
-    for (int c = 0; c < 200; ++c) {
+    const int cases = PropertyCases(200);
+    for (int c = 0; c < cases; ++c) {
         const std::string name = Chain(rng);
         const Params p = RandomParams(rng);
         const CheckedBuild b = Build(p);

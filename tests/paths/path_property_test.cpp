@@ -262,10 +262,11 @@ TEST_F(PathProperty, BuiltPathsAgreeWithTheOffsetOfTheirContourOrAreRefused)
 #ifndef ZORVA_HAVE_CLIPPER
     GTEST_SKIP() << "Clipper (libpolyclipping-dev) not installed";
 #else
-    std::mt19937 rng(20250301);
+    std::mt19937 rng(PropertySeed(20250301));
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     int built = 0, refused = 0, easyRefused = 0, toothedRefused = 0, spikes = 0;
-    for (int c = 0; c < 240; ++c) {
+    const int cases = PropertyCases(240);
+    for (int c = 0; c < cases; ++c) {
         const int kind = c % 8;
         const std::string name = TakeCase(rng, c);
         Params p = RandomParams(rng);
@@ -312,9 +313,10 @@ TEST_F(PathProperty, BuiltPathsAgreeWithTheOffsetOfTheirContourOrAreRefused)
 // pass, built or refused by its check, checked both ways.
 TEST_F(PathProperty, CheckShortcutsAgreeWithTheFullCheck)
 {
-    std::mt19937 rng(20250302);
+    std::mt19937 rng(PropertySeed(20250302));
     int compared = 0, passed = 0;
-    for (int c = 0; c < 240; ++c) {
+    const int cases = PropertyCases(240);
+    for (int c = 0; c < cases; ++c) {
         const std::string name = TakeCase(rng, c);
         Params p = RandomParams(rng);
         p.passes = 1;
@@ -330,8 +332,8 @@ TEST_F(PathProperty, CheckShortcutsAgreeWithTheFullCheck)
         ++compared;
         passed += full.Ok() ? 1 : 0;
     }
-    EXPECT_GT(compared, 200);
-    EXPECT_GT(passed, 150);
+    EXPECT_GT(compared * 240, 200 * cases);
+    EXPECT_GT(passed * 240, 150 * cases);
 }
 
 // An external gear z 22 m 2 with root fillets, tapered -2.66 degrees in

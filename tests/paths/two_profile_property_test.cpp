@@ -296,10 +296,10 @@ TEST_F(TwoProfileProperty, BuiltSurfacesAgreeWithTheOffsetOfTheirContourAndPairO
 #ifndef ZORVA_HAVE_CLIPPER
     GTEST_SKIP() << "Clipper (libpolyclipping-dev) not installed";
 #else
-    constexpr int kCases = 300;
-    std::mt19937 rng(20250401);
+    const int cases = PropertyCases(300);
+    std::mt19937 rng(PropertySeed(20250401));
     int built = 0, refused = 0, sharp = 0;
-    for (int c = 0; c < kCases; ++c) {
+    for (int c = 0; c < cases; ++c) {
         Params p;
         const std::string name = TakeCase(rng, p);
         const Outcome o = Build(p);
@@ -322,7 +322,7 @@ TEST_F(TwoProfileProperty, BuiltSurfacesAgreeWithTheOffsetOfTheirContourAndPairO
     // where a fillet's offset vanished had some 4% refused by sectors and
     // by the check.)
     EXPECT_LE(refused * 50, built + refused) << built << " built, " << refused << " refused";
-    EXPECT_LE(sharp * 20, kCases);
+    EXPECT_LE(sharp * 20, cases);
 #endif
 }
 
