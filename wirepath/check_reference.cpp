@@ -104,6 +104,9 @@ void AddZone(Reference& ref, int i, int j)
                 z.reach = std::max(Dist(m[k], z.v), std::max(da, db));
             }
     }
+    // Farther out the offset goes round the corner, within the due of it.
+    if (z.reach > kFarCorner * z.due)
+        return;
     CheckPiece box;
     box.a = z.v;
     box.x0 = z.v.x - z.reach - kRule;

@@ -25,6 +25,7 @@ constexpr double kRoundingStep = 1e-9;      // mm: ends this close already meet
 constexpr double kSharpReach = 0.002;
 constexpr double kJoinRule = 0.001;         // mm: ends this close are one point
 constexpr double kShallowestCrossing = 0.25;    // sin: the reach grows to 0.008 at most
+constexpr double kFarCorner = 10.0;         // offsets: a convex corner's joint no farther from its vertex
 
 // Join on copies; written back only on success.
 int TryJoin(OffsetWork& wk, int i, int j, x_Vector& p, std::uint8_t flag)
@@ -395,6 +396,23 @@ bool CrossPastShortLine(OffsetWork& wk, const Junction& jn, int i, int j)
     return true;
 }
 
+// A sharp convex corner whose offsets meet farther than kFarCorner times
+// the offset from its vertex is rounded about the vertex (the true offset
+// there). A 0.3-degree spike at 2.03 mm sent the wire 1 km out.
+bool RoundFarCorner(OffsetWork& wk, const Junction& jn, int i, int j, const x_Vector& p,
+                    std::vector<std::pair<int, x_TrailData>>& corners)
+{
+    const x_Vector c = wk.in[j].StartPoint();
+    if (!(x_Vector::Distance(p, c) > kFarCorner * std::fabs(wk.offset)) || !GoesRoundConvexCorner(wk, i, j))
+        return false;
+    x_TrailData arc;
+    if (!ConvexCornerArc(wk, i, j, wk.w[j], arc))
+        return false;
+    arc.group = wk.cornerCounter--;
+    corners.emplace_back(jn.at == wk.Count() ? wk.Count() : jn.f2, arc);
+    return true;
+}
+
 } // namespace
 
 bool JoinAtJunctions(OffsetWork& wk, bool& failed)
@@ -419,6 +437,8 @@ bool JoinAtJunctions(OffsetWork& wk, bool& failed)
         // round joins past it instead.
         x_TrailData ja = wk.w[i], jb = wk.w[j];
         int r = JoinOffsetElements(ja, jb, p, 0);
+        if (r == kJoined && RoundFarCorner(wk, jn, i, j, p, corners))
+            return true;
         if (r == kJoined) {
             const bool turnedA = TurnedRound(wk.w[i], ja);
             if ((turnedA || TurnedRound(wk.w[j], jb)) && JoinPastTurnedLine(wk, jn, turnedA, i, j))

@@ -411,3 +411,52 @@ TEST_F(PathFaults, NeckClosedByTheOffsetLeavesTwoLoopsAndIsRefused)
     EXPECT_GT(r.where.y, 5.5);
 }
 #endif
+
+// A 10 mm square with a 3 mm spike of 0.3 degrees at its tip (13, 5), cut
+// outside at 2.03: the offsets of the spike's faces meet d / sin(0.15 deg)
+// = 775.4 mm beyond the tip. The wire went there, a kilometre off the
+// plate, and the check passed it. The true offset there is the arc of
+// 2.03 about the tip (every point of it 2.03 from the tip, none nearer to
+// the outline); the miter is now refused.
+TEST_F(PathFaults, SharpConvexCornerIsRoundedAboutItsVertex)
+{
+    const double d = 2.03, h = 3.0 * std::tan(0.15 * kPi / 180.0);
+    const x_Vector tip(13, 5);
+    const std::vector<x_Vector> pts = {{5, 0}, {10, 0}, {10, 5 - h}, tip, {10, 5 + h}, {10, 10}, {0, 10}, {0, 0}};
+    TakeClosed(pts);
+    leadIn = pts[0];
+    thread = x_Vector(5, -5);
+    const CheckedBuild b = BuildSide(false, d);
+    ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+    const x_TrailDataArray contour = ContourOf(path.lists[0]);
+    int round = 0;
+    double farthest = 0.0;
+    for (const x_TrailData& e : contour) {
+        for (const x_Vector& p : {e.StartPoint(), e.EndPoint()})
+            farthest = std::max(farthest, p.x);
+        if (e.IsArc() && x_Vector::Distance(e.centre, tip) < 1e-9 && std::fabs(e.radius - d) < 1e-9) {
+            ++round;
+            // Its middle is the point of the offset farthest out.
+            const x_Vector mid = e.centre + x_Vector::FromPolar(d, 0.0);
+            EXPECT_LT(x_Vector::Distance(mid, tip + x_Vector(d, 0)), 1e-9);
+        }
+    }
+    EXPECT_EQ(round, 1);
+    EXPECT_LT(farthest, tip.x + d + 0.001);
+
+    // The same path with the faces' offsets run on to their miter.
+    const x_Vector miter = tip + x_Vector(d / std::sin(0.15 * kPi / 180.0), 0);
+    TrailPath mitred = path;
+    x_TrailDataArray& list = mitred.lists[0];
+    for (int k = 1; k + 1 < list.GetSize(); ++k) {
+        if (!(list[k].IsArc() && list[k].tag == 100))
+            continue;
+        list[k - 1].end = miter;
+        list[k + 1].start = miter;
+        list.RemoveAt(k);
+        break;
+    }
+    ASSERT_EQ(list.GetSize(), path.lists[0].GetSize() - 1);
+    const PathCheckResult r = CheckFinishedPath(mitred);
+    EXPECT_EQ(r.fault, kCheckTooFar) << PathCheckHint(r).ToUtf8();
+}
