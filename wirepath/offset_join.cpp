@@ -22,6 +22,21 @@ x_LineData LineOf(const x_TrailData& e)
     return l;
 }
 
+// Whether the direction a from an arc's centre lies within its span, with
+// no slack: the ends' own 0.001 is a distance. The angle test's slack of
+// 0.001 rad reaches 0.19 mm past the ends of an arc of 193 mm, and a joint
+// of two arcs was taken there, on the far crossing of their offsets.
+bool InArcSpan(const x_TrailData& e, double a)
+{
+    double s = e.startAngle, t = e.endAngle;
+    if (e.direction != 0)
+        std::swap(s, t);
+    const double gap = std::fabs(s - t);
+    if (gap < 1e-8 || gap > kTwoPi - 1e-8)
+        return true;
+    return NormalizeAngle(a - s) <= NormalizeAngle(t - s);
+}
+
 double ArcDistance(const x_TrailData& e, const x_Vector& p)
 {
     const double ds = x_Vector::Distance(p, e.StartPoint());
@@ -30,7 +45,7 @@ double ArcDistance(const x_TrailData& e, const x_Vector& p)
     const double de = x_Vector::Distance(p, e.EndPoint());
     if (de < kOnArc)
         return de;
-    if (!AngleInArc((p - e.centre).Angle(), e.startAngle, e.endAngle, e.direction != 0))
+    if (!InArcSpan(e, (p - e.centre).Angle()))
         return 1e10;
     return std::fabs(x_Vector::Distance(p, e.centre) - e.radius);
 }

@@ -71,6 +71,7 @@ struct CheckScratch {
     std::vector<GrownBox> grown;
     std::vector<int> order;
     std::vector<std::uint8_t> advancing;
+    std::vector<x_Vector> crossings;
     ConvexRuns runs;
 };
 thread_local CheckScratch t_scratch;
@@ -383,13 +384,78 @@ PathCheckResult FarFault(ContourWork& w, LazyGrid& refGrid, const CheckPiece& e,
     return Fault(kCheckTooFar, e.element, p, nearest, due);
 }
 
+// The points of contour piece e where its distance from reference piece q
+// may peak between samples (up to six): where e crosses the normals at q's
+// ends (the nearest point of q passes to its end), and where the distance
+// from q's carrier turns (an arc's points on the line of centres, a line's
+// foot from q's centre, an arc's points farthest along q's normal).
+int DistancePeaks(const CheckPiece& e, const CheckPiece& q, x_Vector out[6])
+{
+    int n = 0;
+    auto onArc = [&](const x_Vector& u) {
+        if (InSpan(e, u))
+            out[n++] = e.c + u * e.r;
+    };
+    for (const double t : {0.0, 1.0}) {
+        const x_Vector v = t == 0.0 ? q.a : q.b, dir = q.Tangent(t);
+        if (!e.arc) {
+            const double den = Dot(e.b - e.a, dir);
+            const double s = den != 0.0 ? Dot(v - e.a, dir) / den : -1.0;
+            if (s > 0.0 && s < 1.0)
+                out[n++] = e.a + (e.b - e.a) * s;
+            continue;
+        }
+        // Dot(c + r u - v, dir) = 0 for the unit direction u from the centre.
+        const double k = Dot(v - e.c, dir) / e.r;
+        if (!(std::fabs(k) <= 1.0))
+            continue;
+        const double w = std::sqrt(1.0 - k * k);
+        const x_Vector across(-dir.y, dir.x);
+        onArc(dir * k + across * w);
+        onArc(dir * k - across * w);
+    }
+    if (!e.arc && q.arc) {
+        const double s = Dot(q.c - e.a, e.u0);
+        if (s > 0.0 && s < e.length)
+            out[n++] = e.a + e.u0 * s;
+    } else if (e.arc) {
+        const x_Vector toward = q.arc ? q.c - e.c : x_Vector(-q.u0.y, q.u0.x);
+        const double len = Norm(toward);
+        if (len > 0.0) {
+            onArc(toward / len);
+            onArc(toward / -len);
+        }
+    }
+    return n;
+}
+
 // Every sampled point of the contour within its offset of the reference,
-// or in the miter of a convex corner.
+// or in the miter of a convex corner. Besides the samples, each piece is
+// tried where its distance from a reference piece near it may peak (a
+// joint moved back along a neighbour's circle ran 0.0014 out over 0.1 mm
+// between two samples).
 PathCheckResult CheckFar(ContourWork& w, LazyGrid& refGrid, LazyGrid& zoneGrid)
 {
     const double reach = w.ref.maxDue + kRule;
     const int refCount = static_cast<int>(w.ref.pieces.size());
     int witness = 0;
+    auto within = [&](const x_Vector& p) {
+        bool ok = WitnessNear(witness, refCount, w.closed, [&](int j) { return WithinDue(w, j, p); });
+        if (!ok)
+            refGrid->Near(p.x, p.y, p.x, p.y, reach, [&](int j) {
+                ok = WithinDue(w, j, p);
+                if (ok)
+                    witness = j;
+                return !ok;
+            });
+        if (!ok)
+            zoneGrid->Near(p.x, p.y, p.x, p.y, 0.0, [&](int z) {
+                ok = InZone(w.ref.zones[static_cast<size_t>(z)], p);
+                return !ok;
+            });
+        return ok;
+    };
+    std::vector<x_Vector>& crossings = t_scratch.crossings;
     for (size_t i = 0; i < w.pieces.size(); ++i) {
         if (w.runs != nullptr && w.runs->farProven[i] != 0)
             continue;
@@ -397,22 +463,19 @@ PathCheckResult CheckFar(ContourWork& w, LazyGrid& refGrid, LazyGrid& zoneGrid)
         const int n = Samples(e);
         for (int s = 0, last = LastSample(n, !w.closed && i + 1 == w.pieces.size()); s <= last; ++s) {
             const x_Vector p = e.At(static_cast<double>(s) / n);
-            bool ok = WitnessNear(witness, refCount, w.closed, [&](int j) { return WithinDue(w, j, p); });
-            if (!ok)
-                refGrid->Near(p.x, p.y, p.x, p.y, reach, [&](int j) {
-                    ok = WithinDue(w, j, p);
-                    if (ok)
-                        witness = j;
-                    return !ok;
-                });
-            if (!ok)
-                zoneGrid->Near(p.x, p.y, p.x, p.y, 0.0, [&](int z) {
-                    ok = InZone(w.ref.zones[static_cast<size_t>(z)], p);
-                    return !ok;
-                });
-            if (!ok)
+            if (!within(p))
                 return FarFault(w, refGrid, e, p);
         }
+        crossings.clear();
+        refGrid->Near(e.x0, e.y0, e.x1, e.y1, reach, [&](int j) {
+            x_Vector x[6];
+            const int k = DistancePeaks(e, w.ref.pieces[static_cast<size_t>(j)], x);
+            crossings.insert(crossings.end(), x, x + k);
+            return true;
+        });
+        for (const x_Vector& p : crossings)
+            if (!within(p))
+                return FarFault(w, refGrid, e, p);
     }
     return {};
 }

@@ -460,3 +460,78 @@ TEST_F(PathFaults, SharpConvexCornerIsRoundedAboutItsVertex)
     const PathCheckResult r = CheckFinishedPath(mitred);
     EXPECT_EQ(r.fault, kCheckTooFar) << PathCheckHint(r).ToUtf8();
 }
+
+// A hole of thirteen bulged edges (the outline drawn twice its size here)
+// cut at 1.0606: at (-35.708, -24.494) an arc of 5.76 meets an arc of 386
+// at a convex corner (the cut turns 1.3 degrees away from the offset
+// there). Their offset circles cross twice near it: 0.01 from the offset
+// ends, where they meet beyond the corner, and 0.24 back along the small
+// one. The join took the far crossing: the large arc's span slack of 0.001
+// radian reaches 0.39 mm past its start, so that crossing counted as lying
+// on both arcs. The wire then ran 0.0014 outside the offset over 0.2 mm,
+// between two samples of the check, which passed it.
+TEST_F(PathFaults, ArcsAtAConvexCornerJoinWhereTheirOffsetsCrossNearest)
+{
+    const struct {
+        x_Vector p;
+        double h;               // the edge from p bulges h x its length to the left
+    } kEdges[] = {
+        {{24.553, 3.284}, 0.0620125},    {{21.37, 10.464}, -0.0551242},  {{22.762, 12.028}, 0.109507},
+        {{-14.849, 25.011}, -0.129332},  {{-24.962, 23.239}, 0.106419},  {{-19.655, 8.882}, -0.00764343},
+        {{-29.819, -1.073}, 0.0450573},  {{-26.543, -3.491}, -0.106819}, {{-28.969, -7.906}, -0.19802},
+        {{-19.197, -8.665}, -0.190095},  {{-17.854, -12.247}, 0.0217018}, {{9.889, -30.996}, -0.185921},
+        {{13.684, -20.17}, -0.174343},
+    };
+    constexpr int kCount = sizeof kEdges / sizeof kEdges[0];
+    constexpr double kScale = 2.0, kComp = 0.5303 * kScale;
+    for (int i = 0; i < kCount; ++i)
+        TakeBulge(kEdges[i].p * kScale, kEdges[(i + 1) % kCount].p * kScale, kEdges[i].h);
+    leadIn = kEdges[0].p * kScale;
+    thread = x_Vector(0, 1);
+    const CheckedBuild b = BuildSide(true, kComp);
+    ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+
+    // The two drawn arcs at the corner, and the offset ends beside it.
+    const x_Vector v = kEdges[10].p * kScale;
+    const x_TrailDataArray& drawn = path.unshifted[0];
+    int ia = -1;
+    for (int k = 0; k < drawn.GetSize(); ++k)
+        if (drawn[k].IsArc() && x_Vector::Distance(drawn[k].EndPoint(), v) < 1e-9)
+            ia = k;
+    ASSERT_GE(ia, 0);
+    const x_TrailData& ra = drawn[ia];
+    const x_TrailData& rb = drawn[(ia + 1) % drawn.GetSize()];
+    x_TrailDataArray& list = path.lists[0];
+    int ka = -1;
+    for (int k = 0; k + 1 < list.GetSize(); ++k)
+        if (list[k].IsArc() && list[k].centre == ra.centre && list[k + 1].IsArc() && list[k + 1].centre == rb.centre)
+            ka = k;
+    ASSERT_GE(ka, 0);
+    // Each offset radius is r + d or r - d: the one the path's arc has.
+    auto offsetRadius = [&](const x_TrailData& r, const x_TrailData& built) {
+        return std::fabs(built.radius - (r.radius + kComp)) < 1e-9 ? r.radius + kComp : r.radius - kComp;
+    };
+    const double sa = offsetRadius(ra, list[ka]), sb = offsetRadius(rb, list[ka + 1]);
+    ASSERT_NEAR(list[ka].radius, sa, 1e-9);
+    ASSERT_NEAR(list[ka + 1].radius, sb, 1e-9);
+    const x_Vector ea = ra.centre + (v - ra.centre) * (sa / ra.radius);
+    const x_Vector eb = rb.centre + (v - rb.centre) * (sb / rb.radius);
+    // Where the two offset circles cross, worked here.
+    const double dc = x_Vector::Distance(ra.centre, rb.centre);
+    const double along = (dc * dc + sa * sa - sb * sb) / (2 * dc), half = std::sqrt(sa * sa - along * along);
+    const x_Vector u = (rb.centre - ra.centre) / dc, m = ra.centre + u * along, n(-u.y, u.x);
+    const x_Vector c1 = m + n * half, c2 = m - n * half;
+    auto joint = [&](const x_Vector& x) { return x_Vector::Distance(x, ea) + x_Vector::Distance(x, eb); };
+    const x_Vector nearest = joint(c1) < joint(c2) ? c1 : c2, other = joint(c1) < joint(c2) ? c2 : c1;
+    EXPECT_LT(joint(nearest), 0.04);
+    EXPECT_GT(x_Vector::Distance(other, nearest), 0.2);
+    EXPECT_LT(x_Vector::Distance(list[ka].EndPoint(), nearest), 1e-6);
+    EXPECT_LT(x_Vector::Distance(list[ka + 1].StartPoint(), nearest), 1e-6);
+
+    // Joined at the far crossing instead, as it was: refused.
+    list[ka].endAngle = (other - list[ka].centre).Angle();
+    list[ka + 1].startAngle = (other - list[ka + 1].centre).Angle();
+    const PathCheckResult r = CheckFinishedPath(path);
+    EXPECT_EQ(r.fault, kCheckTooFar) << PathCheckHint(r).ToUtf8();
+}
+
