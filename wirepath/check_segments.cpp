@@ -6,7 +6,9 @@
 namespace {
 
 constexpr double kOnLine = 1e-12;           // fraction of a line beyond its ends still on it
-constexpr int kWideCells = 64;              // a piece over more cells is tested by every query
+constexpr int kWideCells = 64;              // a piece over more cells goes to a coarser level
+constexpr double kLevelRatio = 8.0;         // the cells of one level to the next, across
+constexpr size_t kLevels = 12;              // 8^11 cells: far more than any drawing spans
 constexpr double kShortSweep = 0.05;        // rad: an arc that turns this little is boxed by its ends
 
 // The sweep of an arc element: its direction's way from start to end
@@ -328,92 +330,118 @@ PieceGrid::PieceGrid(const std::vector<CheckPiece>& pieces, double minCell, Grid
 {
     m_s.seen.assign(pieces.size(), 0u);
     m_s.stamp = 0;
-    m_s.wide.clear();
-    m_s.items.clear();
-    m_s.slots.clear();
+    for (GridLevel& level : m_s.levels)
+        level.items.clear();
     if (pieces.empty())
         return;
-    double x1 = pieces[0].x1, y1 = pieces[0].y1, sizes = 0.0;
-    m_x0 = pieces[0].x0;
-    m_y0 = pieces[0].y0;
+    double sizes = 0.0;
+    m_x0 = pieces[0].x0, m_y0 = pieces[0].y0, m_x1 = pieces[0].x1, m_y1 = pieces[0].y1;
     for (const CheckPiece& q : pieces) {
         m_x0 = std::min(m_x0, q.x0);
         m_y0 = std::min(m_y0, q.y0);
-        x1 = std::max(x1, q.x1);
-        y1 = std::max(y1, q.y1);
+        m_x1 = std::max(m_x1, q.x1);
+        m_y1 = std::max(m_y1, q.y1);
         sizes += std::max(q.x1 - q.x0, q.y1 - q.y0);
     }
     const double m = static_cast<double>(pieces.size());
     // About one piece per cell along a contour, and no more columns than pieces.
-    m_cell = std::max({sizes / m, std::max(x1 - m_x0, y1 - m_y0) / m, 2.0 * minCell, 1e-6});
-    m_columns = Column(x1) + 1;
-    m_rows = Row(y1) + 1;
-    // Count the pieces of each cell, then place them: no sort. The table
-    // has room for twice the cells there can be. Each piece's cells are
-    // found once, their slots kept for the placing.
-    m_s.isWide.assign(pieces.size(), 0);
+    const double cell = std::max({sizes / m, std::max(m_x1 - m_x0, m_y1 - m_y0) / m, 2.0 * minCell, 1e-6});
+    // Each piece on the first level where it covers few cells; the last
+    // level's cells cover the whole grid.
+    m_s.level.resize(pieces.size());
     m_s.ranges.resize(pieces.size());
-    size_t cells = 0;
+    size_t used = 1;
     for (size_t k = 0; k < pieces.size(); ++k) {
         const CheckPiece& q = pieces[k];
-        CellRange& g = m_s.ranges[k];
-        g = {Column(q.x0), Column(q.x1), Row(q.y0), Row(q.y1)};
-        const std::int64_t n = (g.c1 - g.c0 + 1) * (g.r1 - g.r0 + 1);
-        if (n > kWideCells) {
-            m_s.wide.push_back(static_cast<int>(k));
-            m_s.isWide[k] = 1;
-        } else {
-            cells += static_cast<size_t>(n);
+        size_t l = 0;
+        double c = cell;
+        CellRange g = RangeOf(q.x0, q.y0, q.x1, q.y1, c);
+        while ((g.c1 - g.c0 + 1) * (g.r1 - g.r0 + 1) > kWideCells && l + 1 < kLevels) {
+            ++l;
+            c *= kLevelRatio;
+            g = RangeOf(q.x0, q.y0, q.x1, q.y1, c);
         }
+        m_s.level[k] = static_cast<std::uint8_t>(l);
+        m_s.ranges[k] = g;
+        used = std::max(used, l + 1);
     }
+    if (m_s.levels.size() < used)
+        m_s.levels.resize(used);
+    double c = cell;
+    for (size_t l = 0; l < m_s.levels.size(); ++l, c *= kLevelRatio) {
+        GridLevel& level = m_s.levels[l];
+        level.cell = c;
+        level.columns = Column(m_x1, c) + 1;
+        level.rows = Row(m_y1, c) + 1;
+    }
+    size_t entries = 0;
+    for (size_t l = 0; l < used; ++l)
+        Place(l, entries);
+}
+
+// Counts the pieces of each cell of a level, then places them: no sort.
+// The table has room for twice the cells there can be. Each piece's cells
+// are found once, their slots kept for the placing.
+void PieceGrid::Place(size_t levelIndex, size_t& entries)
+{
+    GridLevel& level = m_s.levels[levelIndex];
+    size_t cells = 0;
+    for (size_t k = 0; k < m_pieces.size(); ++k) {
+        const CellRange& g = m_s.ranges[k];
+        if (m_s.level[k] == levelIndex)
+            cells += static_cast<size_t>((g.c1 - g.c0 + 1) * (g.r1 - g.r0 + 1));
+    }
+    if (cells == 0)
+        return;
     size_t size = 16;
     while (size < 2 * cells)
         size *= 2;
-    m_s.slots.assign(size, GridSlot{kEmpty, 0, 0});
-    m_s.entrySlots.resize(cells);
-    size_t entries = 0;
-    for (size_t k = 0; k < pieces.size(); ++k) {
-        if (m_s.isWide[k] != 0)
+    level.slots.assign(size, GridSlot{kEmpty, 0, 0});
+    if (m_s.entrySlots.size() < entries + cells)
+        m_s.entrySlots.resize(entries + cells);
+    const size_t first = entries;
+    for (size_t k = 0; k < m_pieces.size(); ++k) {
+        if (m_s.level[k] != levelIndex)
             continue;
         const CellRange& g = m_s.ranges[k];
         for (std::int64_t r = g.r0; r <= g.r1; ++r) {
             for (std::int64_t c = g.c0; c <= g.c1; ++c) {
-                const std::int64_t key = r * m_columns + c;
-                const size_t i = Find(key);
-                m_s.slots[i].key = key;
-                ++m_s.slots[i].count;
+                const std::int64_t key = r * level.columns + c;
+                const size_t i = Find(level, key);
+                level.slots[i].key = key;
+                ++level.slots[i].count;
                 m_s.entrySlots[entries++] = static_cast<std::uint32_t>(i);
             }
         }
     }
     int start = 0;
-    for (GridSlot& slot : m_s.slots) {
+    for (GridSlot& slot : level.slots) {
         slot.start = start;
         start += slot.count;
         slot.count = 0;
     }
-    m_s.items.resize(entries);
-    entries = 0;
-    for (size_t k = 0; k < pieces.size(); ++k) {
-        if (m_s.isWide[k] != 0)
+    level.items.resize(cells);
+    size_t e = first;
+    for (size_t k = 0; k < m_pieces.size(); ++k) {
+        if (m_s.level[k] != levelIndex)
             continue;
         const CellRange& g = m_s.ranges[k];
         const std::int64_t n = (g.c1 - g.c0 + 1) * (g.r1 - g.r0 + 1);
-        for (std::int64_t e = 0; e < n; ++e) {
-            GridSlot& slot = m_s.slots[m_s.entrySlots[entries++]];
-            m_s.items[static_cast<size_t>(slot.start + slot.count++)] = static_cast<int>(k);
+        for (std::int64_t i = 0; i < n; ++i) {
+            GridSlot& slot = level.slots[m_s.entrySlots[e++]];
+            level.items[static_cast<size_t>(slot.start + slot.count++)] = static_cast<int>(k);
         }
     }
 }
 
 // The slot of a cell, or the empty slot where it would go.
-size_t PieceGrid::Find(std::int64_t key) const
+size_t PieceGrid::Find(const GridLevel& level, std::int64_t key)
 {
-    const size_t mask = m_s.slots.size() - 1;
+    const size_t mask = level.slots.size() - 1;
     // Neighbouring cells of a row in neighbouring slots: a query's cells
     // share cache lines.
     size_t i = static_cast<size_t>(static_cast<std::uint64_t>(key) ^ (static_cast<std::uint64_t>(key) >> 17)) & mask;
-    while (m_s.slots[i].key != key && m_s.slots[i].key != kEmpty)
+    while (level.slots[i].key != key && level.slots[i].key != kEmpty)
         i = (i + 1) & mask;
     return i;
 }

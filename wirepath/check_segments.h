@@ -224,21 +224,31 @@ struct CellRange {
     std::int64_t c0, c1, r0, r1;
 };
 
+// One level of a grid: its cells in an open-addressed hash table.
+struct GridLevel {
+    std::vector<GridSlot> slots;                // size a power of two
+    std::vector<int> items;
+    double cell = 1.0;
+    std::int64_t columns = 1, rows = 1;
+};
+
 // The memory of a grid, kept by its owner from one grid to the next: a
 // check of a long contour faulted in megabytes of fresh pages each time.
 struct GridStorage {
-    std::vector<GridSlot> slots;                // size a power of two
-    std::vector<int> items;
-    std::vector<int> wide;                      // pieces over too many cells
-    std::vector<std::uint8_t> isWide;
-    std::vector<CellRange> ranges;
+    std::vector<GridLevel> levels;
+    std::vector<std::uint8_t> level;            // each piece's
+    std::vector<CellRange> ranges;              // each piece's cells on its level
     std::vector<std::uint32_t> entrySlots;      // each cell of each piece's slot, in order
     std::vector<std::uint32_t> seen;
     std::uint32_t stamp = 0;
 };
 
 // Pieces by grid cell, the cells in an open-addressed hash table: a lookup
-// costs one probe or a few.
+// costs one probe or a few. A piece over more than a few dozen cells goes
+// to a level of cells eight times as wide (and so on): every query looks
+// at a few cells of each level. Such pieces were kept in one list tried by
+// every query, which a contour of many long pieces among short ones made
+// quadratic.
 class PieceGrid {
 public:
     // Cells at least `minCell` wide: a query that reaches that far looks
@@ -250,24 +260,30 @@ public:
 
 private:
     static constexpr std::int64_t kEmpty = INT64_MIN;
-    std::int64_t Column(double x) const;
-    std::int64_t Row(double y) const;
-    size_t Find(std::int64_t key) const;
+    std::int64_t Column(double x, double cell) const;
+    std::int64_t Row(double y, double cell) const;
+    CellRange RangeOf(double x0, double y0, double x1, double y1, double cell) const;
+    static size_t Find(const GridLevel& level, std::int64_t key);
+    void Place(size_t levelIndex, size_t& entries);
 
     const std::vector<CheckPiece>& m_pieces;
     GridStorage& m_s;
-    double m_x0 = 0.0, m_y0 = 0.0, m_cell = 1.0;
-    std::int64_t m_columns = 1, m_rows = 1;
+    double m_x0 = 0.0, m_y0 = 0.0, m_x1 = 0.0, m_y1 = 0.0;
 };
 
-inline std::int64_t PieceGrid::Column(double x) const
+inline std::int64_t PieceGrid::Column(double x, double cell) const
 {
-    return static_cast<std::int64_t>(std::floor(std::clamp((x - m_x0) / m_cell, -1e9, 1e9)));
+    return static_cast<std::int64_t>(std::floor(std::clamp((x - m_x0) / cell, -1e9, 1e9)));
 }
 
-inline std::int64_t PieceGrid::Row(double y) const
+inline std::int64_t PieceGrid::Row(double y, double cell) const
 {
-    return static_cast<std::int64_t>(std::floor(std::clamp((y - m_y0) / m_cell, -1e9, 1e9)));
+    return static_cast<std::int64_t>(std::floor(std::clamp((y - m_y0) / cell, -1e9, 1e9)));
+}
+
+inline CellRange PieceGrid::RangeOf(double x0, double y0, double x1, double y1, double cell) const
+{
+    return {Column(x0, cell), Column(x1, cell), Row(y0, cell), Row(y1, cell)};
 }
 
 template <class Visit> bool PieceGrid::Near(double x0, double y0, double x1, double y1, double reach, Visit&& visit)
@@ -285,21 +301,21 @@ template <class Visit> bool PieceGrid::Near(double x0, double y0, double x1, dou
             return true;
         return visit(k);
     };
-    for (const int k : m_s.wide)
-        if (!take(k))
-            return false;
     if (m_pieces.empty())
         return true;
-    const std::int64_t c0 = std::max<std::int64_t>(Column(x0 - reach), 0);
-    const std::int64_t c1 = std::min(Column(x1 + reach), m_columns - 1);
-    const std::int64_t r0 = std::max<std::int64_t>(Row(y0 - reach), 0);
-    const std::int64_t r1 = std::min(Row(y1 + reach), m_rows - 1);
-    for (std::int64_t r = r0; r <= r1; ++r) {
-        for (std::int64_t c = c0; c <= c1; ++c) {
-            const GridSlot& slot = m_s.slots[Find(r * m_columns + c)];
-            for (int i = 0; i < slot.count; ++i)
-                if (!take(m_s.items[static_cast<size_t>(slot.start + i)]))
-                    return false;
+    for (const GridLevel& level : m_s.levels) {
+        if (level.items.empty())
+            continue;
+        const CellRange g = RangeOf(x0 - reach, y0 - reach, x1 + reach, y1 + reach, level.cell);
+        const std::int64_t c0 = std::max<std::int64_t>(g.c0, 0), c1 = std::min(g.c1, level.columns - 1);
+        const std::int64_t r0 = std::max<std::int64_t>(g.r0, 0), r1 = std::min(g.r1, level.rows - 1);
+        for (std::int64_t r = r0; r <= r1; ++r) {
+            for (std::int64_t c = c0; c <= c1; ++c) {
+                const GridSlot& slot = level.slots[Find(level, r * level.columns + c)];
+                for (int i = 0; i < slot.count; ++i)
+                    if (!take(level.items[static_cast<size_t>(slot.start + i)]))
+                        return false;
+            }
         }
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "tests/wirepath/trail_fixture.h"
@@ -291,4 +292,37 @@ TEST(PathCheckTrig, SinCosAgreesWithTheLibrary)
         compare(i * 1.2345e-3);
     EXPECT_LT(worst, 1e-15);
     EXPECT_LT(worstPair, 1e-15);
+}
+
+// The grid of the check finds every piece whose box comes within reach of
+// a query, and each once: 2,000 short pieces and 40 long ones across the
+// whole field (which go to coarser levels of cells), queried at points and
+// boxes, against a plain search of all pieces.
+TEST(PathCheckGrid, FindsWhatAPlainSearchFinds)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<CheckPiece> pieces;
+    for (int i = 0; i < 2040; ++i) {
+        const double x = 100.0 * unit(rng), y = 100.0 * unit(rng);
+        const double len = i % 51 == 0 ? 30.0 + 70.0 * unit(rng) : 0.05 * unit(rng);
+        const double a = kTwoPi * unit(rng);
+        AddPiece(pieces, Line(x, y, x + len * std::cos(a), y + len * std::sin(a)), x_Vector(0, 0), i);
+    }
+    GridStorage storage;
+    PieceGrid grid(pieces, 0.01, storage);
+    for (int q = 0; q < 300; ++q) {
+        const double x = 110.0 * unit(rng) - 5.0, y = 110.0 * unit(rng) - 5.0;
+        const double w = q % 3 == 0 ? 10.0 * unit(rng) : 0.0, reach = 0.2 * unit(rng);
+        std::vector<int> found, expected;
+        grid.Near(x, y, x + w, y + w, reach, [&](int k) {
+            found.push_back(k);
+            return true;
+        });
+        for (size_t k = 0; k < pieces.size(); ++k)
+            if (BoxGap(x, y, x + w, y + w, pieces[k]) <= reach)
+                expected.push_back(static_cast<int>(k));
+        std::sort(found.begin(), found.end());
+        ASSERT_EQ(found, expected) << "query " << q;
+    }
 }
