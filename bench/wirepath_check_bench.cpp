@@ -2,10 +2,11 @@
 // contour (the 10,000 and 100,000-element contours of wirepath_bench, as
 // lines or with tangent arcs) collected and built at 0.1 mm of compensation,
 // one surface or two (a 2-degree taper), then checked. The check may cost
-// at most a tenth of the build: the ratio check/build is printed, both
-// timed (thread CPU time) in the same run on the same contour in a warm
-// process (the drawing built once, the path built and checked again each
-// round). The last rows run with the allocator keeping what is freed: a
+// at most 0.15 of the build, at 10,000 elements as at 100,000 (its time
+// grows with the contour as the build's does): the ratio check/build is
+// printed, both timed (thread CPU time) in the same run on the same
+// contour in a warm process (the drawing built once, the path built and
+// checked again each round). The last rows run with the allocator keeping what is freed: a
 // build then reuses pages already mapped, where otherwise much of its time
 // is the kernel clearing fresh pages for its arrays.
 

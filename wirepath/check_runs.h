@@ -131,7 +131,10 @@ inline bool Stretch::Take(const CheckPiece& p, const CheckPiece& q)
     const double sine = Cross(t1, t2);
     if (!(gap2 <= kTightJoint * kTightJoint) || !(Dot(t1, t2) > 0.0))
         return false;
-    const int joint = TurnSign(sine, DirectionNoise(p) + DirectionNoise(q)), own = ArcSign(q);
+    // The noise only where the turn is small (it stays below 1e-8 for
+    // pieces of a stretch, at least kMinPiece long).
+    const double noise = std::fabs(sine) < 1e-6 ? DirectionNoise(p) + DirectionNoise(q) : 0.0;
+    const int joint = TurnSign(sine, noise), own = ArcSign(q);
     if ((joint != 0 && own != 0 && joint != own)
         || (sign != 0 && ((joint != 0 && joint != sign) || (own != 0 && own != sign))))
         return false;
