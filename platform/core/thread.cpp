@@ -1,6 +1,7 @@
 #include "platform/core/thread.h"
 
 #include <chrono>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -59,4 +60,9 @@ void CWorkerThread::Join()
     if (!m_thread.joinable() || m_thread.get_id() == std::this_thread::get_id())
         return;
     m_thread.join();
+}
+
+void SetPreciseTimedWaits()
+{
+    ::prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
 }

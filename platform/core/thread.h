@@ -11,6 +11,10 @@
 // Id of the calling thread (the kernel's thread id).
 uint32_t CurrentThreadId();
 
+// Timed waits of the calling thread end within a microsecond of their time
+// (the kernel lets them run up to 50 us late by default).
+void SetPreciseTimedWaits();
+
 // A background thread with a stop request. The body polls StopRequested() or
 // waits with WaitForStop(); the destructor asks it to stop and joins it.
 class CWorkerThread {

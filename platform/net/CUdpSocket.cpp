@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -100,6 +102,54 @@ long CUdpSocket::ReceiveFrom(void* buffer, size_t capacity, uint32_t& address, u
     return n;
 }
 
+void CUdpSocket::EnableArrivalTimes()
+{
+    if (m_fd < 0)
+        return;
+    const int on = 1;
+    ::setsockopt(m_fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+}
+
+long CUdpSocket::ReceiveFrom(void* buffer, size_t capacity, uint32_t& address, uint16_t& port, int64_t& arrivalNs)
+{
+    arrivalNs = 0;
+    if (m_fd < 0)
+        return -1;
+    sockaddr_in sa{};
+    iovec io{buffer, capacity};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr msg{};
+    msg.msg_name = &sa;
+    msg.msg_namelen = sizeof sa;
+    msg.msg_iov = &io;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    ssize_t n;
+    do {
+        n = ::recvmsg(m_fd, &msg, MSG_TRUNC);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 || msg.msg_namelen < sizeof(sockaddr_in) || sa.sin_family != AF_INET)
+        return -1;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec t;
+            std::memcpy(&t, CMSG_DATA(c), sizeof t);
+            arrivalNs = int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+        }
+    }
+    address = sa.sin_addr.s_addr;
+    port = ntohs(sa.sin_port);
+    return n;
+}
+
+int64_t WallClockNs()
+{
+    timespec t;
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 bool CUdpSocket::WaitReadable(int timeoutMs)
 {
     if (m_fd < 0)
@@ -109,6 +159,17 @@ bool CUdpSocket::WaitReadable(int timeoutMs)
     do {
         r = ::poll(&p, 1, timeoutMs);
     } while (r < 0 && errno == EINTR);
+    return r > 0 && (p.revents & POLLIN) != 0;
+}
+
+bool CUdpSocket::WaitReadableNs(int64_t timeoutNs)
+{
+    if (m_fd < 0)
+        return false;
+    pollfd p{m_fd, POLLIN, 0};
+    const int64_t ns = timeoutNs > 0 ? timeoutNs : 0;
+    const timespec limit{time_t(ns / 1000000000), long(ns % 1000000000)};
+    const int r = ::ppoll(&p, 1, &limit, nullptr);
     return r > 0 && (p.revents & POLLIN) != 0;
 }
 

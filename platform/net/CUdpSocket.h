@@ -35,8 +35,17 @@ public:
     // when the receive failed or the socket was shut down.
     long ReceiveFrom(void* buffer, size_t capacity, uint32_t& address, uint16_t& port);
 
+    // Stamps every datagram with the time it reached the host, which the
+    // overload below returns: an answer can then be told from one that was
+    // already waiting before a request went out.
+    void EnableArrivalTimes();
+    // As above; arrivalNs is the arrival time on the clock of WallClockNs,
+    // 0 when the kernel gave none.
+    long ReceiveFrom(void* buffer, size_t capacity, uint32_t& address, uint16_t& port, int64_t& arrivalNs);
+
     // True when a datagram is waiting, at most timeoutMs later.
     bool WaitReadable(int timeoutMs);
+    bool WaitReadableNs(int64_t timeoutNs);
 
     // Wakes a thread blocked in ReceiveFrom; later receives fail at once.
     void Shutdown();
@@ -51,3 +60,6 @@ private:
     uint32_t m_localAddress = 0;
     uint16_t m_localPort = 0;
 };
+
+// Nanoseconds of the wall clock, the clock of the arrival times.
+int64_t WallClockNs();
