@@ -48,6 +48,7 @@ int CLinkUdp::StartUdp(uint32_t bindAddress, uint16_t port, uint32_t ownAddress)
     if (r != 1)
         return r;
     m_socket.SetBufferSizes(1 << 20);
+    m_socket.EnableArrivalTimes();
     m_ownAddress = ownAddress;
     m_ring = std::make_shared<LinkReceiveRing>();
     m_thread.Start([this] { ReceiveLoop(); });
@@ -67,6 +68,24 @@ void CLinkUdp::Stop()
 long CLinkUdp::Send(const Packet& packet, uint32_t address, uint16_t port)
 {
     return m_socket.SendTo(packet.data, static_cast<size_t>(packet.length), address, port);
+}
+
+bool CLinkUdp::WaitReadableUntil(int64_t deadline)
+{
+    // It sleeps: a machine on the same processor must get on meanwhile.
+    for (;;) {
+        const int64_t left = deadline - WallClockNs();
+        if (m_socket.WaitReadableNs(left))
+            return true;
+        if (left <= 0 || WallClockNs() >= deadline || m_thread.StopRequested())
+            return false;
+    }
+}
+
+void CLinkUdp::WakeReceiver()
+{
+    const uint32_t to = m_socket.LocalAddress() != 0 ? m_socket.LocalAddress() : MakeIPv4(127, 0, 0, 1);
+    m_socket.SendTo("", 0, to, m_socket.LocalPort());
 }
 
 // Slots [tail, head) hold datagrams for the dialog thread; the receive
@@ -109,6 +128,7 @@ void CLinkUdp::ReceiveLoop()
 {
     const uint16_t ownPort = m_socket.LocalPort();
     const std::shared_ptr<LinkReceiveRing> ring = m_ring;
+    SetPreciseTimedWaits(); // the quiet spells of a line that doubles are short
     while (!m_thread.StopRequested()) {
         const uint32_t head = ring->head.load(std::memory_order_relaxed);
         if (head - ring->tail.load(std::memory_order_acquire) >= LinkReceiveRing::kSlots) {
@@ -117,13 +137,23 @@ void CLinkUdp::ReceiveLoop()
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
+        // Block answers held back count once the line is quiet that long.
+        if (ring->tail.load(std::memory_order_acquire) == head) {
+            if (const int64_t deadline = LaneDeadline(); deadline != 0) {
+                if (!WaitReadableUntil(deadline)) {
+                    if (!m_thread.StopRequested())
+                        RunLaneDeadline();
+                    continue;
+                }
+            }
+        }
         Datagram& d = ring->slots[head % LinkReceiveRing::kSlots];
-        long n = m_socket.ReceiveFrom(d.data, sizeof d.data, d.address, d.port);
+        long n = m_socket.ReceiveFrom(d.data, sizeof d.data, d.address, d.port, d.arrival);
         if (m_thread.StopRequested())
             break;
         // A longer datagram was cut by the kernel: drop it rather than read
-        // a stump of it.
-        if (n < 0 || n > kMaxDatagram)
+        // a stump of it. An empty one carries nothing (WakeReceiver's).
+        if (n <= 0 || n > kMaxDatagram)
             continue;
         if (d.address == m_ownAddress && d.port == ownPort)
             continue;

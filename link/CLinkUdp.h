@@ -35,12 +35,18 @@ public:
     void Stop();
 
     long Send(const Packet& packet, uint32_t address, uint16_t port);
+    // Wakes the receive thread out of its wait with an empty datagram to the
+    // socket itself, which nothing handles: it looks at the lane's deadline
+    // again (transfer_lane.h).
+    void WakeReceiver();
     uint16_t Port() const { return m_socket.LocalPort(); }
     uint32_t BoundAddress() const { return m_socket.LocalAddress(); }
     bool IsRunning() const { return m_thread.IsRunning(); }
 
 private:
     void ReceiveLoop();
+    // True when a datagram came before the deadline (WallClockNs).
+    bool WaitReadableUntil(int64_t deadline);
 
     CUdpSocket m_socket;
     // Shared with the posted calls, which may run after Stop.

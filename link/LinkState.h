@@ -76,6 +76,17 @@ struct HeaderReply {
     Packet answer;
 };
 
+// The end answered to the last block of the file received last: a copy of
+// that block coming later gets the same end, not a failure.
+struct EndReply {
+    bool valid = false;
+    uint32_t address = 0;
+    uint16_t port = 0;
+    uint32_t offset = 0; // of the last block
+    uint8_t status = 0;
+    int64_t sentAt = 0;
+};
+
 // An offered file fetched into the staging folder in this run.
 struct StagedOffer {
     MachineId machine = kNoMachine;
@@ -148,6 +159,8 @@ extern bool g_HeaderAnswered;
 extern bool g_LastBlockSent;
 extern int g_EarlySendEnds;    // end answers before the header's own answer
 extern bool g_HasReceiveBuffer;
+// One flag per block of the file being received: taken into the buffer.
+extern std::vector<bool> g_BlocksTaken;
 extern std::vector<uint8_t> g_ReceiveBuffer;
 extern CString g_ReceivePath;
 extern uint8_t g_FileHeader[288];
@@ -161,6 +174,39 @@ extern int g_FetchAttempts;
 extern int g_FetchAttemptTarget;
 extern int g_FetchAttemptFile;
 extern HeaderReply g_HeaderReply;
+extern EndReply g_EndReply;
+// When the host last asked the machine of the transfer for something new (a
+// header, a block, a fetch, the answer to a new header or block; never a
+// timer's resend), on the clock of the arrival times. A datagram of the
+// exchange that arrived before it cannot answer it.
+extern int64_t g_ExchangeSentAt;
+// The exchange's round trips (request out, its answer in) of the file, the
+// last few.
+struct RoundTrips {
+    static constexpr int kKept = 16;
+    int64_t samples[kKept] = {};
+    int count = 0;
+    // The median of those kept, 0 before the first: one drawn out by a busy
+    // machine or host moves it little.
+    int64_t Usual() const;
+};
+extern RoundTrips g_RoundTrips;
+// Machines of the batch from which a copy of an answer came: answers of
+// theirs are held from then on (JudgeBlockAnswer). A line that doubles
+// nothing keeps every exchange as it was.
+extern std::vector<MachineId> g_DoublingLines;
+// Machines of the batch whose line has been tried: the first blocks sent to
+// each are held as on a line that doubles, so that copies show (and more
+// than one answer in a quiet spell counts as one) before any could put a
+// second block in flight.
+extern std::vector<MachineId> g_TriedLines;
+extern int g_TrialBlocksLeft;
+// Answers held since g_HeldSince.
+extern int g_HeldCount;
+// Arrivals of the first and the last block answer held back until the line
+// falls quiet (HeldAnswerDeadline), 0 none.
+extern int64_t g_HeldSince;
+extern int64_t g_HeldAnswerAt;
 
 // Offers and relay.
 extern std::vector<_PreSendFilePack> g_OfferQueue;

@@ -84,6 +84,7 @@ struct Datagram {
     int length = 0;
     uint32_t address = 0; // network order
     uint16_t port = 0;
+    int64_t arrival = 0;  // when it reached the host (WallClockNs), 0 unknown
 };
 
 // Stores the CRC-32 of offset 6 to the end at offset 2.

@@ -1,5 +1,6 @@
 #include "link/transfer_lane.h"
 
+#include "link/CLinkUdp.h"
 #include "link/dispatch.h"
 #include "link/transfer.h"
 
@@ -54,15 +55,22 @@ void TakeBack()
 
 void Lend()
 {
-    const bool sending = Sending();
     const _ClientPack* m = FindMachine(g_CurrentMachine);
+    if (m != nullptr && Sending())
+        ReleaseHeldAnswer(m->address, m->port);
+    const bool sending = Sending();
     if ((!sending && !Receiving()) || m == nullptr || g_pLinkUdp == nullptr)
         return;
-    std::lock_guard lock(s_lane.mutex);
-    s_lane.lent = true;
-    s_lane.sending = sending;
-    s_lane.address = m->address;
-    s_lane.port = m->port;
+    {
+        std::lock_guard lock(s_lane.mutex);
+        s_lane.lent = true;
+        s_lane.sending = sending;
+        s_lane.address = m->address;
+        s_lane.port = m->port;
+    }
+    // The receive thread may wait without a deadline: the held answer has one.
+    if (sending && g_HeldAnswerAt != 0)
+        g_pLinkUdp->WakeReceiver();
 }
 
 // The two steps, as OnBlockAnswer and OnDataBlock run them; anything else
@@ -72,6 +80,8 @@ bool SendStepHere(const Datagram& d)
     if (Get16(d.data, 0) != kCodeBlockAnswer || d.data[2] != 1)
         return false;
     s_lane.answered = true;
+    if (JudgeBlockAnswer(d) != AnswerFate::kCounts)
+        return true;
     g_LastSenderAddress = d.address;
     g_LastSenderPort = d.port;
     SendNextBlock(d.address, d.port);
@@ -88,6 +98,8 @@ bool ReceiveStepHere(const Datagram& d)
     const std::optional<BlockPacket> b = DecodeBlock(d);
     if (!b || b->last)
         return false;
+    if (IsBlockCopy(*b))
+        return true;
     g_LastSenderAddress = d.address;
     g_LastSenderPort = d.port;
     DisarmResend();
@@ -96,6 +108,21 @@ bool ReceiveStepHere(const Datagram& d)
 }
 
 } // namespace
+
+int64_t LaneDeadline()
+{
+    std::lock_guard lock(s_lane.mutex);
+    return s_lane.lent && s_lane.sending ? HeldAnswerDeadline() : 0;
+}
+
+void RunLaneDeadline()
+{
+    std::lock_guard lock(s_lane.mutex);
+    if (!s_lane.lent || !s_lane.sending)
+        return;
+    ReleaseHeldAnswer(s_lane.address, s_lane.port);
+    s_lane.lent = !g_LastBlockSent;
+}
 
 bool RunBlockStepHere(const Datagram& d)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 struct Datagram;
 
 // While a file's blocks flow, the receive thread runs the block step of the
@@ -13,6 +15,11 @@ struct Datagram;
 // Receive thread, with no datagram waiting for the dialog thread: true when
 // d was the running transfer's next block step and has been run here.
 bool RunBlockStepHere(const Datagram& d);
+// Receive thread, with no datagram waiting for the dialog thread: when a
+// block answer held back as a possible copy stops waiting for its pair
+// (WallClockNs), 0 none; and the step to run then.
+int64_t LaneDeadline();
+void RunLaneDeadline();
 
 // Dialog thread: while one lives, the receive thread runs no block step, so
 // the engine's state is the dialog thread's alone. Turns nest; the outermost

@@ -5,6 +5,7 @@
 #include "link/link_helpers.h"
 #include "link/machine_table.h"
 #include "platform/core/files.h"
+#include "platform/net/CUdpSocket.h"
 #include "shared/CMD5Checksum.h"
 
 #include <cstring>
@@ -45,6 +46,7 @@ void AnswerHeader(const Datagram& d, const Packet& answer)
     r.address = d.address;
     r.port = d.port;
     r.answer = answer;
+    MarkExchangeSent();
     SendToLastSender(answer);
 }
 
@@ -52,6 +54,20 @@ bool IsAnsweredHeader(const Datagram& d)
 {
     const HeaderReply& r = g_HeaderReply;
     return r.valid && d.address == r.address && d.port == r.port && std::memcmp(d.data + 2, r.header, sizeof r.header) == 0;
+}
+
+// A copy of the last block of the file just ended: the end goes again to a
+// repeat of the machine (it did not hear the end), none to a copy. Before,
+// either got a failure after the success.
+bool RepeatsAnsweredEnd(const Datagram& d)
+{
+    const EndReply& r = g_EndReply;
+    if (!r.valid || d.address != r.address || d.port != r.port || d.length < kBlockHead || d.data[14] != 1 ||
+        Get32(d.data, 6) != r.offset || !ChecksumMatches(d.data, d.length))
+        return false;
+    if (d.arrival == 0 || d.arrival >= r.sentAt + CopyWindowNs())
+        SendTransferEnd(r.status);
+    return true;
 }
 
 void RefuseHeader(const Datagram& d, const char16_t* why)
@@ -86,6 +102,7 @@ bool TrustEarlySendEnd()
         return false;
     if (++g_EarlySendEnds >= kEndsTrusted)
         return true;
+    MarkExchangeSent();
     SendPacket(g_RequestCopy.packet, g_RequestCopy.address, g_RequestCopy.port);
     return false;
 }
@@ -126,6 +143,7 @@ uint8_t CompleteFile()
 void BadBlock()
 {
     if (++g_BlockRetries <= 5) {
+        MarkExchangeSent();
         SendBlockAck(2);
         return;
     }
@@ -269,6 +287,8 @@ bool SendFetchRequest(MachineId target, const CString& remotePath)
     g_RequestCopy.retries = 0;
     g_FetchPending = true;
     g_HeaderReply.valid = false;
+    g_RoundTrips = RoundTrips();
+    MarkExchangeSent();
     SendPacket(p, m->address, m->port);
     return true;
 }
@@ -279,7 +299,10 @@ void OnFileHeader(const Datagram& d)
     // one, and the transfer state stays as it is. Before, the repeat was
     // dropped and the file failed.
     if (IsAnsweredHeader(d)) {
-        SendToLastSender(g_HeaderReply.answer);
+        // A copy that crossed the answer, or came right behind it, asks for
+        // nothing: answered again, it would start the blocks twice.
+        if (d.arrival == 0 || d.arrival >= g_ExchangeSentAt + CopyWindowNs())
+            SendToLastSender(g_HeaderReply.answer);
         return;
     }
     // A copy that crosses the first blocks changes nothing.
@@ -292,6 +315,7 @@ void OnFileHeader(const Datagram& d)
     }
     if (!ChecksumMatches(d.data, kHeaderSize)) {
         if (++g_RequestCopy.retries < 3) {
+            MarkExchangeSent();
             SendPacket(g_RequestCopy.packet, g_RequestCopy.address, g_RequestCopy.port);
             return;
         }
@@ -332,6 +356,7 @@ void OnFileHeader(const Datagram& d)
     g_CurrentFileName = GetFileNameFromPath(target);
     g_CurrentFileSize = size;
     g_ReceiveBuffer.assign(size, 0);
+    g_BlocksTaken.assign(size / kMaxBlockData + 1, false);
     g_HasReceiveBuffer = true;
     g_ReceivePath = target;
     EndFetch();
@@ -351,6 +376,7 @@ std::optional<BlockPacket> DecodeBlock(const Datagram& d)
         return std::nullopt;
     b.bytes = d.data + kBlockHead;
     b.last = d.data[14] == 1;
+    b.arrival = d.arrival;
     return b;
 }
 
@@ -358,6 +384,9 @@ void StoreBlock(const BlockPacket& b)
 {
     // Blocks flow: a header arriving now is a stale copy, not a repeat.
     g_HeaderReply.valid = false;
+    // The machine repeats a block whose answer it did not hear; answering it
+    // again does not move the transfer on.
+    const bool repeat = !MarkBlockTaken(b.offset);
     g_BlockOffset = b.offset;
     g_BytesDone = b.offset + b.length;
     if (b.length > 0)
@@ -366,11 +395,21 @@ void StoreBlock(const BlockPacket& b)
         return;
     g_StepCountdown = 100;
     g_BlockRetries = 0;
+    if (!repeat) {
+        TakeRoundTrip(b.arrival);
+        MarkExchangeSent();
+    }
     SendBlockAck(1);
 }
 
 void OnDataBlock(const Datagram& d)
 {
+    if (!g_HasReceiveBuffer && RepeatsAnsweredEnd(d))
+        return;
+    const std::optional<BlockPacket> b = g_HasReceiveBuffer ? DecodeBlock(d) : std::nullopt;
+    // A copy of the block just answered that crossed the answer.
+    if (b && SenderIs(g_CurrentMachine) && IsBlockCopy(*b))
+        return;
     DisarmResend();
     if (!g_HasReceiveBuffer) {
         g_BlockRetries = 0;
@@ -379,7 +418,6 @@ void OnDataBlock(const Datagram& d)
     }
     if (!SenderIs(g_CurrentMachine))
         return;
-    const std::optional<BlockPacket> b = DecodeBlock(d);
     if (!b) {
         BadBlock();
         return;
@@ -392,6 +430,7 @@ void OnDataBlock(const Datagram& d)
     g_StepCountdown = 0;
     uint8_t status = CompleteFile();
     FreeReceiveBuffer();
+    g_EndReply = {true, d.address, d.port, b->offset, status, WallClockNs()};
     SendTransferEnd(status);
 }
 

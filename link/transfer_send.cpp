@@ -5,6 +5,7 @@
 #include "link/link_helpers.h"
 #include "link/machine_table.h"
 #include "platform/core/files.h"
+#include "platform/net/CUdpSocket.h"
 #include "shared/CMD5Checksum.h"
 
 #include <algorithm>
@@ -147,6 +148,14 @@ int StartSendFile(MachineId target, const CString& localPath, const CString& rem
     g_RequestCopy.address = m->address;
     g_RequestCopy.port = m->port;
     g_RequestCopy.retries = 0;
+    g_RoundTrips = RoundTrips(); // another file may go elsewhere on the machine
+    g_TrialBlocksLeft = 0;
+    if (std::find(g_TriedLines.begin(), g_TriedLines.end(), target) == g_TriedLines.end()) {
+        constexpr int kTrialBlocks = 64;
+        g_TriedLines.push_back(target);
+        g_TrialBlocksLeft = kTrialBlocks;
+    }
+    MarkExchangeSent();
     SendPacket(header, m->address, m->port);
     return 1;
 }
@@ -182,6 +191,7 @@ bool SendFileBlockTo(uint32_t offset, uint32_t address, uint16_t port)
     } else {
         DisarmResend();
     }
+    MarkExchangeSent();
     SendPacket(s_block, address, port);
     // The next block's bytes come from memory while the machine answers.
     if (!last)
@@ -208,9 +218,14 @@ void OnHeaderAnswer(const Datagram& d)
             SendTransferEnd(0);
         return;
     }
-    // Only the machine the file goes to, and only once per header.
-    if (!SenderIs(g_CurrentMachine) || g_HeaderAnswered)
+    // Only the machine the file goes to, only once per header, and only an
+    // answer that came after the header (or its repetition) went.
+    if (!SenderIs(g_CurrentMachine))
         return;
+    if (g_HeaderAnswered || ArrivedBefore(d, g_ExchangeSentAt)) {
+        NoteCopy();
+        return;
+    }
     DisarmResend();
     switch (d.data[2]) {
     case 1:
@@ -222,6 +237,7 @@ void OnHeaderAnswer(const Datagram& d)
         return;
     case 0:
         if (++g_RequestCopy.retries < 3) {
+            MarkExchangeSent();
             SendPacket(g_RequestCopy.packet, g_RequestCopy.address, g_RequestCopy.port);
             return;
         }
@@ -255,9 +271,14 @@ void OnBlockAnswer(const Datagram& d)
     if (!SenderIs(g_CurrentMachine) || !g_HeaderAnswered)
         return;
     if (d.data[2] == 1) {
-        SendNextBlock(g_LastSenderAddress, g_LastSenderPort);
+        if (JudgeBlockAnswer(d) == AnswerFate::kCounts)
+            SendNextBlock(g_LastSenderAddress, g_LastSenderPort);
         return;
     }
+    if (ArrivedBefore(d, g_ExchangeSentAt))
+        return;
+    g_HeldSince = g_HeldAnswerAt = 0; // the machine asks for the block in flight again
+    g_HeldCount = 0;
     DisarmResend();
     g_StepCountdown = 100;
     if (++g_BlockRetries > 3) {

@@ -7,7 +7,9 @@
 #include "link/transfer_lane.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/files.h"
+#include "platform/net/CUdpSocket.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -131,6 +133,7 @@ void ResetTransfer()
     g_ReceivePath.Empty();
     g_FetchPending = false;
     g_HeaderReply.valid = false;
+    g_EndReply.valid = false;
     g_StepCountdown = 0;
     g_BatchFileIndex = 0;
     DisarmResend();
@@ -146,6 +149,8 @@ void DiscardStaging()
 void CloseSendFile()
 {
     g_SendFileOpen = false;
+    g_HeldSince = g_HeldAnswerAt = 0;
+    g_HeldCount = 0;
     g_SendData.clear(); // its room stays for the next file
     g_HeaderAnswered = false;
     g_LastBlockSent = false;
@@ -156,6 +161,7 @@ void FreeReceiveBuffer()
 {
     g_HasReceiveBuffer = false;
     std::vector<uint8_t>().swap(g_ReceiveBuffer);
+    g_BlocksTaken.clear();
 }
 
 void DisarmResend()

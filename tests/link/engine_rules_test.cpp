@@ -82,8 +82,14 @@ TEST(EngineRules, BadBlockAnswersRepeatTheBlockThreeTimes)
     StartSendBatch({LocalFile("a.nc", 2000)}, {MachineIdAt(0)}, DataRoot() + u"/", u"C:\\");
     host.Tick();
     ASSERT_TRUE(host.Pump([&] { return a1.CountReceived(kCodeDataBlock) == 1; }));
-    for (int i = 0; i < 4; ++i)
+    // Each answer to the block the host sent last: answers that all came
+    // before the repetitions went would be copies of one.
+    for (int i = 0; i < 4; ++i) {
         a1.SendRaw({0x4F, 0x04, 0x02, 0x00});
+        ASSERT_TRUE(host.Pump([&] {
+            return a1.CountReceived(kCodeDataBlock) == i + 2 || a1.CountReceived(kCodeTransferEnd) == 1;
+        }));
+    }
     ASSERT_TRUE(host.Pump([&] { return a1.CountReceived(kCodeTransferEnd) == 1; }));
     const auto blocks = OfCode(a1.Received(), kCodeDataBlock);
     ASSERT_EQ(blocks.size(), 4u);

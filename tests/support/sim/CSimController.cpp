@@ -228,6 +228,7 @@ std::vector<int> CSimController::SentEnds() const
 void CSimController::Loop()
 {
     uint8_t buf[2048];
+    std::vector<Bytes> waiting;
     bool timed = true; // held, delayed or repeated datagrams wait for their time
     while (!m_stop) {
         // Waits for the next datagram, at most 1 ms while some wait for their
@@ -237,11 +238,16 @@ void CSimController::Loop()
         uint32_t from;
         uint16_t port;
         const long n = !timed || m_socket.WaitReadable(1) ? m_socket.ReceiveFrom(buf, sizeof buf, from, port) : 0;
+        if (n > 0)
+            TakeWaiting(waiting);
         std::vector<Bytes> due;
         {
             std::lock_guard lock(m_mutex);
             if (n > 0 && n <= long(sizeof buf))
                 Arrive(View(buf, static_cast<size_t>(n)));
+            for (const Bytes& d : waiting)
+                Arrive(d);
+            waiting.clear();
             TimedWork();
             std::swap(due, m_due);
             timed = HasTimedWork();
@@ -249,6 +255,48 @@ void CSimController::Loop()
         for (const Bytes& d : due)
             SendNow(d);
     }
+}
+
+// With a bounded input queue: what waits behind the datagram just taken,
+// as far as the queue holds it; the rest is lost as a full receive buffer
+// loses it.
+void CSimController::TakeWaiting(std::vector<Bytes>& waiting)
+{
+    int bound;
+    {
+        std::lock_guard lock(m_mutex);
+        bound = m_faults.inputQueue;
+    }
+    if (bound <= 0)
+        return;
+    uint8_t buf[2048];
+    int count = 0, lost = 0;
+    while (m_socket.WaitReadable(0)) {
+        uint32_t from;
+        uint16_t port;
+        const long n = m_socket.ReceiveFrom(buf, sizeof buf, from, port);
+        if (n <= 0 || n > long(sizeof buf))
+            break;
+        if (++count <= bound)
+            waiting.emplace_back(buf, buf + n);
+        else
+            ++lost;
+    }
+    std::lock_guard lock(m_mutex);
+    m_overflows += lost;
+    m_deepestQueue = std::max(m_deepestQueue, count);
+}
+
+int CSimController::Overflows() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_overflows;
+}
+
+int CSimController::DeepestQueue() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_deepestQueue;
 }
 
 // Called with the mutex held.

@@ -42,6 +42,9 @@ struct SimFaults {
                                //   after this long, at most three times
     std::string strayHeaderPath; // a fetch is first answered by a leftover
                                  //   header naming this path, whose answer it ignores
+    int inputQueue = 0;        // datagrams its receive buffer holds while it
+                               //   handles one; more waiting at once are lost
+                               //   (0: no bound)
     uint32_t seed = 1;
 };
 
@@ -96,6 +99,10 @@ public:
     std::vector<std::string> Messages() const;
     // Completed uploads from the host: 1106 statuses this machine sent.
     std::vector<int> SentEnds() const;
+    // Datagrams lost because more waited than its input queue holds, and
+    // the most that waited at once.
+    int Overflows() const;
+    int DeepestQueue() const;
 
     uint8_t letter() const { return m_letter; }
     uint8_t number() const { return m_number; }
@@ -115,6 +122,7 @@ private:
     void Receive(View d);
     // Handles what came in, under the lock; false when an input fault took it.
     bool Arrive(View d);
+    void TakeWaiting(std::vector<Bytes>& waiting);
     bool HasTimedWork() const;
     void TimedWork();
     // Send for the callers' threads; the loop sends what waits for its time
@@ -144,6 +152,8 @@ private:
     std::map<std::string, std::vector<Entry>> m_listings;
     std::vector<Bytes> m_received;
     std::vector<int> m_sentEnds;
+    int m_overflows = 0;
+    int m_deepestQueue = 0;
     // Receiving a file from the host. The digest follows the blocks that
     // arrive in order, each after its answer went, as a controller that
     // writes while it receives; any other order is hashed whole at the end.
