@@ -393,6 +393,12 @@ BOOL CLeft_tab1::PreTranslateMessage(MSG* msg)
     return CDialog::PreTranslateMessage(msg);
 }
 
+void CLeft_tab1::OnCancel()
+{
+    if (g_pMainDlg != nullptr)
+        g_pMainDlg->OnCancel();
+}
+
 void CLeft_tab1::OnTimer(UINT_PTR id)
 {
     if (id != kPageTimer)

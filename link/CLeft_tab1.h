@@ -27,7 +27,8 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
     void OnTimer(UINT_PTR id) override;
     void OnOK() override {}
-    void OnCancel() override {}
+    // Esc in the page is Esc of the main dialog, which closes it.
+    void OnCancel() override;
 
     // Host side.
     void FillLocalList(int filter);

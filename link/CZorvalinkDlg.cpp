@@ -17,8 +17,10 @@
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CTabCtrl.h"
 #include "platform/ui/afx_ids.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/screen.h"
 
 #include <algorithm>
 #include <exception>
@@ -50,9 +52,25 @@ constexpr UINT kTickMs = 100;
 // The file page's narrowest width: its check boxes (to x 210) beside its
 // three buttons (from P - 280), 10 pixels apart.
 constexpr int kMinPageWidth = 500;
-// Each of its lists shows its header, two rows of 32-pixel icons and its
-// horizontal scroll bar.
-constexpr int kMinListHeight = 130;
+// In the designed layout each list of the file page shows its header, two
+// rows of 32-pixel icons and its horizontal scroll bar; below it, one row.
+constexpr int kDesignedListHeight = 130;
+constexpr int kShortestListHeight = 100;
+// The machine list keeps its name column whole.
+constexpr int kNarrowestMachineList = 250;
+constexpr int kDesignedMachineList = 680;
+// Left of the list 2, between list and tab 18, right of the tab 1.
+constexpr int kSideMargins = 2 + 18 + 1;
+constexpr int kTabChrome = 4; // the page is 4 narrower than the tab
+constexpr int kSecondRow = 27; // how far the scheme controls drop when they wrap
+
+const int kSchemeIds[] = {IDC_SCHEME, IDC_SAVE_SCHEME, IDC_CLEAR_SCHEMES};
+
+// The page height Q at which L = (Q - 75) / 2 - 50 gives lists of h.
+int PageHeightFor(int listHeight)
+{
+    return 2 * (listHeight + 50) + 75;
+}
 
 } // namespace
 
@@ -148,10 +166,14 @@ void CZorvalinkDlg::StartDialog()
     Tab()->InsertItem(0, CString(u" 文件传输 "));
     m_filePage.Create(IDD_FILE_PAGE, Tab());
     m_started = true;
+    TakeTopRow();
     // Before, a small window squeezed the tab to a strip and the page's
-    // buttons and path boxes went out of sight.
+    // buttons and path boxes went out of sight; then a window of 1205 pixels
+    // at least left them off a screen of 1024.
+    m_designed = DesignedClientSize();
     m_minimum = MinimumClientSize();
     SetMinimumClientSize(m_minimum.cx, m_minimum.cy);
+    FitToScreen();
     LayoutControls();
     RebuildMachineList();
     ShowPage();
@@ -184,6 +206,38 @@ void CZorvalinkDlg::StartDialog()
     ShowStartLines();
     g_PollActive = true;
     g_PollIndex = 0;
+}
+
+void CZorvalinkDlg::FitToScreen()
+{
+    // Room for a window manager's frame and title.
+    constexpr int kFrameWidth = 16, kFrameHeight = 40;
+    const int width = GetSystemMetrics(SM_CXFULLSCREEN) - kFrameWidth;
+    const int height = GetSystemMetrics(SM_CYFULLSCREEN) - kFrameHeight;
+    CRect rc;
+    GetClientRect(&rc);
+    if (width <= 0 || height <= 0 || (rc.Width() <= width && rc.Height() <= height))
+        return;
+    SetWindowPos(nullptr, 0, 0, std::max(std::min(int(rc.Width()), width), int(m_minimum.cx)),
+                 std::max(std::min(int(rc.Height()), height), int(m_minimum.cy)), SWP_NOMOVE | SWP_NOZORDER);
+    CenterWindow();
+}
+
+void CZorvalinkDlg::TakeTopRow()
+{
+    auto rectOf = [this](int id) {
+        CRect r;
+        if (const CWnd* control = GetDlgItem(id)) {
+            control->GetWindowRect(&r);
+            ScreenToClient(&r);
+        }
+        return r;
+    };
+    for (size_t i = 0; i < std::size(kSchemeIds); ++i)
+        m_schemeRects[i] = rectOf(kSchemeIds[i]);
+    for (int id : {IDC_RELOAD, IDC_SELECT_ALL, IDC_SELECT_NONE, IDC_STATE_TEXT, IDC_TRANSFER_LABEL,
+                   IDC_REPLACE_EXISTING, IDC_SKIP_EXISTING, IDC_SHOW_MAXIMISED})
+        m_topRowLeftEnd = std::max(m_topRowLeftEnd, int(rectOf(id).right));
 }
 
 void CZorvalinkDlg::FillSchemeCombo()
@@ -284,6 +338,53 @@ void CZorvalinkDlg::OnOK()
     OnReloadList();
 }
 
+void CZorvalinkDlg::OnCancel()
+{
+    // Esc and the close box: a running batch is stopped first, as the stop
+    // button stops it, so no file is left half written. Before, the window
+    // closed under the transfer.
+    if (g_TransferState != 0) {
+        if (ShowMessageBox(this, u"当前正在传输文件，是否中止传输并退出？", u"提示",
+                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return;
+        // The timer runs while the question is open.
+        if (g_TransferState != 0)
+            StopTransfer();
+    }
+    CDialog::OnCancel();
+}
+
+CZorvalinkDlg::Frame CZorvalinkDlg::FrameFor(int width) const
+{
+    Frame f;
+    if (width >= m_designed.cx)
+        return f;
+    f.listWidth = std::clamp(width - kSideMargins - kMinPageWidth - kTabChrome, kNarrowestMachineList,
+                             kDesignedMachineList);
+    const int groupRight = m_schemeRects[2].right;
+    const int groupWidth = groupRight - m_schemeRects[0].left;
+    if (groupRight + 10 <= width)
+        return f;
+    if (m_topRowLeftEnd + 10 + groupWidth + 10 <= width) {
+        f.schemeShift = CPoint(width - 10 - groupRight, 0);
+        return f;
+    }
+    // A second row, under the first buttons.
+    f.schemeShift = CPoint(3 - m_schemeRects[0].left, kSecondRow);
+    f.top += kSecondRow;
+    return f;
+}
+
+void CZorvalinkDlg::PlaceSchemeControls(CPoint shift)
+{
+    for (size_t i = 0; i < std::size(kSchemeIds); ++i) {
+        if (CWnd* control = GetDlgItem(kSchemeIds[i])) {
+            const CRect& r = m_schemeRects[i];
+            control->MoveWindow(r.left + shift.x, r.top + shift.y, r.Width(), r.Height());
+        }
+    }
+}
+
 void CZorvalinkDlg::LayoutControls()
 {
     if (!m_started)
@@ -294,9 +395,13 @@ void CZorvalinkDlg::LayoutControls()
     // cuts them) rather than crowding into a strip.
     rc.right = std::max(rc.right, rc.left + m_minimum.cx);
     rc.bottom = std::max(rc.bottom, rc.top + m_minimum.cy);
-    Tab()->MoveWindow(rc.left + 700, rc.top + 45, rc.right - 1 - (rc.left + 700), rc.bottom - 25 - (rc.top + 45));
-    MachineList()->MoveWindow(rc.left + 2, rc.top + 45, 680, rc.bottom - rc.top - 200);
-    LogList()->MoveWindow(rc.left + 2, rc.bottom - 150, 680, 120);
+    const Frame f = FrameFor(rc.Width());
+    PlaceSchemeControls(f.schemeShift);
+    const int tabX = rc.left + 2 + f.listWidth + 18;
+    const int top = rc.top + f.top;
+    Tab()->MoveWindow(tabX, top, rc.right - 1 - tabX, rc.bottom - 25 - top);
+    MachineList()->MoveWindow(rc.left + 2, top, f.listWidth, rc.bottom - top - 155);
+    LogList()->MoveWindow(rc.left + 2, rc.bottom - 150, f.listWidth, 120);
     if (m_statusBar.GetSafeHwnd() != nullptr)
         m_statusBar.MoveWindow(0, rc.bottom - 20, rc.right, 20);
     if (m_filePage.GetSafeHwnd() == nullptr)
@@ -331,24 +436,20 @@ void CZorvalinkDlg::LayoutControls()
             control->MoveWindow(p.x, p.y, p.cx, p.cy);
 }
 
-CSize CZorvalinkDlg::MinimumClientSize() const
+CSize CZorvalinkDlg::DesignedClientSize() const
 {
     // The tab starts at x 700 and its page is 4 narrower than the tab.
-    int width = 701 + kMinPageWidth + 4;
-    for (int id : {IDC_RELOAD, IDC_SELECT_ALL, IDC_SELECT_NONE, IDC_STATE_TEXT, IDC_TRANSFER_LABEL,
-                   IDC_REPLACE_EXISTING, IDC_SKIP_EXISTING, IDC_SHOW_MAXIMISED, IDC_SCHEME, IDC_SAVE_SCHEME,
-                   IDC_CLEAR_SCHEMES}) {
-        if (const CWnd* control = GetDlgItem(id)) {
-            CRect r;
-            control->GetWindowRect(&r);
-            ScreenToClient(&r);
-            width = std::max(width, r.right + 10);
-        }
-    }
-    // L = (Q - 75) / 2 - 50 gives the page height Q; the tab is 29 taller,
-    // and starts at 45 and ends 25 above the bottom.
-    const int pageHeight = 2 * (kMinListHeight + 50) + 75;
-    return CSize(width, pageHeight + 29 + 45 + 25);
+    const int width = std::max({701 + kMinPageWidth + kTabChrome, m_topRowLeftEnd + 10, int(m_schemeRects[2].right) + 10});
+    // The tab is 29 taller than the page, starts at 45 and ends 25 above
+    // the bottom.
+    return CSize(width, PageHeightFor(kDesignedListHeight) + 29 + 45 + 25);
+}
+
+CSize CZorvalinkDlg::MinimumClientSize() const
+{
+    const int width = std::max(kSideMargins + kNarrowestMachineList + kMinPageWidth + kTabChrome, m_topRowLeftEnd + 10);
+    const int top = FrameFor(width).top;
+    return CSize(width, PageHeightFor(kShortestListHeight) + 29 + top + 25);
 }
 
 void CZorvalinkDlg::ShowPage()

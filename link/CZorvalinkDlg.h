@@ -30,11 +30,17 @@ public:
     void OnTimer(UINT_PTR id) override;
     BOOL PreTranslateMessage(MSG* msg) override;
     void OnOK() override; // Enter and button 1: reload the list
+    void OnCancel() override; // Esc and the close box: asks first while a batch runs
     void DoDataExchange(CDataExchange* pDX) override;
 
     void LayoutControls();
-    // The smallest client area at which the layout leaves every control of
-    // the dialog and of the file page whole and apart.
+    // The client area from which on the controls take their places as
+    // designed: the machine list 680 wide, the tab from x 700.
+    CSize DesignedClientSize() const;
+    // The smallest client area, at which every control of the dialog and of
+    // the file page is still whole and apart (it fits an 800 x 600 screen).
+    // Between the two the machine list narrows, the scheme controls move
+    // left or to a second row and the file page's lists shorten.
     CSize MinimumClientSize() const;
     void ShowPage();
     CString GetMachineName(int row) const;
@@ -103,6 +109,20 @@ private:
     void ShowStartLines();
     void ShowContextMenu(UINT menuId, const MSG& msg);
     void ResetSchemeCombo();
+    // Where the machine list ends and the controls below the top row start,
+    // for a client area of the given width.
+    struct Frame {
+        int listWidth = 680;
+        int top = 45;
+        CPoint schemeShift; // of the scheme combo and its two buttons
+    };
+    Frame FrameFor(int width) const;
+    void PlaceSchemeControls(CPoint shift);
+    // Takes the top row's places from the template.
+    void TakeTopRow();
+    // A screen smaller than the template (1024 x 768 on many shop PCs) gets
+    // a window that fits it.
+    void FitToScreen();
 
     CStatusBar m_statusBar;
     CLeft_tab1 m_filePage;
@@ -111,8 +131,11 @@ private:
     std::unique_ptr<CImageList> m_machineImages;
     bool m_logCleared = false; // the first click on the machine list clears the start lines
     bool m_started = false;
+    CSize m_designed; // DesignedClientSize, taken at the start
     CSize m_minimum;  // MinimumClientSize, taken at the start
     CSize m_shrunkTo; // the last smaller size the window was grown back from
+    CRect m_schemeRects[3]; // the scheme controls where the template puts them
+    int m_topRowLeftEnd = 0; // right edge of the top row's controls before them
 
     DECLARE_MESSAGE_MAP()
 };

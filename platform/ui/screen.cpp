@@ -15,6 +15,8 @@ int GetSystemMetrics(int index)
     switch (index) {
     case SM_CXSCREEN: return screen->geometry().width();
     case SM_CYSCREEN: return screen->geometry().height();
+    case SM_CXFULLSCREEN: return screen->availableGeometry().width();
+    case SM_CYFULLSCREEN: return screen->availableGeometry().height();
     default: return 0;
     }
 }

@@ -246,67 +246,186 @@ TEST_F(LinkDialogTest, GuardedCommandsOnlyLogWhileABatchRunsAndEnterAsksToReload
     g_TransferState = 0;
 }
 
-TEST_F(LinkDialogTest, TheWindowStopsAtASizeThatShowsEveryControlOfTheFilePage)
+// A shop PC's screen of 1024 x 768, with and without a window manager's
+// frame, and one of 800 x 600: every control of the file page lies inside
+// it, apart from the others, and a click at its centre reaches it. Before,
+// the window kept 1205 pixels and 接收文件, 停止 and both 上一目录 were off a
+// screen of 1024.
+TEST_F(LinkDialogTest, OnSmallScreensEveryControlOfTheFilePageIsThereAndAnswersAClick)
 {
     Open();
-    // Before, 800 pixels left the page 99: no send, receive or save.
     const CSize minimum = dlg->MinimumClientSize();
-    EXPECT_LT(minimum.cx, 1400);
-    EXPECT_LT(minimum.cy, 600);
-    dlg->MoveWindow(0, 0, 800, 300);
+    EXPECT_LE(minimum.cx, 800 - 16);
+    EXPECT_LE(minimum.cy, 600 - 40);
+    const CString sub = DataRoot() + u"/sub";
+    ASSERT_TRUE(CreateFolder(sub));
+    const struct {
+        const char* name;
+        int width, height;
+    } kScreens[] = {
+        {"1024 x 768, no frame", 1024, 768},
+        {"1024 x 768 less a frame and a panel", 1008, 700},
+        {"800 x 600 less a frame and a panel", 784, 530},
+    };
+    for (const auto& screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        dlg->MoveWindow(0, 0, screen.width, screen.height);
+        harness::PumpPosted();
+        CRect client;
+        dlg->GetClientRect(&client);
+        ASSERT_EQ(client.Width(), screen.width);
+        ASSERT_EQ(client.Height(), screen.height);
+        auto rectOf = [&](CWnd* control) {
+            CRect r;
+            control->GetWindowRect(&r);
+            dlg->ScreenToClient(&r);
+            return r;
+        };
+        auto inside = [&](const CRect& r) {
+            return r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom &&
+                   r.Width() > 0 && r.Height() > 0;
+        };
+        const int pageIds[] = {IDC_LOCAL_LIST,  IDC_LOCAL_PATH, IDC_LOCAL_UP,  IDC_REMOTE_LIST, IDC_REMOTE_LABEL,
+                               IDC_REMOTE_PATH, IDC_REMOTE_UP,  IDC_FILTER,    IDC_MACHINE_BOX, IDC_SEND_ALL,
+                               IDC_SKIP_BUSY,   IDC_SEND,       IDC_RECEIVE,   IDC_STOP};
+        for (int id : pageIds) {
+            SCOPED_TRACE(id);
+            EXPECT_TRUE(inside(rectOf(Page().GetDlgItem(id))));
+        }
+        for (int id : {IDC_RELOAD, IDC_SELECT_ALL, IDC_SCHEME, IDC_SAVE_SCHEME, IDC_CLEAR_SCHEMES, IDC_LOG}) {
+            SCOPED_TRACE(id);
+            EXPECT_TRUE(inside(rectOf(dlg->GetDlgItem(id))));
+        }
+        // Rows of the page, left to right, with no control over the next;
+        // the scheme controls clear the top row's boxes.
+        const std::vector<std::vector<int>> rows = {{IDC_LOCAL_PATH, IDC_LOCAL_UP}, {IDC_REMOTE_PATH, IDC_REMOTE_UP},
+                                                    {IDC_FILTER, IDC_MACHINE_BOX},
+                                                    {IDC_SEND_ALL, IDC_SKIP_BUSY, IDC_SEND, IDC_RECEIVE, IDC_STOP}};
+        for (const auto& row : rows) {
+            for (size_t i = 1; i < row.size(); ++i) {
+                SCOPED_TRACE(row[i]);
+                EXPECT_LE(rectOf(Page().GetDlgItem(row[i - 1])).right, rectOf(Page().GetDlgItem(row[i])).left);
+            }
+        }
+        const CRect scheme = rectOf(dlg->GetDlgItem(IDC_SCHEME));
+        const CRect maximise = rectOf(dlg->GetDlgItem(IDC_SHOW_MAXIMISED));
+        EXPECT_TRUE(scheme.top >= maximise.bottom || scheme.left >= maximise.right);
+        EXPECT_LE(rectOf(Machines()).bottom, rectOf(dlg->LogList()).top);
+        EXPECT_LE(rectOf(Machines()).right, rectOf(dlg->Tab()).left);
+        // Each list shows its header and a row, above the controls below it.
+        const CRect local = rectOf(Local()), remote = rectOf(Remote());
+        EXPECT_GE(local.Height(), 100);
+        EXPECT_LE(local.bottom, rectOf(Page().GetDlgItem(IDC_REMOTE_PATH)).top);
+        EXPECT_LE(remote.bottom, rectOf(Page().GetDlgItem(IDC_FILTER)).top);
+        EXPECT_LE(rectOf(Page().GetDlgItem(IDC_FILTER)).bottom, rectOf(Page().GetDlgItem(IDC_SEND)).top);
+
+        // A click at the centre of each button, as the screen delivers it.
+        auto click = [&](int id) {
+            const CRect r = rectOf(Page().GetDlgItem(id));
+            dlgtest::ClickAt(dlg.get(), r.CenterPoint().x, r.CenterPoint().y);
+            harness::PumpPosted();
+        };
+        Page().localFolder.Empty();
+        Page().FillLocalList(0);
+        click(IDC_SEND);
+        EXPECT_EQ(Status(), "提示：请选择主机目录文件！");
+        Page().remoteFolder.Empty();
+        click(IDC_RECEIVE);
+        EXPECT_EQ(Status(), "提示：请选择远程目录文件！");
+        dlg->SetStatusText(u"x");
+        click(IDC_STOP);
+        EXPECT_EQ(Status(), "--");
+        Page().localFolder = sub;
+        Page().FillLocalList(0);
+        click(IDC_LOCAL_UP);
+        EXPECT_EQ(Page().localFolder, DataRoot());
+        Page().remoteFolder = u"系统盘 C:\\data";
+        click(IDC_REMOTE_UP);
+        EXPECT_EQ(Page().remoteFolder, CString(u"系统盘 C:"));
+        for (int id : {IDC_SEND_ALL, IDC_SKIP_BUSY}) {
+            const UINT before = Page().IsDlgButtonChecked(id);
+            click(id);
+            EXPECT_NE(Page().IsDlgButtonChecked(id), before) << id;
+        }
+    }
+}
+
+TEST_F(LinkDialogTest, TheWindowKeepsItsDesignedLayoutAndStopsAtItsMinimum)
+{
+    Open();
+    // At and above its designed size the window lays the controls out as
+    // designed: the machine list 680 wide, the tab from x 700, the page's
+    // buttons from its right and bottom edges.
+    const CSize designed = dlg->DesignedClientSize();
+    for (const CSize size : {designed, CSize(1500, 900)}) {
+        dlg->MoveWindow(0, 0, size.cx, size.cy);
+        harness::PumpPosted();
+        CRect list, tab, page, send;
+        Machines()->GetWindowRect(&list);
+        dlg->ScreenToClient(&list);
+        dlg->Tab()->GetWindowRect(&tab);
+        dlg->ScreenToClient(&tab);
+        EXPECT_EQ(list.left, 2);
+        EXPECT_EQ(list.Width(), 680);
+        EXPECT_EQ(tab.left, 700);
+        EXPECT_EQ(tab.top, 45);
+        Page().GetClientRect(&page);
+        Page().GetDlgItem(IDC_SEND)->GetWindowRect(&send);
+        Page().ScreenToClient(&send);
+        EXPECT_EQ(send.left, page.Width() - 280);
+        EXPECT_EQ(send.top, page.Height() - 33);
+    }
+    // Without a window manager that keeps to the minimum size, the window
+    // grows back to it.
+    dlg->MoveWindow(0, 0, 500, 300);
     harness::PumpPosted();
     CRect client;
     dlg->GetClientRect(&client);
-    EXPECT_EQ(client.Width(), minimum.cx);
-    EXPECT_EQ(client.Height(), minimum.cy);
+    EXPECT_EQ(client.Width(), dlg->MinimumClientSize().cx);
+    EXPECT_EQ(client.Height(), dlg->MinimumClientSize().cy);
+}
 
-    auto rectOf = [&](CWnd* control) {
-        CRect r;
-        control->GetWindowRect(&r);
-        dlg->ScreenToClient(&r);
-        return r;
-    };
-    auto inside = [&](const CRect& r) {
-        return r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom && r.Width() > 0 &&
-               r.Height() > 0;
-    };
-    const int pageIds[] = {IDC_LOCAL_LIST, IDC_LOCAL_PATH,  IDC_LOCAL_UP,  IDC_REMOTE_LIST, IDC_REMOTE_LABEL,
-                           IDC_REMOTE_PATH, IDC_REMOTE_UP, IDC_FILTER,    IDC_MACHINE_BOX, IDC_SEND_ALL,
-                           IDC_SKIP_BUSY,  IDC_SEND,       IDC_RECEIVE,   IDC_STOP};
-    for (int id : pageIds) {
-        SCOPED_TRACE(id);
-        EXPECT_TRUE(inside(rectOf(Page().GetDlgItem(id))));
+// Esc (and the close box) while a file comes in: the user is asked; on Yes
+// the batch stops as 停止 stops it, the file is not written, the window
+// closes. Without a batch it closes at once.
+TEST_F(LinkDialogTest, EscAsksBeforeClosingWhileABatchRunsAndLeavesNoPartOfTheFile)
+{
+    Open();
+    CSimController sim(2, 0x51, 0, 1);
+    Join(sim);
+    sim.SetFaults(MakeFaults([](SimFaults& f) { f.delayMs = 3; })); // a slow line
+    Bytes content(200000);
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = uint8_t(i * 7);
+    sim.PutFile("C:\\d\\big.nc", content);
+    const CString folder = DataRoot() + u"/in";
+    ASSERT_TRUE(CreateFolder(folder));
+    StartReceiveBatch({u"C:\\d\\big.nc"}, MachineIdAt(0), folder + u"/", u"C:\\d\\");
+    ASSERT_TRUE(RunUntil([] { return g_BytesDone > 0; }, 50));
+    {
+        MessageBoxScript boxes;
+        boxes.Expect(u"是否中止传输并退出", IDNO);
+        dlgtest::PressKey(dlg.get(), VK_ESCAPE);
+        harness::PumpPosted();
+        EXPECT_EQ(dlg->GetEndResult(), -1);
+        EXPECT_EQ(g_TransferState, 2);
     }
-    for (int id : {IDC_SAVE_SCHEME, IDC_CLEAR_SCHEMES, IDC_SCHEME}) {
-        SCOPED_TRACE(id);
-        EXPECT_TRUE(inside(rectOf(dlg->GetDlgItem(id))));
+    {
+        MessageBoxScript boxes;
+        boxes.Expect(u"是否中止传输并退出", IDYES);
+        dlgtest::PressKey(dlg.get(), VK_ESCAPE);
+        harness::PumpPosted();
     }
-    // Rows of the page, left to right, with no control over the next.
-    const std::vector<std::vector<int>> rows = {{IDC_LOCAL_PATH, IDC_LOCAL_UP}, {IDC_REMOTE_PATH, IDC_REMOTE_UP},
-                                                {IDC_FILTER, IDC_MACHINE_BOX},
-                                                {IDC_SEND_ALL, IDC_SKIP_BUSY, IDC_SEND, IDC_RECEIVE, IDC_STOP}};
-    for (const auto& row : rows) {
-        for (size_t i = 1; i < row.size(); ++i) {
-            SCOPED_TRACE(row[i]);
-            EXPECT_LE(rectOf(Page().GetDlgItem(row[i - 1])).right, rectOf(Page().GetDlgItem(row[i])).left);
-        }
-    }
-    // Each list shows its header and rows, above the controls below it.
-    const CRect local = rectOf(Local()), remote = rectOf(Remote());
-    EXPECT_GE(local.Height(), 130);
-    EXPECT_LE(local.bottom, rectOf(Page().GetDlgItem(IDC_REMOTE_PATH)).top);
-    EXPECT_LE(remote.bottom, rectOf(Page().GetDlgItem(IDC_FILTER)).top);
-    EXPECT_LE(rectOf(Page().GetDlgItem(IDC_FILTER)).bottom, rectOf(Page().GetDlgItem(IDC_SEND)).top);
+    EXPECT_EQ(dlg->GetEndResult(), IDCANCEL);
+    EXPECT_EQ(g_TransferState, 0);
+    EXPECT_TRUE(HasLog("传输中止"));
+    Settle(30);
+    EXPECT_TRUE(ListFolder(folder + u"/*").empty());
+    Close();
 
-    // Larger again, the page's buttons keep their places from its right and
-    // bottom edges.
-    dlg->MoveWindow(0, 0, 1500, 900);
+    Open();
+    MessageBoxScript none; // no question without a batch
+    dlgtest::PressKey(dlg.get(), VK_ESCAPE);
     harness::PumpPosted();
-    CRect page;
-    Page().GetClientRect(&page);
-    CRect send;
-    Page().GetDlgItem(IDC_SEND)->GetWindowRect(&send);
-    Page().ScreenToClient(&send);
-    EXPECT_EQ(send.left, page.Width() - 280);
-    EXPECT_EQ(send.top, page.Height() - 33);
+    EXPECT_EQ(dlg->GetEndResult(), IDCANCEL);
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CListBox.h"
 #include "platform/ui/CListCtrl.h"
+#include "platform/ui/CTabCtrl.h"
 #include "tests/support/sim/CSimController.h"
 
 #include <gtest/gtest.h>

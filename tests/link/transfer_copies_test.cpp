@@ -95,10 +95,13 @@ TEST(TransferCopies, CopiesOfABlockAnswerMoveTheSendOnOnce)
     m.Answer(kCodeBlockAnswer, 1, first);
     EXPECT_EQ(m.Settled(kCodeDataBlock), 2);
 
-    // The answer to block 1 and a copy right behind it: on a line that
-    // doubles, answers count once the line is quiet, both as one.
-    m.Answer(kCodeBlockAnswer, 1, WallClockNs());
-    m.Answer(kCodeBlockAnswer, 1, WallClockNs());
+    // The answer to block 1 and a copy a microsecond behind it: on a line
+    // that doubles, answers count once the line is quiet, both as one (or,
+    // should the host be slower than the quiet spell, the copy came before
+    // the next block went).
+    const int64_t second = WallClockNs();
+    m.Answer(kCodeBlockAnswer, 1, second);
+    m.Answer(kCodeBlockAnswer, 1, second + 1000);
     ASSERT_TRUE(m.Sent(kCodeDataBlock, 3));
     EXPECT_EQ(m.Settled(kCodeDataBlock), 3);
     // A copy of the header answer changes nothing either.
@@ -156,10 +159,11 @@ TEST(TransferCopies, CopiesOfABlockGetNoAnswerButTheMachinesRepeatsDo)
     const std::string local = Utf16ToGbkPath(folder + u"/f.nc");
     std::memcpy(target, local.data(), local.size());
     const Packet header = MakeFileHeader(uint32_t(content.size()), 0, md5, 0, target);
-    m.Hand(header, WallClockNs());
+    const int64_t headerAt = WallClockNs();
+    m.Hand(header, headerAt);
     ASSERT_TRUE(m.Sent(kCodeHeaderAnswer, 1));
     // A copy of the header right behind it does not start the blocks twice.
-    m.Hand(header, WallClockNs());
+    m.Hand(header, headerAt + 1000);
     EXPECT_EQ(m.Settled(kCodeHeaderAnswer), 1);
 
     auto block = [&](int i) {
@@ -171,7 +175,7 @@ TEST(TransferCopies, CopiesOfABlockGetNoAnswerButTheMachinesRepeatsDo)
     m.Hand(block(0), first);
     ASSERT_TRUE(m.Sent(kCodeBlockAnswer, 1));
     m.Hand(block(0), first);          // crossed the answer
-    m.Hand(block(0), WallClockNs()); // right behind it
+    m.Hand(block(0), first + 1000);  // right behind it
     EXPECT_EQ(m.Settled(kCodeBlockAnswer), 1);
     WaitPastCopyWindow();
     m.Hand(block(0), WallClockNs()); // the machine did not hear the answer
