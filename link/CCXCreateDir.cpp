@@ -46,5 +46,10 @@ void CCXCreateDir::OnOK()
         SetDlgItemText(IDC_HINT, u"提示：目录名称不能包含非法字符");
         return;
     }
+    // "." and ".." name the folder shown and its parent, not a new one.
+    if (!g_NewFolderName.IsEmpty() && g_NewFolderName.SpanIncluding(u".") == g_NewFolderName) {
+        SetDlgItemText(IDC_HINT, u"提示：目录名称不能只由点组成");
+        return;
+    }
     EndDialog(IDOK);
 }

@@ -86,10 +86,11 @@ public:
     void AddRemoteEntry(uint8_t kind, uint32_t size, uint64_t fileTime, const CString& name) override;
     void EndRemoteListing() override;
     void SetRemoteFolderText(const CString& folder) override;
+    CString GetRemoteFolder() const override;
     void RemoveRemoteRow(int row) override;
     void AddRemoteFolderRow() override;
-    void PutLocalFileRow(const CString& name, uint32_t size) override;
-    void PutRemoteFileRow(const CString& name, uint32_t size) override;
+    void PutLocalFileRow(const CString& folder, const CString& name, uint32_t size) override;
+    void PutRemoteFileRow(int64_t machine, const CString& folder, const CString& name, uint32_t size) override;
     CString GetLocalFolder() const override;
     void ShowLocalFolder(const CString& folder) override;
     bool AskMachineNumber(uint8_t& letter, uint8_t& number) override;

@@ -140,6 +140,11 @@ void CZorvalinkDlg::SetRemoteFolderText(const CString& folder)
     m_filePage.SetFolderText(1, shown);
 }
 
+CString CZorvalinkDlg::GetRemoteFolder() const
+{
+    return m_filePage.remoteFolder;
+}
+
 void CZorvalinkDlg::RemoveRemoteRow(int row)
 {
     m_filePage.RemoveRemoteRow(row);
@@ -150,14 +155,30 @@ void CZorvalinkDlg::AddRemoteFolderRow()
     m_filePage.AddRemoteFolderRow();
 }
 
-void CZorvalinkDlg::PutLocalFileRow(const CString& name, uint32_t size)
+namespace {
+
+// Two folder texts name the same folder, a trailing separator aside.
+bool SameFolder(CString a, CString b)
 {
-    m_filePage.PutLocalFileRow(name, size);
+    NormaliseFolder(a);
+    NormaliseFolder(b);
+    return a == b;
 }
 
-void CZorvalinkDlg::PutRemoteFileRow(const CString& name, uint32_t size)
+} // namespace
+
+// Before, a relay, or a file sent to another machine of the batch, added a
+// row to the list of the machine shown, where no such file was.
+void CZorvalinkDlg::PutLocalFileRow(const CString& folder, const CString& name, uint32_t size)
 {
-    m_filePage.PutRemoteFileRow(name, size);
+    if (SameFolder(folder, m_filePage.localFolder))
+        m_filePage.PutLocalFileRow(name, size);
+}
+
+void CZorvalinkDlg::PutRemoteFileRow(int64_t machine, const CString& folder, const CString& name, uint32_t size)
+{
+    if (machine == g_SelectedMachine && SameFolder(folder, m_filePage.remoteFolder))
+        m_filePage.PutRemoteFileRow(name, size);
 }
 
 CString CZorvalinkDlg::GetLocalFolder() const

@@ -34,10 +34,14 @@ public:
     virtual void EndRemoteListing() = 0;
     // Machine path box; also what the page keeps as its remote folder.
     virtual void SetRemoteFolderText(const CString& folder) = 0;
+    virtual CString GetRemoteFolder() const = 0;
     virtual void RemoveRemoteRow(int row) = 0;
     virtual void AddRemoteFolderRow() = 0;
-    virtual void PutLocalFileRow(const CString& name, uint32_t size) = 0;
-    virtual void PutRemoteFileRow(const CString& name, uint32_t size) = 0;
+    // A file that went well: into folder of the host, or of the machine. The
+    // page shows a row for it only when it shows that folder (of that
+    // machine).
+    virtual void PutLocalFileRow(const CString& folder, const CString& name, uint32_t size) = 0;
+    virtual void PutRemoteFileRow(int64_t machine, const CString& folder, const CString& name, uint32_t size) = 0;
     // The page's host folder; ShowLocalFolder makes it the given one and
     // lists it again.
     virtual CString GetLocalFolder() const = 0;
@@ -67,10 +71,11 @@ public:
     void AddRemoteEntry(uint8_t, uint32_t, uint64_t, const CString&) override {}
     void EndRemoteListing() override {}
     void SetRemoteFolderText(const CString&) override {}
+    CString GetRemoteFolder() const override { return CString(); }
     void RemoveRemoteRow(int) override {}
     void AddRemoteFolderRow() override {}
-    void PutLocalFileRow(const CString&, uint32_t) override {}
-    void PutRemoteFileRow(const CString&, uint32_t) override {}
+    void PutLocalFileRow(const CString&, const CString&, uint32_t) override {}
+    void PutRemoteFileRow(int64_t, const CString&, const CString&, uint32_t) override {}
     CString GetLocalFolder() const override { return CString(); }
     void ShowLocalFolder(const CString&) override {}
     bool AskMachineNumber(uint8_t&, uint8_t&) override { return false; }

@@ -120,8 +120,8 @@ void LogFileFailure(const CString& what); // the current file, g_BatchFileName
 // of the batch, and on to the next machine. verb: "完成", "接收" or "上传".
 CString FinishTargetSummary(const char16_t* verb);
 // The end of a batch: log, status and controls; done ("传输完成") when every
-// file went well, else the counts after ended ("传输结束").
-void ShowBatchResult(const char16_t* done, const char16_t* ended);
+// file went well, else the counts after ended ("传输结束"). Returns the line.
+CString ShowBatchResult(const char16_t* done, const char16_t* ended);
 void CloseSendFile();
 void FreeReceiveBuffer();
 void DisarmResend();

@@ -179,7 +179,7 @@ void FileTimedOut()
             UpdateMachineRow(MachineRow(CurrentTarget()), *m, false);
         }
     }
-    LogFileFailure(u"主控无应答");
+    LogFileFailure(u"机床无应答");
     ++g_BatchFileIndex;
     CloseSendFile();
     FreeReceiveBuffer();
@@ -458,7 +458,7 @@ void OnTransferEnd(const Datagram& d)
         ++g_BatchOkCount;
         TellFileDone();
     } else {
-        LogFileFailure(!said ? (receiving ? u"主控发送失败" : u"主控接收失败") : u"文件未收到");
+        LogFileFailure(!said ? (receiving ? u"机床发送失败" : u"机床接收失败") : u"文件未收到");
     }
     g_ReceivePath.Empty();
 }

@@ -83,20 +83,21 @@ CString FinishTargetSummary(const char16_t* verb)
     return text;
 }
 
-void ShowBatchResult(const char16_t* done, const char16_t* ended)
+CString ShowBatchResult(const char16_t* done, const char16_t* ended)
 {
     ILinkDisplay& ui = LinkDisplay();
     const int failed = g_BatchCountTotal - g_BatchOkTotal;
+    CString result = done;
     if (failed <= 0) {
         ui.AddLog(done);
         ui.AddLog(CString(u'-', 44));
         ui.SetStatusText(CString(u"提示：") + done);
     } else {
-        CString text;
-        text.Format(u"错误：%s，完成：%d/%d，失败：%d", ended, g_BatchOkTotal, g_BatchCountTotal, failed);
-        ui.AddLog(text);
+        result.Format(u"错误：%s，完成：%d/%d，失败：%d", ended, g_BatchOkTotal, g_BatchCountTotal, failed);
+        ui.AddLog(result);
         ui.AddLog(CString(u'-', 44));
-        ui.SetStatusText(text);
+        ui.SetStatusText(result);
     }
     EndBatchDisplay();
+    return result;
 }

@@ -62,9 +62,11 @@ void FinishSendBatch()
 {
     const bool relay = g_TransferState == 3;
     g_TransferState = 0;
-    ShowBatchResult(u"传输完成", u"传输结束");
+    const CString result = ShowBatchResult(u"传输完成", u"传输结束");
     if (relay) {
-        SendMachineMessage(u"传输完成");
+        // The offering machine learns the failures too; before, it read
+        // "传输完成" after every relay.
+        SendMachineMessage(result);
         SweepStaging();
     }
 }
@@ -254,7 +256,7 @@ void OnHeaderAnswer(const Datagram& d)
         break;
     default:
         g_RequestCopy.retries = 0;
-        LogFileFailure(u"主控拒绝接收");
+        LogFileFailure(u"机床拒绝接收");
         ++g_BatchFileIndex;
         break;
     }
@@ -299,7 +301,7 @@ void SendStep()
         ShowSendProgress();
         if (--g_StepCountdown <= 0) {
             g_StepCountdown = 0;
-            LogFileFailure(u"主控无应答");
+            LogFileFailure(u"机床无应答");
             ++g_BatchFileIndex;
             CloseSendFile();
         }

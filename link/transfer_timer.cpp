@@ -193,9 +193,10 @@ void TellFileDone()
     if (g_CurrentFileName.IsEmpty())
         return;
     if (g_TransferDirection == 1)
-        LinkDisplay().PutRemoteFileRow(g_CurrentFileName, g_CurrentFileSize);
+        LinkDisplay().PutRemoteFileRow(g_CurrentMachine, g_MachineFolder, g_CurrentFileName, g_CurrentFileSize);
     else if (g_TransferDirection == 2)
-        LinkDisplay().PutLocalFileRow(g_CurrentFileName, g_CurrentFileSize);
+        LinkDisplay().PutLocalFileRow(GetPathHead(!g_ReceivePath.IsEmpty() ? g_ReceivePath : g_FetchTargetPath),
+                                      g_CurrentFileName, g_CurrentFileSize);
 }
 
 int FilesForCurrentTarget()
@@ -281,4 +282,9 @@ void SweepStaging()
                 DeleteFile(path + u"/" + f.name);
         RemoveFolder(path);
     }
+    // The host list, when it shows the staging folder, shows what is left:
+    // before, it kept the rows of the folders just removed.
+    const CString shown = LinkDisplay().GetLocalFolder();
+    if (!shown.IsEmpty() && IsStagingPath(shown))
+        LinkDisplay().ShowLocalFolder(FolderExists(shown) ? shown : root);
 }

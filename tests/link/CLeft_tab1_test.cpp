@@ -77,6 +77,10 @@ protected:
     {
         Join(a1);
         Join(b1);
+        RelayJoined(a1, b1);
+    }
+    void RelayJoined(CSimController& a1, CSimController& b1)
+    {
         a1.PutFile("C:\\out\\r.nc", Pattern(2000, 5));
         a1.Offer("C:\\out\\r.nc");
         Bytes got;
@@ -375,6 +379,45 @@ TEST_F(FilePageTest, AnOfferedFileIsFetchedAndRelayedWithItsTexts)
     EXPECT_EQ(Status(), "提示：传输完成");
 }
 
+// The lists show only files that are there: the relayed file went to 端B1,
+// not into the folder of 端A1 on show, and its staging copy was swept.
+// Before, both lists got a row for it.
+TEST_F(FilePageTest, ARelayAddsNoRowForAFileThatIsNotInTheFolderShown)
+{
+    Open();
+    CSimController a1(21, 0x11, 0, 1), b1(22, 0x22, 1, 1);
+    Join(a1);
+    Join(b1);
+    ClickMachine(0);
+    dlg->SetRemoteFolderText(u"C:\\out");
+    const int remoteRows = Remote()->GetItemCount();
+    ASSERT_NO_FATAL_FAILURE(RelayJoined(a1, b1));
+    EXPECT_EQ(Page().remoteFolder, CString(u"C:\\out"));
+    EXPECT_EQ(Remote()->GetItemCount(), remoteRows);
+    EXPECT_LT(RowNamed(Remote(), u"r.nc"), 0);
+    ASSERT_EQ(Page().localFolder, StagingFolder());
+    EXPECT_LT(RowNamed(Local(), u"r.nc"), 0);
+    for (int row = 1; row < Local()->GetItemCount(); ++row)
+        EXPECT_TRUE(PathExists(StagingFolder() + u"/" + Local()->GetItemText(row, 0))) << Cell(Local(), row, 0);
+}
+
+// A relay that failed tells the offering machine so: its last message was
+// "传输完成" whatever happened.
+TEST_F(FilePageTest, TheOfferingMachineLearnsThatARelayFailed)
+{
+    Open();
+    CSimController a1(21, 0x11, 0, 1), b1(22, 0x22, 1, 1);
+    Join(a1);
+    Join(b1);
+    b1.SetFaults(MakeFaults([](SimFaults& f) { f.headerAnswer = 3; })); // refuses every file
+    a1.PutFile("C:\\out\\r.nc", Pattern(2000, 5));
+    a1.Offer("C:\\out\\r.nc");
+    ASSERT_TRUE(RunUntil([&] { return g_TransferState == 0 && g_OfferQueue.empty() && HasLog("端B1--机床拒绝接收 ; r.nc"); }, 80));
+    ASSERT_TRUE(Pump([&] { return !a1.Messages().empty() && a1.Messages().back().rfind("错误：", 0) == 0; }));
+    EXPECT_EQ(a1.Messages().back(), "错误：传输结束，完成：0/1，失败：1");
+    EXPECT_TRUE(HasLog("错误：传输结束，完成：0/1，失败：1"));
+}
+
 TEST_F(FilePageTest, StopAsksAndEndsTheBatchWithoutTellingTheMachines)
 {
     Open();
@@ -457,18 +500,34 @@ TEST_F(FilePageTest, NewMachineFoldersNamedWithDotsOnlyAreNeverSent)
     Browse(a1);
     ASSERT_NO_FATAL_FAILURE(OpenRemovableDisk());
     const int rows = Remote()->GetItemCount();
-    // Before, ".." went out as "移动盘 U:\..", the disk's parent.
-    for (const char16_t* name : {u"..", u".", u"...", u"   "}) {
-        SCOPED_TRACE(CString(name).ToUtf8());
+    // Before, ".." went out as "移动盘 U:\..", the disk's parent; then it
+    // was refused without saying why. The dialog says it and stays open.
+    const struct {
+        const char16_t* name;
+        const char* hint;   // the dialog's hint after OK
+        const char* status; // the status pane after the dialog
+    } kCases[] = {
+        {u"..", "提示：目录名称不能只由点组成", "--"},
+        {u".", "提示：目录名称不能只由点组成", "--"},
+        {u"...", "提示：目录名称不能只由点组成", "--"},
+        {u"   ", "--", "提示：创建目录失败！"}, // trimmed to no name at all
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(CString(c.name).ToUtf8());
+        dlg->SetStatusText(u"--");
+        CString hint;
         ModalDialogScript dialogs;
         dialogs.Then([&](CDialog& d) {
-            d.SetDlgItemText(IDC_NAME_EDIT, name);
+            d.SetDlgItemText(IDC_NAME_EDIT, c.name);
+            d.SetDlgItemText(IDC_HINT, u"--");
             d.PressButton(IDOK);
+            d.GetDlgItemText(IDC_HINT, hint);
             return IDCANCEL;
         });
         Page().SendMessage(WM_COMMAND, ID_REMOTE_NEW_FOLDER);
         harness::AdvanceTime(5);
-        EXPECT_EQ(Status(), "提示：创建目录失败！");
+        EXPECT_EQ(hint.ToUtf8(), c.hint);
+        EXPECT_EQ(Status(), c.status);
     }
     Settle();
     EXPECT_EQ(a1.CountReceived(kCodeRemoteMkdir), 0);

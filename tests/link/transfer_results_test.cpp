@@ -108,7 +108,7 @@ TEST(TransferResults, ASendWithAFailedFileSaysSoInTheColumnStatusAndLog)
     ASSERT_TRUE(a1.GetFile("C:\\data\\a.nc", stored));
     EXPECT_EQ(stored, Pattern(1500));
     const CRecordingDisplay& d = host.display;
-    for (const char* line : {"端A1--读取文件错误 ; gone.nc", "端A1--完成：1/2  , 失败：1", "端B1--主控无应答 ; a.nc",
+    for (const char* line : {"端A1--读取文件错误 ; gone.nc", "端A1--完成：1/2  , 失败：1", "端B1--机床无应答 ; a.nc",
                              "端B1--读取文件错误 ; gone.nc", "端B1--完成：0/2  , 失败：2"})
         EXPECT_TRUE(d.HasLog(line)) << line;
     // Before, both rows said "↑ 100％" and the pane "提示：传输完成".
@@ -209,7 +209,7 @@ TEST(TransferResults, AFetchTheMachineCannotServeNamesTheFile)
     OneMachine m;
     m.a1.PutFile("C:\\data\\x.nc", Pattern(100));
     ASSERT_TRUE(m.Fetch({u"C:\\data\\x.nc", u"C:\\data\\missing.nc"}));
-    EXPECT_TRUE(m.host.display.HasLog("端A1--主控发送失败 ; missing.nc"));
+    EXPECT_TRUE(m.host.display.HasLog("端A1--机床发送失败 ; missing.nc"));
     EXPECT_EQ(m.host.display.Cell(0, 3), "↓ 50％ 失败：1");
     EXPECT_EQ(m.host.display.status, "错误：接收结束，完成：1/2，失败：1");
 }

@@ -47,10 +47,14 @@ public:
     }
     void EndRemoteListing() override { ++listingsEnded; }
     void SetRemoteFolderText(const CString& folder) override { remoteFolder = folder.ToUtf8(); }
+    CString GetRemoteFolder() const override { return CString::FromUtf8(remoteFolder); }
     void RemoveRemoteRow(int) override {}
     void AddRemoteFolderRow() override {}
-    void PutLocalFileRow(const CString& name, uint32_t) override { localFilesPut.push_back(name.ToUtf8()); }
-    void PutRemoteFileRow(const CString& name, uint32_t) override { remoteFilesPut.push_back(name.ToUtf8()); }
+    void PutLocalFileRow(const CString&, const CString& name, uint32_t) override { localFilesPut.push_back(name.ToUtf8()); }
+    void PutRemoteFileRow(int64_t, const CString&, const CString& name, uint32_t) override
+    {
+        remoteFilesPut.push_back(name.ToUtf8());
+    }
     CString GetLocalFolder() const override { return localFolder; }
     void ShowLocalFolder(const CString& folder) override { localFolder = folder; }
     bool AskMachineNumber(uint8_t& letter, uint8_t& number) override
