@@ -4,8 +4,9 @@
 // HOST_PORT every few seconds, lists a few folders and files, and takes
 // and sends files. FLAGS: d every datagram it sends waits 3 ms (a slow
 // line, time to stop a transfer), m the files it sends carry a wrong
-// digest, o it offers its part1.nc for relay on SIGUSR1. Ends on SIGINT or
-// SIGTERM.
+// digest, o it offers its part1.nc for relay on SIGUSR1, u its line doubles
+// one datagram in twenty and it holds 8 waiting datagrams at most. Ends on
+// SIGINT or SIGTERM.
 
 #include "platform/net/ipv4.h"
 #include "tests/support/sim/CSimController.h"
@@ -79,6 +80,11 @@ int main(int argc, char** argv)
         sim->SetFaults(MakeFaults([&](SimFaults& faults) {
             faults.delayMs = f.find('d') != std::string::npos ? 3 : 0;
             faults.wrongMd5 = f.find('m') != std::string::npos;
+            if (f.find('u') != std::string::npos) {
+                faults.duplicateRate = 0.05;
+                faults.inputQueue = 8;
+                faults.seed = octet;
+            }
         }));
         if (f.find('o') != std::string::npos)
             offering.push_back(sim.get());
