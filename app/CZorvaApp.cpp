@@ -9,6 +9,7 @@
 #include "app/MainFrameLink.h"
 #include "app/frame_resources.h"
 #include "app/recovery_snapshot.h"
+#include "app/write_failure.h"
 #include "app/settings_file.h"
 #include "geometry/GeometryState.h"
 #include "platform/core/files.h"
@@ -106,15 +107,41 @@ void ShowSplash()
     splash.DoModal();
 }
 
+// Whether a test answers message boxes (the hook is read by swapping it back).
+bool MessageBoxesAnswered()
+{
+    MessageBoxHook hook = SetMessageBoxHook(nullptr);
+    const bool answered = bool(hook);
+    SetMessageBoxHook(std::move(hook));
+    return answered;
+}
+
+// A file that could not be written at exit is told in a box as well: the
+// output list goes with the window. The watchdog waits while the box is up,
+// which is the user's time and no hang. Before, nothing was said.
+void TellExitFailure(const char16_t* what, const WriteFailure& failure, CString& box)
+{
+    PrintWriteFailure(CString(u"#") + what, failure);
+    box += CString(what) + u"\n" + WriteFailureText(failure) + u"\n";
+}
+
 void SaveChangedState()
 {
     if (!g_MainWindowCreated)
         return;
     g_MainWindowCreated = 0;
-    SaveSettingsIfChanged();
+    CString box;
+    WriteFailure failure;
+    if (!SaveSettingsIfChanged(&failure))
+        TellExitFailure(u"设置文件保存失败", failure, box);
     if (g_drawingModified != 0)
-        if (CZorvaDoc* doc = GetZorvaDoc())
-            WriteRecoverySnapshot(*doc);
+        if (CZorvaDoc* doc = GetZorvaDoc(); doc != nullptr && !WriteRecoverySnapshot(*doc, &failure))
+            TellExitFailure(u"恢复快照保存失败", failure, box);
+    if (box.IsEmpty() || (IsHeadlessSession() && !MessageBoxesAnswered()))
+        return;
+    Watchdog().Disarm();
+    AfxMessageBox(box.Left(box.GetLength() - 1), MB_OK | MB_ICONWARNING);
+    Watchdog().Arm(CZorvaApp::s_exitWatchdogMs);
 }
 
 } // namespace

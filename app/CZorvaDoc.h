@@ -79,9 +79,17 @@ public:
     // --- drawing file (CZorvaDoc_file.cpp, wcx_file.cpp) ---
     void Serialize(CArchive& ar) override;
     void FitViewToDrawing();
-    void SaveDocument(int mode);
+    // Save (mode 0) and the export's save (mode 1, the browser always
+    // opens). True when the file was written; a save that fails leaves the
+    // document's file name, path and kind as they were.
+    bool SaveDocument(int mode);
     void OnFileSave() { SaveDocument(0); }
     void OnFileSaveAs();
+    // Ctrl+S: the framework's save to the drawing's file; a drawing that
+    // never had one is saved as Save does it through the browser (".wcx",
+    // snapshot, field "文件：", caption, success line). True when written.
+    bool SaveDrawing();
+    void OnSaveKey();
     void OnFileOpen();
     // Opens the drawing named on the command line as Open opens a chosen
     // file; a file that cannot be read leaves the untitled drawing and says
@@ -147,6 +155,9 @@ private:
     void RecordCreations();
     void DropRedoTail();
     void FreeStepRecords(std::int32_t stepId, bool onlyReplayedDeleted);
+    bool SaveChosenFile(int mode);
+    bool SaveAsChosenFile();
+    void WriteSnapshotAfterSave();
     bool LoadByDialogType(const CString& path, CUnitArray& loaded);
     void AfterDrawingLoaded();
     // The box a drawing file's reader gathered while each unit was in the

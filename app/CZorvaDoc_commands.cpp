@@ -4,11 +4,13 @@
 #include "app/DocumentUi.h"
 #include "app/tool_dialogs.h"
 #include "platform/ui/CCmdUI.h"
+#include "platform/ui/afx_ids.h"
 #include "geometry/CUnit.h"
 #include "geometry/GeometryState.h"
 
 BEGIN_MESSAGE_MAP(CZorvaDoc, CDocument)
     ON_COMMAND(32805, OnFileSave)
+    ON_COMMAND(ID_FILE_SAVE, OnSaveKey)
     ON_COMMAND(32808, OnFileOpen)
     ON_COMMAND(32926, OnFileSaveAs)
     ON_COMMAND(32855, OnEditProperties)

@@ -7,6 +7,7 @@
 #include "app/dxf_import.h"
 #include "app/recovery_snapshot.h"
 #include "app/wcx_file.h"
+#include "app/write_failure.h"
 #include "geometry/CUnit.h"
 #include "geometry/GeometryState.h"
 #include "geometry/text_utils.h"
@@ -160,49 +161,107 @@ void FitViewToBox(const DrawingBox& box)
     g_ViewOriginY = ClampViewOrigin(std::trunc(scale * cy + g_defaultOriginY));
 }
 
-void CZorvaDoc::SaveDocument(int mode)
+namespace {
+
+// The file the document names. A save that fails puts it back: before, the
+// name chosen for a file that was not written stayed, and the next Save,
+// the field "文件：" and the question before Open used it.
+struct FileChoice {
+    CString name = g_currentFileName;
+    CString path = g_currentFilePath;
+    std::int32_t type = g_fileDialogType;
+
+    void Restore() const
+    {
+        g_currentFileName = name;
+        g_currentFilePath = path;
+        g_fileDialogType = type;
+    }
+};
+
+// Writes the chosen paths and prints the outcome. A file that could not be
+// written is told as a drawing's is; a refusal of the export has printed
+// its own line, and "#保存失败" follows it.
+bool ExportPaths(const CString& path, const CString& done)
+{
+    WriteFailure failure;
+    if (DocUi().WriteDcxFile(path, &failure)) {
+        DocUi().PrintLine(done);
+        return true;
+    }
+    if (failure.path.IsEmpty())
+        DocUi().PrintLine(u"#保存失败");
+    else
+        PrintWriteFailure(u"#保存文件失败", failure);
+    return false;
+}
+
+} // namespace
+
+bool CZorvaDoc::SaveDocument(int mode)
 {
     // Before, Save compacted the list while a path generation walked it.
     if (DocUi().WorkerBusy()) {
         DocUi().PrintLine(kWaitForWorker);
-        return;
+        return false;
     }
+    const FileChoice before;
+    if (SaveChosenFile(mode))
+        return true;
+    before.Restore();
+    return false;
+}
+
+bool CZorvaDoc::SaveChosenFile(int mode)
+{
     if (g_currentFileName.IsEmpty() || mode == 1) {
         if (!RunFileDialog(1001, true))
-            return;
+            return false;
     }
     if (g_currentFileName.IsEmpty())
-        return;
+        return false;
     if (!NameForType(g_currentFileName))
-        return;
+        return false;
     const CString folder = FolderOf(g_currentFilePath);
     if (!FolderExists(folder)) {
         DocUi().PrintLine(u"#保存失败,文件路径失效");
-        return;
+        return false;
     }
     const CString full = folder + u"\\" + g_currentFileName;
     if (!FolderExists(FolderOf(full))) {
         DocUi().PrintLine(u"#保存失败,文件路径错误");
-        return;
+        return false;
     }
     CString done;
     done.Format(u"存盘成功--%s", g_currentFileName.GetString());
-    if (g_fileDialogType == 1) {
-        DocUi().PrintLine(DocUi().WriteDcxFile(full) ? done : CString(u"#保存失败"));
-        return;
-    }
-    DocUi().ShowFileName(g_currentFileName);
+    if (g_fileDialogType == 1)
+        return ExportPaths(full, done);
     // Before, the mark was cleared and the file truncated before writing,
     // and a file that could not be created still reported success.
-    if (!WriteWcxFile(full, *this)) {
-        DocUi().PrintLine(u"#保存文件失败");
-        return;
+    WriteFailure failure;
+    if (!WriteWcxFile(full, *this, &failure)) {
+        PrintWriteFailure(u"#保存文件失败", failure);
+        return false;
     }
+    DocUi().ShowFileName(g_currentFileName);
     FollowDrawingFile(full);
-    WriteRecoverySnapshot(*this);
+    WriteSnapshotAfterSave();
     DocUi().RedrawNow();
     DocUi().ResetCommandEdit();
     DocUi().PrintLine(done);
+    return true;
+}
+
+// The file holds the drawing; a snapshot that could not be written leaves
+// the drawing marked, so that exit tries again. Before, the old snapshot
+// stayed and the next start showed the drawing as it was before the save.
+void CZorvaDoc::WriteSnapshotAfterSave()
+{
+    WriteFailure failure;
+    if (WriteRecoverySnapshot(*this, &failure))
+        return;
+    g_drawingModified = 1;
+    PrintWriteFailure(u"#恢复快照保存失败", failure);
 }
 
 void CZorvaDoc::OnFileSaveAs()
@@ -211,26 +270,53 @@ void CZorvaDoc::OnFileSaveAs()
         DocUi().PrintLine(kWaitForWorker);
         return;
     }
-    if (RunFileDialog(1001, true)) {
-        if (!FolderExists(FolderOf(g_currentFilePath))) {
-            DocUi().PrintLine(u"#保存失败,文件路径错误");
-            return;
-        }
-        CString done;
-        done.Format(u"存盘成功文件--%s", g_currentFileName.GetString());
-        // Before, the ".dcx" type wrote a drawing under the ".dcx" name.
-        if (g_fileDialogType == 1) {
-            DocUi().PrintLine(DocUi().WriteDcxFile(g_currentFilePath) ? done : CString(u"#保存失败"));
-        } else {
-            DocUi().ShowFileName(g_currentFileName);
-            const bool written = WriteWcxFile(g_currentFilePath, *this);
-            if (written)
-                FollowDrawingFile(g_currentFilePath);
-            DocUi().PrintLine(written ? done : CString(u"#保存文件失败"));
-        }
-    }
+    const FileChoice before;
+    if (RunFileDialog(1001, true) && !SaveAsChosenFile())
+        before.Restore();
     DocUi().RedrawNow();
     DocUi().ResetCommandEdit();
+}
+
+bool CZorvaDoc::SaveAsChosenFile()
+{
+    if (!FolderExists(FolderOf(g_currentFilePath))) {
+        DocUi().PrintLine(u"#保存失败,文件路径错误");
+        return false;
+    }
+    CString done;
+    done.Format(u"存盘成功文件--%s", g_currentFileName.GetString());
+    // Before, the ".dcx" type wrote a drawing under the ".dcx" name.
+    if (g_fileDialogType == 1)
+        return ExportPaths(g_currentFilePath, done);
+    WriteFailure failure;
+    if (!WriteWcxFile(g_currentFilePath, *this, &failure)) {
+        PrintWriteFailure(u"#保存文件失败", failure);
+        return false;
+    }
+    DocUi().ShowFileName(g_currentFileName);
+    FollowDrawingFile(g_currentFilePath);
+    DocUi().PrintLine(done);
+    return true;
+}
+
+// Ctrl+S. Before, a drawing without a file went to the toolkit's dialog,
+// which wrote the name as typed (no ".wcx"), left the caption and the
+// field "文件：" as they were, wrote no snapshot and printed nothing.
+void CZorvaDoc::OnSaveKey()
+{
+    SaveDrawing();
+}
+
+bool CZorvaDoc::SaveDrawing()
+{
+    if (m_strPathName.IsEmpty())
+        return SaveDocument(1);
+    if (!DoFileSave())
+        return false;
+    CString done;
+    done.Format(u"存盘成功--%s", PathFileName(m_strPathName).GetString());
+    DocUi().PrintLine(done);
+    return true;
 }
 
 bool CZorvaDoc::LoadByDialogType(const CString& path, CUnitArray& loaded)
@@ -367,7 +453,7 @@ bool CZorvaDoc::ConfirmDiscardEdits()
     switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
         // As Ctrl+S saves: to the drawing's file, or asks for a name.
-        return DoFileSave() && g_unsavedEdits == 0;
+        return SaveDrawing() && g_unsavedEdits == 0;
     case IDNO:
         return true;
     default:
@@ -381,10 +467,16 @@ void CZorvaDoc::MarkSaved()
     m_savedUnitId = g_UnitIdCounter;
 }
 
+// The framework's save writes the drawing only: the snapshot at exit
+// stays due, as the mark is left alone.
 BOOL CZorvaDoc::OnSaveDocument(const CString& path)
 {
-    if (!CDocument::OnSaveDocument(path))
+    WriteFailure failure;
+    if (!WriteDrawingFile(path, *this, &failure)) {
+        PrintWriteFailure(u"#保存文件失败", failure);
         return FALSE;
+    }
+    SetModifiedFlag(FALSE);
     MarkSaved();
     return TRUE;
 }

@@ -12,6 +12,7 @@
 #include "platform/core/CString.h"
 
 class CUnit;
+struct WriteFailure;
 
 class DocumentUi {
 public:
@@ -35,7 +36,9 @@ public:
     // By default the built-in dialogs CZorvaFileSaveAs and CZorvaOpenFile.
     virtual bool RunSaveDialog();
     virtual bool RunOpenDialog();
-    virtual bool WriteDcxFile(const CString&) { return false; }
+    // The path export's file; false when it was refused (the writer printed
+    // why) or, with failure filled, when the file could not be written.
+    virtual bool WriteDcxFile(const CString&, WriteFailure*) { return false; }
     // Path export: fills the export order from the selected paths when it
     // is empty and returns its size; with none, asks the user to pick.
     virtual int CollectExportPaths() { return 0; }

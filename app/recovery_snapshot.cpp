@@ -13,6 +13,7 @@
 #include "shared/digest_pair.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -29,14 +30,14 @@ CString SnapshotName()
     return name;
 }
 
-// The snapshot through a temporary file, not yet committed; false when
-// any step failed.
-bool WriteSnapshotFile(CAtomicFile& target, CZorvaDoc& doc)
+// The snapshot through a temporary file, not yet committed; false, with
+// the reason in failure, when any step failed.
+bool WriteSnapshotFile(CAtomicFile& target, CZorvaDoc& doc, WriteFailure& failure)
 {
     try {
         CWriteBehindFile file;
         if (!file.Open(target.TempPath(), CFile::modeCreate | CFile::modeWrite))
-            return false;
+            throw CFileException(CFileException::genericException);
         CArchive ar(&file, CArchive::store, 4096);
         StoreDrawing(ar, doc.m_unitList);
         ar << static_cast<unsigned long long>(g_UnitIdCounter);
@@ -45,8 +46,9 @@ bool WriteSnapshotFile(CAtomicFile& target, CZorvaDoc& doc)
         ar.WriteWideString(g_currentFilePath);
         ar.Close();
         file.Close();
-    } catch (const CException&) {
+    } catch (const CException& e) {
         target.Abandon();
+        failure = WriteFailureOf(RecoverySnapshotPath(), e);
         return false;
     }
     return true;
@@ -136,7 +138,7 @@ CString RecoveryTagPath()
     return RecoverySnapshotPath() + u"MD5";
 }
 
-bool WriteRecoverySnapshot(CZorvaDoc& doc)
+bool WriteRecoverySnapshot(CZorvaDoc& doc, WriteFailure* failure)
 {
     std::lock_guard<std::recursive_mutex> lock(doc.m_listMutex);
     g_listBusy = 1;
@@ -149,17 +151,29 @@ bool WriteRecoverySnapshot(CZorvaDoc& doc)
     // are whole before either replaces its old one, so that a save killed
     // in between is completed by the next restore (FinishDigestPair).
     CAtomicFile snapshot, tag;
-    if (!snapshot.Open(RecoverySnapshotPath()) || !WriteSnapshotFile(snapshot, doc))
+    WriteFailure why;
+    const auto fail = [&](const WriteFailure& f) {
+        if (failure != nullptr)
+            *failure = f;
         return false;
+    };
+    if (!snapshot.Open(RecoverySnapshotPath()))
+        return fail(snapshot.Failure());
+    if (!WriteSnapshotFile(snapshot, doc, why))
+        return fail(why);
     std::uint8_t digest[kTagSize];
     try {
         if (!MD5OfFile(snapshot.TempPath().GetString(), digest))
-            return false;
-    } catch (const CException&) {
-        return false;
+            return fail({CString::FromUtf8(NativePath(RecoverySnapshotPath())), SystemErrorText(EIO)});
+    } catch (const CException& e) {
+        return fail(WriteFailureOf(RecoverySnapshotPath(), e));
     }
-    if (!tag.Open(RecoveryTagPath()) || !tag.Write(digest, kTagSize) || !snapshot.Commit() || !tag.Commit())
-        return false;
+    if (!tag.Open(RecoveryTagPath()) || !tag.Write(digest, kTagSize))
+        return fail(tag.Failure());
+    if (!snapshot.Commit())
+        return fail(snapshot.Failure());
+    if (!tag.Commit())
+        return fail(tag.Failure());
     g_drawingModified = 0;
     return true;
 }

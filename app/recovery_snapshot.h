@@ -8,14 +8,16 @@
 #include "platform/core/CString.h"
 
 class CZorvaDoc;
+struct WriteFailure;
 
 CString RecoverySnapshotPath();
 CString RecoveryTagPath();
 
 // Frees the deleted units, then writes the snapshot and its tag, each
 // replaced atomically. On success clears g_drawingModified; on failure
-// leaves the mark (and the old files) alone and returns false.
-bool WriteRecoverySnapshot(CZorvaDoc& doc);
+// leaves the mark (and the old files) alone and returns false, with the
+// reason in failure when given.
+bool WriteRecoverySnapshot(CZorvaDoc& doc, WriteFailure* failure = nullptr);
 // Empties the document and loads the snapshot when its tag matches.
 // Nothing is taken from a snapshot that cannot be read whole. g_undoStep
 // ends as 1. Returns whether a drawing was restored.

@@ -269,21 +269,22 @@ bool LoadSettingsFile()
     return loaded;
 }
 
-bool SaveSettingsFile()
+bool SaveSettingsFile(WriteFailure* failure)
 {
     std::vector<std::uint8_t> bytes = BuildSettingsImage();
     CreateFolder(MapWindowsPath(g_dataDir));
-    bool mainOk = WriteFileAtomic(SettingsFilePath(), bytes);
-    bool backupOk = WriteFileAtomic(SettingsBackupPath(), bytes);
+    WriteFailure backupFailure;
+    bool mainOk = WriteFileAtomic(SettingsFilePath(), bytes, failure);
+    bool backupOk = WriteFileAtomic(SettingsBackupPath(), bytes, mainOk ? failure : &backupFailure);
     return mainOk && backupOk;
 }
 
-bool SaveSettingsIfChanged()
+bool SaveSettingsIfChanged(WriteFailure* failure)
 {
     const bool viewMoved = g_ViewScale != g_loadedViewScale || g_ViewOriginX != g_loadedViewOriginX ||
                            g_ViewOriginY != g_loadedViewOriginY;
     if (!viewMoved && !g_SettingsDirty)
         return true;
     g_SettingsDirty = 0;
-    return SaveSettingsFile();
+    return SaveSettingsFile(failure);
 }

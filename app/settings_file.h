@@ -18,6 +18,8 @@
 
 #include "platform/core/CString.h"
 
+struct WriteFailure;
+
 constexpr std::size_t kSettingsFileSize = 2443;
 constexpr std::size_t kSettingsBodyOffset = 24;
 constexpr std::size_t kSettingsBodySize = kSettingsFileSize - kSettingsBodyOffset;
@@ -43,8 +45,9 @@ CString SettingsBackupPath();
 // valid file was read. Afterwards the view transform is remembered as the
 // loaded one. Returns whether a file was loaded.
 bool LoadSettingsFile();
-// Writes both files, each replaced atomically; false when either failed.
-bool SaveSettingsFile();
+// Writes both files, each replaced atomically; false when either failed,
+// with the first failure in failure when given.
+bool SaveSettingsFile(WriteFailure* failure = nullptr);
 // At exit: saves when the view moved since loading or g_SettingsDirty is
 // set (which it clears first); true when nothing needed saving.
-bool SaveSettingsIfChanged();
+bool SaveSettingsIfChanged(WriteFailure* failure = nullptr);

@@ -138,12 +138,12 @@ std::uint64_t LargestUnitId(const CUnitArray& units)
     return largest;
 }
 
-bool WriteWcxFile(const CString& path, CZorvaDoc& doc, std::string* error)
+bool WriteDrawingFile(const CString& path, CZorvaDoc& doc, WriteFailure* failure)
 {
     CAtomicFile target;
     if (!target.Open(path)) {
-        if (error != nullptr)
-            *error = target.Error();
+        if (failure != nullptr)
+            *failure = target.Failure();
         return false;
     }
     try {
@@ -159,15 +159,22 @@ bool WriteWcxFile(const CString& path, CZorvaDoc& doc, std::string* error)
         file.Close();
     } catch (const CException& e) {
         target.Abandon();
-        if (error != nullptr)
-            *error = e.What();
+        if (failure != nullptr)
+            *failure = WriteFailureOf(path, e);
         return false;
     }
     if (!target.Commit()) {
-        if (error != nullptr)
-            *error = target.Error();
+        if (failure != nullptr)
+            *failure = target.Failure();
         return false;
     }
+    return true;
+}
+
+bool WriteWcxFile(const CString& path, CZorvaDoc& doc, WriteFailure* failure)
+{
+    if (!WriteDrawingFile(path, doc, failure))
+        return false;
     g_drawingModified = 0;
     doc.MarkSaved();
     return true;

@@ -6,7 +6,6 @@
 // whole file was read.
 
 #include <cstdint>
-#include <string>
 
 #include "geometry/CUnit.h"           // CUnitDocument.h needs it complete
 #include "geometry/CUnitDocument.h"
@@ -15,6 +14,7 @@
 class CArchive;
 class CZorvaDoc;
 struct DrawingBox;
+struct WriteFailure;
 
 constexpr std::int32_t kWcxMagic = 100052;
 constexpr std::int32_t kWcxVersion = 1078;
@@ -38,8 +38,12 @@ std::uint64_t LargestUnitId(const CUnitArray& units);
 bool IsEntityClass(const CRuntimeClass* cls);
 
 // Writes the drawing through a temporary file renamed over path; the old
-// file stays intact on failure. Clears g_drawingModified on success only.
-bool WriteWcxFile(const CString& path, CZorvaDoc& doc, std::string* error = nullptr);
+// file stays intact on failure, and failure (when given) says why. Changes
+// no mark: the framework's save leaves the snapshot at exit due.
+bool WriteDrawingFile(const CString& path, CZorvaDoc& doc, WriteFailure* failure = nullptr);
+// WriteDrawingFile, then the drawing counts as saved: g_drawingModified is
+// cleared (the caller writes the snapshot) and the document marked saved.
+bool WriteWcxFile(const CString& path, CZorvaDoc& doc, WriteFailure* failure = nullptr);
 
 enum class WcxRead { loaded, missing, tooShort, badMagic, badVersion, damaged };
 // Reads a drawing into out, and its box into box when given (the fit of the

@@ -12,6 +12,7 @@
 #include "platform/ui/CListBox.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/message_box.h"
+#include "shared/write_failure.h"
 
 namespace {
 
@@ -49,7 +50,9 @@ void CZorvalinkDlg::SaveSettings()
     TakeCheckStates();
     CString name;
     SchemeCombo()->GetWindowText(name);
-    SaveSettingsIni(name);
+    WriteFailure failure;
+    if (!SaveSettingsIni(name, &failure))
+        AddLog(u"错误：保存设置失败，" + WriteFailureText(failure));
 }
 
 void CZorvalinkDlg::OnReplaceCheck()
@@ -120,8 +123,11 @@ void CZorvalinkDlg::OnSaveScheme()
     CListCtrl* list = MachineList();
     for (int row = 0; row < list->GetItemCount() && row < static_cast<int>(g_Machines.size()); ++row)
         g_Machines[static_cast<size_t>(row)].checked = list->GetCheck(row) ? 1 : 0;
-    if (!SaveScheme(name))
+    WriteFailure failure;
+    if (!SaveScheme(name, &failure)) {
+        AddLog(u"错误：保存方案失败，" + WriteFailureText(failure));
         return;
+    }
     AddLog(u"保存方案完成");
 }
 

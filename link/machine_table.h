@@ -6,6 +6,8 @@
 
 #include <vector>
 
+struct WriteFailure;
+
 // Packet handlers of the machine table.
 void OnAnnounce(const Datagram& d);
 void OnLeave(const Datagram& d);
@@ -33,6 +35,8 @@ void ResetLoadedMachines();
 
 // Scheme files ".\Data\<name>.dat".
 CString SchemePath(const CString& name);
-bool SaveScheme(const CString& name);
+// False when the name is empty or, with failure filled when given, when
+// the file could not be written (the old one then stays).
+bool SaveScheme(const CString& name, WriteFailure* failure = nullptr);
 bool LoadScheme(const CString& name);
 void ListSchemeFiles(std::vector<CString>& names);

@@ -24,7 +24,7 @@ CString SchemePath(const CString& name)
     return MapWindowsPath(CString(u".\\Data\\") + name + u".dat", ZorvaProgram::Link);
 }
 
-bool SaveScheme(const CString& name)
+bool SaveScheme(const CString& name, WriteFailure* failure)
 {
     const CString cut = CutAtFirstDot(name);
     if (cut.IsEmpty())
@@ -33,8 +33,11 @@ bool SaveScheme(const CString& name)
     // Written beside the old file and renamed over it: a failure keeps the
     // old scheme whole.
     CAtomicFile target;
-    if (!target.Open(SchemePath(cut)))
+    if (!target.Open(SchemePath(cut))) {
+        if (failure != nullptr)
+            *failure = target.Failure();
         return false;
+    }
     try {
         CFile file(target.TempPath(), CFile::modeWrite | CFile::modeCreate);
         CArchive ar(&file, CArchive::store);
@@ -44,11 +47,17 @@ bool SaveScheme(const CString& name)
         ar << g_SchemeFolderText;
         ar.Close();
         file.Close();
-    } catch (const CException&) {
+    } catch (const CException& e) {
         target.Abandon();
+        if (failure != nullptr)
+            *failure = WriteFailureOf(SchemePath(cut), e);
         return false;
     }
-    return target.Commit();
+    if (target.Commit())
+        return true;
+    if (failure != nullptr)
+        *failure = target.Failure();
+    return false;
 }
 
 bool LoadScheme(const CString& name)

@@ -15,7 +15,7 @@ CString SettingsIniPath()
     return MapWindowsPath(u".\\settting.ini", ZorvaProgram::Link);
 }
 
-bool SaveSettingsIni(const CString& schemeText)
+bool SaveSettingsIni(const CString& schemeText, WriteFailure* failure)
 {
     CString name = schemeText;
     if (int dot = name.Find(u'.'); dot >= 0)
@@ -27,7 +27,7 @@ bool SaveSettingsIni(const CString& schemeText)
                 s.replaceExisting ? 1 : 0, s.skipExisting ? 1 : 0, s.showMaximised ? 1 : 0, s.sendToAll ? 1 : 0,
                 s.skipBusy ? 1 : 0, name.GetString());
     CreateFolder(GetPathHead(SettingsIniPath()));
-    return WriteFileAtomic(SettingsIniPath(), std::string_view(Utf16ToGbk(text.View())));
+    return WriteFileAtomic(SettingsIniPath(), std::string_view(Utf16ToGbk(text.View())), failure);
 }
 
 namespace {

@@ -129,9 +129,9 @@ uint8_t CompleteFile()
         return 0;
     }
     // The system's reason goes to the log: a full disk must say so.
-    std::string error;
-    if (!WriteFileAtomic(g_ReceivePath, g_ReceiveBuffer, &error)) {
-        LogFileFailure(u"写入文件错误", g_BatchFileName, CString::FromUtf8(error));
+    WriteFailure failure;
+    if (!WriteFileAtomic(g_ReceivePath, g_ReceiveBuffer, &failure)) {
+        LogFileFailure(u"写入文件错误", g_BatchFileName, CString::FromUtf8(failure.reason));
         return 0;
     }
     ++g_BatchOkCount;

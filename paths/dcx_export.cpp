@@ -64,7 +64,7 @@ void WritePathRecord(CArchive& ar, CTrail& path, int sequence)
 // Every id is checked before anything is written (a missing path used to
 // leave a file whose header promised more paths than it held), and the
 // file is replaced only when it was written whole.
-bool WriteDcxFile(const CString& path)
+bool WriteDcxFile(const CString& path, WriteFailure* failure)
 {
     if (g_SelectedTrailIds.IsEmpty()) {
         DocUi().PrintLine(CString(u"#没有选择轨迹"));
@@ -84,8 +84,11 @@ bool WriteDcxFile(const CString& path)
         paths.push_back(found->second);
     }
     CAtomicFile target;
-    if (!target.Open(path))
+    if (!target.Open(path)) {
+        if (failure != nullptr)
+            *failure = target.Failure();
         return false;
+    }
     try {
         CWriteBehindFile file;
         if (!file.Open(target.TempPath(), CFile::modeCreate | CFile::modeWrite))
@@ -97,9 +100,16 @@ bool WriteDcxFile(const CString& path)
             WritePathRecord(ar, *paths[k], static_cast<int>(k));
         ar.Close();
         file.Close();
-    } catch (const CException&) {
+    } catch (const CException& e) {
         target.Abandon();
+        if (failure != nullptr)
+            *failure = WriteFailureOf(path, e);
         return false;
     }
-    return target.Commit();
+    if (!target.Commit()) {
+        if (failure != nullptr)
+            *failure = target.Failure();
+        return false;
+    }
+    return true;
 }

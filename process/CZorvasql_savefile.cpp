@@ -1,6 +1,7 @@
 #include "process/CZorvasql_savefile.h"
 
 #include "app/shell_utils.h"
+#include "app/write_failure.h"
 #include "geometry/text_utils.h"
 #include "platform/core/files.h"
 #include "platform/ui/dialog_template.h"
@@ -89,8 +90,9 @@ void CZorvasql_savefile::OnOK()
     }
     // Before, a list that could not be written closed the dialog as if
     // it had been saved.
-    if (!ExportQcxFile(path)) {
-        AfxMessageBox(CString(u"保存文件失败"), MB_OK | MB_ICONERROR);
+    WriteFailure failure;
+    if (!ExportQcxFile(path, &failure)) {
+        AfxMessageBox(u"保存文件失败\n" + WriteFailureText(failure), MB_OK | MB_ICONERROR);
         return;
     }
     EndDialog(IDOK);

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "app/AppState.h"
+#include "app/write_failure.h"
 #include "geometry/GeometryState.h"
+#include "platform/core/files.h"
 #include "platform/gdi/CDC.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CListCtrl.h"
@@ -237,8 +239,9 @@ bool CZorvatrailSql::SaveTable()
 {
     if (g_ProcessTableName.IsEmpty())
         return false;
-    if (!SaveProcessTable(ProcessTablePath())) {
-        AfxMessageBox(CString(u"保存文件失败"), MB_OK | MB_ICONERROR);
+    WriteFailure failure;
+    if (!SaveProcessTable(ProcessTablePath(), &failure)) {
+        AfxMessageBox(u"保存文件失败\n" + WriteFailureText(failure), MB_OK | MB_ICONERROR);
         return false;
     }
     g_ProcessTableSource = TableSource::loaded;

@@ -70,19 +70,19 @@ std::optional<std::vector<trail_sql_t>> ReadCheckedTable(const CString& path)
     return records;
 }
 
-bool Fail(std::string* error, const std::string& why)
+bool Fail(WriteFailure* failure, const WriteFailure& why)
 {
-    if (error != nullptr)
-        *error = why;
+    if (failure != nullptr)
+        *failure = why;
     return false;
 }
 
-bool CopyFileBytes(const CString& from, const CString& to, std::string* error)
+bool CopyFileBytes(const CString& from, const CString& to, WriteFailure* failure)
 {
     std::vector<std::uint8_t> bytes;
     if (!ReadWholeFile(from, bytes))
-        return Fail(error, "cannot read " + from.ToUtf8());
-    return WriteFileAtomic(to, bytes, error);
+        return Fail(failure, {CString::FromUtf8(NativePath(to)), "cannot read " + NativePath(from)});
+    return WriteFileAtomic(to, bytes, failure);
 }
 
 } // namespace
@@ -179,12 +179,12 @@ CString BackupPathFor(const CString& path)
     return backup;
 }
 
-bool SaveProcessTable(const CString& path, std::string* error)
+bool SaveProcessTable(const CString& path, WriteFailure* failure)
 {
     CreateFolder(PathFolderPart(path));
     // Before, a table that failed its check (a lost companion, say) was
     // overwritten by whatever the dialog held, often nothing.
-    if (FileExists(path) && !TableFileIntact(path) && !CopyFileBytes(path, BackupPathFor(path), error))
+    if (FileExists(path) && !TableFileIntact(path) && !CopyFileBytes(path, BackupPathFor(path), failure))
         return false;
     const std::vector<std::uint8_t> bytes = EncodeProcessTable(g_ProcessTable);
     std::uint8_t digest[kDigestSize];
@@ -193,19 +193,19 @@ bool SaveProcessTable(const CString& path, std::string* error)
     // table used to be truncated in place before its companion was written.
     CAtomicFile table, companion;
     if (!table.Open(path) || !table.Write(bytes.data(), bytes.size()))
-        return Fail(error, table.Error());
+        return Fail(failure, table.Failure());
     if (!companion.Open(CompanionPath(path)) || !companion.Write(digest, kDigestSize))
-        return Fail(error, companion.Error());
+        return Fail(failure, companion.Failure());
     // The table's rename replaces the pair: a save stopped after it, by a
     // kill or a power cut, is completed by the next read from the
     // companion's temporary (FinishDigestPair), which must be on the disk
     // by then. Before, it was synced only after the table's rename.
     if (!companion.Sync())
-        return Fail(error, companion.Error());
+        return Fail(failure, companion.Failure());
     if (!table.Commit())
-        return Fail(error, table.Error());
+        return Fail(failure, table.Failure());
     if (!companion.Commit())
-        return Fail(error, companion.Error());
+        return Fail(failure, companion.Failure());
     return true;
 }
 
@@ -241,7 +241,7 @@ QcxImport ImportQcxFile(const CString& path)
     return QcxImport::imported;
 }
 
-bool ExportQcxFile(const CString& path, std::string* error)
+bool ExportQcxFile(const CString& path, WriteFailure* failure)
 {
-    return WriteFileAtomic(path, EncodeProcessTable(g_ProcessTable), error);
+    return WriteFileAtomic(path, EncodeProcessTable(g_ProcessTable), failure);
 }

@@ -17,6 +17,8 @@
 #include "platform/core/CString.h"
 #include "process/trail_sql_t.h"
 
+struct WriteFailure;
+
 // The table name of a coding version; empty for fast wire (10) and for
 // values that name no version.
 CString ProcessTableNameFor(std::uint8_t codingMode);
@@ -38,9 +40,10 @@ TableLoad LoadProcessTable(const CString& path);
 bool TableFileIntact(const CString& path);
 // Replaces the table file and its companion with g_ProcessTable. A file
 // there that fails its check is first copied beside it (BackupPathFor), so
-// a table that could not be loaded is never lost. False, with the reason
-// in error, when anything failed; the old files then stay as they were.
-bool SaveProcessTable(const CString& path, std::string* error = nullptr);
+// a table that could not be loaded is never lost. False, with the file and
+// the reason in failure, when anything failed; the old files then stay as
+// they were.
+bool SaveProcessTable(const CString& path, WriteFailure* failure = nullptr);
 // "<path>.bak", or "<path>.bak2", ... when that exists.
 CString BackupPathFor(const CString& path);
 
@@ -52,4 +55,4 @@ enum class QcxImport { imported, tooShort, badFormat, unreadable };
 // changed. A file under 4 bytes (an empty list included) imports nothing.
 QcxImport ImportQcxFile(const CString& path);
 // Writes g_ProcessTable as a ".qcx" list, replacing the file atomically.
-bool ExportQcxFile(const CString& path, std::string* error = nullptr);
+bool ExportQcxFile(const CString& path, WriteFailure* failure = nullptr);

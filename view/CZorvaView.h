@@ -257,7 +257,7 @@ public:
     void DrawPathOverlays(CDC* dc);
     // Idle click on a path: the next number of the export order.
     void AddPathToExportOrder(CUnit* path);
-    bool WriteDcxFile(const CString& path) override;
+    bool WriteDcxFile(const CString& path, WriteFailure* failure) override;
     int CollectExportPaths() override;
     void StartCommand(int command) override { SetCommand(command); }
     void AskForExportPaths() override;

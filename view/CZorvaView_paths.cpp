@@ -177,9 +177,9 @@ bool CZorvaView::RunBatchPaths()
     return made;
 }
 
-bool CZorvaView::WriteDcxFile(const CString& path)
+bool CZorvaView::WriteDcxFile(const CString& path, WriteFailure* failure)
 {
-    return g_PathHooks.writeDcx != nullptr && g_PathHooks.writeDcx(path);
+    return g_PathHooks.writeDcx != nullptr && g_PathHooks.writeDcx(path, failure);
 }
 
 // The path under construction, the preview lead lines of finished

@@ -12,6 +12,7 @@
 
 class CUnit;
 class CZorvaView;
+struct WriteFailure;
 
 // The numbers a path description shows.
 struct PathSummary {
@@ -43,7 +44,7 @@ struct PathHooks {
     // For each path, the indices of the others whose closed contour holds it.
     std::vector<std::vector<int>> (*holders)(const std::vector<CUnit*>& paths) = nullptr;
     // Writes the paths of g_SelectedTrailIds as a ".dcx" file.
-    bool (*writeDcx)(const CString& path) = nullptr;
+    bool (*writeDcx)(const CString& path, WriteFailure* failure) = nullptr;
 };
 
 extern PathHooks g_PathHooks;

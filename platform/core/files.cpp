@@ -16,6 +16,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/core/exceptions.h"
+
 namespace {
 
 std::string StripTrailingSlashes(std::string s)
@@ -379,6 +381,7 @@ bool CAtomicFile::Open(const CString& target)
 {
     Abandon();
     m_error.clear();
+    m_reason.clear();
     m_target = NativePath(target);
     struct stat old {};
     const bool hadOld = stat(m_target.c_str(), &old) == 0;
@@ -472,6 +475,7 @@ bool CAtomicFile::Commit()
         close(dirFd);
     }
     m_error.clear();
+    m_reason.clear();
     return true;
 }
 
@@ -491,26 +495,45 @@ void CAtomicFile::Abandon()
 
 bool CAtomicFile::Fail(const std::string& what, int err)
 {
-    m_error = what + ": " + std::generic_category().message(err) + " (" + m_target + ")";
+    m_reason = SystemErrorText(err);
+    m_error = what + ": " + m_reason + " (" + m_target + ")";
     Abandon();
     return false;
 }
 
-bool WriteFileAtomic(const CString& path, const void* data, std::size_t size, std::string* error)
+WriteFailure CAtomicFile::Failure() const
+{
+    return {CString::FromUtf8(m_target), m_reason};
+}
+
+std::string SystemErrorText(int error)
+{
+    return std::generic_category().message(error);
+}
+
+WriteFailure WriteFailureOf(const CString& path, const CException& e)
+{
+    WriteFailure failure{CString::FromUtf8(NativePath(path)), e.What()};
+    if (const auto* file = dynamic_cast<const CFileException*>(&e); file != nullptr && file->m_lOsError > 0)
+        failure.reason = SystemErrorText(static_cast<int>(file->m_lOsError));
+    return failure;
+}
+
+bool WriteFileAtomic(const CString& path, const void* data, std::size_t size, WriteFailure* failure)
 {
     CAtomicFile file;
     const bool ok = file.Open(path) && file.Write(data, size) && file.Commit();
-    if (!ok && error != nullptr)
-        *error = file.Error();
+    if (!ok && failure != nullptr)
+        *failure = file.Failure();
     return ok;
 }
 
-bool WriteFileAtomic(const CString& path, std::string_view bytes, std::string* error)
+bool WriteFileAtomic(const CString& path, std::string_view bytes, WriteFailure* failure)
 {
-    return WriteFileAtomic(path, bytes.data(), bytes.size(), error);
+    return WriteFileAtomic(path, bytes.data(), bytes.size(), failure);
 }
 
-bool WriteFileAtomic(const CString& path, const std::vector<uint8_t>& bytes, std::string* error)
+bool WriteFileAtomic(const CString& path, const std::vector<uint8_t>& bytes, WriteFailure* failure)
 {
-    return WriteFileAtomic(path, bytes.data(), bytes.size(), error);
+    return WriteFileAtomic(path, bytes.data(), bytes.size(), failure);
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+class CException;
+
 // Paths are CString (UTF-16) or UTF-8 std::string; on disk they are UTF-8.
 // '\' and '/' both separate folders; a relative path is relative to the
 // working folder of the process. The file functions (like CFile) take paths of
@@ -99,6 +101,18 @@ struct FileEntry {
 std::vector<FileEntry> ListFolder(const CString& pattern);
 bool WildcardMatch(const CString& name, const CString& pattern);
 
+// Why a file could not be written, as the user is told it: the file (in
+// the system's form) and the system's reason ("Permission denied", "No
+// space left on device").
+struct WriteFailure {
+    CString path;
+    std::string reason;
+};
+// The system's text for an error number.
+std::string SystemErrorText(int error);
+// The failure that an exception thrown while writing path stands for.
+WriteFailure WriteFailureOf(const CString& path, const CException& e);
+
 // Replaces a whole file safely: the new content goes to a temporary file in
 // the target's folder, which is flushed, synced and renamed over the target.
 // The old file stays untouched until Commit succeeds; a failure at any step
@@ -128,8 +142,10 @@ public:
 
     const CString& TempPath() const { return m_tempPath; }
     bool IsOpen() const { return m_fd >= 0; }
-    // Why the last step failed (empty after success).
+    // Why the last step failed (empty after success), for logs.
     const std::string& Error() const { return m_error; }
+    // The same for the user: the target and the system's reason.
+    WriteFailure Failure() const;
 
 private:
     bool Fail(const std::string& what, int err);
@@ -140,6 +156,7 @@ private:
     std::string m_temp;
     CString m_tempPath;
     std::string m_error;
+    std::string m_reason;
 };
 
 // A temporary of CAtomicFile is ".<name>.tmp-XXXXXX" beside its target, and
@@ -156,7 +173,7 @@ std::string AtomicTemporaryTarget(std::string_view name);
 void SettleStaleTemporaries(const CString& target, const std::function<void(const std::string&)>& settle);
 void RemoveStaleTemporaries(const std::string& nativeFolder);
 
-// One-call atomic replace; error (when given) receives the reason of a failure.
-bool WriteFileAtomic(const CString& path, const void* data, std::size_t size, std::string* error = nullptr);
-bool WriteFileAtomic(const CString& path, std::string_view bytes, std::string* error = nullptr);
-bool WriteFileAtomic(const CString& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+// One-call atomic replace; failure (when given) receives what went wrong.
+bool WriteFileAtomic(const CString& path, const void* data, std::size_t size, WriteFailure* failure = nullptr);
+bool WriteFileAtomic(const CString& path, std::string_view bytes, WriteFailure* failure = nullptr);
+bool WriteFileAtomic(const CString& path, const std::vector<uint8_t>& bytes, WriteFailure* failure = nullptr);

@@ -25,7 +25,7 @@ constexpr UINT kBackquote = 0xC0;
 // Prints like the view; the file dialogs are the real ones.
 class BrowserUi : public DocumentUi {
 public:
-    bool WriteDcxFile(const CString& path) override
+    bool WriteDcxFile(const CString& path, WriteFailure*) override
     {
         dcxWrites.push_back(path);
         return true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -205,14 +206,15 @@ TEST_F(ProcessTableTest, FailedSaveReportsAndLeavesBothOldFiles)
     ASSERT_TRUE(SaveProcessTable(path));
     const std::vector<std::uint8_t> table = ReadBytes(path), digest = ReadBytes(path + u"MD5");
     g_ProcessTable = {Record(1), Record(2)};
-    std::string error;
+    WriteFailure failure;
     bool saved = true;
     {
         FileSizeLimit full(500);
-        saved = SaveProcessTable(path, &error);
+        saved = SaveProcessTable(path, &failure);
     }
     EXPECT_FALSE(saved);
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(failure.path, CString::FromUtf8(NativePath(path)));
+    EXPECT_EQ(failure.reason, std::strerror(EFBIG));
     EXPECT_EQ(ReadBytes(path), table);
     EXPECT_EQ(ReadBytes(path + u"MD5"), digest);
     EXPECT_EQ(ListFolder(PathFolderPart(path) + u"/*").size(), 2u) << "no temporary file is left";

@@ -4,23 +4,29 @@
 
 #include "program_fixture.h"
 
+#include "app/browser_resources.h"
 #include "app/wcx_file.h"
+#include "geometry/text_utils.h"
 #include "platform/core/files.h"
-#include "platform/ui/file_prompt.h"
 
 namespace {
 
-// Answers the toolkit's save dialog of Ctrl+S with one path.
+// Answers the save browser of Ctrl+S with one path.
 class SaveAs {
 public:
     explicit SaveAs(const CString& path)
     {
-        m_old = SetSaveFileNameHook([path](const CString&) { return path; });
+        g_browseFolder = PathFolderPart(path);
+        g_saveTypeIndex = 0;
+        m_script.Then([name = PathFileName(path)](CDialog& d) {
+            d.SetDlgItemText(kIdNameEdit, name);
+            d.PressButton(IDOK);
+            return IDCANCEL;
+        });
     }
-    ~SaveAs() { SetSaveFileNameHook(std::move(m_old)); }
 
 private:
-    SaveFileNameHook m_old;
+    ModalDialogScript m_script;
 };
 
 bool HasLine(const std::vector<CUnit*>& lines, x_Vector a, x_Vector b)
@@ -197,16 +203,14 @@ TEST_F(ProgramTest, NewAndOpenAskBeforeDroppingUnsavedEdits)
         MessageBoxScript none;
         CtrlKey('N');
     }
-    // The new drawing saved under the name, a line, then New answered
-    // yes: the file holds that line.
-    {
-        SaveAs answer(path);
-        CtrlKey('S');
-    }
+    // The new drawing, a line, then New answered yes: the save browser
+    // asks for the name (an empty drawing is not saved) and the file holds
+    // that line.
     drawLine(u"0,10");
     {
         MessageBoxScript boxes;
-        boxes.Expect(u"是否保存对", IDYES);
+        boxes.Expect(u"是否保存对", IDYES).Expect(u"文件<asked.wcx>已存在,是否替换？", IDYES);
+        SaveAs answer(path);
         CtrlKey('N');
     }
     EXPECT_TRUE(Live(1).empty());

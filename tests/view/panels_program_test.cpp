@@ -391,7 +391,8 @@ TEST_F(PanelsTest, SaveButtonAndSaveAsItemWriteTheDrawing)
 // The caption and Ctrl+S (the framework's own save) follow the drawing
 // file the browsers wrote or read. Before, Ctrl+S after a Save As asked
 // for a name again, and after a DXF open it wrote the imported drawing
-// over the drawing file opened before.
+// over the drawing file opened before. A drawing without a drawing file
+// goes to the save browser.
 TEST_F(PanelsTest, CaptionAndCtrlSFollowTheDrawingFileOfTheBrowsers)
 {
     std::ofstream(NativePath(tree) + "/parts/b.dxf")
@@ -418,11 +419,6 @@ TEST_F(PanelsTest, CaptionAndCtrlSFollowTheDrawingFileOfTheBrowsers)
     frame->GetWindowText(caption);
     EXPECT_GE(caption.Find(u"one.wcx"), 0) << caption.ToUtf8();
 
-    std::vector<CString> prompts;
-    const SaveFileNameHook old = SetSaveFileNameHook([&](const CString& suggested) {
-        prompts.push_back(suggested);
-        return CString();
-    });
     const auto linesIn = [](const CString& path) {
         CUnitArray back;
         EXPECT_EQ(ReadWcxFile(path, back), WcxRead::loaded);
@@ -435,8 +431,8 @@ TEST_F(PanelsTest, CaptionAndCtrlSFollowTheDrawingFileOfTheBrowsers)
     Type(u"10,5");
     Key(VK_ESCAPE);
     CtrlKey('S');
-    EXPECT_TRUE(prompts.empty());
     EXPECT_EQ(linesIn(one), 2);
+    EXPECT_TRUE(OutputHas(u"存盘成功--one.wcx"));
 
     g_browseFolder = tree + u"/parts";
     g_openTypeIndex = 2;
@@ -454,10 +450,17 @@ TEST_F(PanelsTest, CaptionAndCtrlSFollowTheDrawingFileOfTheBrowsers)
     EXPECT_EQ(Live(1).size(), 1u);
     frame->GetWindowText(caption);
     EXPECT_LT(caption.Find(u"one.wcx"), 0) << caption.ToUtf8();
-    CtrlKey('S');
-    EXPECT_EQ(prompts.size(), 1u);
+    CString proposed;
+    {
+        ModalDialogScript script;
+        script.Then([&](CDialog& d) {
+            d.GetDlgItemText(kIdNameEdit, proposed);
+            return IDCANCEL;
+        });
+        CtrlKey('S');
+    }
+    EXPECT_EQ(proposed, CString(u"b.wcx"));
     EXPECT_EQ(linesIn(one), 2);
-    SetSaveFileNameHook(old);
 }
 
 // A user's steps: a circle saved through the browser as a.wcx, 新建, a
@@ -493,14 +496,17 @@ TEST_F(PanelsTest, DrawingBegunAnewComesBackWithoutTheFileSavedBefore)
     frame->GetWindowText(caption);
     EXPECT_LT(caption.Find(u"a.wcx"), 0) << caption.ToUtf8();
     const CString other = tree + u"/b.wcx";
-    std::vector<CString> prompts;
-    const SaveFileNameHook old = SetSaveFileNameHook([&](const CString& suggested) {
-        prompts.push_back(suggested);
-        return other;
-    });
-    CtrlKey('S');
-    SetSaveFileNameHook(old);
-    EXPECT_EQ(prompts.size(), 1u) << "Ctrl+S asks for a name";
+    g_browseFolder = tree;
+    {
+        ModalDialogScript script;
+        script.Then([&](CDialog& d) {
+            d.SetDlgItemText(kIdNameEdit, CString(u"b"));
+            d.PressButton(IDOK);
+            return IDCANCEL;
+        });
+        CtrlKey('S');
+        EXPECT_EQ(script.Shown(), 1) << "Ctrl+S asks for a name";
+    }
     EXPECT_EQ(ReadFileBytes(saved), circleFile);
     EXPECT_TRUE(FileExists(other));
 }

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -293,8 +295,8 @@ TEST(AtomicReplace, ReplacesWholeFileKeepingPermissions)
     const std::string path = Home() + "/config";
     WriteRaw(path, "old content, longer than the new");
     chmod(path.c_str(), 0640);
-    std::string error = "stale";
-    ASSERT_TRUE(WriteFileAtomic(CString::FromUtf8(path), std::string_view("new"), &error));
+    WriteFailure failure;
+    ASSERT_TRUE(WriteFileAtomic(CString::FromUtf8(path), std::string_view("new"), &failure));
     EXPECT_EQ(ReadAll(path), "new");
     EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
     EXPECT_EQ(Names(Home()), std::vector<std::string>{"config"});
@@ -308,17 +310,20 @@ TEST(AtomicReplace, ReplacesWholeFileKeepingPermissions)
 TEST(AtomicReplace, FailureLeavesOldFileAndNoTemporary)
 {
     const std::string home = Home();
-    std::string error;
-    // The folder does not exist: nothing is created, failure is reported.
-    EXPECT_FALSE(WriteFileAtomic(CString::FromUtf8(home + "/none/config"), std::string_view("x"), &error));
-    EXPECT_FALSE(error.empty());
+    WriteFailure failure;
+    // The folder does not exist: nothing is created, the file and the
+    // system's reason are reported.
+    EXPECT_FALSE(WriteFileAtomic(CString::FromUtf8(home + "/none/config"), std::string_view("x"), &failure));
+    EXPECT_EQ(failure.path, CString::FromUtf8(home + "/none/config"));
+    EXPECT_EQ(failure.reason, std::strerror(ENOENT));
     EXPECT_FALSE(fs::exists(home + "/none"));
 
     // The target is a folder: it stays as it is.
     fs::create_directories(home + "/folder");
-    error.clear();
-    EXPECT_FALSE(WriteFileAtomic(CString::FromUtf8(home + "/folder"), std::string_view("x"), &error));
-    EXPECT_FALSE(error.empty());
+    failure = {};
+    EXPECT_FALSE(WriteFileAtomic(CString::FromUtf8(home + "\\folder"), std::string_view("x"), &failure));
+    EXPECT_EQ(failure.path, CString::FromUtf8(home + "/folder")) << "in the system's form";
+    EXPECT_EQ(failure.reason, std::strerror(EISDIR));
     EXPECT_TRUE(fs::is_directory(home + "/folder"));
     fs::remove(home + "/folder");
 
@@ -331,14 +336,14 @@ TEST(AtomicReplace, FailureLeavesOldFileAndNoTemporary)
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit = {4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
-        std::string childError;
-        const bool ok = WriteFileAtomic(CString::FromUtf8(path), std::string(100000, 'n'), &childError);
-        _exit(ok ? 1 : (childError.empty() ? 2 : 0));
+        WriteFailure childFailure;
+        const bool ok = WriteFileAtomic(CString::FromUtf8(path), std::string(100000, 'n'), &childFailure);
+        _exit(ok ? 1 : (childFailure.reason != std::strerror(EFBIG) ? 2 : 0));
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported success, 2: no error text";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported success, 2: not the system's reason";
     EXPECT_EQ(ReadAll(path), "old");
     EXPECT_EQ(Names(home), std::vector<std::string>{"config"});
 }
