@@ -290,8 +290,11 @@ void CZorvaarray::Generate()
     std::vector<ArrayPlace> places;
     const char16_t* refused = g_ArrayPage == 1 ? PolarArrayPlaces(g_ArraySettings, places)
                                                : RectangularArrayPlaces(g_ArraySettings, places);
-    if (refused == nullptr && static_cast<long long>(places.size()) * sources > kMaxArrayCopies)
-        refused = u"#阵列数量过多";
+    const long long count = ArrayPlaceCount(g_ArraySettings, g_ArrayPage);
+    if (refused == kArrayTooMany || (refused == nullptr && count * sources > kMaxArrayCopies)) {
+        Print(ArrayTooManyLine(count, sources));
+        return;
+    }
     if (refused != nullptr) {
         Print(CString(refused));
         return;

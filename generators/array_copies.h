@@ -12,9 +12,6 @@
 
 class CZorvaDoc;
 
-// More copies than this in one generation are refused.
-constexpr long long kMaxArrayCopies = 100000;
-
 // Destroys and removes every temporary entity of the drawing list.
 void RemovePendingCopies(CZorvaDoc& doc);
 // The live selected entities of role 0, in list order, into the scratch

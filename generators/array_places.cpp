@@ -9,7 +9,6 @@ constexpr double kMinSpacing = 0.01;
 constexpr double kMinRadius = 0.01;
 
 const char16_t* const kTooFew = u"#阵列数量不能少于2个";
-const char16_t* const kTooMany = u"#阵列数量过多";
 
 // Row direction signs of start corners 0..3 (right-bottom 1, left-bottom 2,
 // left-top 3, right-top 4 as the panel numbers them).
@@ -26,6 +25,24 @@ void CornerSigns(int corner, double& sx, double& sy)
 
 } // namespace
 
+const char16_t* const kArrayTooMany = u"#阵列数量过多";
+
+long long ArrayPlaceCount(const ArraySettings& s, int page)
+{
+    return page == 1 ? s.polarCount : static_cast<long long>(s.countX) * s.countY;
+}
+
+CString ArrayTooManyLine(long long places, int sources)
+{
+    CString line;
+    if (sources > 1)
+        line.Format(u"%s：%d个实体×%lld个=%lld个，最多%lld个", kArrayTooMany, sources, places, places * sources,
+                    kMaxArrayCopies);
+    else
+        line.Format(u"%s：共%lld个，最多%lld个", kArrayTooMany, places, kMaxArrayCopies);
+    return line;
+}
+
 const char16_t* RectangularArrayPlaces(const ArraySettings& s, std::vector<ArrayPlace>& out)
 {
     out.clear();
@@ -34,8 +51,8 @@ const char16_t* RectangularArrayPlaces(const ArraySettings& s, std::vector<Array
     const long long places = static_cast<long long>(s.countX) * s.countY;
     if (s.countX < 1 || s.countY < 1 || places < 2)
         return kTooFew;
-    if (places > kMaxArrayPlaces)
-        return kTooMany;
+    if (places > kMaxArrayCopies)
+        return kArrayTooMany;
     if (!(s.spacingX >= kMinSpacing) && !(s.spacingY >= kMinSpacing))
         return u"#阵列偏移过小";
     double sx = 0.0, sy = 0.0;
@@ -63,8 +80,8 @@ const char16_t* PolarArrayPlaces(const ArraySettings& s, std::vector<ArrayPlace>
     out.clear();
     if (s.polarCount < 2)
         return kTooFew;
-    if (s.polarCount > kMaxArrayPlaces)
-        return kTooMany;
+    if (s.polarCount > kMaxArrayCopies)
+        return kArrayTooMany;
     if (!(s.radius >= kMinRadius))
         return u"#圆半径过小 >0.01";
     if (!(s.fillAngle >= 1.0))

@@ -6,14 +6,17 @@
 #include "app/AppState.h"
 #include "geometry/GeometryState.h"
 #include "platform/ui/CTabCtrl.h"
-#include "platform/ui/message_box.h"
+#include "process/number_fields.h"
 #include "process/path_fields.h"
+#include "view/CZorvaView.h"
+#include "view/ViewState.h"
 
 using namespace trailpage;
 
 namespace {
 
 constexpr int kCutModeCount = 5;
+constexpr char16_t kTaperFieldName[] = u"锥度角度";
 
 ViewBlock CurrentViewBlock()
 {
@@ -77,7 +80,7 @@ void CutModePages::Fill(const MachiningSettings& m)
 
 std::vector<numfield::Field> CutModePages::NumberFields()
 {
-    return {{&taper, IDC_TAPER_ANGLE, u"锥度角度"},
+    return {{&taper, IDC_TAPER_ANGLE, kTaperFieldName},
             {&incline, IDC_INCLINE_X, u"X轴方向角度"},
             {&incline, IDC_INCLINE_Y, u"Y轴方向角度"}};
 }
@@ -144,10 +147,12 @@ bool TaperAcceptable(CWnd* dialog, int comboId, CutModePages& pages)
     const double angle = pathdlg::Number(&pages.taper, IDC_TAPER_ANGLE);
     if (std::fabs(angle) < kTaperLimit)
         return true;
+    // Refused as a field that holds no number is, with the range as a note
+    // (before, a message box, unlike every other field).
     CutTypeChanged(pages, 1);
     pathdlg::SelectCombo(dialog, comboId, 1);
-    AfxMessageBox(CString(u"锥度角度必须大于-90度且小于90度"), MB_OK | MB_ICONWARNING);
-    if (CWnd* edit = pages.taper.GetDlgItem(IDC_TAPER_ANGLE))
-        edit->SetFocus();
+    numfield::Refuse({&pages.taper, IDC_TAPER_ANGLE, kTaperFieldName});
+    if (g_pView != nullptr)
+        g_pView->PrintLine(u"*锥度角度必须大于-90度且小于90度");
     return false;
 }

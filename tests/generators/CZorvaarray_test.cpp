@@ -153,6 +153,22 @@ TEST_F(ArrayPanelTest, PolarReverseWithTurnedCopies)
     EXPECT_NEAR(copies[0]->geometry.line.p2.y, -10 + std::sin(a), kTol);
 }
 
+// The refusal counts the copies of every selected entity and names the
+// limit; places within it are no reason to refuse.
+TEST_F(ArrayPanelTest, TooManyCopiesOfSeveralEntitiesNamesTheProductAndTheLimit)
+{
+    AddLine(0, 0, 2, 0);
+    AddLine(0, 5, 2, 5);
+    drv->Start(kCmdArray);
+    SetRect(u"200", u"300", u"10", u"10");
+    Generate();
+    EXPECT_EQ(LastLine(), CString(u"#阵列数量过多：2个实体×60000个=120000个，最多100000个"));
+    EXPECT_TRUE(Temporary().empty());
+    SetRect(u"200", u"250", u"10", u"10");
+    Generate();
+    EXPECT_EQ(Temporary().size(), 100000u);
+}
+
 TEST_F(ArrayPanelTest, RefusalsRemoveEarlierCopiesAndUndoKeepsSources)
 {
     CLine* source = AddLine(0, 0, 2, 0, false);
@@ -169,7 +185,7 @@ TEST_F(ArrayPanelTest, RefusalsRemoveEarlierCopiesAndUndoKeepsSources)
     EXPECT_TRUE(Temporary().empty());
     SetRect(u"99999", u"99999", u"10", u"10");
     Generate();
-    EXPECT_EQ(LastLine(), CString(u"#阵列数量过多"));
+    EXPECT_EQ(LastLine(), CString(u"#阵列数量过多：共9999800001个，最多100000个"));
     SetRect(u"3", u"1", u"0.005", u"0.005");
     Generate();
     EXPECT_EQ(LastLine(), CString(u"#阵列偏移过小"));

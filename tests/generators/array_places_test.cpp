@@ -86,7 +86,7 @@ TEST(ArrayPlaces, RectangularRefusals)
         {"two negative counts", Grid(-2, -3, 10, 10), u"#阵列数量不能少于2个"},
         {"a zero count", Grid(0, 5, 10, 10), u"#阵列数量不能少于2个"},
         {"product beyond 32 bits", Grid(100000, 100000, 10, 10), u"#阵列数量过多"},
-        {"product past the cap", Grid(101, 100, 10, 10), u"#阵列数量过多"},
+        {"product past the cap", Grid(1001, 100, 10, 10), u"#阵列数量过多"},
         {"both spacings tiny", Grid(3, 3, 0.005, 0.005), u"#阵列偏移过小"},
         {"negative and zero spacing", Grid(3, 3, -5, 0), u"#阵列偏移过小"},
     };
@@ -98,6 +98,29 @@ TEST(ArrayPlaces, RectangularRefusals)
         EXPECT_EQ(std::u16string(m), std::u16string(c.message));
         EXPECT_TRUE(places.empty());
     }
+}
+
+TEST(ArrayPlaces, TooManyNamesTheCountAndTheLimit)
+{
+    std::vector<ArrayPlace> places;
+    EXPECT_EQ(RectangularArrayPlaces(Grid(1000, 100, 10, 10), places), nullptr) << "the limit itself passes";
+    EXPECT_EQ(places.size(), 100000u);
+    const struct {
+        const char* name;
+        long long places;
+        int sources;
+        const char16_t* line;
+    } kCases[] = {
+        {"one entity", 100001, 1, u"#阵列数量过多：共100001个，最多100000个"},
+        {"product beyond 32 bits", 9999800001LL, 1, u"#阵列数量过多：共9999800001个，最多100000个"},
+        {"three entities", 40000, 3, u"#阵列数量过多：3个实体×40000个=120000个，最多100000个"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ArrayTooManyLine(c.places, c.sources), CString(c.line));
+    }
+    EXPECT_EQ(ArrayPlaceCount(Grid(317, 316, 1, 1), 0), 100172);
+    EXPECT_EQ(ArrayPlaceCount(Polar(7, 360, 0), 1), 7);
 }
 
 TEST(ArrayPlaces, PolarForwardReverseAndPartialFill)

@@ -1,5 +1,6 @@
 #include "process/CZorvaTrail_create.h"
 
+#include "platform/ui/control_hint.h"
 #include "process/CZorvaSqlPage.h"
 #include "tests/process/path_dialog_fixture.h"
 
@@ -227,18 +228,26 @@ TEST_F(TrailCreateTest, TaperAngleIsTakenOnOkOnly)
 
 TEST_F(TrailCreateTest, StoredRightAngleTaperIsRefusedAtOk)
 {
-    g_MachiningSettings.taperAngle = 90.0;
-    MessageBoxScript boxes;
-    boxes.Expect(CString(u"锥度角度"), IDOK);
-    Open([](CDialog& d) {
-        d.PressButton(IDOK);
-        EXPECT_EQ(d.GetEndResult(), -1) << "the dialog stays open";
-        EXPECT_EQ(Selected(&d, IDC_CUT_TYPE), 1) << "on the taper page";
-        Type(&Dlg(d).m_pages.taper, IDC_TAPER, u"30");
-        d.PressButton(IDOK);
-        return IDCANCEL;
-    });
-    EXPECT_EQ(g_MachiningSettings.taperAngle, 30.0);
+    // Refused in the field as a text that is no number is, not in a box.
+    for (const double stored : {90.0, -90.0}) {
+        SCOPED_TRACE(stored);
+        g_MachiningSettings.taperAngle = stored;
+        Open([this](CDialog& d) {
+            d.PressButton(IDOK);
+            EXPECT_EQ(d.GetEndResult(), -1) << "the dialog stays open";
+            EXPECT_EQ(Selected(&d, IDC_CUT_TYPE), 1) << "on the taper page";
+            EXPECT_EQ(ShownControlHint(), CString(u"输入有误：锥度角度"));
+            EXPECT_EQ(ControlOfShownHint(), Dlg(d).m_pages.taper.GetDlgItem(IDC_TAPER));
+            std::vector<CString> out = drv->Output();
+            out.insert(out.begin(), 2, CString());
+            EXPECT_EQ(out[out.size() - 2], CString(u"#输入有误：锥度角度"));
+            EXPECT_EQ(out.back(), CString(u"*锥度角度必须大于-90度且小于90度"));
+            Type(&Dlg(d).m_pages.taper, IDC_TAPER, u"30");
+            d.PressButton(IDOK);
+            return IDCANCEL;
+        });
+        EXPECT_EQ(g_MachiningSettings.taperAngle, 30.0);
+    }
 }
 
 TEST_F(TrailCreateTest, CancelChangesNothing)
