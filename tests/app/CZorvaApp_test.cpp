@@ -3,19 +3,50 @@
 #include "app/CCStartDlg.h"
 #include "app/settings_file.h"
 #include "geometry/CLine.h"
+#include "geometry/text_utils.h"
 #include "platform/core/files.h"
 #include "platform/core/named_objects.h"
 #include "platform/ui/afx_ids.h"
 #include "tests/app/frame_fixture.h"
+#include "tests/support/confined/confined_files.h"
 
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace {
 
-class CZorvaAppTest : public FrameFixture {};
+class CZorvaAppTest : public FrameFixture {
+protected:
+    static std::string ReadAll(const CString& path)
+    {
+        std::ifstream in(NativePath(path), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // Exit with changed settings that cannot be written for reason: a box
+    // names the file and the reason (the output list goes with the
+    // window), the exit goes on, and both old files stay.
+    void ExpectExitTellsTheSettingsFailure(const char* reason)
+    {
+        const std::string config = ReadAll(SettingsFilePath()), backup = ReadAll(SettingsBackupPath());
+        ASSERT_FALSE(config.empty());
+        g_SettingsDirty = 1;
+        g_MachiningSettings.thickness = 8.0;
+        MessageBoxScript boxes;
+        boxes.Expect(u"设置文件保存失败\n无法写入 " + CString::FromUtf8(NativePath(SettingsFilePath())) + u"：" +
+                         CString::FromUtf8(reason),
+                     IDOK);
+        CZorvaApp::ExitApplication();
+        EXPECT_EQ(g_endedWith, std::vector<int>{0});
+        EXPECT_EQ(ReadAll(SettingsFilePath()), config);
+        EXPECT_EQ(ReadAll(SettingsBackupPath()), backup);
+    }
+};
 
 bool Exists(const char16_t* windowsPath)
 {
@@ -130,6 +161,27 @@ TEST_F(CZorvaAppTest, ExitSavesOnlyWhatChanged)
     EXPECT_TRUE(FileExists(SettingsFilePath()));
     EXPECT_TRUE(FileExists(SettingsBackupPath()));
     EXPECT_FALSE(Exists(u"C:\\zorvadraw\\ToolTemp\\001"));
+}
+
+TEST_F(CZorvaAppTest, SettingsThatCannotBeWrittenInAReadOnlyFolderAreToldAtExit)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(SaveSettingsFile());
+    ReadOnlyFolder readOnly(NativePath(PathFolderPart(SettingsFilePath())));
+    ExpectExitTellsTheSettingsFailure(std::strerror(EACCES));
+}
+
+TEST_F(CZorvaAppTest, SettingsThatCannotBeWrittenOnAFullFileSystemAreToldAtExit)
+{
+    if (!fullfs::Inside()) {
+        fullfs::RunThisTest();
+        return;
+    }
+    setenv("ZORVA_HOME", fullfs::Folder().c_str(), 1);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(SaveSettingsFile());
+    ASSERT_TRUE(fullfs::Fill());
+    ExpectExitTellsTheSettingsFailure(std::strerror(ENOSPC));
 }
 
 TEST_F(CZorvaAppTest, ExitBeforeTheMainWindowExistsSavesNothing)

@@ -1,7 +1,12 @@
+#include "link/link_helpers.h"
 #include "link/machine_table.h"
 #include "link/settings_ini.h"
 #include "platform/core/codepage.h"
 #include "tests/link/link_dialog_fixture.h"
+#include "tests/support/confined/confined_files.h"
+
+#include <cerrno>
+#include <cstring>
 
 #include <fstream>
 #include <iterator>
@@ -171,6 +176,33 @@ TEST_F(LinkDialogTest, StartLoadsTheSchemeTheComboShowsSoExitNeverEmptiesIt)
         ASSERT_TRUE(LoadScheme(u"车间 1"));
         EXPECT_EQ(g_Machines.size(), 2u);
     }
+}
+
+// A scheme or the settings that cannot be written: the log names the file
+// and the reason, and the old files stay. Before, nothing was said.
+TEST_F(LinkDialogTest, SchemeAndSettingsThatCannotBeWrittenAreLoggedWithTheReason)
+{
+    Open();
+    CSimController a1(21, 0x11, 0, 1);
+    Join(a1);
+    dlg->SchemeCombo()->SetWindowText(u"一号线");
+    dlg->PressButton(IDC_SAVE_SCHEME);
+    ASSERT_TRUE(HasLog("保存方案完成"));
+    const std::string scheme = ReadBytes(SchemePath(u"一号线"));
+    const std::string reason = std::strerror(EACCES);
+    {
+        ReadOnlyFolder readOnly(NativePath(GetPathHead(SchemePath(u"一号线"))));
+        dlg->PressButton(IDC_SAVE_SCHEME);
+    }
+    EXPECT_TRUE(HasLog("错误：保存方案失败，无法写入 " + NativePath(SchemePath(u"一号线")) + "：" + reason));
+    EXPECT_EQ(ReadBytes(SchemePath(u"一号线")), scheme);
+    const std::string settings = ReadBytes(SettingsIniPath());
+    {
+        ReadOnlyFolder readOnly(NativePath(GetPathHead(SettingsIniPath())));
+        dlgtest::Click(dlg->FilePage().GetDlgItem(IDC_SEND_ALL));
+    }
+    EXPECT_TRUE(HasLog("错误：保存设置失败，无法写入 " + NativePath(SettingsIniPath()) + "：" + reason));
+    EXPECT_EQ(ReadBytes(SettingsIniPath()), settings);
 }
 
 TEST_F(LinkDialogTest, SchemesSaveLoadAndClear)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "platform/testing/ui_harness.h"
 #include "tests/paths/path_view_fixture.h"
 #include "tests/support/archive_bytes.h"
+#include "tests/support/confined/confined_files.h"
 #include "tests/wirepath/trail_fixture.h"
 
 namespace {
@@ -74,6 +76,36 @@ protected:
         t->complete = 1;
         drv->doc->AppendUnit(t);
         return t;
+    }
+    // F5 over one selected path into folder/old.dcx, which exists: the
+    // confirmation, the browser and its question answered. The export
+    // cannot write: the message, then the file and reason; the old file,
+    // the folder and the drawing's name stay.
+    void ExpectF5Refused(const std::string& folder, const char* reason)
+    {
+        const std::string target = folder + "/old.dcx";
+        const Bytes old = ReadFile(target);
+        ModalDialogScript dialogs;
+        dialogs.Answer(IDOK).Then(SaveAs(target));
+        MessageBoxScript boxes;
+        boxes.Expect(u"文件<old.dcx>已存在,是否替换？", IDYES);
+        const std::size_t before = drv->Output().size();
+        drv->doc->OnExportWork();
+        const std::vector<CString> out = drv->Output();
+        ASSERT_EQ(out.size(), before + 2);
+        EXPECT_EQ(out[before], CString(u"#保存文件失败"));
+        EXPECT_EQ(out[before + 1], u"#无法写入 " + CString::FromUtf8(target) + u"：" + CString::FromUtf8(reason));
+        EXPECT_EQ(ReadFile(target), old);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1 + fullfs::Inside());
+        EXPECT_EQ(g_currentFileName, CString(u"drawing.wcx"));
+        EXPECT_EQ(g_fileDialogType, 0);
+    }
+    void PrepareF5(const std::string& folder)
+    {
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/old.dcx") << "the old export";
+        AddPath(0, 0)->selected = 1;
+        g_currentFileName = u"drawing.wcx";
     }
     std::string Export(const std::string& name)
     {
@@ -220,6 +252,25 @@ TEST_F(DcxExport, ExportCommandConfirmsAndAsksForTheFile)
     EXPECT_TRUE(Printed(u"存盘成功--exported.dcx"));
     EXPECT_EQ(g_currentFileName, CString(u"drawing.wcx"));
     EXPECT_EQ(ReadFile(target)[141], 'e');
+}
+
+TEST_F(DcxExport, F5IntoAReadOnlyFolderNamesTheFileAndTheReason)
+{
+    const std::string folder = NativePath(DataRoot()) + "/exports";
+    PrepareF5(folder);
+    ReadOnlyFolder readOnly(folder);
+    ExpectF5Refused(folder, std::strerror(EACCES));
+}
+
+TEST_F(DcxExport, F5OnAFullFileSystemNamesTheFileAndTheReason)
+{
+    if (!fullfs::Inside()) {
+        fullfs::RunThisTest();
+        return;
+    }
+    PrepareF5(fullfs::Folder());
+    ASSERT_TRUE(fullfs::Fill());
+    ExpectF5Refused(fullfs::Folder(), std::strerror(ENOSPC));
 }
 
 // F5 with nothing chosen waits; idle clicks number two paths; Enter (or

@@ -1,5 +1,8 @@
 #include "process/CZorvasql_savefile.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "process/process_table.h"
 #include "tests/process/process_fixture.h"
 
@@ -95,6 +98,8 @@ TEST_F(QcxSaveTest, ReplacingAskesAndAFailedWriteIsReported)
     boxes.Expect(u"保存文件失败", IDOK);
     EXPECT_EQ(Save(folder + u"/taken"), -1);
     EXPECT_TRUE(FolderExists(folder + u"/taken.qcx"));
+    EXPECT_EQ(boxes.Shown().back().text,
+              u"保存文件失败\n无法写入 " + folder + u"/taken.qcx：" + CString::FromUtf8(std::strerror(EISDIR)));
 }
 
 TEST_F(QcxSaveTest, StartsOnTheRemovableDriveOrHomeAndChoosesAFolder)

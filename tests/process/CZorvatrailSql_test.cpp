@@ -1,10 +1,13 @@
 #include "process/CZorvatrailSql.h"
 
+#include <cerrno>
 #include <cstring>
 
+#include "geometry/text_utils.h"
 #include "process/CZorva_SkuTab.h"
 #include "process/process_table.h"
 #include "tests/process/process_fixture.h"
+#include "tests/support/confined/confined_files.h"
 
 namespace {
 
@@ -52,6 +55,27 @@ protected:
         for (int row = 0; row < list->GetItemCount(); ++row)
             texts.push_back(list->GetItemText(row, column));
         return texts;
+    }
+    // 新增 in a table whose folder refuses writes with reason: the box names
+    // the table file and the reason, at once and again on closing (the
+    // change is still not saved); both files stay as they were.
+    void ExpectAddRefused(const char* reason)
+    {
+        const std::vector<std::uint8_t> table = ReadBytes(ProcessTablePath());
+        const std::vector<std::uint8_t> digest = ReadBytes(ProcessTablePath() + u"MD5");
+        const CString box = u"保存文件失败\n无法写入 " + CString::FromUtf8(NativePath(ProcessTablePath())) + u"：" +
+                            CString::FromUtf8(reason);
+        MessageBoxScript boxes;
+        boxes.Expect(box, IDOK).Expect(box, IDOK);
+        Run(0, [](CZorvatrailSql& t) {
+            Click(&t, IDC_ADD);
+            return IDCANCEL;
+        });
+        ASSERT_EQ(boxes.Shown().size(), 2u);
+        EXPECT_EQ(boxes.Shown()[0].text, box);
+        EXPECT_EQ(ReadBytes(ProcessTablePath()), table);
+        EXPECT_EQ(ReadBytes(ProcessTablePath() + u"MD5"), digest);
+        EXPECT_EQ(ListFolder(PathFolderPart(ProcessTablePath()) + u"/*").size(), 2u) << "no temporary is left";
     }
     void SaveTable(std::uint8_t codingMode, std::vector<trail_sql_t> records)
     {
@@ -284,6 +308,26 @@ TEST_F(ProcessTableDialogTest, DamagedTableIsNeitherShownNorOverwrittenOnClose)
     EXPECT_EQ(ReadBytes(ProcessTablePath() + u".bak"), damaged);
     EXPECT_TRUE(TableFileIntact(ProcessTablePath()));
     EXPECT_EQ(ReadBytes(ProcessTablePath()).size(), 442u);
+}
+
+TEST_F(ProcessTableDialogTest, SaveIntoAReadOnlyFolderNamesTheFileAndTheReason)
+{
+    SaveTable(0, {Numbered(1)});
+    ReadOnlyFolder readOnly(NativePath(PathFolderPart(ProcessTablePath())));
+    ExpectAddRefused(std::strerror(EACCES));
+}
+
+TEST_F(ProcessTableDialogTest, SaveOnAFullFileSystemNamesTheFileAndTheReason)
+{
+    if (!fullfs::Inside()) {
+        fullfs::RunThisTest();
+        return;
+    }
+    // The whole data root on the small file system.
+    setenv("ZORVA_HOME", fullfs::Folder().c_str(), 1);
+    SaveTable(0, {Numbered(1)});
+    ASSERT_TRUE(fullfs::Fill());
+    ExpectAddRefused(std::strerror(ENOSPC));
 }
 
 TEST_F(ProcessTableDialogTest, OpeningAndClosingWithoutChangeWritesNothing)
