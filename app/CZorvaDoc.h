@@ -157,7 +157,6 @@ private:
     void FreeStepRecords(std::int32_t stepId, bool onlyReplayedDeleted);
     bool SaveChosenFile(int mode);
     bool SaveAsChosenFile();
-    void WriteSnapshotAfterSave();
     bool LoadByDialogType(const CString& path, CUnitArray& loaded);
     void AfterDrawingLoaded();
     // The box a drawing file's reader gathered while each unit was in the

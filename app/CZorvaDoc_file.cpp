@@ -245,23 +245,19 @@ bool CZorvaDoc::SaveChosenFile(int mode)
     }
     DocUi().ShowFileName(g_currentFileName);
     FollowDrawingFile(full);
-    WriteSnapshotAfterSave();
+    // A snapshot that could not be written leaves the drawing marked, so
+    // that exit tries again. Before, the old snapshot stayed and the next
+    // start showed the drawing as it was before the save.
+    WriteFailure snapshotFailure;
+    const bool snapshotWritten = WriteRecoverySnapshot(*this, &snapshotFailure);
+    if (!snapshotWritten)
+        g_drawingModified = 1;
     DocUi().RedrawNow();
     DocUi().ResetCommandEdit();
     DocUi().PrintLine(done);
+    if (!snapshotWritten)
+        PrintWriteFailure(u"#恢复快照保存失败", snapshotFailure);
     return true;
-}
-
-// The file holds the drawing; a snapshot that could not be written leaves
-// the drawing marked, so that exit tries again. Before, the old snapshot
-// stayed and the next start showed the drawing as it was before the save.
-void CZorvaDoc::WriteSnapshotAfterSave()
-{
-    WriteFailure failure;
-    if (WriteRecoverySnapshot(*this, &failure))
-        return;
-    g_drawingModified = 1;
-    PrintWriteFailure(u"#恢复快照保存失败", failure);
 }
 
 void CZorvaDoc::OnFileSaveAs()

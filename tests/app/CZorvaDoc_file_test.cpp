@@ -9,7 +9,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/recovery_snapshot.h"
 #include "app/wcx_file.h"
+#include "geometry/text_utils.h"
 #include "doc_fixture.h"
 #include "platform/core/files.h"
 #include "platform/testing/dialog_answers.h"
@@ -126,4 +128,24 @@ TEST_F(FailedSaveTest, FullFileSystemIsNamedWithTheReasonAndNothingChanges)
     MakeKeptDrawing(fullfs::Folder());
     ASSERT_TRUE(fullfs::Fill());
     ExpectEverySaveRefused(fullfs::Folder(), std::strerror(ENOSPC));
+}
+
+// The drawing's file is written but the recovery snapshot is not: the save
+// is told, then the snapshot's failure, and the drawing stays marked for
+// the snapshot at exit (before, the old snapshot stayed and the next start
+// showed the drawing as it was before the save).
+TEST_F(FailedSaveTest, SnapshotThatCannotBeWrittenAfterASaveIsToldAndStaysDue)
+{
+    const std::string folder = NativePath(DataRoot()) + "/parts";
+    MakeKeptDrawing(folder);
+    const std::string snapshots = NativePath(PathFolderPart(RecoverySnapshotPath()));
+    ReadOnlyFolder readOnly(snapshots);
+    ui.m_lines.clear();
+    ASSERT_TRUE(doc->SaveDocument(0));
+    ASSERT_EQ(ui.m_lines.size(), 3u) << ui.Lines();
+    EXPECT_EQ(ui.m_lines[0], CString(u"存盘成功--kept.wcx"));
+    EXPECT_EQ(ui.m_lines[1], CString(u"#恢复快照保存失败"));
+    EXPECT_EQ(ui.m_lines[2], u"#无法写入 " + CString::FromUtf8(snapshots + "/001：") + CString::FromUtf8(std::strerror(EACCES)));
+    EXPECT_EQ(g_drawingModified, 1);
+    EXPECT_EQ(g_unsavedEdits, 0);
 }
