@@ -157,6 +157,9 @@ private:
     void FreeStepRecords(std::int32_t stepId, bool onlyReplayedDeleted);
     bool SaveChosenFile(int mode);
     bool SaveAsChosenFile();
+    // The drawing to path, which then is its file (field "文件：",
+    // caption); a failure is told with the file and the reason.
+    bool WriteDrawingAs(const CString& path);
     bool LoadByDialogType(const CString& path, CUnitArray& loaded);
     void AfterDrawingLoaded();
     // The box a drawing file's reader gathered while each unit was in the

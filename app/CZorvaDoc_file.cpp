@@ -236,15 +236,8 @@ bool CZorvaDoc::SaveChosenFile(int mode)
     done.Format(u"存盘成功--%s", g_currentFileName.GetString());
     if (g_fileDialogType == 1)
         return ExportPaths(full, done);
-    // Before, the mark was cleared and the file truncated before writing,
-    // and a file that could not be created still reported success.
-    WriteFailure failure;
-    if (!WriteWcxFile(full, *this, &failure)) {
-        PrintWriteFailure(u"#保存文件失败", failure);
+    if (!WriteDrawingAs(full))
         return false;
-    }
-    DocUi().ShowFileName(g_currentFileName);
-    FollowDrawingFile(full);
     // A snapshot that could not be written leaves the drawing marked, so
     // that exit tries again. Before, the old snapshot stayed and the next
     // start showed the drawing as it was before the save.
@@ -284,14 +277,23 @@ bool CZorvaDoc::SaveAsChosenFile()
     // Before, the ".dcx" type wrote a drawing under the ".dcx" name.
     if (g_fileDialogType == 1)
         return ExportPaths(g_currentFilePath, done);
+    if (!WriteDrawingAs(g_currentFilePath))
+        return false;
+    DocUi().PrintLine(done);
+    return true;
+}
+
+// Before, the mark was cleared and the file truncated before writing, and
+// a file that could not be created still reported success.
+bool CZorvaDoc::WriteDrawingAs(const CString& path)
+{
     WriteFailure failure;
-    if (!WriteWcxFile(g_currentFilePath, *this, &failure)) {
+    if (!WriteWcxFile(path, *this, &failure)) {
         PrintWriteFailure(u"#保存文件失败", failure);
         return false;
     }
     DocUi().ShowFileName(g_currentFileName);
-    FollowDrawingFile(g_currentFilePath);
-    DocUi().PrintLine(done);
+    FollowDrawingFile(path);
     return true;
 }
 
