@@ -1,5 +1,6 @@
 #include "process/process_table.h"
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -83,6 +84,19 @@ bool CopyFileBytes(const CString& from, const CString& to, WriteFailure* failure
     if (!ReadWholeFile(from, bytes))
         return Fail(failure, {CString::FromUtf8(NativePath(to)), "cannot read " + NativePath(from)});
     return WriteFileAtomic(to, bytes, failure);
+}
+
+// A table that failed its check is kept beside the new one. One too large
+// to read is moved aside whole: it could never be copied, and every save
+// over it failed.
+bool KeepDamagedTable(const CString& path, WriteFailure* failure)
+{
+    const CString backup = BackupPathFor(path);
+    if (GetFileSize(path) <= kLargestFile)
+        return CopyFileBytes(path, backup, failure);
+    if (RenameFile(path, backup))
+        return true;
+    return Fail(failure, {CString::FromUtf8(NativePath(backup)), SystemErrorText(errno)});
 }
 
 } // namespace
@@ -184,7 +198,7 @@ bool SaveProcessTable(const CString& path, WriteFailure* failure)
     CreateFolder(PathFolderPart(path));
     // Before, a table that failed its check (a lost companion, say) was
     // overwritten by whatever the dialog held, often nothing.
-    if (FileExists(path) && !TableFileIntact(path) && !CopyFileBytes(path, BackupPathFor(path), failure))
+    if (FileExists(path) && !TableFileIntact(path) && !KeepDamagedTable(path, failure))
         return false;
     const std::vector<std::uint8_t> bytes = EncodeProcessTable(g_ProcessTable);
     std::uint8_t digest[kDigestSize];

@@ -39,8 +39,9 @@ TableLoad LoadProcessTable(const CString& path);
 // The file exists, its companion matches and its size is that of a table.
 bool TableFileIntact(const CString& path);
 // Replaces the table file and its companion with g_ProcessTable. A file
-// there that fails its check is first copied beside it (BackupPathFor), so
-// a table that could not be loaded is never lost. False, with the file and
+// there that fails its check is first copied beside it (BackupPathFor), or
+// moved there when it is too large to be a table, so a table that could not
+// be loaded is never lost. False, with the file and
 // the reason in failure, when anything failed; the old files then stay as
 // they were.
 bool SaveProcessTable(const CString& path, WriteFailure* failure = nullptr);

@@ -177,6 +177,19 @@ TEST_F(ProcessTableTest, SavingOverAFileThatFailedItsCheckKeepsABackup)
     EXPECT_EQ(ReadBytes(path + u".bak2"), (std::vector<std::uint8_t>{0x01, 0x00}));
 }
 
+TEST_F(ProcessTableTest, SavingOverAFileTooLargeToReadMovesItAside)
+{
+    constexpr off_t kHuge = 10ll << 30;
+    WriteBytes(path, {0x01, 0x00});
+    ASSERT_EQ(truncate(NativePath(path).c_str(), kHuge), 0);
+    g_ProcessTable = {Record(7)};
+    WriteFailure failure;
+    ASSERT_TRUE(SaveProcessTable(path, &failure)) << failure.reason;
+    EXPECT_EQ(GetFileSize(path + u".bak"), std::int64_t(kHuge));
+    EXPECT_TRUE(TableFileIntact(path));
+    DeleteFile(path + u".bak");
+}
+
 // Files may not grow past a few hundred bytes while it lives, as on a full
 // disk: writes past the limit fail (the signal they raise is ignored).
 class FileSizeLimit {
