@@ -181,7 +181,7 @@ int CArc::SplitAtCrossings(int, x_Vector p, int k, int, x_Vector& out)
                 arc->chainDir = closed ? k : piece;
                 arc->selected = 1;
             }
-            AppendSplitPiece(arc, listIndex, chained);
+            AppendSplitPiece(arc, *this, chained);
         }
     }
     if (closed) {

@@ -276,7 +276,7 @@ int CCir::SplitAtCrossings(int, x_Vector p, int k, int, x_Vector& out)
         arc->temporary = 1;
         arc->chainDir = 2;
         arc->selected = 1;
-        AppendSplitPiece(arc, listIndex, true);
+        AppendSplitPiece(arc, *this, true);
     }
     out = p;
     return 1;

@@ -151,7 +151,7 @@ int CEllipseArc::SplitAtCrossings(int, x_Vector p, int k, int, x_Vector& out)
                 arc->chainDir = k;
                 arc->selected = 1;
             }
-            AppendSplitPiece(arc, listIndex, chained);
+            AppendSplitPiece(arc, *this, chained);
         }
     }
     if (closed) {

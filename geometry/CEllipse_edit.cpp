@@ -124,7 +124,7 @@ int CEllipse::SplitAtCrossings(int, x_Vector p, int k, int, x_Vector& out)
     arc->temporary = 1;
     arc->listIndex = listIndex;
     arc->selected = 1;
-    AppendSplitPiece(arc, listIndex, true);
+    AppendSplitPiece(arc, *this, true);
     out = p;
     return 1;
 }

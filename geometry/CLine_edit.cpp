@@ -159,7 +159,7 @@ int CLine::SplitAtCrossings(int, x_Vector p, int dir, int, x_Vector& out)
                 line->chainDir = dir;
                 line->selected = 1;
             }
-            AppendSplitPiece(line, listIndex, chained);
+            AppendSplitPiece(line, *this, chained);
         }
     } else if (!p.IsEqual(t)) {
         g_CreateTrailPoints.Add({listIndex, listIndex});

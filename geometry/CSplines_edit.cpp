@@ -231,13 +231,13 @@ CSplines* CSplines::NewPiece(int direction)
 
 namespace {
 
-void AppendPiece(CSplines* piece, bool chained, int direction, int sourceIndex)
+void AppendPiece(CSplines* piece, bool chained, int direction, const CUnit& source)
 {
     if (chained) {
         piece->chainDir = direction;
         piece->selected = 1;
     }
-    AppendSplitPiece(piece, sourceIndex, chained);
+    AppendSplitPiece(piece, source, chained);
 }
 
 } // namespace
@@ -270,7 +270,7 @@ int CSplines::SplitAtCrossings(int, x_Vector p, int r, int, x_Vector& out)
         piece->flatPoints.Copy(T);
         piece->visible = 1;
         lastPieceId = piece->unitId;
-        AppendPiece(piece, true, r, listIndex);
+        AppendPiece(piece, true, r, *this);
         if (closed) {
             out = p;
             return 1;
@@ -300,8 +300,8 @@ int CSplines::SplitAtCrossings(int, x_Vector p, int r, int, x_Vector& out)
         for (int i = k; i < T.GetSize(); ++i)
             second->flatPoints.Add(T[i]);
         lastPieceId = second->unitId;
-        AppendPiece(first, r == 1, r, listIndex);
-        AppendPiece(second, r == 2, r, listIndex);
+        AppendPiece(first, r == 1, r, *this);
+        AppendPiece(second, r == 2, r, *this);
     }
     return ContinueChainFrom(*this, p.IsEqual(C) ? lastPieceId : 0, C, p, out);
 }

@@ -134,6 +134,7 @@ public:
     std::int32_t toothCount = 0;
     std::int32_t editStamp = 0;
     std::uint64_t unitId = 0;
+    std::uint64_t splitFrom = 0;        // a path split's piece: the unit id it was cut from
     double compensation = 0.0;
     double auxValue = 1.0;
     double taperAngle = 0.0;

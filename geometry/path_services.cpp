@@ -125,15 +125,17 @@ void AppendTrailDirectionsBothWays(const CUnit& unit, const x_Vector& point, dou
     AppendTrailDirection(unit, point, ReverseAngle(forward), 1);
 }
 
-void AppendSplitPiece(CUnit* piece, int ownerIndex, bool chained)
+void AppendSplitPiece(CUnit* piece, const CUnit& owner, bool chained)
 {
     if (g_pDoc == nullptr) {
         delete piece;
         return;
     }
+    piece->splitFrom = owner.splitFrom != 0 ? owner.splitFrom : owner.unitId;
+    piece->taperAngle = owner.taperAngle;
     std::lock_guard<std::recursive_mutex> lock(g_pDoc->m_listMutex);
     if (chained)
-        g_CreateTrailPoints.Add({g_pDoc->m_unitList.GetSize(), ownerIndex});
+        g_CreateTrailPoints.Add({g_pDoc->m_unitList.GetSize(), owner.listIndex});
     g_pDoc->AppendUnit(piece);
 }
 

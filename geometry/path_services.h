@@ -34,10 +34,11 @@ double ReverseAngle(double angle);
 // Inside a run both ways leave the point: forward (kind 2) and its reverse (kind 1).
 void AppendTrailDirectionsBothWays(const CUnit& unit, const x_Vector& point, double forward);
 
-// Appends a piece a split made to the drawing; a chained piece is also
-// listed in g_CreateTrailPoints (its index with ownerIndex). Without a
-// document the piece is freed.
-void AppendSplitPiece(CUnit* piece, int ownerIndex, bool chained);
+// Appends a piece a split of owner made to the drawing; a chained piece is
+// also listed in g_CreateTrailPoints (its index with the owner's). The
+// piece keeps the owner's taper angle and the id of the entity in the
+// drawing it was cut from. Without a document the piece is freed.
+void AppendSplitPiece(CUnit* piece, const CUnit& owner, bool chained);
 // The end of a split at p: where the chain goes on from t (CollectCrossings,
 // skipping skipUnitId); 1 one unit, 2 several; 0, with unit deselected, when
 // nothing continues it and out stays p.

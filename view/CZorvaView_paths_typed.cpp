@@ -30,6 +30,18 @@ bool IsIndexText(const CString& text)
     return true;
 }
 
+// The angle belongs to the drawing's entity: a piece that the path's split
+// cut from it passes it on to the entity and to the entity's other pieces.
+// Given to the piece alone, the rest of the entity was cut straight and
+// the angle went with the piece when the path was built.
+void SetTaperAngle(const CUnitArray& units, const CUnit& picked, double angle)
+{
+    const std::uint64_t root = picked.splitFrom != 0 ? picked.splitFrom : picked.unitId;
+    for (CUnit* u : units)
+        if (u == &picked || (root != 0 && !u->deleted && (u->unitId == root || u->splitFrom == root)))
+            u->taperAngle = angle;
+}
+
 } // namespace
 
 bool CZorvaView::TypedPathInput(CDC* dc, const CString& text)
@@ -95,7 +107,7 @@ bool CZorvaView::TypedPathInput(CDC* dc, const CString& text)
             return false;
         for (CUnit* u : g_pDoc->m_unitList)
             if (!u->deleted && u->selected && u->role == kRoleDrawing) {
-                u->taperAngle = t.v[0];
+                SetTaperAngle(g_pDoc->m_unitList, *u, t.v[0]);
                 break;
             }
         Render(dc);

@@ -5,6 +5,7 @@
 // the parameter record. The path entity carries one of these.
 
 #include <cstdint>
+#include <vector>
 
 #include "geometry/x_TrailData.h"
 #include "wirepath/TrailParams.h"
@@ -13,6 +14,9 @@
 struct TrailPath {
     x_TrailDataArray lists[2];          // lower, upper (empty for one surface)
     x_TrailDataArray unshifted[2];      // each list before the compensation offset
+    // Variable taper: per element of unshifted[k], the angle typed for the
+    // drawing's entity it was made from.
+    std::vector<double> typedAngles[2];
     std::uint8_t outward[2] = {0, 0};   // 1: the compensation side is the outside
     SurfaceIntent intent[2];            // what each surface was built to be, for the check
     PathCheckResult check;              // why the check refused the path

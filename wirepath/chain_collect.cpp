@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <mutex>
 
 #include "geometry/CArc.h"
@@ -266,6 +267,19 @@ CUnit* CollectEntity(CollectWork& w, CUnit& u)
     }
 }
 
+// The angle typed for the drawing's entity that u stands for: a piece of
+// a split takes its owner's, found by its id (the owner itself is hidden
+// while the path is made).
+double TypedAngle(const CUnitDocument& doc, const CUnit& u)
+{
+    if (u.splitFrom == 0)
+        return u.taperAngle;
+    for (const CUnit* owner : doc.m_unitList)
+        if (owner != nullptr && owner->unitId == u.splitFrom && !owner->deleted)
+            return owner->taperAngle;
+    return u.taperAngle;
+}
+
 double ClosedArea(CArray<x_Vector>& outline)
 {
     if (!outline.IsEmpty())
@@ -281,6 +295,7 @@ int CollectChainPoints(const ChainRequest& req, const PathSettings& s, CUnitDocu
     CollectWork w(req, s);
     w.running = req.pickPoints[1];
     int copies = 0;
+    std::vector<double> typed;
     for (const create_trail_pt_t& entry : chain) {
         if (PathRunCancelled())
             return kPathCancelled;
@@ -296,6 +311,8 @@ int CollectChainPoints(const ChainRequest& req, const PathSettings& s, CUnitDocu
         copy->complete = 1;
         copy->ownerNo = req.ownerNo;
         copy->taperAngle = u->taperAngle;
+        if (s.cutMode == 3)
+            typed.push_back(TypedAngle(doc, *u));
         std::lock_guard<std::recursive_mutex> lock(doc.m_listMutex);
         doc.m_tempList.Add(copy);
         ++copies;
@@ -307,5 +324,5 @@ int CollectChainPoints(const ChainRequest& req, const PathSettings& s, CUnitDocu
     if (req.stage == 2)
         return kPathOk;
     const bool closed = req.pickPoints[1].IsEqual(req.pickPoints[2]);
-    return BuildContourTrail(req, s, doc.m_tempList, closed, path);
+    return BuildContourTrail(req, s, doc.m_tempList, closed, path, typed);
 }

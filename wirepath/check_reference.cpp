@@ -5,11 +5,13 @@
 
 namespace {
 
-double ElementOffset(const SurfaceIntent& intent, const x_TrailData& e)
+double ElementOffset(const SurfaceIntent& intent, const x_TrailDataArray& list, int i)
 {
     if (!intent.perElementTaper)
         return intent.offset;
-    const double t = std::tan(e.taperAngle * kPi / 180.0) * intent.thickness;
+    const bool typed = intent.typedAngles.size() == static_cast<size_t>(list.GetSize());
+    const double angle = typed ? intent.typedAngles[static_cast<size_t>(i)] : list[i].taperAngle;
+    const double t = std::tan(angle * kPi / 180.0) * intent.thickness;
     return intent.negate ? intent.offset - t : intent.offset + t;
 }
 
@@ -202,7 +204,7 @@ void SetReferenceDues(Reference& ref, const x_TrailDataArray& list, const Surfac
     ref.due.reserve(m);
     ref.side.reserve(m);
     for (const CheckPiece& q : ref.pieces) {
-        const double o = ElementOffset(intent, list[q.element]);
+        const double o = ElementOffset(intent, list, q.element);
         ref.due.push_back(std::fabs(o));
         ref.side.push_back(o >= 0.0 ? intent.side : 1 - intent.side);
         ref.maxDue = std::max(ref.maxDue, std::fabs(o));

@@ -1,6 +1,8 @@
 #include "wirepath/contour_build.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "geometry/GeometryState.h"
 #include "wirepath/PathSettings.h"
@@ -165,6 +167,7 @@ void RecordIntents(BuildWork& w)
         upper.perElementTaper = true;
         upper.negate = w.path.outward[0] != 0;
         upper.thickness = w.s.thickness;
+        upper.typedAngles = w.path.typedAngles[w.k];
     }
     w.path.intent[1] = upper;
     if (w.s.InclineShiftsUpper())
@@ -218,10 +221,38 @@ void FillParams(BuildWork& w)
     w.path.unitId = ++g_UnitIdCounter;
 }
 
+// The typed angle of each element of list, which was converted from the
+// copies (`raw`, each element's copy in `sources`) and then got wear steps
+// (a step stands for the element after it, as its copy does) and the
+// pause's split (the second half is its first half's element).
+std::vector<double> TypedAngles(const x_TrailDataArray& raw, const std::vector<int>& sources,
+                                const std::vector<double>& typed, const x_TrailDataArray& list)
+{
+    std::vector<double> out;
+    out.reserve(static_cast<size_t>(list.GetSize()));
+    const int n = raw.GetSize();
+    auto angle = [&](int j) {
+        const size_t c = static_cast<size_t>(sources[static_cast<size_t>(std::clamp(j, 0, n - 1))]);
+        return c < typed.size() ? typed[c] : 0.0;
+    };
+    int j = 0;
+    for (const x_TrailData& e : list) {
+        const x_Vector at = e.StartPoint();
+        if (j < n && at == raw[j].StartPoint()) {
+            out.push_back(angle(j++));
+        } else if (j == 0 || at == raw[j - 1].EndPoint()) {
+            out.push_back(angle(j < n ? j : 0));
+        } else {
+            out.push_back(angle(j - 1));
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 int BuildContourTrail(const ChainRequest& req, const PathSettings& s, const CUnitArray& copies, bool closed,
-                      TrailPath& path)
+                      TrailPath& path, const std::vector<double>& typedAngles)
 {
     BuildWork w(req, s, path);
     w.k = req.list != 0 ? 1 : 0;
@@ -230,12 +261,17 @@ int BuildContourTrail(const ChainRequest& req, const PathSettings& s, const CUni
         return kPathAngleRefused;
     x_TrailDataArray& list = path.lists[w.k];
     list.RemoveAll();
-    if (!ConvertCopies(copies, s, list))
+    std::vector<int> sources;
+    if (!ConvertCopies(copies, s, list, &sources))
         return kPathCancelled;
+    const x_TrailDataArray raw = s.cutMode == 3 && !typedAngles.empty() ? list : x_TrailDataArray();
     if (s.wearCorrection)
         AddWearSteps(list, w.closed != 0);
     MarkPauseBeforeCutOff(w);
     path.unshifted[w.k] = list;
+    path.typedAngles[w.k].clear();
+    if (!raw.IsEmpty())
+        path.typedAngles[w.k] = TypedAngles(raw, sources, typedAngles, list);
     // A pass count of 1 is a single pass and gets its compensation here.
     if (w.SinglePass()) {
         const int r = CheckedOffset(

@@ -5,6 +5,7 @@
 // upper contour of the cut mode, lead lines, metrics and parameters.
 
 #include <cstdint>
+#include <vector>
 
 #include "geometry/CUnit.h"
 #include "geometry/CUnitDocument.h"
@@ -17,12 +18,16 @@ struct TrailPath;
 
 // 1, or a PathCode below 1 (nothing is left half built in a way callers
 // use: they discard the path).
+// `typedAngles`, when given, holds for each copy the angle typed for its
+// entity in the drawing: what the check holds a variable taper to.
 int BuildContourTrail(const ChainRequest& request, const PathSettings& settings, const CUnitArray& copies,
-                      bool closed, TrailPath& path);
+                      bool closed, TrailPath& path, const std::vector<double>& typedAngles = {});
 
 // The copies as elements (lines, arcs, fitted pieces of elliptic arcs and
-// splines); false when cancelled.
-bool ConvertCopies(const CUnitArray& copies, const PathSettings& settings, x_TrailDataArray& out);
+// splines); false when cancelled. `sources`, when given, gets the index of
+// each element's copy.
+bool ConvertCopies(const CUnitArray& copies, const PathSettings& settings, x_TrailDataArray& out,
+                   std::vector<int>* sources = nullptr);
 // Wire-wear correction narrows the offset by 0.001 mm after each mark, so
 // where the contour goes on smoothly a piece's copy stands that far from
 // the next one's. The offset takes ends 0.001 apart for one point and

@@ -232,7 +232,7 @@ void AddWearSteps(x_TrailDataArray& list, bool closed)
     list = out;
 }
 
-bool ConvertCopies(const CUnitArray& copies, const PathSettings& s, x_TrailDataArray& out)
+bool ConvertCopies(const CUnitArray& copies, const PathSettings& s, x_TrailDataArray& out, std::vector<int>* sources)
 {
     std::int32_t group = 0;
     for (int k = 0; k < copies.GetSize(); ++k) {
@@ -260,6 +260,8 @@ bool ConvertCopies(const CUnitArray& copies, const PathSettings& s, x_TrailDataA
         default:
             break;
         }
+        if (sources != nullptr)
+            sources->resize(static_cast<size_t>(out.GetSize()), k);
     }
     return true;
 }

@@ -183,6 +183,7 @@ SurfaceIntent PassIntent(const PassWork& w, int p, int s)
         intent.perElementTaper = true;
         intent.negate = w.path.outward[1] != 0;
         intent.thickness = w.s.thickness;
+        intent.typedAngles = w.path.typedAngles[0];
     }
     return intent;
 }

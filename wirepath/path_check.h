@@ -25,7 +25,11 @@ struct SurfaceIntent {
     int reference = 0;                  // which list before compensation
     int side = 0;                       // 0 right, 1 left of the direction of travel
     double offset = 0.0;                // signed: negative lies on the other side
-    bool perElementTaper = false;       // ± tan(element's taperAngle) × thickness more
+    bool perElementTaper = false;       // ± tan(element's angle) × thickness more
+    // With perElementTaper: the angle typed for the drawing's entity each
+    // element of the reference was made from (the element's own field when
+    // empty). The builder's angles may not stand in for them.
+    std::vector<double> typedAngles;
     bool negate = false;                // minus instead of plus
     double thickness = 0.0;
     x_Vector shift{0.0, 0.0};
