@@ -231,6 +231,33 @@ void SetReferenceDues(Reference& ref, const x_TrailDataArray& list, const Surfac
 // of the two pieces' (the lower as the least, the higher as the most).
 
 
+bool TrimmedPastCorner(const Reference& ref, int j, NearestAt at, const x_Vector& o)
+{
+    const size_t jj = static_cast<size_t>(j);
+    const int k = at == kAtStart ? ref.previous[jj] : (at == kAtEnd ? ref.next[jj] : -1);
+    if (k < 0)
+        return false;
+    const size_t kk = static_cast<size_t>(k);
+    const int side = ref.side[jj];
+    if (ref.side[kk] != side || ref.due[kk] == ref.due[jj])
+        return false;
+    const CheckPiece& q = ref.pieces[jj];
+    const CheckPiece& n = ref.pieces[kk];
+    const double turn = at == kAtEnd ? Cross(q.Tangent(1.0), n.Tangent(0.0)) : Cross(n.Tangent(1.0), q.Tangent(0.0));
+    if (!(side == 1 ? turn > 1e-9 : turn < -1e-9))
+        return false;
+    // How far o lies from j's carrier towards the offset's side.
+    double into = 0.0;
+    if (q.arc) {
+        const bool towardCentre = (q.sweep > 0.0) == (side == 1);
+        into = towardCentre ? q.r - Dist(o, q.c) : Dist(o, q.c) - q.r;
+    } else {
+        const x_Vector v = at == kAtEnd ? q.b : q.a;
+        into = Dot(o - v, Normal(q.Tangent(0.0), side));
+    }
+    return into > -kShadowSlack && into < ref.due[jj] - kShadowSlack;
+}
+
 bool InZone(const CornerZone& z, const x_Vector& p)
 {
     const x_Vector d = p - z.v;

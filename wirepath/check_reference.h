@@ -92,6 +92,12 @@ inline double DueHigh(const Reference& ref, int j, NearestAt at)
 {
     return std::max(ref.due[static_cast<size_t>(j)], NeighbourDue(ref, j, at));
 }
+// Whether o lies within piece j's offset band carried on past its end
+// `at`, where j meets a neighbour of another due at a corner that the
+// offset overlaps (on the inside of the turn). A variable taper's faces
+// meet there: the neighbour's offset ends where it crosses j's carrier,
+// and what lies beyond, nearer to j's carrier than j's due, is cut off.
+bool TrimmedPastCorner(const Reference& ref, int j, NearestAt at, const x_Vector& o);
 // Whether a point lies in a convex corner's zone.
 bool InZone(const CornerZone& z, const x_Vector& p);
 // Whether a point lies within a corner of piece j where the offset

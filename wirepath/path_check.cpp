@@ -365,7 +365,9 @@ bool WithinDue(const ContourWork& w, int j, const x_Vector& p)
 {
     NearestAt at;
     const double d = PointPieceDistance(p, w.ref.pieces[static_cast<size_t>(j)], &at);
-    return d <= DueHigh(w.ref, j, at) + kRule;
+    // Where the offset changes side the carriers run on past the corner to
+    // meet across the reference.
+    return d <= DueHigh(w.ref, j, at) + kRule || InFlip(w.ref, static_cast<size_t>(j), p);
 }
 
 // A point of the contour farther from the reference than due: how far,
@@ -490,7 +492,7 @@ bool Shadowed(ContourWork& w, LazyGrid& refGrid, const x_Vector& o)
     refGrid->Near(o.x, o.y, o.x, o.y, w.ref.maxDue, [&](int j) {
         NearestAt at;
         const double d = PointPieceDistance(o, w.ref.pieces[static_cast<size_t>(j)], &at);
-        shadowed = d < DueLow(w.ref, j, at) - kShadowSlack;
+        shadowed = d < DueLow(w.ref, j, at) - kShadowSlack || TrimmedPastCorner(w.ref, j, at, o);
         return !shadowed;
     });
     return shadowed;
