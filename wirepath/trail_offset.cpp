@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "geometry/curve_helpers.h"
 #include "geometry/intersect.h"
 #include "geometry/plane_geometry.h"
 #include "wirepath/offset_join.h"
@@ -600,6 +601,97 @@ private:
     OffsetWork& m_wk;
 };
 
+// Neighbours at a list's ends whose offsets keep this many times the
+// offset's length leave its last joint to the junction passes as it is.
+constexpr double kSafeWrap = 4.0;
+
+// The length an element's offset keeps (none where an arc's vanishes).
+double OffsetLength(const x_TrailData& e, double d, int side)
+{
+    if (e.IsLine())
+        return x_Vector::Distance(e.start, e.end);
+    const double r = ((e.direction != 0) == (side != 0)) ? e.radius + d : e.radius - d;
+    return r > 0.0 ? r * SweepAngleAbs(e.direction, e.startAngle, e.endAngle) : 0.0;
+}
+
+// Where a closed list is best offset from: the start of a run, between
+// the two neighbours whose offsets keep the most length. The junction
+// passes take the list's own end and start for its last joint; where the
+// elements there vanish under the offset (the lead-in point in the root
+// of a gear space that the offset closes, or on a tip it passes over)
+// their repairs reach across that end in part only, and the path was
+// refused. 0 when the list is offset as it stands: open, of one run,
+// with inserted elements (tag 100, which the offset's own insertions are
+// told apart by) or elements it leaves out.
+int OffsetStart(const x_TrailDataArray& in, bool closed, int mode, int negate, int side, double offset,
+                double thickness)
+{
+    const int n = in.GetSize();
+    if (!closed || n < 3)
+        return 0;
+    for (const x_TrailData& e : in)
+        if (e.kind > 3 || e.tag == 100)
+            return 0;
+    auto distance = [&](int k) {
+        if (mode != kOffsetVarTaper)
+            return offset;
+        const double t = std::tan(in[k].taperAngle * kPi / 180.0) * thickness;
+        return negate != 0 ? offset - t : t + offset;
+    };
+    auto length = [&](int k) { return OffsetLength(in[k], distance(k), side); };
+    const double reach = std::max(std::fabs(distance(n - 1)), std::fabs(distance(0)));
+    if (std::min(length(n - 1), length(0)) >= kSafeWrap * reach && in[0].group != in[n - 1].group)
+        return 0;
+    // The run whose offset keeps the most length.
+    int best = 0, first = 0;
+    double most = -1.0, run = 0.0;
+    for (int k = 0; k <= n; ++k) {
+        if (k == n || (k > 0 && in[k].group != in[k - 1].group)) {
+            if (run > most) {
+                most = run;
+                best = first;
+            }
+            first = k;
+            run = 0.0;
+        }
+        if (k < n)
+            run += length(k);
+    }
+    return best;
+}
+
+// The list from element `at` round to the element before it.
+void Rotate(x_TrailDataArray& list, int at)
+{
+    x_TrailDataArray rotated;
+    rotated.SetSize(0, list.GetSize());
+    for (int k = at; k < list.GetSize(); ++k)
+        rotated.Add(list[k]);
+    for (int k = 0; k < at; ++k)
+        rotated.Add(list[k]);
+    list = rotated;
+}
+
+// An offset made from element `start` on, turned back to begin with the
+// offset of element 0: after the elements the offset inserted (tag 100)
+// that stand before the n - start th element of its own.
+void RotateBack(x_TrailDataArray& out, int n, int start)
+{
+    int own = 0;
+    for (int k = 0; k < out.GetSize(); ++k) {
+        if (out[k].tag == 100)
+            continue;
+        if (own++ == n - start) {
+            Rotate(out, k);
+            RenumberTrailGroups(out);
+            return;
+        }
+    }
+}
+
+int OffsetTrailFromStart(int mode, int negate, const x_TrailDataArray& in, x_TrailDataArray& out, bool closed,
+                         int side, double offset, double thickness);
+
 } // namespace
 
 void MakePlaceholder(x_TrailData& e, const x_Vector& p)
@@ -622,11 +714,30 @@ int OffsetTrail(int mode, int negate, const x_TrailDataArray& in, x_TrailDataArr
                 int side, double offset, double thickness)
 {
     out.RemoveAll();
+    const int start = OffsetStart(in, closed != 0, mode, negate, side, offset, thickness);
+    if (start == 0)
+        return OffsetTrailFromStart(mode, negate, in, out, closed != 0, side, offset, thickness);
+    x_TrailDataArray turned = in;
+    Rotate(turned, start);
+    // The loop walk tells runs behind by their numbers.
+    RenumberTrailGroups(turned);
+    const int r = OffsetTrailFromStart(mode, negate, turned, out, true, side, offset, thickness);
+    if (r == kOffsetOk)
+        RotateBack(out, in.GetSize(), start);
+    return r;
+}
+
+namespace {
+
+int OffsetTrailFromStart(int mode, int negate, const x_TrailDataArray& in, x_TrailDataArray& out, bool closed,
+                         int side, double offset, double thickness)
+{
+    out.RemoveAll();
     if (in.IsEmpty())
         return kOffsetFailed;
     OffsetWork wk;
     const LentLists lent(wk);
-    wk.closed = closed != 0;
+    wk.closed = closed;
     wk.side = side;
     wk.offset = offset;
     wk.w.reserve(static_cast<size_t>(in.GetSize()) + 16);
@@ -644,6 +755,8 @@ int OffsetTrail(int mode, int negate, const x_TrailDataArray& in, x_TrailDataArr
     ChainElements(wk, out);
     return out.IsEmpty() ? kOffsetFailed : kOffsetOk;
 }
+
+} // namespace
 
 void CloseSmallJoints(x_TrailDataArray& list, bool closed)
 {

@@ -195,15 +195,67 @@ protected:
         leadIn = dir == 2 ? u->GetStartPoint() : u->GetEndPoint();
         return ordered;
     }
-    bool TakeGear(const GearInputs& in, bool internal)
+    // The chain starts at the piece `startAt` of the way through the
+    // outline's pieces (0: its first).
+    bool TakeGear(const GearInputs& in, bool internal, double startAt = 0.0)
     {
         CUnitArray units;
         GearOutline outline;
         const bool built = internal ? BuildInternalGear(in, InternalGearCircles(in), 0, false, units, outline)
                                     : BuildExternalGear(in, ExternalGearCircles(in), 0, false, units, outline);
-        if (built)
-            TakeOrdered(units, 0);
-        return built;
+        if (!built)
+            return false;
+        std::vector<int> pieces;
+        for (int i = 0; i < units.GetSize(); ++i)
+            if (units[i]->role == 0)
+                pieces.push_back(i);
+        TakeOrdered(units, pieces[static_cast<size_t>(startAt * static_cast<double>(pieces.size())) % pieces.size()]);
+        return true;
+    }
+    // The chain made to start in the middle of the line or arc whose
+    // middle lies nearest to `near`, as the path command splits the entity
+    // under the lead-in point: the piece from there first, the piece up to
+    // there last.
+    bool SplitChainAt(const x_Vector& near)
+    {
+        int at = -1;
+        x_Vector p;
+        for (int i = 0; i < chain.GetSize(); ++i) {
+            CUnit* u = doc.m_unitList[chain[i].index];
+            const x_Vector mid = u->GetMidPoint();
+            if ((u->GetType() == 1 || u->GetType() == 8)
+                && (at < 0 || x_Vector::Distance(mid, near) < x_Vector::Distance(p, near))) {
+                at = i;
+                p = mid;
+            }
+        }
+        if (at < 0 || x_Vector::Distance(p, near) > 0.1)
+            return false;
+        std::vector<std::pair<CUnit*, int>> order;
+        for (int i = 0; i < chain.GetSize(); ++i)
+            order.push_back({doc.m_unitList[chain[(at + i) % chain.GetSize()].index],
+                             chain[(at + i) % chain.GetSize()].tag});
+        doc.m_unitList.RemoveAll();
+        chain.RemoveAll();
+        CUnit* first = order[0].first;
+        const bool along = first->chainDir == 2;
+        const x_Vector s = along ? first->GetStartPoint() : first->GetEndPoint();
+        const x_Vector e = along ? first->GetEndPoint() : first->GetStartPoint();
+        auto piece = [&](const x_Vector& a, const x_Vector& b) -> CUnit* {
+            if (first->GetType() == 1)
+                return new CLine(a.x, a.y, b.x, b.y);
+            const ArcRecord& arc = first->geometry.arc;
+            const bool clockwise = (arc.direction != 0) == along;
+            return NewArc(arc.centre, arc.radius, x_Vector::AngleTo(arc.centre, a), x_Vector::AngleTo(arc.centre, b),
+                          clockwise ? 1 : 0);
+        };
+        Take(piece(p, e));
+        for (size_t i = 1; i < order.size(); ++i)
+            Take(order[i].first, order[i].first->chainDir);
+        Take(piece(s, p));
+        delete first;
+        leadIn = p;
+        return true;
     }
     // A rack closed by a base 5 mm below its root line.
     bool TakeRack(const RackInputs& in)
