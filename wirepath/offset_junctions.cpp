@@ -316,7 +316,7 @@ bool GoesRoundConvexCorner(const OffsetWork& wk, int i, int j)
         return false;
     const x_Vector c = wk.in[j].StartPoint();
     const x_Vector ea = wk.w[i].EndPoint(), sb = wk.w[j].StartPoint();
-    const double d = std::fabs(wk.offset);
+    const double d = std::fabs(wk.CornerOffset(i, j));
     if (std::fabs(x_Vector::Distance(ea, c) - d) > kJoinRule || std::fabs(x_Vector::Distance(sb, c) - d) > kJoinRule)
         return false;
     const x_Vector ta = x_Vector::FromPolar(1.0, ExitAngle(wk.in[i]));
@@ -486,7 +486,7 @@ bool JoinAtJunctions(OffsetWork& wk, bool& failed)
             return true;
         x_TrailData corner;
         x_TrailData a = wk.w[i], b = wk.w[j];
-        if (TransitionAngles(corner, wk.in.data(), n, jn.f2, a, b, wk.side, wk.offset) == 0) {
+        if (TransitionAngles(corner, wk.in.data(), n, jn.f2, a, b, wk.side, wk.CornerOffset(i, j)) == 0) {
             if (pastShortLine)
                 return true;
             failed = true;

@@ -54,9 +54,29 @@ struct OffsetWork {
     int side = 0;
     double offset = 0.0;
     int cornerCounter = -10;
+    // Variable taper: each element's own distance, offset ± tan(its
+    // angle) × thickness.
+    bool perElement = false;
+    int negate = 0;
+    double thickness = 0.0;
 
     int Count() const { return static_cast<int>(w.size()); }
     int Wrap(int i) const { return i % Count(); }
+    // The distance element k of the input was offset by.
+    double OffsetOf(const x_TrailData& input) const
+    {
+        if (!perElement)
+            return offset;
+        const double t = std::tan(input.taperAngle * kPi / 180.0) * thickness;
+        return negate != 0 ? offset - t : t + offset;
+    }
+    double OffsetAt(int k) const { return OffsetOf(in[k]); }
+    // At the corner between elements i and j: the farther of their two.
+    double CornerOffset(int i, int j) const
+    {
+        const double a = OffsetAt(i), b = OffsetAt(j);
+        return std::fabs(a) >= std::fabs(b) ? a : b;
+    }
 };
 
 // Inline: every pass asks these of every element it passes.

@@ -350,7 +350,7 @@ void RepairRun(OffsetWork& wk, int i, int j)
         CloseRun(wk, i, j);
 }
 
-bool OffsetEveryElement(OffsetWork& wk, const x_TrailDataArray& in, int mode, int negate, double thickness)
+bool OffsetEveryElement(OffsetWork& wk, const x_TrailDataArray& in)
 {
     const int n = in.GetSize();
     x_Vector running;
@@ -363,11 +363,7 @@ bool OffsetEveryElement(OffsetWork& wk, const x_TrailDataArray& in, int mode, in
         if (e.kind > 3)
             continue;
         e.joinMark = 0;
-        double d = wk.offset;
-        if (mode == kOffsetVarTaper) {
-            const double t = std::tan(e.taperAngle * kPi / 180.0) * thickness;
-            d = negate != 0 ? wk.offset - t : t + wk.offset;
-        }
+        const double d = wk.OffsetOf(e);
         const int index = wk.Count();
         int first = -1, last = -1;
         if (index >= 1 && e.group == previousGroup) {
@@ -740,10 +736,13 @@ int OffsetTrailFromStart(int mode, int negate, const x_TrailDataArray& in, x_Tra
     wk.closed = closed;
     wk.side = side;
     wk.offset = offset;
+    wk.perElement = mode == kOffsetVarTaper;
+    wk.negate = negate;
+    wk.thickness = thickness;
     wk.w.reserve(static_cast<size_t>(in.GetSize()) + 16);
     wk.runs.reserve(wk.w.capacity());
     TakeInput(wk, in);
-    if (!OffsetEveryElement(wk, in, mode, negate, thickness) || wk.w.empty())
+    if (!OffsetEveryElement(wk, in) || wk.w.empty())
         return kOffsetFailed;
     RemoveShortRuns(wk);
     bool cornerFailed = false;
