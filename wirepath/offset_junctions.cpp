@@ -24,6 +24,7 @@ constexpr double kRoundingStep = 1e-9;      // mm: ends this close already meet
 // cross square, farther at a shallower angle (see JoinSharp).
 constexpr double kSharpReach = 0.002;
 constexpr double kJoinRule = 0.001;         // mm: ends this close are one point
+constexpr double kSamePoint = 1e-6;         // mm: drawn ends and centres this close are one
 constexpr double kShallowestCrossing = 0.25;    // sin: the reach grows to 0.008 at most
 constexpr double kFarCorner = 10.0;         // offsets: a convex corner's joint no farther from its vertex
 
@@ -667,25 +668,60 @@ bool CrossesCircle(const x_TrailData& e, const x_Vector& c, double r, bool last,
     return found;
 }
 
+// Whether drawn element k is a piece of like's circle, run the same way
+// (an arc the path split at the lead-in point is two).
+bool OnCircleOf(const OffsetWork& wk, int k, const x_TrailData& like)
+{
+    const x_TrailData& b = wk.in[k];
+    return b.IsArc() && wk.w[k].IsArc() && b.direction == like.direction
+           && x_Vector::Distance(b.centre, like.centre) < kSamePoint && std::fabs(b.radius - like.radius) < kSamePoint;
+}
+
+bool DrawnMeet(const OffsetWork& wk, int a, int b)
+{
+    return x_Vector::Distance(wk.in[a].EndPoint(), wk.in[b].StartPoint()) < kSamePoint;
+}
+
 // A loop whose cut point lies inside the offset of an arc within it (the
 // bottom of a notch whose sides' offsets cross nearer to it than the
 // offset): the arc's offset is the contour there, from where the elements
 // before it reach its circle to where those after it leave. The elements
 // between become points on those ends. False, with nothing changed, when
-// either side misses the circle or the span leaves the drawn arc.
+// either side misses the circle or the span leaves the drawn arc. The pieces of
+// one circle next to the arc count with it.
 bool SpanNotchArc(OffsetWork& wk, int q, int& first, int& last)
 {
     const int n = wk.Count();
     const x_TrailData& arc = wk.w[q];
-    const x_TrailData& drawn = wk.in[q];
+    // The drawn arc with the pieces of its circle before and after it.
+    int qa = q, qb = q;
+    for (int s = 0; s < kNotchReach; ++s) {
+        const int k = (qa - 1 + n) % n;
+        if (k == qb || !OnCircleOf(wk, k, wk.in[q]) || !DrawnMeet(wk, k, qa))
+            break;
+        qa = k;
+    }
+    for (int s = 0; s < kNotchReach; ++s) {
+        const int k = (qb + 1) % n;
+        if (k == qa || !OnCircleOf(wk, k, wk.in[q]) || !DrawnMeet(wk, qb, k))
+            break;
+        qb = k;
+    }
+    const x_TrailData& drawn = wk.in[qa];
+    double sweep = 0.0;
+    for (int k = qa;; k = (k + 1) % n) {
+        sweep += SweepAngleAbs(wk.in[k].direction, wk.in[k].startAngle, wk.in[k].endAngle);
+        if (k == qb)
+            break;
+    }
     x_Vector p1, p2;
     int i = -1, j = -1;
     for (int s = 1; s <= kNotchReach && s < n / 2 && i < 0; ++s)
-        if (CrossesCircle(wk.w[(q - s + n) % n], arc.centre, arc.radius, true, p1))
-            i = (q - s + n) % n;
+        if (CrossesCircle(wk.w[(qa - s + n) % n], arc.centre, arc.radius, true, p1))
+            i = (qa - s + n) % n;
     for (int s = 1; s <= kNotchReach && s < n / 2 && j < 0; ++s)
-        if (CrossesCircle(wk.w[(q + s) % n], arc.centre, arc.radius, false, p2))
-            j = (q + s) % n;
+        if (CrossesCircle(wk.w[(qb + s) % n], arc.centre, arc.radius, false, p2))
+            j = (qb + s) % n;
     if (i < 0 || j < 0)
         return false;
     // Both ends on the drawn arc's span, the first before the second.
@@ -694,10 +730,12 @@ bool SpanNotchArc(OffsetWork& wk, int q, int& first, int& last)
         double t = drawn.direction == 0 ? v.Angle() - drawn.startAngle : drawn.startAngle - v.Angle();
         return t - kTwoPi * std::floor(t / kTwoPi);
     };
-    const double sweep = SweepAngleAbs(drawn.direction, drawn.startAngle, drawn.endAngle);
     const double t1 = turnedTo(p1), t2 = turnedTo(p2);
     if (!(t1 <= sweep && t2 <= sweep && t1 < t2))
         return false;
+    // The first piece spans the offset; the pieces after it stay as points
+    // at its end, partners of their drawn pieces.
+    q = qa;
     MoveEnd(wk.w[i], p1);
     CollapseBetween(wk, i, q, p1);
     x_TrailData& e = wk.w[q];
