@@ -296,7 +296,10 @@ void CloseExactly(OffsetWork& wk, int a, int b)
 void CloseRun(OffsetWork& wk, int i, int j)
 {
     const x_Vector at = wk.in[i].StartPoint();
-    const double reach = 4.0 * x_Vector::Distance(at, wk.w[i].StartPoint()) + 0.01;
+    // Its offset lies the offset from the point (where the first pieces
+    // vanished, their points stood elsewhere and the reach took the whole
+    // run, whose far pieces then closed it).
+    const double reach = 4.0 * std::fabs(wk.OffsetAt(i)) + 0.01;
     auto near = [&](int k) { return x_Vector::Distance(wk.w[k].StartPoint(), at) <= reach; };
     int tail = j, head = i;
     while (tail > i + 1 && near(tail))
@@ -353,7 +356,8 @@ void RepairRun(OffsetWork& wk, int i, int j)
 bool OffsetEveryElement(OffsetWork& wk, const x_TrailDataArray& in)
 {
     const int n = in.GetSize();
-    x_Vector running;
+    // A first element that vanishes stands at the drawn start, not at (0, 0).
+    x_Vector running = n > 0 ? in[0].StartPoint() : x_Vector();
     std::int32_t previousGroup = -1;
     int runStart = -1;
     for (int w = 0; w < n; ++w) {
