@@ -51,6 +51,7 @@ struct UnitEditState {
     x_Vector gripHit;                   // found by the last HitTestGrip or SnapPoints
     x_Vector hitPoint;                  // point recorded by a hit test
     x_Vector splitPoint;                // where path preparation split a spline
+    std::uint64_t splitFrom = 0;        // a piece of that split: the unit id it was cut from
     x_Vector moveDelta;                 // offset of the last Move
 };
 
@@ -134,7 +135,6 @@ public:
     std::int32_t toothCount = 0;
     std::int32_t editStamp = 0;
     std::uint64_t unitId = 0;
-    std::uint64_t splitFrom = 0;        // a path split's piece: the unit id it was cut from
     double compensation = 0.0;
     double auxValue = 1.0;
     double taperAngle = 0.0;

@@ -125,13 +125,18 @@ void AppendTrailDirectionsBothWays(const CUnit& unit, const x_Vector& point, dou
     AppendTrailDirection(unit, point, ReverseAngle(forward), 1);
 }
 
+std::uint64_t SplitSource(const CUnit& unit)
+{
+    return unit.edit->splitFrom;
+}
+
 void AppendSplitPiece(CUnit* piece, const CUnit& owner, bool chained)
 {
     if (g_pDoc == nullptr) {
         delete piece;
         return;
     }
-    piece->splitFrom = owner.splitFrom != 0 ? owner.splitFrom : owner.unitId;
+    piece->edit->splitFrom = SplitSource(owner) != 0 ? SplitSource(owner) : owner.unitId;
     piece->taperAngle = owner.taperAngle;
     std::lock_guard<std::recursive_mutex> lock(g_pDoc->m_listMutex);
     if (chained)

@@ -39,6 +39,9 @@ void AppendTrailDirectionsBothWays(const CUnit& unit, const x_Vector& point, dou
 // piece keeps the owner's taper angle and the id of the entity in the
 // drawing it was cut from. Without a document the piece is freed.
 void AppendSplitPiece(CUnit* piece, const CUnit& owner, bool chained);
+// The unit id of the drawing's entity a piece was cut from; 0 for an
+// entity that is no such piece. Read without giving the unit an edit record.
+std::uint64_t SplitSource(const CUnit& unit);
 // The end of a split at p: where the chain goes on from t (CollectCrossings,
 // skipping skipUnitId); 1 one unit, 2 several; 0, with unit deselected, when
 // nothing continues it and out stays p.

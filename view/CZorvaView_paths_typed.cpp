@@ -8,6 +8,7 @@
 #include "app/MachiningSettings.h"
 #include "geometry/CUnit.h"
 #include "geometry/GeometryState.h"
+#include "geometry/path_services.h"
 #include "geometry/text_utils.h"
 #include "view/CZorvaView.h"
 
@@ -36,9 +37,9 @@ bool IsIndexText(const CString& text)
 // the angle went with the piece when the path was built.
 void SetTaperAngle(const CUnitArray& units, const CUnit& picked, double angle)
 {
-    const std::uint64_t root = picked.splitFrom != 0 ? picked.splitFrom : picked.unitId;
+    const std::uint64_t root = SplitSource(picked) != 0 ? SplitSource(picked) : picked.unitId;
     for (CUnit* u : units)
-        if (u == &picked || (root != 0 && !u->deleted && (u->unitId == root || u->splitFrom == root)))
+        if (u == &picked || (root != 0 && !u->deleted && (u->unitId == root || SplitSource(*u) == root)))
             u->taperAngle = angle;
 }
 

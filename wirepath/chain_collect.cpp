@@ -272,10 +272,11 @@ CUnit* CollectEntity(CollectWork& w, CUnit& u)
 // while the path is made).
 double TypedAngle(const CUnitDocument& doc, const CUnit& u)
 {
-    if (u.splitFrom == 0)
+    const std::uint64_t from = SplitSource(u);
+    if (from == 0)
         return u.taperAngle;
     for (const CUnit* owner : doc.m_unitList)
-        if (owner != nullptr && owner->unitId == u.splitFrom && !owner->deleted)
+        if (owner != nullptr && owner->unitId == from && !owner->deleted)
             return owner->taperAngle;
     return u.taperAngle;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry/CEllipse.h"
+#include "geometry/path_services.h"
 #include "tests/paths/checked_build.h"
 
 namespace {
@@ -199,7 +200,7 @@ TEST_F(VariableTaper, CheckRefusesAPieceBuiltWithoutTheAngleTypedForItsEntity)
     Click({4, 0});
     Type(u"1");
     for (CUnit* u : drv->LiveEntities())
-        if (u->temporary && u->splitFrom != 0 && u->GetStartPoint().IsEqual(x_Vector(10, 0)))
+        if (u->temporary && SplitSource(*u) != 0 && u->GetStartPoint().IsEqual(x_Vector(10, 0)))
             u->taperAngle = 0.0;
     Type(u"");
     EXPECT_TRUE(Paths().empty());
