@@ -221,19 +221,6 @@ int CheckPasses(PassWork& w)
     return kPathOk;
 }
 
-void Rotate(x_TrailDataArray& list, int at)
-{
-    if (at <= 0 || at >= list.GetSize())
-        return;
-    x_TrailDataArray rotated;
-    rotated.SetSize(0, list.GetSize());
-    for (int i = at; i < list.GetSize(); ++i)
-        rotated.Add(list[i]);
-    for (int i = 0; i < at; ++i)
-        rotated.Add(list[i]);
-    list = rotated;
-}
-
 int StartIndex(const x_TrailDataArray& list, const x_Vector& at)
 {
     if (!at.valid)
@@ -254,7 +241,7 @@ void SplitMainAndSupport(PassWork& w)
         for (int s = 0; s < w.S; ++s) {
             x_TrailDataArray& list = w.main[p][s];
             if (!w.die) {
-                Rotate(list, at);
+                RotateTrailList(list, at);
                 continue;
             }
             int k = -1;

@@ -250,3 +250,16 @@ double JointDistance(x_Vector p, CUnit* a, CUnit* b)
     const x_Vector qb = (tb == kEllipseArc || tb == kArc) ? b->GetStartPoint() : x_Vector(0.0, 0.0);
     return x_Vector::Distance(p, qb) + x_Vector::Distance(p, qa);
 }
+
+void RotateTrailList(x_TrailDataArray& list, int at)
+{
+    if (at <= 0 || at >= list.GetSize())
+        return;
+    x_TrailDataArray rotated;
+    rotated.SetSize(0, list.GetSize());
+    for (int i = at; i < list.GetSize(); ++i)
+        rotated.Add(list[i]);
+    for (int i = 0; i < at; ++i)
+        rotated.Add(list[i]);
+    list = rotated;
+}

@@ -55,5 +55,8 @@ bool TrailSegmentPoint(x_TrailDataArray& list, std::uint8_t subKind, std::uint8_
 void ReverseTrailSegment(x_TrailData& e);
 // How far a candidate joint P lies from where entities A and B meet.
 double JointDistance(x_Vector p, CUnit* a, CUnit* b);
+// The list from element `at` round to the element before it; unchanged
+// for `at` outside 1 .. count - 1.
+void RotateTrailList(x_TrailDataArray& list, int at);
 // Element lists reversed: the elements in reverse order, each reversed.
 void AppendReversed(x_TrailDataArray& to, const x_TrailDataArray& from, int first, int count);

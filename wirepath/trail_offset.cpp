@@ -11,6 +11,7 @@
 #include "geometry/plane_geometry.h"
 #include "wirepath/offset_join.h"
 #include "wirepath/offset_work.h"
+#include "wirepath/trail_lists.h"
 #include "wirepath/trail_metrics.h"
 
 namespace {
@@ -660,18 +661,6 @@ int OffsetStart(const x_TrailDataArray& in, bool closed, int mode, int negate, i
     return best;
 }
 
-// The list from element `at` round to the element before it.
-void Rotate(x_TrailDataArray& list, int at)
-{
-    x_TrailDataArray rotated;
-    rotated.SetSize(0, list.GetSize());
-    for (int k = at; k < list.GetSize(); ++k)
-        rotated.Add(list[k]);
-    for (int k = 0; k < at; ++k)
-        rotated.Add(list[k]);
-    list = rotated;
-}
-
 // An offset made from element `start` on, turned back to begin with the
 // offset of element 0: after the elements the offset inserted (tag 100)
 // that stand before the n - start th element of its own.
@@ -682,7 +671,7 @@ void RotateBack(x_TrailDataArray& out, int n, int start)
         if (out[k].tag == 100)
             continue;
         if (own++ == n - start) {
-            Rotate(out, k);
+            RotateTrailList(out, k);
             RenumberTrailGroups(out);
             return;
         }
@@ -718,7 +707,7 @@ int OffsetTrail(int mode, int negate, const x_TrailDataArray& in, x_TrailDataArr
     if (start == 0)
         return OffsetTrailFromStart(mode, negate, in, out, closed != 0, side, offset, thickness);
     x_TrailDataArray turned = in;
-    Rotate(turned, start);
+    RotateTrailList(turned, start);
     // The loop walk tells runs behind by their numbers.
     RenumberTrailGroups(turned);
     const int r = OffsetTrailFromStart(mode, negate, turned, out, true, side, offset, thickness);
