@@ -404,7 +404,7 @@ bool RoundFarCorner(OffsetWork& wk, const Junction& jn, int i, int j, const x_Ve
                     std::vector<std::pair<int, x_TrailData>>& corners)
 {
     const x_Vector c = wk.in[j].StartPoint();
-    if (!(x_Vector::Distance(p, c) > kFarCorner * std::fabs(wk.offset)) || !GoesRoundConvexCorner(wk, i, j))
+    if (!(x_Vector::Distance(p, c) > kFarCorner * std::fabs(wk.CornerOffset(i, j))) || !GoesRoundConvexCorner(wk, i, j))
         return false;
     x_TrailData arc;
     if (!ConvexCornerArc(wk, i, j, wk.w[j], arc))

@@ -183,7 +183,8 @@ std::vector<TaperCase> Cases()
 bool KnownRefusal(const TaperCase& c)
 {
     const bool inward = c.hole ? c.taper >= 1.5 : c.taper >= 2.0;
-    return inward && (c.shape.rfind("gear z 40 m 0.5", 0) == 0 || (c.shape.rfind("internal gear z 60 m 0.5", 0) == 0 && c.hole && c.taper >= 2.0));
+    const bool fineInternal = c.shape.rfind("internal gear z 60 m 0.5", 0) == 0 && c.hole && c.taper >= 2.0;
+    return inward && (c.shape.rfind("gear z 40 m 0.5", 0) == 0 || fineInternal);
 }
 
 } // namespace
@@ -216,8 +217,8 @@ TEST_F(TaperProperty, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrItsOffsetI
         const double apart = Apart(c, surface, where);
         if (apart >= kAgreement) {
             ++wrong;
-            ADD_FAILURE() << Describe(c) << ": surface " << surface << " lies " << apart << " mm from the reference at ("
-                          << where.x << ", " << where.y << "); "
+            ADD_FAILURE() << Describe(c) << ": surface " << surface << " lies " << apart
+                          << " mm from the reference at (" << where.x << ", " << where.y << "); "
                           << WriteSvg("taper_case", {&path.unshifted[0], &path.lists[surface]});
             continue;
         }
