@@ -195,6 +195,7 @@ TEST_F(TaperProperty, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrItsOffsetI
     GTEST_SKIP() << "Clipper (libpolyclipping-dev) not installed";
 #else
     int exact = 0, refusedSplit = 0, refusedKnown = 0, wrong = 0;
+    std::string splitCases;
     for (const TaperCase& c : Cases()) {
         SCOPED_TRACE(Describe(c));
         ASSERT_TRUE(TakeShape(c.shape, c.variable ? c.taper : 0.0));
@@ -203,6 +204,7 @@ TEST_F(TaperProperty, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrItsOffsetI
         if (!b.Built()) {
             if (!onePolygon) {
                 ++refusedSplit;
+                splitCases += "\n  " + Describe(c);
             } else if (KnownRefusal(c)) {
                 ++refusedKnown;
             } else {
@@ -225,8 +227,8 @@ TEST_F(TaperProperty, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrItsOffsetI
         ++exact;
     }
     std::printf("tapered gears, racks and plates: %d exact, %d refused (Clipper's offset not one polygon), "
-                "%d refused (teeth vanish whole), %d wrong\n",
-                exact, refusedSplit, refusedKnown, wrong);
+                "%d refused (teeth vanish whole), %d wrong; refused where Clipper's offset is not one polygon:%s\n",
+                exact, refusedSplit, refusedKnown, wrong, splitCases.c_str());
     EXPECT_EQ(wrong, 0);
 #endif
 }
