@@ -307,8 +307,12 @@ void CZorvaDoc::OnSaveKey()
 
 bool CZorvaDoc::SaveDrawing()
 {
-    if (m_strPathName.IsEmpty())
+    // The browser keeps the type chosen last; after an export that was
+    // ".dcx", and Ctrl+S exported the paths and left the drawing unsaved.
+    if (m_strPathName.IsEmpty()) {
+        g_saveTypeIndex = 0;
         return SaveDocument(1);
+    }
     if (!DoFileSave())
         return false;
     CString done;

@@ -57,7 +57,7 @@ TEST(SaveKey, DrawingWithoutAFileGoesThroughTheBrowserAndTheNextCtrlSWritesItsFi
     const CString folder = DataRoot() + u"/parts";
     ASSERT_TRUE(CreateFolder(folder));
     g_browseFolder = folder;
-    g_saveTypeIndex = 0;
+    g_saveTypeIndex = 1;  // an export left the browser at ".dcx"
     {
         ModalDialogScript browser;
         browser.Then([](CDialog& d) {
