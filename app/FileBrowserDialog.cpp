@@ -122,6 +122,9 @@ CComboBox* FileBrowserDialog::TypeCombo() const
 BOOL FileBrowserDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // A key that went down before the dialog opened (the S of Ctrl+S) does
+    // not act at its release here: S saved under the offered name at once.
+    g_keyDownSeen = 0;
     m_typeAtOpening = m_save ? g_saveTypeIndex : g_openTypeIndex;
     CListCtrl* list = List();
     list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_FULLROWSELECT);

@@ -13,6 +13,7 @@
 #include "app/wcx_file.h"
 #include "platform/core/files.h"
 #include "platform/testing/dialog_answers.h"
+#include "platform/testing/ui_harness.h"
 #include "platform/ui/afx_ids.h"
 #include "tests/support/viewdriver/ViewDriver.h"
 #include "view/CZorvaView.h"
@@ -54,6 +55,7 @@ TEST(SaveKey, DrawingWithoutAFileGoesThroughTheBrowserAndTheNextCtrlSWritesItsFi
 {
     ViewDriver drv;
     DrawLine(drv, u"0,0", u"10,0");
+    g_keyDownSeen = 1;  // the frame saw Ctrl+S go down
     const CString folder = DataRoot() + u"/parts";
     ASSERT_TRUE(CreateFolder(folder));
     g_browseFolder = folder;
@@ -61,6 +63,10 @@ TEST(SaveKey, DrawingWithoutAFileGoesThroughTheBrowserAndTheNextCtrlSWritesItsFi
     {
         ModalDialogScript browser;
         browser.Then([](CDialog& d) {
+            // The S of Ctrl+S comes up in the browser, whose S saves: it
+            // saved at once under the offered name.
+            harness::KeyUp(d.GetDlgItem(kIdBrowserList), 'S');
+            EXPECT_EQ(d.GetEndResult(), -1) << "saved by the key that opened it";
             d.SetDlgItemText(kIdNameEdit, CString(u"circ"));
             d.PressButton(IDOK);
             return IDCANCEL;
