@@ -14,6 +14,7 @@
 #include "paths/CTrail.h"
 #include "paths/batch_run.h"
 #include "paths/path_build.h"
+#include "paths/path_refusal_text.h"
 #include "paths/path_settings_from.h"
 #include "view/CZorvaView.h"
 #include "view/path_order.h"
@@ -79,17 +80,20 @@ std::uint8_t PairCutMode(const BatchRun& run, int k)
     return (run.m.batchMode == 2) == (k == 0) ? 0 : 1;
 }
 
-double PairCompensation(const BatchRun& run, int k, double comp)
+// What path k adds to the figure's compensation: the taper term that a
+// straight path through a tapered hole leaves for its partner, and the
+// added offset of the path.
+CompensationMade PairAdditions(const BatchRun& run, int k)
 {
-    const double extra = k == 0 ? run.m.batchOffset1 : run.m.batchOffset2;
+    CompensationMade made;
+    made.added = k == 0 ? run.m.batchOffset1 : run.m.batchOffset2;
     const bool straight = PairCutMode(run, k) == 0;
-    double taper = 0.0;
     if (straight && run.outer == 0)
-        taper = std::tan(run.m.taperAngle * kPi / 180.0) * run.m.thickness;
-    return comp + taper + extra;
+        made.taper = std::tan(run.m.taperAngle * kPi / 180.0) * run.m.thickness;
+    return made;
 }
 
-CTrail* BuildOnePath(BatchRun& run, int side, double comp)
+CTrail* BuildOnePath(BatchRun& run, int side, double comp, const CompensationMade& made = {})
 {
     CZorvaView& v = run.view;
     ++g_UnitIdCounter;
@@ -97,8 +101,12 @@ CTrail* BuildOnePath(BatchRun& run, int side, double comp)
     v.m_path.trail = trail;
     v.m_path.trailGroup = run.trailGroup;
     v.m_path.compSide = side;
+    v.m_path.compensationTaper = made.taper;
+    v.m_path.compensationAdded = made.added;
     v.m_subStep = 4;
-    if (!BuildTrail(v, true, 0, comp)) {
+    const bool built = BuildTrail(v, true, 0, comp + made.taper + made.added);
+    v.m_path.compensationTaper = v.m_path.compensationAdded = 0.0;
+    if (!built) {
         // Every figure left without its path is named, with what failed
         // when the check refused it.
         CString hint;
@@ -183,7 +191,7 @@ void BuildPair(BatchRun& run, const BatchFigure& f, int side, double comp)
     ++run.pairGroup;
     for (int k = 0; k < 2 && !run.Cancelled(); ++k) {
         g_CutMode = PairCutMode(run, k);
-        paths[k] = BuildOnePath(run, side, PairCompensation(run, k, comp));
+        paths[k] = BuildOnePath(run, side, comp, PairAdditions(run, k));
         if (paths[k] == nullptr)
             continue;
         paths[k]->group = run.pairGroup;

@@ -12,6 +12,7 @@
 #include "geometry/GeometryState.h"
 #include "paths/CTrail.h"
 #include "paths/path_build.h"
+#include "paths/path_refusal_text.h"
 #include "paths/path_settings_from.h"
 #include "view/CZorvaView.h"
 #include "wirepath/TrailPath.h"
@@ -43,12 +44,7 @@ bool FinishTrailPasses(CZorvaView& v, bool batch)
         return false;
     }
     if (r != kPathOk) {
-        if (interactive) {
-            const CString text = PassFailureText(r);
-            v.Later([text](CZorvaView& w) { w.PrintLine(text); });
-        }
-        delete trail;
-        pick.trail = nullptr;
+        RefusePath(v, PassFailureText(r), work.check, batch, false);
         return false;
     }
     trail->TakeBuilt(work);

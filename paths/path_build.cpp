@@ -10,6 +10,7 @@
 #include "geometry/unit_services.h"
 #include "paths/CTrail.h"
 #include "paths/multi_pass_finish.h"
+#include "paths/path_refusal_text.h"
 #include "paths/path_settings_from.h"
 #include "view/CZorvaView.h"
 #include "view/ViewState.h"
@@ -18,17 +19,16 @@
 #include "wirepath/chain_collect.h"
 #include "wirepath/corner_clearing.h"
 #include "wirepath/path_check.h"
+#include "wirepath/path_codes.h"
 #include "wirepath/trail_metrics.h"
 
 namespace {
 
-void EndCommandWith(CZorvaView& v, const CString& text)
+CompensationMade MadeOf(const PathPick& pick)
 {
-    v.Later([text](CZorvaView& w) {
-        w.SetCommand(0);
-        w.PrintLine(text);
-    });
+    return {pick.compensationTaper, pick.compensationAdded};
 }
+
 
 // The scratch list holds the chain's working copies only while one
 // build runs; the drawing owns nothing of it.
@@ -131,21 +131,27 @@ bool FinishSinglePass(CZorvaView& v, CTrail& trail, const PathSettings& s, bool 
 
 } // namespace
 
-void RefuseCheckedPath(CZorvaView& v, const PathCheckResult& r, bool batch, bool endCommand)
+void RefusePath(CZorvaView& v, const CString& failure, const PathCheckResult& r, bool batch, bool endCommand)
 {
     PathPick& pick = v.m_path;
-    pick.checkRefusal = PathCheckHint(r);
+    pick.checkRefusal = r.Ok() ? CString() : PathCheckHint(r, MadeOf(pick));
     delete static_cast<CTrail*>(pick.trail);
     pick.trail = nullptr;
     if (batch || g_curCommand == 0)
         return;
-    const CString hint = CString(u"*") + pick.checkRefusal;
-    v.Later([hint, endCommand](CZorvaView& w) {
+    const CString hint = pick.checkRefusal;
+    v.Later([failure, hint, endCommand](CZorvaView& w) {
         if (endCommand)
             w.SetCommand(0);
-        w.PrintLine(CString(u"#生成失败！请检查参数或实线；  code：-2"));
-        w.PrintLine(hint);
+        w.PrintLine(failure);
+        if (!hint.IsEmpty())
+            w.PrintLine(CString(u"*") + hint);
     });
+}
+
+void RefuseCheckedPath(CZorvaView& v, const PathCheckResult& r, bool batch, bool endCommand)
+{
+    RefusePath(v, CString(u"#生成失败！请检查参数或实线；  code：-2"), r, batch, endCommand);
 }
 
 void ReportUnclearedCorners(CZorvaView& v)
@@ -195,10 +201,8 @@ bool BuildTrail(CZorvaView& v, bool batch, int contour, double compensation)
         pick.leadPreviewLines.Add({g_TrailPickPoints[0], g_TrailPickPoints[1], 1});
     CopyPickPoints(v.m_subStep == 4 ? pick.pickPointsLower : pick.pickPointsUpper);
     if (r <= 0) {
-        if (!batch && g_curCommand != 0)
-            EndCommandWith(v, CString(u"#生成失败！请检查参数或实线；  code：-2"));
-        delete trail;
-        pick.trail = nullptr;
+        // A cancelled build leaves no record: it failed nowhere.
+        RefuseCheckedPath(v, r == kPathCancelled ? PathCheckResult() : work.check, batch, true);
         return false;
     }
     // The path's own group stays 0: only the two paths of a batch pair

@@ -5,6 +5,7 @@
 // path, the sign of a hole's compensation, corner clearing, metrics and the
 // cut parameters; the finished path is appended to the drawing.
 
+class CString;
 class CUnit;
 class CZorvaView;
 struct PathCheckResult;
@@ -14,9 +15,12 @@ struct PathCheckResult;
 bool BuildTrail(CZorvaView& view, bool batch, int contour, double compensation);
 // The last step of a two-profile path (step 10).
 bool BuildTwoProfileTrail(CZorvaView& view);
-// A path the check refused: the view's path is freed and, when
-// interactive, the failure line and what failed are printed (the command
-// ends with endCommand); the batch reads the hint from the pick.
+// A path the engine refused: the view's path is freed and, when
+// interactive, the failure line and what failed (r, when it says) are
+// printed (the command ends with endCommand); the batch reads the hint
+// from the pick.
+void RefusePath(CZorvaView& view, const CString& failure, const PathCheckResult& r, bool batch, bool endCommand);
+// The same with "#生成失败！请检查参数或实线；  code：-2".
 void RefuseCheckedPath(CZorvaView& view, const PathCheckResult& r, bool batch, bool endCommand);
 // Interactive runs queue the hint that the path was kept without its
 // corner clearing (batch runs give it with the figure's number).

@@ -14,6 +14,7 @@
 #include "paths/CTrail.h"
 #include "paths/multi_pass_finish.h"
 #include "paths/path_build.h"
+#include "paths/path_refusal_text.h"
 #include "paths/two_profile.h"
 #include "view/CZorvaView.h"
 #include "wirepath/TrailPath.h"
@@ -29,7 +30,8 @@ namespace {
 constexpr int kOriginBox = 8;               // pixels left/up of the click, excluded right/down
 constexpr std::uint8_t kMergeTag = 100;     // 'd': element made to keep the lists in step
 
-void FailWith(CZorvaView& v, int code, bool freePath)
+// `why`: what failed, when the engine said.
+void FailWith(CZorvaView& v, int code, bool freePath, const PathCheckResult& why = {})
 {
     if (freePath) {
         delete v.m_path.trail;
@@ -37,8 +39,11 @@ void FailWith(CZorvaView& v, int code, bool freePath)
     }
     CString text;
     text.Format(u"#轨迹生成失败，请检查参数! code：%d", code);
-    v.Later([text](CZorvaView& w) {
+    const CString hint = why.Ok() ? CString() : CString(u"*") + PathCheckHint(why);
+    v.Later([text, hint](CZorvaView& w) {
         w.PrintLine(text);
+        if (!hint.IsEmpty())
+            w.PrintLine(hint);
         w.SetCommand(0);
     });
 }
@@ -180,7 +185,7 @@ int PairProfileLists(TrailPath& work, const ProfileAlignment& a)
     if (r != 1)
         return -7;
     if (work.lists[0].GetSize() != work.lists[1].GetSize())
-        return -8;
+        return kProfileCountsDiffer;
     for (x_TrailDataArray& list : work.lists)
         for (x_TrailData& e : list)
             if (e.tag == kMergeTag)
@@ -218,7 +223,12 @@ bool BuildTwoProfileTrail(CZorvaView& v)
     }
     const int r = PairProfileLists(work, a);
     if (r != 1) {
-        FailWith(v, r, true);
+        PathCheckResult why;
+        if (r == kProfileCountsDiffer) {
+            why = CountsDiffer(work.lists[0], work.lists[1]);
+            why.cutMode = 2;
+        }
+        FailWith(v, r, true, why);
         return false;
     }
     if (g_MachiningSettings.multiPass != 0 && ClampPassCount(g_MachiningSettings.passCount) != 1) {

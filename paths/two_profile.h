@@ -22,8 +22,9 @@ struct ProfileAlignment {
 // the incline, or each kept where it is (no merge), as the settings say.
 ProfileAlignment AlignProfiles(TrailParams& p, int origin);
 // The lists paired by the settings' sync, by length share or by sectors
-// about each contour's centroid: 1, -7 when the sync fails, -8 when the
-// lists' counts differ after it.
+// about each contour's centroid: 1, -7 when the sync fails,
+// kProfileCountsDiffer when the lists' counts differ after it.
+constexpr int kProfileCountsDiffer = -8;
 int PairProfileLists(TrailPath& work, const ProfileAlignment& a);
 // A single pass finished: over-cut on both lists, lead lines (an open cut
 // ends at `exit`), full circles halved; what the check says of it.

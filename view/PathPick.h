@@ -44,6 +44,11 @@ struct PathPick {
     std::int32_t taperStep = 0;         // variable taper: 0 side, 1 angles, 2 done
     std::int32_t branchPick = 0;
     double buildCompensation = 0.0;
+    // What a batch pair added to buildCompensation (the taper term of a
+    // straight path, the figure's added offset), so a refusal names the
+    // compensation the user set.
+    double compensationTaper = 0.0;
+    double compensationAdded = 0.0;
     std::uint8_t cornerClearFailed = 0;   // the last build kept its corners
     CString checkRefusal;               // what the path check found; empty when it passed
     CArray<x_LineData> leadPreviewLines;    // finished contours of a two-profile path

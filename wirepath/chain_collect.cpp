@@ -318,9 +318,14 @@ int CollectChainPoints(const ChainRequest& req, const PathSettings& s, CUnitDocu
         doc.m_tempList.Add(copy);
         ++copies;
     }
-    if (copies == 0)
-        return kPathNoEntity;
     const int k = req.list != 0 ? 1 : 0;
+    if (copies == 0) {
+        path.check = PathCheckResult();
+        path.check.fault = kCheckEmpty;
+        path.check.surface = k;
+        path.check.cutMode = s.cutMode;
+        return kPathNoEntity;
+    }
     path.outward[k] = ClosedArea(w.plain) <= ClosedArea(w.moved) ? 1 : 0;
     if (req.stage == 2)
         return kPathOk;

@@ -5,14 +5,20 @@
 
 namespace {
 
+// A variable taper's term of element i, signed.
+double ElementTaper(const SurfaceIntent& intent, const x_TrailDataArray& list, int i)
+{
+    const bool typed = intent.typedAngles.size() == static_cast<size_t>(list.GetSize());
+    const double angle = typed ? intent.typedAngles[static_cast<size_t>(i)] : list[i].taperAngle;
+    const double t = std::tan(angle * kPi / 180.0) * intent.thickness;
+    return intent.negate ? -t : t;
+}
+
 double ElementOffset(const SurfaceIntent& intent, const x_TrailDataArray& list, int i)
 {
     if (!intent.perElementTaper)
         return intent.offset;
-    const bool typed = intent.typedAngles.size() == static_cast<size_t>(list.GetSize());
-    const double angle = typed ? intent.typedAngles[static_cast<size_t>(i)] : list[i].taperAngle;
-    const double t = std::tan(angle * kPi / 180.0) * intent.thickness;
-    return intent.negate ? intent.offset - t : intent.offset + t;
+    return intent.offset + ElementTaper(intent, list, i);
 }
 
 // The carrier of a piece moved by d to a side: a line, or a circle of the
@@ -264,5 +270,15 @@ bool InZone(const CornerZone& z, const x_Vector& p)
     return Dot(d, z.in) >= -kRule && Dot(d, z.out) <= kRule && Norm(d) <= z.reach + kRule;
 }
 
-// Whether a point lies within a corner where the offset changes side.
-
+DueParts IntentParts(const SurfaceIntent& intent, const x_TrailDataArray& reference, int element)
+{
+    DueParts p;
+    p.allowance = intent.allowance;
+    p.taper = intent.taper;
+    p.compensation = intent.offset - intent.allowance - intent.taper;
+    if (intent.perElementTaper) {
+        p.taperPerElement = true;
+        p.taper = element >= 0 && element < reference.GetSize() ? ElementTaper(intent, reference, element) : 0.0;
+    }
+    return p;
+}

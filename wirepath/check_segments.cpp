@@ -281,6 +281,23 @@ double PieceDistance(const CheckPiece& p, const CheckPiece& q)
     return best;
 }
 
+x_Vector MeetingPoint(const CheckPiece& p, const CheckPiece& q)
+{
+    x_Vector meet[2];
+    const int n = CarrierMeetings(p, q, meet);
+    for (int i = 0; i < n; ++i)
+        if (OnPiece(p, meet[i]) && OnPiece(q, meet[i]))
+            return meet[i];
+    const x_Vector ends[4] = {p.a, p.b, q.a, q.b};
+    const double gaps[4] = {PointPieceDistance(p.a, q), PointPieceDistance(p.b, q), PointPieceDistance(q.a, p),
+                            PointPieceDistance(q.b, p)};
+    int best = 0;
+    for (int i = 1; i < 4; ++i)
+        if (gaps[i] < gaps[best])
+            best = i;
+    return ends[best];
+}
+
 bool ChordGapAtLeast(const CheckPiece& p, const CheckPiece& q, double least)
 {
     // SegmentDistance less the sagittas, squared: no root.

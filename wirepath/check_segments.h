@@ -199,6 +199,9 @@ inline bool CarrierGapAtLeast(const CheckPiece& p, const CheckPiece& q, double l
 // The points where the carriers (whole line, whole circle) of two pieces
 // meet: 0, 1 or 2.
 int CarrierMeetings(const CheckPiece& p, const CheckPiece& q, x_Vector out[2]);
+// A point where two pieces meet, or else the end of one nearest the
+// other (pieces that touch without crossing).
+x_Vector MeetingPoint(const CheckPiece& p, const CheckPiece& q);
 // The distance between two boxes (0 when they overlap).
 inline double BoxGap(double ax0, double ay0, double ax1, double ay1, const CheckPiece& q)
 {

@@ -8,6 +8,7 @@
 #include "wirepath/PathSettings.h"
 #include "wirepath/TrailPath.h"
 #include "wirepath/chain_collect.h"
+#include "wirepath/path_check.h"
 #include "wirepath/path_codes.h"
 #include "wirepath/trail_metrics.h"
 #include "wirepath/trail_offset.h"
@@ -31,9 +32,42 @@ struct BuildWork {
     bool SinglePass() const { return !s.IsMultiPass(); }
 };
 
-int OffsetCode(int result)
+// What each surface of a single-pass path is built to be: the compensated
+// contour of list k, and the upper contour of the cut mode, both from the
+// list before compensation.
+SurfaceIntent OwnIntent(const BuildWork& w)
 {
-    return result == kOffsetSelfCrossing ? kPathSelfCrossing : kPathBuildFailed;
+    SurfaceIntent own;
+    own.set = true;
+    own.reference = w.k;
+    own.side = w.Side();
+    own.offset = w.req.offset;
+    return own;
+}
+
+SurfaceIntent UpperIntent(const BuildWork& w)
+{
+    SurfaceIntent upper = OwnIntent(w);
+    if (w.s.cutMode == 1) {
+        upper.offset = TaperOffset(w.s, w.req.offset, 0.0, w.path.outward[0]);
+        upper.taper = TaperTerm(w.s, w.path.outward[0]);
+    } else if (w.s.cutMode == 3) {
+        upper.perElementTaper = true;
+        upper.negate = w.path.outward[0] != 0;
+        upper.thickness = w.s.thickness;
+        upper.typedAngles = w.path.typedAngles[w.k];
+    }
+    return upper;
+}
+
+// A failed offset of list s: what failed and where, for the report.
+int OffsetRefused(BuildWork& w, int result, int s, const SurfaceIntent& intent)
+{
+    const bool crossed = result == kOffsetSelfCrossing;
+    w.path.check = OffsetFault(crossed, w.path.lists[s], w.path.unshifted[w.k], intent, w.closed != 0);
+    w.path.check.surface = s;
+    w.path.check.cutMode = w.s.cutMode;
+    return crossed ? kPathSelfCrossing : kPathBuildFailed;
 }
 
 // An offset contour that crosses itself (a neck narrower than twice the
@@ -110,7 +144,7 @@ int BuildTaperUpper(BuildWork& w)
                                        w.s.thickness),
         upper, w.closed);
     if (r != kOffsetOk)
-        return OffsetCode(r);
+        return OffsetRefused(w, r, 1, UpperIntent(w));
     if (!w.path.lists[0].IsEmpty())
         MergeTrailPair(w.path.lists[0], upper);
     return kPathOk;
@@ -145,31 +179,16 @@ int BuildUpperContour(BuildWork& w)
     return kPathOk;
 }
 
-// What the check holds each surface of a single-pass path to: the
-// compensated contour of list k, and the upper contour of the cut mode,
-// both from the list before compensation, the shifted one moved.
+// What the check holds each surface of a single-pass path to, the
+// shifted one moved.
 void RecordIntents(BuildWork& w)
 {
     if (!w.SinglePass())
         return;
-    SurfaceIntent own;
-    own.set = true;
-    own.reference = w.k;
-    own.side = w.Side();
-    own.offset = w.req.offset;
-    w.path.intent[w.k] = own;
+    w.path.intent[w.k] = OwnIntent(w);
     if (w.s.cutMode == 2 || w.path.lists[1].IsEmpty())
         return;
-    SurfaceIntent upper = own;
-    if (w.s.cutMode == 1) {
-        upper.offset = TaperOffset(w.s, w.req.offset, 0.0, w.path.outward[0]);
-    } else if (w.s.cutMode == 3) {
-        upper.perElementTaper = true;
-        upper.negate = w.path.outward[0] != 0;
-        upper.thickness = w.s.thickness;
-        upper.typedAngles = w.path.typedAngles[w.k];
-    }
-    w.path.intent[1] = upper;
+    w.path.intent[1] = UpperIntent(w);
     if (w.s.InclineShiftsUpper())
         w.path.intent[w.s.inclineOnLower ? 0 : 1].shift = x_Vector(w.sx, w.sy);
 }
@@ -257,8 +276,13 @@ int BuildContourTrail(const ChainRequest& req, const PathSettings& s, const CUni
     BuildWork w(req, s, path);
     w.k = req.list != 0 ? 1 : 0;
     w.closed = closed ? 1 : 0;
-    if (AnglesRefused(s, copies))
+    path.check = PathCheckResult();
+    path.check.surface = w.k;
+    path.check.cutMode = s.cutMode;
+    if (AnglesRefused(s, copies, path.check.measured)) {
+        path.check.fault = kCheckAngle;
         return kPathAngleRefused;
+    }
     x_TrailDataArray& list = path.lists[w.k];
     list.RemoveAll();
     std::vector<int> sources;
@@ -277,7 +301,7 @@ int BuildContourTrail(const ChainRequest& req, const PathSettings& s, const CUni
         const int r = CheckedOffset(
             OffsetTrail(kOffsetTaper, 0, path.unshifted[w.k], list, w.closed, w.Side(), req.offset), list, w.closed);
         if (r != kOffsetOk)
-            return OffsetCode(r);
+            return OffsetRefused(w, r, w.k, OwnIntent(w));
     }
     const int upper = BuildUpperContour(w);
     if (upper != kPathOk)
@@ -288,7 +312,10 @@ int BuildContourTrail(const ChainRequest& req, const PathSettings& s, const CUni
     AddLeads(w);
     ComputeTrailMetrics(path);
     FillParams(w);
-    if (s.cutMode != 2 && !path.lists[1].IsEmpty() && path.lists[0].GetSize() != path.lists[1].GetSize())
+    if (s.cutMode != 2 && !path.lists[1].IsEmpty() && path.lists[0].GetSize() != path.lists[1].GetSize()) {
+        path.check = CountsDiffer(path.lists[0], path.lists[1]);
+        path.check.cutMode = s.cutMode;
         return kPathListMismatch;
+    }
     return kPathOk;
 }

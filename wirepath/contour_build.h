@@ -36,9 +36,11 @@ bool ConvertCopies(const CUnitArray& copies, const PathSettings& settings, x_Tra
 // the closing one included, makes it cut a true step.
 void AddWearSteps(x_TrailDataArray& list, bool closed);
 
-// The distance of a taper's upper contour: base + extra ± tan(taper) ×
-// thickness, the sign by the side and the inverted-taper setting.
+// The distance of a taper's upper contour: base + extra + TaperTerm, the
+// term ± tan(taper) × thickness, its sign by the side and the
+// inverted-taper setting.
 double TaperOffset(const PathSettings& s, double base, double extra, std::uint8_t outward);
+double TaperTerm(const PathSettings& s, std::uint8_t outward);
 // Taper upper contour at TaperOffset; only in cut mode 1 (true without
 // work otherwise). Results as OffsetTrail's.
 int OffsetTrailTaper(const PathSettings& s, const x_TrailDataArray& in, x_TrailDataArray& out, int side,
@@ -62,5 +64,6 @@ void MergeTrailPair(x_TrailDataArray& a, x_TrailDataArray& b);
 // Lead lines of both lists when one of them is shifted by (sx, sy).
 bool AddLeadLines(TrailPath& path, const LeadLines& lead, bool shiftLower, bool pause, double sx, double sy,
                   bool endAtCutOff);
-// Whether any angle the cut mode turns into tan(angle) is 90° or more.
-bool AnglesRefused(const PathSettings& s, const CUnitArray& copies);
+// Whether any angle the cut mode turns into tan(angle) is 90° or more;
+// `angle` gets the one refused.
+bool AnglesRefused(const PathSettings& s, const CUnitArray& copies, double& angle);

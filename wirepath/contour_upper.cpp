@@ -61,11 +61,16 @@ LeadLines Shifted(const LeadLines& lead, const x_Vector& by)
 // The inverted taper flips the sign of the taper term; the lists stay
 // where they are. It used to also exchange the lower and upper lists,
 // which inverted the taper a second time.
-double TaperOffset(const PathSettings& s, double base, double extra, std::uint8_t outward)
+double TaperTerm(const PathSettings& s, std::uint8_t outward)
 {
     const double t = TaperShift(s.taperAngle, s.thickness);
     const bool plus = (!s.invertedTaper && outward == 0) || (s.invertedTaper && outward == 1);
-    return plus ? base + extra + t : base + extra - t;
+    return plus ? t : -t;
+}
+
+double TaperOffset(const PathSettings& s, double base, double extra, std::uint8_t outward)
+{
+    return base + extra + TaperTerm(s, outward);
 }
 
 int OffsetTrailTaper(const PathSettings& s, const x_TrailDataArray& in, x_TrailDataArray& out, int side,
@@ -175,16 +180,19 @@ bool AddLeadLines(TrailPath& path, const LeadLines& lead, bool shiftLower, bool 
     return true;
 }
 
-bool AnglesRefused(const PathSettings& s, const CUnitArray& copies)
+bool AnglesRefused(const PathSettings& s, const CUnitArray& copies, double& angle)
 {
-    if (s.cutMode == 1 && !(std::fabs(s.taperAngle) < kRightAngle))
+    const auto refused = [&angle](double a) {
+        angle = a;
+        return !(std::fabs(a) < kRightAngle);
+    };
+    if (s.cutMode == 1 && refused(s.taperAngle))
         return true;
     if (s.cutMode == 3)
         for (int k = 0; k < copies.GetSize(); ++k)
-            if (copies[k] != nullptr && !(std::fabs(copies[k]->taperAngle) < kRightAngle))
+            if (copies[k] != nullptr && refused(copies[k]->taperAngle))
                 return true;
-    if (s.InclineShiftsUpper() && !s.inclineAsDistance
-        && !(std::fabs(s.inclineX) < kRightAngle && std::fabs(s.inclineY) < kRightAngle))
+    if (s.InclineShiftsUpper() && !s.inclineAsDistance && (refused(s.inclineX) || refused(s.inclineY)))
         return true;
     return false;
 }

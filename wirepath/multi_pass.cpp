@@ -111,6 +111,29 @@ void ShiftIncline(PassWork& w)
         ApplyInclineShift(w.s, w.base[w.s.inclineOnLower ? 0 : 1], w.sx, w.sy);
 }
 
+// What pass p of surface s was built to be: its base contour at the
+// compensation plus the pass's allowance, the upper surface of a taper
+// with the taper term.
+SurfaceIntent PassIntent(const PassWork& w, int p, int s)
+{
+    SurfaceIntent intent;
+    intent.set = true;
+    intent.side = w.side;
+    const double base = w.req.compensation, extra = w.m.passCuts[p].allowance;
+    intent.offset = base + extra;
+    intent.allowance = extra;
+    if (s == 1 && w.mode == 1) {
+        intent.offset = TaperOffset(w.s, base, extra, w.path.outward[1]);
+        intent.taper = TaperTerm(w.s, w.path.outward[1]);
+    } else if (s == 1 && w.mode == 3) {
+        intent.perElementTaper = true;
+        intent.negate = w.path.outward[1] != 0;
+        intent.thickness = w.s.thickness;
+        intent.typedAngles = w.path.typedAngles[0];
+    }
+    return intent;
+}
+
 // Pass p lies at the compensation plus its allowance; the upper surface of
 // a taper adds the taper term.
 int OffsetPasses(PassWork& w, int failure)
@@ -120,8 +143,15 @@ int OffsetPasses(PassWork& w, int failure)
             const int r = CheckedOffsetForCutMode(w.s, s == 1, w.base[s], w.main[p][s], w.path.outward[s], w.side,
                                                   w.closed, w.req.compensation, w.m.passCuts[p].allowance,
                                                   w.path.outward[s]);
-            if (r != kOffsetOk)
+            if (r != kOffsetOk) {
+                PathCheckResult fault = OffsetFault(r == kOffsetSelfCrossing, w.main[p][s], w.base[s],
+                                                    PassIntent(w, p, s), w.closed != 0);
+                fault.pass = p + 1;
+                fault.surface = s;
+                fault.cutMode = w.mode;
+                w.path.check = fault;
                 return failure;
+            }
         }
     }
     if (w.S == 2)
@@ -167,31 +197,11 @@ void ClearPassCorners(PassWork& w)
     }
 }
 
-// What pass p of surface s was built to be: its base contour at the
-// compensation plus the pass's allowance, the upper surface of a taper
-// with the taper term.
-SurfaceIntent PassIntent(const PassWork& w, int p, int s)
-{
-    SurfaceIntent intent;
-    intent.set = true;
-    intent.side = w.side;
-    const double base = w.req.compensation, extra = w.m.passCuts[p].allowance;
-    intent.offset = base + extra;
-    if (s == 1 && w.mode == 1) {
-        intent.offset = TaperOffset(w.s, base, extra, w.path.outward[1]);
-    } else if (s == 1 && w.mode == 3) {
-        intent.perElementTaper = true;
-        intent.negate = w.path.outward[1] != 0;
-        intent.thickness = w.s.thickness;
-        intent.typedAngles = w.path.typedAngles[0];
-    }
-    return intent;
-}
-
 int Refuse(PassWork& w, PathCheckResult r, int p, int s)
 {
     r.pass = p + 1;
     r.surface = s;
+    r.cutMode = w.mode;
     w.path.check = r;
     return kPathCheckRefused;
 }
@@ -437,6 +447,7 @@ bool MarkPauseAt(x_TrailDataArray (&lists)[2], int surfaces, double d)
 int BuildPasses(const PathSettings& s, const PassRequest& request, TrailPath& path, bool& cornerFailed)
 {
     PassWork w(s, request, path);
+    path.check = PathCheckResult();
     int r = BuildPassParts(w);
     cornerFailed = w.cornerFailed;
     if (r == kPathOk)
@@ -447,27 +458,4 @@ int BuildPasses(const PathSettings& s, const PassRequest& request, TrailPath& pa
             r = Refuse(w, joints, -1, s);
     }
     return r;
-}
-
-CString PassFailureText(int code)
-{
-    CString text;
-    switch (code) {
-    case kPassDieTooWide:
-    case kPassDieSplit:
-        text.Format(u"#轨迹生成失败，模台宽度过大! code：%d", code);
-        break;
-    case kPassToolChange:
-        text.Format(u"#轨迹生成失败，模台前换刀参数错误! code：%d", code);
-        break;
-    case kPassStepOffset:
-    case kPassOverCutOffset:
-    case kPassListsDiffer:
-        text.Format(u"#轨迹生成失败，请检查参数 code：%d", code);
-        break;
-    default:
-        text.Format(u"#轨迹生成失败，请检查参数! code：%d", code);
-        break;
-    }
-    return text;
 }

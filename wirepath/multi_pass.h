@@ -8,7 +8,6 @@
 // them into the path's two element lists.
 
 #include "geometry/x_Vector.h"
-#include "platform/core/CString.h"
 
 struct PathSettings;
 struct TrailPath;
@@ -34,7 +33,6 @@ struct PassRequest {
 // path: lists, base contour (unshifted[0]), outward flags and parameters
 // as contour building left them for a multi-pass path. On kPathOk the
 // lists are finished and the metrics computed; cornerFailed tells that a
-// pass kept its corners because clearing them failed.
+// pass kept its corners because clearing them failed. A failed pass
+// offset or check leaves its record in path.check.
 int BuildPasses(const PathSettings& s, const PassRequest& request, TrailPath& path, bool& cornerFailed);
-// The output line of a refusal.
-CString PassFailureText(int code);

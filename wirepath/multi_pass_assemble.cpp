@@ -262,8 +262,11 @@ int AssemblePasses(PassWork& w)
     AddPassLeads(w);
     x_TrailDataArray& lower = w.path.lists[0];
     x_TrailDataArray& upper = w.path.lists[1];
-    if (w.S == 2 && lower.GetSize() != upper.GetSize())
+    if (w.S == 2 && lower.GetSize() != upper.GetSize()) {
+        w.path.check = CountsDiffer(lower, upper);
+        w.path.check.cutMode = w.mode;
         return kPassListsDiffer;
+    }
     CopySegmentAttribute(lower, upper);
     TrailParams& p = w.path.params;
     p.multiPass = w.m.multiPass;

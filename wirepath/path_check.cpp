@@ -44,9 +44,17 @@ PathCheckResult Fault(PathFault f, int element, const x_Vector& where, double me
     PathCheckResult r;
     r.fault = f;
     r.element = element;
+    r.placed = true;
     r.where = where;
     r.measured = measured;
     r.intended = intended;
+    return r;
+}
+
+PathCheckResult Unplaced(PathFault f)
+{
+    PathCheckResult r;
+    r.fault = f;
     return r;
 }
 
@@ -85,9 +93,22 @@ struct ContourWork {
     int extraFrom = 0;
     bool closed = false;
     const std::vector<CheckPiece>& pieces;  // the contour's elements with geometry
+    const x_TrailDataArray* reference = nullptr;
+    const SurfaceIntent* intent = nullptr;
     Reference& ref = t_scratch.ref;
     const ConvexRuns* runs = nullptr;       // stretches proven whole, with a reference
 };
+
+// A distance fault beside reference piece j (-1: none near): the offset
+// due there, in its parts.
+PathCheckResult DueFault(const ContourWork& w, PathFault f, int element, const x_Vector& where, double measured,
+                         int j)
+{
+    const size_t jj = static_cast<size_t>(j);
+    PathCheckResult r = Fault(f, element, where, measured, j >= 0 ? w.ref.due[jj] : 0.0);
+    r.due = IntentParts(*w.intent, *w.reference, j >= 0 ? w.ref.pieces[jj].element : -1);
+    return r;
+}
 
 // A grid built on its first use: the contour's and the corners' grids
 // serve only the points their neighbours did not.
@@ -191,6 +212,8 @@ public:
     // True on a crossing; a piece too near is kept in `nearFault` (a
     // crossing is reported before it).
     bool Run(PathCheckResult& nearFault);
+    // After a crossing: where the two pieces meet, the later one's element.
+    PathCheckResult CrossingFault() const;
 
 private:
     void NearRun(size_t c, PathCheckResult& nearFault);
@@ -218,6 +241,7 @@ private:
     std::vector<int>& m_nearRef = t_scratch.nearRef;
     size_t m_contourChunks = 0;
     int m_ordered = 0;                  // pieces in the crossing rule
+    size_t m_crossA = 0, m_crossB = 0;  // the pieces that crossed
     bool m_reference;
 };
 
@@ -267,7 +291,7 @@ void CrossingAndNear::NearRun(size_t c, PathCheckResult& nearFault)
                     continue;
                 double measured = 0.0;
                 if (!KeepsAway(m_w, e, static_cast<int>(j), measured)) {
-                    nearFault = Fault(kCheckTooNear, e.element, e.At(0.5), measured, m_w.ref.due[j]);
+                    nearFault = DueFault(m_w, kCheckTooNear, e.element, e.At(0.5), measured, static_cast<int>(j));
                     return;
                 }
             }
@@ -326,12 +350,22 @@ bool CrossingAndNear::Run(PathCheckResult& nearFault)
                     continue;
                 const size_t first = static_cast<size_t>(other.element);
                 for (size_t q = std::max(first, k + 1); q < static_cast<size_t>(m_chunks.end[static_cast<size_t>(o)]); ++q)
-                    if (!Apart(k, q) && !(m_w.runs != nullptr && SameRun(k, q)))
+                    if (!Apart(k, q) && !(m_w.runs != nullptr && SameRun(k, q))) {
+                        m_crossA = k;
+                        m_crossB = q;
                         return true;
+                    }
             }
         }
     }
     return false;
+}
+
+PathCheckResult CrossingAndNear::CrossingFault() const
+{
+    const CheckPiece& a = m_w.pieces[m_crossA];
+    const CheckPiece& b = m_w.pieces[m_crossB];
+    return Fault(kCheckCrossing, b.element, MeetingPoint(a, b), 0.0, 0.0);
 }
 
 PathCheckResult ClosingFault(const ContourWork& w)
@@ -374,16 +408,17 @@ bool WithinDue(const ContourWork& w, int j, const x_Vector& p)
 // and the due there, for the report.
 PathCheckResult FarFault(ContourWork& w, LazyGrid& refGrid, const CheckPiece& e, const x_Vector& p)
 {
-    double nearest = 1e300, due = 0.0;
+    double nearest = 1e300;
+    int piece = -1;
     refGrid->Near(p.x, p.y, p.x, p.y, w.ref.maxDue + kRule, [&](int j) {
         const double d = PointPieceDistance(p, w.ref.pieces[static_cast<size_t>(j)]);
         if (d < nearest) {
             nearest = d;
-            due = w.ref.due[static_cast<size_t>(j)];
+            piece = j;
         }
         return true;
     });
-    return Fault(kCheckTooFar, e.element, p, nearest, due);
+    return DueFault(w, kCheckTooFar, e.element, p, nearest, piece);
 }
 
 // The points of contour piece e where its distance from reference piece q
@@ -549,7 +584,7 @@ PathCheckResult CheckCovered(ContourWork& w, LazyGrid& refGrid, LazyGrid& contou
                     return !hit;
                 });
             if (!hit && !Shadowed(w, refGrid, o) && !BeyondCorner(w, zoneGrid, o))
-                return Fault(kCheckUncovered, q.element, p, 0.0, w.ref.due[j]);
+                return DueFault(w, kCheckUncovered, q.element, p, 0.0, static_cast<int>(j));
         }
     }
     return {};
@@ -596,8 +631,10 @@ PathCheckResult CheckContourPieces(const x_TrailData* list, const std::vector<Ch
     w.count = count;
     w.extraFrom = std::clamp(extraFrom, 0, count);
     w.closed = closed;
+    w.reference = &reference;
+    w.intent = &intent;
     if (w.pieces.empty() || w.extraFrom == 0)
-        return Fault(kCheckEmpty, -1, x_Vector(), 0.0, 0.0);
+        return Unplaced(kCheckEmpty);
     PathCheckResult r = ClosingFault(w);
     if (!r.Ok())
         return r;
@@ -611,12 +648,21 @@ PathCheckResult CheckContourPieces(const x_TrailData* list, const std::vector<Ch
         ProveConvexRuns(w.pieces, w.extraFrom, closed, w.ref, t_scratch.runs);
         w.runs = &t_scratch.runs;
     }
-    if (CrossingAndNear(w, rules).Run(r))
-        return Fault(kCheckCrossing, -1, x_Vector(), 0.0, 0.0);
+    CrossingAndNear pairs(w, rules);
+    if (pairs.Run(r)) {
+        r = pairs.CrossingFault();
+        // Where the drawing crosses itself, that is the place to mend.
+        const PathCheckResult drawn = intent.set ? CheckCrossing(reference, closed) : PathCheckResult();
+        if (!drawn.Ok()) {
+            r.drawingCrosses = true;
+            r.where = drawn.where;
+        }
+        return r;
+    }
     if (!intent.set)
         return {};
     if (!rules)
-        return Fault(kCheckEmpty, -1, x_Vector(), 0.0, 0.0);
+        return Unplaced(kCheckEmpty);
     const double reach = w.ref.maxDue + kRule;
     LazyGrid refGrid(w.ref.pieces, reach, t_scratch.grids[0]);
     LazyGrid contourGrid(w.pieces, reach, t_scratch.grids[1]), zoneGrid(w.ref.zoneBoxes, reach, t_scratch.grids[2]);
@@ -643,4 +689,27 @@ bool SameOrientation(const x_TrailData* a, int countA, const x_TrailData* b, int
 {
     const double sa = TwiceArea(a, countA), sb = TwiceArea(b, countB);
     return (sa > 0.0 && sb > 0.0) || (sa < 0.0 && sb < 0.0);
+}
+
+PathCheckResult CheckCrossing(const x_TrailDataArray& list, bool closed)
+{
+    const PathCheckResult r =
+        CheckContour(list.GetData(), list.GetSize(), list.GetSize(), list, SurfaceIntent(), closed);
+    return r.fault == kCheckCrossing ? r : PathCheckResult();
+}
+
+PathCheckResult OffsetFault(bool crossed, const x_TrailDataArray& offset, const x_TrailDataArray& reference,
+                            const SurfaceIntent& intent, bool closed)
+{
+    PathCheckResult r;
+    if (crossed) {
+        const PathCheckResult drawn = CheckCrossing(reference, closed);
+        r = drawn.Ok() ? CheckCrossing(offset, closed) : drawn;
+        r.fault = kCheckCrossing;
+        r.drawingCrosses = !drawn.Ok();
+    } else {
+        r.fault = kCheckOffsetFailed;
+    }
+    r.due = IntentParts(intent, reference, -1);
+    return r;
 }

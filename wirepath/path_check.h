@@ -7,13 +7,13 @@
 // into the part), none farther away from the joins of convex corners, and
 // every offset point of the contour reached (nothing collapsed or lost).
 // Lead lines (role 1), links and moves (role 4) and corner excursions
-// (role 7) keep only the joint rule. The check reports; it never prints.
+// (role 7) keep only the joint rule. The check returns a record of what
+// failed and where; it never words it.
 
 #include <cstdint>
 #include <vector>
 
 #include "geometry/x_TrailData.h"
-#include "platform/core/CString.h"
 
 struct TrailPath;
 struct CheckPiece;
@@ -25,6 +25,9 @@ struct SurfaceIntent {
     int reference = 0;                  // which list before compensation
     int side = 0;                       // 0 right, 1 left of the direction of travel
     double offset = 0.0;                // signed: negative lies on the other side
+    // The parts of offset besides the compensation, for the report.
+    double allowance = 0.0;             // a pass's allowance
+    double taper = 0.0;                 // ± tan(taper) × thickness
     bool perElementTaper = false;       // ± tan(element's angle) × thickness more
     // With perElementTaper: the angle typed for the drawing's entity each
     // element of the reference was made from (the element's own field when
@@ -46,16 +49,37 @@ enum PathFault : int {
     kCheckTooFar,                       // farther from the contour than its offset
     kCheckUncovered,                    // a stretch of the contour has no offset beside it
     kCheckCounts,                       // lower and upper lists of different counts
+    kCheckOffsetFailed,                 // the offset left no contour (or no corner could join it)
+    kCheckAngle,                        // a taper or incline angle of 90 degrees or more
 };
 
+// A distance a surface is due at, as it was made: the compensation handed
+// to the builder, the pass's allowance and the taper term (signed; a
+// variable taper's is the element's there, 0 when no element is known).
+struct DueParts {
+    double compensation = 0.0;
+    double allowance = 0.0;
+    double taper = 0.0;
+    bool taperPerElement = false;
+
+    double Sum() const { return compensation + allowance + taper; }
+};
+
+// What failed and where: the record the engine returns for a path it
+// refuses; the path commands word it for the user.
 struct PathCheckResult {
     PathFault fault = kCheckOk;
     int surface = 0;                    // 0 lower, 1 upper
     int pass = 0;                       // 1-based pass of a multi-pass path, else 0
     int element = -1;                   // in the list checked
+    bool placed = false;                // where is known
     x_Vector where;
-    double measured = 0.0;              // the distance or gap found
+    double measured = 0.0;              // the distance or gap found; kCheckAngle: the angle
     double intended = 0.0;              // the offset due there
+    DueParts due;                       // distance faults and failed offsets: the parts of the offset
+    bool drawingCrosses = false;        // kCheckCrossing: the contour before compensation crosses there
+    int counts[2] = {0, 0};             // kCheckCounts: elements of the lower and upper lists
+    int cutMode = 0;
 
     bool Ok() const { return fault == kCheckOk; }
 };
@@ -82,9 +106,19 @@ bool SameOrientation(const x_TrailData* a, int countA, const x_TrailData* b, int
 // its lead lines to its over-cut, against the intents contour building
 // recorded in the path.
 PathCheckResult CheckFinishedPath(const TrailPath& path);
+// The record of a lower and an upper list of different counts.
+PathCheckResult CountsDiffer(const x_TrailDataArray& lower, const x_TrailDataArray& upper);
 // An element that goes nowhere: a point, or a line or arc whose length is
 // within the joint rule (a loop cut left such a stub where the contour
 // starts, and the contour seemed to close there).
 bool ElementStays(const x_TrailData& e);
-// What failed, for the line under the refusal (no "*" in front).
-CString PathCheckHint(const PathCheckResult& r);
+// The parts of the distance an intent puts element i of its reference at.
+DueParts IntentParts(const SurfaceIntent& intent, const x_TrailDataArray& reference, int element);
+// Where a list (of contour roles) crosses itself: a kCheckCrossing record
+// with the place, or an Ok one.
+PathCheckResult CheckCrossing(const x_TrailDataArray& list, bool closed);
+// The record of an offset of reference that failed (`crossed`: its result
+// crosses itself, and where, or where the reference itself does; else it
+// left no contour), with the distance in its parts.
+PathCheckResult OffsetFault(bool crossed, const x_TrailDataArray& offset, const x_TrailDataArray& reference,
+                            const SurfaceIntent& intent, bool closed);

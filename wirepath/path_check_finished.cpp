@@ -86,6 +86,7 @@ PathCheckResult JointsOf(const x_TrailDataArray& list, const SurfaceEnds& ends)
                 PathCheckResult r;
                 r.fault = kCheckJointOpen;
                 r.element = i;
+                r.placed = true;
                 r.where = start;
                 r.measured = gap;
                 return r;
@@ -178,6 +179,7 @@ PathCheckResult CheckSurface(const TrailPath& path, int k, double& area, bool& f
     if (end < 0) {
         r.fault = kCheckClosingOpen;
         r.element = last;
+        r.placed = true;
         r.where = ends.End(last);
         r.measured = Dist(r.where, ends.Start(first));
         return OnSurface(r, k);
@@ -188,20 +190,6 @@ PathCheckResult CheckSurface(const TrailPath& path, int k, double& area, bool& f
     if (r.element >= 0)
         r.element += first;
     return OnSurface(r, k);
-}
-
-CString Millimetres(double v)
-{
-    CString s;
-    s.Format(u"%.4fmm", v);
-    return s;
-}
-
-CString At(const x_Vector& p)
-{
-    CString s;
-    s.Format(u"在(%.3f,%.3f)", p.x, p.y);
-    return s;
 }
 
 bool Degenerate(const x_TrailData& e)
@@ -223,68 +211,25 @@ PathCheckResult CheckFinishedPath(const TrailPath& path)
     const int surfaces = path.lists[1].IsEmpty() ? 1 : 2;
     double area[2] = {0.0, 0.0};
     bool fullBefore = false;
-    for (int k = 0; k < surfaces; ++k) {
-        const PathCheckResult r = CheckSurface(path, k, area[k], fullBefore);
-        if (!r.Ok())
-            return r;
-    }
     PathCheckResult r;
-    if (surfaces == 2 && path.lists[0].GetSize() != path.lists[1].GetSize()) {
-        r.fault = kCheckCounts;
-        return r;
-    }
-    if (surfaces == 2 && path.params.closedCut != 0
+    for (int k = 0; k < surfaces && r.Ok(); ++k)
+        r = CheckSurface(path, k, area[k], fullBefore);
+    if (r.Ok() && surfaces == 2 && path.lists[0].GetSize() != path.lists[1].GetSize())
+        r = CountsDiffer(path.lists[0], path.lists[1]);
+    if (r.Ok() && surfaces == 2 && path.params.closedCut != 0
         && !((area[0] > 0.0 && area[1] > 0.0) || (area[0] < 0.0 && area[1] < 0.0))) {
         r.fault = kCheckOrientation;
         r.surface = 1;
     }
+    r.cutMode = path.params.cutMode;
     return r;
 }
 
-CString PathCheckHint(const PathCheckResult& r)
+PathCheckResult CountsDiffer(const x_TrailDataArray& lower, const x_TrailDataArray& upper)
 {
-    CString text(u"轨迹检查：");
-    if (r.pass > 0) {
-        CString pass;
-        pass.Format(u"第%d刀", r.pass);
-        text += pass;
-    }
-    if (r.fault != kCheckOrientation && r.fault != kCheckCounts)
-        text += r.surface == 1 ? u"上表面" : u"下表面";
-    switch (r.fault) {
-    case kCheckOk:
-        break;
-    case kCheckEmpty:
-        text += u"没有轨迹段";
-        break;
-    case kCheckJointOpen: {
-        CString s;
-        s.Format(u"第%d段与前一段不相连，相差", r.element + 1);
-        text += s + Millimetres(r.measured);
-        break;
-    }
-    case kCheckClosingOpen:
-        text += CString(u"轮廓没有闭合，相差") + Millimetres(r.measured);
-        break;
-    case kCheckCrossing:
-        text += u"轨迹自相交";
-        break;
-    case kCheckOrientation:
-        text += u"上下表面方向相反";
-        break;
-    case kCheckTooNear:
-        text += At(r.where) + u"离图形" + Millimetres(r.measured) + u"，小于补偿" + Millimetres(r.intended)
-                + u"，会切入工件";
-        break;
-    case kCheckTooFar:
-        text += At(r.where) + u"离图形" + Millimetres(r.measured) + u"，大于补偿" + Millimetres(r.intended);
-        break;
-    case kCheckUncovered:
-        text += CString(u"在图形") + At(r.where).Mid(1) + u"处没有补偿轨迹，轮廓缺失";
-        break;
-    case kCheckCounts:
-        text += u"上下表面段数不同";
-        break;
-    }
-    return text;
+    PathCheckResult r;
+    r.fault = kCheckCounts;
+    r.counts[0] = lower.GetSize();
+    r.counts[1] = upper.GetSize();
+    return r;
 }

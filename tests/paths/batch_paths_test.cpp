@@ -239,9 +239,38 @@ TEST_F(BatchPaths, RefusedFigureGivesAHintAndTheRunGoesOn)
     EXPECT_TRUE(Printed(u"轨迹生成->操作完成"));
 }
 
+// Straight then taper through a hole 1 mm wide with 2 degrees over 20 mm
+// and an added offset of 0.01 on the first path: neither path fits, and
+// each is named with its distance in the parts that were set (the straight
+// path carries the taper term: 0.12 + 0.6984 + 0.01 = 0.8284 from the
+// bottom wall, 0.1716 from the top one).
+TEST_F(BatchPaths, RefusedPairNamesEachDistanceInItsParts)
+{
+    MachiningSettings& m = g_MachiningSettings;
+    m.batchMode = 2;
+    m.taperAngle = 2.0;
+    m.thickness = 20.0;
+    m.compensation = 0.12;
+    m.batchOffset1 = 0.01;
+    m.batchOffset2 = 0.0;
+    Line(0, 0, 5, 0);
+    Line(5, 0, 5, 1);
+    Line(5, 1, 0, 1);
+    Line(0, 1, 0, 0);
+    Line(2.5, 0.5, 2.5, 0);
+    SelectAll();
+    RunBatch(0);
+    EXPECT_TRUE(Paths().empty());
+    EXPECT_TRUE(Printed(u"*图形1未生成，轨迹检查：下表面在(3.336,0.828)离图形0.1716mm，"
+                        u"小于补偿0.12+锥度0.6984+加偏移0.01mm，会切入工件；"
+                        u"请减小锥度或工件厚度、减小补偿、减小加偏移，或加宽该处的槽或孔"));
+    EXPECT_TRUE(Printed(u"*图形1未生成，轨迹检查：上表面在(3.341,0.818)离图形0.1816mm，"
+                        u"小于补偿0.12+锥度0.6984mm，会切入工件；请减小锥度或工件厚度、减小补偿，或加宽该处的槽或孔"));
+}
+
 // A figure the engine itself cannot offset (a notch 0.1 mm wide in an
-// outline cut outside at 0.1: the notch's edges meet nowhere) is named
-// too; the run goes on with the next figure.
+// outline cut outside at 0.1: the offset of its edges crosses at its
+// mouth) is named with where and why; the run goes on with the next figure.
 TEST_F(BatchPaths, FigureTheOffsetRefusesIsNamed)
 {
     g_MachiningSettings.compensation = 0.1;
@@ -259,7 +288,7 @@ TEST_F(BatchPaths, FigureTheOffsetRefusesIsNamed)
     SelectAll();
     RunBatch(1);
     EXPECT_EQ(Paths().size(), 1u);
-    EXPECT_EQ(FigureLines(u"未生成，请检查参数或实线"), 1);
+    EXPECT_TRUE(Printed(u"*图形1未生成，轨迹检查：下表面在(4.950,6.100)轨迹自相交；请减小补偿，或加宽该处的槽或孔"));
     EXPECT_TRUE(Printed(u"轨迹生成->操作完成"));
 }
 

@@ -10,6 +10,7 @@
 
 #include "geometry/CUnit.h"
 #include "geometry/CUnitDocument.h"
+#include "paths/path_refusal_text.h"
 #include "tests/paths/offset_reference.h"
 #include "wirepath/PathSettings.h"
 #include "wirepath/TrailPath.h"

@@ -1,5 +1,6 @@
 #include "tests/paths/path_view_fixture.h"
 
+#include "paths/path_refusal_text.h"
 #include "wirepath/multi_pass.h"
 
 namespace {

@@ -1,9 +1,10 @@
-// Paths the check refuses, through the dialogue: the failure line and what
-// failed, and nothing added to the drawing.
+// Paths the engine refuses, through the dialogue: the failure line and
+// what failed, where, and what to change, and nothing added to the drawing.
 
 #include "tests/paths/path_view_fixture.h"
 
 #include "geometry/CArc.h"
+#include "geometry/CCir.h"
 
 namespace {
 
@@ -24,6 +25,31 @@ protected:
                 return true;
         return false;
     }
+    // The last two lines printed (the refusal and its hint), as UTF-8 for
+    // a readable failure.
+    std::vector<std::string> LastTwo() const
+    {
+        const std::vector<CString> out = drv->Output();
+        std::vector<std::string> last;
+        for (size_t i = out.size() >= 2 ? out.size() - 2 : 0; i < out.size(); ++i)
+            last.push_back(out[i].ToUtf8());
+        return last;
+    }
+    // Threading point at the centre of a circle of radius r, the lead-in
+    // on its right, cut counter-clockwise, compensation inside.
+    void CutCircleHole(double r)
+    {
+        AddUnit(NewCircle(x_Vector(0, 0), r));
+        drv->Start(kCmdPath);
+        Click({0, 0});
+        Click({r, 0});
+        ClickPixel(MarkerHead(MarkerAt(0.5 * kPi)));
+        ClickPixel(MarkerHead(MarkerAt(kPi)));
+    }
+    static std::vector<std::string> Lines(const char16_t* a, const char16_t* b)
+    {
+        return {CString(a).ToUtf8(), CString(b).ToUtf8()};
+    }
 };
 
 } // namespace
@@ -42,8 +68,11 @@ TEST_F(PathRefusal, ImpossibleTaperEndsTheCommandWithItsReason)
     ClickPixel(MarkerHead(MarkerAt(0.0)));
     ClickPixel(MarkerHead(MarkerAt(0.5 * kPi)));   // the hole's side, left of +x
     EXPECT_TRUE(Paths().empty());
-    EXPECT_TRUE(Printed(u"#生成失败！请检查参数或实线；  code：-2"));
-    EXPECT_TRUE(PrintedStarting(u"*轨迹检查：上表面"));
+    // The upper contour lies 0.1 + tan(2°) × 20 = 0.7984 above the bottom
+    // wall, 0.2016 below the top one.
+    EXPECT_EQ(LastTwo(), Lines(u"#生成失败！请检查参数或实线；  code：-2",
+                               u"*轨迹检查：上表面在(3.750,0.298)离图形0.2016mm，小于补偿0.1+锥度0.6984mm，会切入工件；"
+                               u"请减小锥度或工件厚度、减小补偿，或加宽该处的槽或孔"));
     EXPECT_FALSE(Printed(u"轨迹生成->操作完成"));
     EXPECT_EQ(drv->Command(), 0);
     EXPECT_EQ(drv->view->m_path.trail, nullptr);
@@ -57,4 +86,53 @@ TEST_F(PathRefusal, ImpossibleTaperEndsTheCommandWithItsReason)
     ClickPixel(MarkerHead(MarkerAt(0.5 * kPi)));
     ASSERT_EQ(Paths().size(), 1u);
     EXPECT_TRUE(Printed(u"轨迹生成->操作完成"));
+}
+
+// A taper of 3 degrees over 20 mm takes 1.0482 off each side of a hole of
+// radius 1: the upper surface has no contour. The refusal used to say
+// nothing but its code.
+TEST_F(PathRefusal, TaperThatClosesASmallHoleSaysWhichDistance)
+{
+    g_CutMode = 1;
+    g_MachiningSettings.taperAngle = 3.0;
+    CutCircleHole(1.0);
+    EXPECT_TRUE(Paths().empty());
+    EXPECT_EQ(LastTwo(), Lines(u"#生成失败！请检查参数或实线；  code：-2",
+                               u"*轨迹检查：上表面按补偿0.1+锥度1.0482mm偏移失败；请减小锥度或工件厚度、减小补偿，或加大图形"));
+    EXPECT_EQ(drv->Command(), 0);
+}
+
+// A bow tie drawn with four lines: the place where the drawing crosses
+// itself, and that the drawing is what to mend.
+TEST_F(PathRefusal, DrawingThatCrossesItselfIsNamedWhereItCrosses)
+{
+    AddUnit(new CLine(0, 0, 10, 10));
+    AddUnit(new CLine(10, 10, 10, 0));
+    AddUnit(new CLine(10, 0, 0, 10));
+    AddUnit(new CLine(0, 10, 0, 0));
+    drv->Start(kCmdPath);
+    Click({-5, 5});
+    Click({0, 5});
+    ClickPixel(MarkerHead(MarkerAt(1.5 * kPi)));    // down the left edge
+    ClickPixel(MarkerHead(MarkerAt(kPi)));          // outside
+    EXPECT_TRUE(Paths().empty());
+    EXPECT_EQ(LastTwo(), Lines(u"#生成失败！请检查参数或实线；  code：-2",
+                               u"*轨迹检查：下表面在(5.000,5.000)图形自相交；请修改图形，使轮廓不自相交"));
+}
+
+// Multi-pass: a first pass at 0.15 + 0.1 in a hole of radius 0.2 has no
+// contour; the line of the failed pass offset is followed by which pass
+// and which distance.
+TEST_F(PathRefusal, PassOffsetThatLeavesNothingNamesThePassAndItsAllowance)
+{
+    MachiningSettings& m = g_MachiningSettings;
+    m.multiPass = 1;
+    m.passCount = 2;
+    m.compensation = 0.15;
+    m.passCuts[0].allowance = 0.1;
+    m.passCuts[1].allowance = 0.0;
+    CutCircleHole(0.2);
+    EXPECT_TRUE(Paths().empty());
+    EXPECT_EQ(LastTwo(), Lines(u"#轨迹生成失败，请检查参数! code：-13",
+                               u"*轨迹检查：第1刀下表面按补偿0.15+余量0.1mm偏移失败；请减小补偿、减小余量，或加大图形"));
 }

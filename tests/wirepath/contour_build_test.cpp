@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "tests/wirepath/chain_fixture.h"
+#include "wirepath/path_check.h"
 #include "wirepath/path_codes.h"
 #include "wirepath/trail_metrics.h"
 #include "wirepath/trail_offset.h"
@@ -134,17 +135,21 @@ TEST_F(Contour, AnglesOfNinetyDegreesAreRefused)
     settings.cutMode = 1;
     settings.taperAngle = -90.0;
     EXPECT_EQ(Build(Request({10, -5}, {10, 0}, 1)), kPathAngleRefused);
+    EXPECT_EQ(path.check.fault, kCheckAngle);
+    EXPECT_EQ(path.check.measured, -90.0);
     settings.taperAngle = 89.0;
     settings.thickness = 0.01;
     EXPECT_EQ(Build(Request({10, -5}, {10, 0}, 1)), kPathOk);
     settings.cutMode = 4;
     settings.inclineX = 90.0;
     EXPECT_EQ(Build(Request({10, -5}, {10, 0}, 1)), kPathAngleRefused);
+    EXPECT_EQ(path.check.measured, 90.0);
     settings.inclineAsDistance = true;      // millimetres, not an angle
     EXPECT_EQ(Build(Request({10, -5}, {10, 0}, 1)), kPathOk);
     settings.cutMode = 3;
     doc.m_unitList[2]->taperAngle = 95.0;
     EXPECT_EQ(Build(Request({10, -5}, {10, 0}, 1)), kPathAngleRefused);
+    EXPECT_EQ(path.check.measured, 95.0);
 }
 
 TEST_F(Contour, InclineShiftsTheTaperContour)
@@ -220,6 +225,7 @@ TEST_F(Contour, NothingUsableIsRefused)
 {
     TakeLine(1, 1, 1.0005, 1);
     EXPECT_EQ(Build(Request({0, 0}, {1, 1}, 1)), kPathNoEntity);
+    EXPECT_EQ(path.check.fault, kCheckEmpty);
 }
 
 TEST_F(Contour, OffsetThroughANarrowNeckIsRefused)
@@ -228,7 +234,47 @@ TEST_F(Contour, OffsetThroughANarrowNeckIsRefused)
     TakeClosed({{5, 0}, {10, 0}, {10, 4.925}, {12, 4.925}, {12, 0}, {22, 0}, {22, 10}, {12, 10},
                 {12, 5.075}, {10, 5.075}, {10, 10}, {0, 10}, {0, 0}});
     EXPECT_EQ(Build(Request({5, 5}, {5, 0}, 2)), kPathSelfCrossing);
+    // The record: where the offset crosses, in the corridor or at its mouth
+    // (walls offset 0.1 inward), and at what distance.
+    const PathCheckResult& r = path.check;
+    EXPECT_EQ(r.fault, kCheckCrossing);
+    EXPECT_FALSE(r.drawingCrosses);
+    EXPECT_TRUE(r.placed);
+    EXPECT_TRUE(r.where.x >= 9.9 - 1e-9 && r.where.x <= 12.1 + 1e-9 && r.where.y > 4.9 && r.where.y < 5.1)
+        << r.where.x << "," << r.where.y;
+    EXPECT_EQ(r.due.compensation, 0.1);
     EXPECT_EQ(Build(Request({5, 5}, {5, 0}, 2, 0.05)), kPathOk);
+    EXPECT_TRUE(path.check.Ok());
+}
+
+// A contour drawn crossing itself: the record names the drawing's crossing.
+TEST_F(Contour, DrawingThatCrossesItselfIsRefusedWhereItCrosses)
+{
+    TakeClosed({{0, 5}, {0, 0}, {10, 10}, {10, 0}, {0, 10}});
+    EXPECT_EQ(Build(Request({-5, 5}, {0, 5}, 1)), kPathSelfCrossing);
+    EXPECT_EQ(path.check.fault, kCheckCrossing);
+    EXPECT_TRUE(path.check.drawingCrosses);
+    ASSERT_TRUE(path.check.placed);
+    ExpectPoint(path.check.where, 5, 5, 1e-9);
+}
+
+// A taper that closes a hole of radius 1: the upper offset leaves nothing.
+// The record holds the distance as its parts, the taper term tan(3°) × 20
+// worked by hand.
+TEST_F(Contour, TaperThatClosesASmallHoleNamesTheUpperSurfaceAndItsDistance)
+{
+    settings.cutMode = 1;
+    settings.taperAngle = 3.0;
+    settings.thickness = 20.0;
+    Take(NewCircle({0, 0}, 1));
+    EXPECT_EQ(Build(Request({0, 0}, {1, 0}, 2)), kPathBuildFailed);
+    const PathCheckResult& r = path.check;
+    EXPECT_EQ(r.fault, kCheckOffsetFailed);
+    EXPECT_EQ(r.surface, 1);
+    EXPECT_FALSE(r.placed);
+    EXPECT_NEAR(r.due.compensation, 0.1, 1e-12);
+    EXPECT_NEAR(r.due.taper, 1.0481556, 1e-7);
+    EXPECT_EQ(r.due.allowance, 0.0);
 }
 
 // A corner's fillet (radius 0.4) that the upper surface's larger offset

@@ -86,7 +86,12 @@ TEST_F(PathCheck, FaultsTellWhereAndHowFar)
     EXPECT_EQ(r.element, 2);
     EXPECT_NEAR(r.measured, 0.05, 1e-12);
     EXPECT_NEAR(r.intended, 0.1, 1e-12);
-    EXPECT_EQ(PathCheckHint(r), CString(u"轨迹检查：下表面在(10.000,10.050)离图形0.0500mm，小于补偿0.1000mm，会切入工件"));
+    EXPECT_TRUE(r.placed);
+    EXPECT_NEAR(r.where.x, 10.0, 1e-12);
+    EXPECT_NEAR(r.where.y, 10.05, 1e-12);
+    EXPECT_NEAR(r.due.compensation, 0.1, 1e-12);
+    EXPECT_EQ(r.due.allowance, 0.0);
+    EXPECT_EQ(r.due.taper, 0.0);
 }
 
 // An L with a concave corner at (10, 5), offset outward: the contour meets
@@ -225,7 +230,8 @@ TEST_F(PathCheck, FinishedPathIsTakenApartByItsLeadsAndItsReturn)
 
 // The crossing rule alone (no intent): elements that do not follow each
 // other may not meet, also a few elements apart within a long run, and a
-// long run of short elements that only advances passes.
+// long run of short elements that only advances passes. A crossing tells
+// where the two elements meet (worked by hand where `at` is valid).
 TEST_F(PathCheck, ElementsThatDoNotFollowEachOtherNeverMeet)
 {
     std::vector<x_Vector> straight;
@@ -244,24 +250,31 @@ TEST_F(PathCheck, ElementsThatDoNotFollowEachOtherNeverMeet)
     // A polygon whose 22nd vertex lies just beyond its 19th.
     std::vector<x_Vector> folded = polygon;
     folded[21] = folded[18] * 1.001;
+    const x_Vector unchecked(0, 0, 0);
     const struct {
         const char* name;
         std::vector<x_Vector> points;
         bool closed;
         PathFault fault;
+        x_Vector at;
     } kCases[] = {
-        {"40 short elements in a line", straight, false, kCheckOk},
-        {"64-gon", polygon, true, kCheckOk},
-        {"bow tie", {{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}}, true, kCheckCrossing},
-        {"hook down onto the run", hook, false, kCheckCrossing},
-        {"hook stopping short of the run", shortHook, false, kCheckOk},
-        {"polygon with a vertex beyond an earlier one", folded, true, kCheckCrossing},
+        {"40 short elements in a line", straight, false, kCheckOk, unchecked},
+        {"64-gon", polygon, true, kCheckOk, unchecked},
+        {"bow tie", {{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}}, true, kCheckCrossing, {5, 5}},
+        {"hook down onto the run", hook, false, kCheckCrossing, {1.5, 0}},
+        {"hook stopping short of the run", shortHook, false, kCheckOk, unchecked},
+        {"polygon with a vertex beyond an earlier one", folded, true, kCheckCrossing, unchecked},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         const x_TrailDataArray list = Chain(c.points);
-        EXPECT_EQ(CheckContour(list.GetData(), list.GetSize(), list.GetSize(), list, SurfaceIntent(), c.closed).fault,
-                  c.fault);
+        const PathCheckResult r =
+            CheckContour(list.GetData(), list.GetSize(), list.GetSize(), list, SurfaceIntent(), c.closed);
+        EXPECT_EQ(r.fault, c.fault);
+        EXPECT_EQ(CheckCrossing(list, c.closed).fault, c.fault);
+        EXPECT_EQ(r.placed, c.fault != kCheckOk);
+        if (c.at.valid)
+            ExpectPoint(r.where, c.at.x, c.at.y, 1e-12);
     }
 }
 

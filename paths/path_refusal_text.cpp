@@ -1,0 +1,216 @@
+#include "paths/path_refusal_text.h"
+
+#include <vector>
+
+#include "geometry/text_utils.h"
+#include "wirepath/multi_pass.h"
+#include "wirepath/path_check.h"
+
+namespace {
+
+// The distance as the user set it: the batch's additions taken back out of
+// the compensation the builder saw.
+struct Parts {
+    double compensation = 0.0;
+    double allowance = 0.0;
+    double taper = 0.0;
+    double added = 0.0;
+    bool taperUnknown = false;          // a variable taper with no element named
+
+    double Sum() const { return compensation + allowance + taper + added; }
+};
+
+Parts PartsOf(const PathCheckResult& r, const CompensationMade& made)
+{
+    Parts p;
+    p.compensation = r.due.compensation - made.taper - made.added;
+    p.allowance = r.due.allowance;
+    p.taper = r.due.taper + made.taper;
+    p.added = made.added;
+    p.taperUnknown = r.due.taperPerElement && r.due.taper == 0.0;
+    return p;
+}
+
+CString Millimetres(double v)
+{
+    CString s;
+    s.Format(u"%.4fmm", v);
+    return s;
+}
+
+CString At(const x_Vector& p)
+{
+    CString s;
+    s.Format(u"(%.3f,%.3f)", p.x, p.y);
+    return s;
+}
+
+// "+锥度0.6984", "-锥度0.6984"; the first part without its "+".
+void AppendPart(CString& text, const char16_t* name, double v)
+{
+    if (v < 0.0)
+        text += u"-";
+    else if (!text.IsEmpty())
+        text += u"+";
+    text += name;
+    text += FormatNumber4(v < 0.0 ? -v : v);
+}
+
+// "补偿0.12+锥度0.6984mm"; a variable taper whose element is not known
+// gives "补偿0.1mm+各段锥度".
+CString InParts(const Parts& p)
+{
+    CString text;
+    const bool others = p.allowance != 0.0 || p.taper != 0.0 || p.added != 0.0;
+    if (p.compensation != 0.0 || !others)
+        AppendPart(text, u"补偿", p.compensation);
+    if (p.allowance != 0.0)
+        AppendPart(text, u"余量", p.allowance);
+    if (p.taper != 0.0)
+        AppendPart(text, u"锥度", p.taper);
+    if (p.added != 0.0)
+        AppendPart(text, u"加偏移", p.added);
+    text += u"mm";
+    if (p.taperUnknown)
+        text += u"+各段锥度";
+    return text;
+}
+
+// What brings the distance down: each part that adds to it (the taper's
+// when it is not known), or a wider slot there, a larger figure.
+CString SmallerDistance(const Parts& p, bool placed)
+{
+    const double sign = p.Sum() < 0.0 ? -1.0 : 1.0;
+    std::vector<const char16_t*> steps;
+    if (p.taperUnknown || p.taper * sign > 0.0)
+        steps.push_back(u"减小锥度或工件厚度");
+    if (p.compensation * sign > 0.0)
+        steps.push_back(u"减小补偿");
+    if (p.allowance * sign > 0.0)
+        steps.push_back(u"减小余量");
+    if (p.added * sign > 0.0)
+        steps.push_back(u"减小加偏移");
+    CString text(u"请");
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (i > 0)
+            text += u"、";
+        text += steps[i];
+    }
+    if (!steps.empty())
+        text += u"，或";
+    return text + (placed ? u"加宽该处的槽或孔" : u"加大图形");
+}
+
+CString Counts(const PathCheckResult& r)
+{
+    CString text(u"上下表面段数不同");
+    if (r.counts[0] > 0 || r.counts[1] > 0)
+        text.AppendFormat(u"（下表面%d段，上表面%d段）", r.counts[0], r.counts[1]);
+    return text + u"，无法逐段对应";
+}
+
+// What failed and where, then what to change.
+void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& remedy)
+{
+    const CString at = r.placed ? CString(u"在") + At(r.where) : CString();
+    switch (r.fault) {
+    case kCheckOk:
+        break;
+    case kCheckEmpty:
+        what = u"没有轨迹段";
+        remedy = u"请检查所选实线";
+        break;
+    case kCheckJointOpen:
+        what.Format(u"第%d段与前一段不相连，相差", r.element + 1);
+        what = at + what + Millimetres(r.measured);
+        remedy = u"请检查该处实线是否首尾相接";
+        break;
+    case kCheckClosingOpen:
+        what = at + u"轮廓没有闭合，相差" + Millimetres(r.measured);
+        remedy = u"请检查该处实线是否首尾相接";
+        break;
+    case kCheckCrossing:
+        what = at + (r.drawingCrosses ? u"图形自相交" : u"轨迹自相交");
+        remedy = r.drawingCrosses || p.Sum() == 0.0 ? CString(u"请修改图形，使轮廓不自相交")
+                                                    : SmallerDistance(p, r.placed);
+        break;
+    case kCheckOrientation:
+        what = u"上下表面方向相反";
+        remedy = r.cutMode == 2 ? u"请按同一方向选择上下两个图形" : u"请减小锥度或工件厚度";
+        break;
+    case kCheckTooNear:
+        what = at + u"离图形" + Millimetres(r.measured) + u"，小于" + InParts(p) + u"，会切入工件";
+        remedy = SmallerDistance(p, r.placed);
+        break;
+    case kCheckTooFar:
+        what = at + u"离图形" + Millimetres(r.measured) + u"，大于" + InParts(p);
+        remedy = u"请修改该处图形（删去过短的线段或倒圆角）";
+        break;
+    case kCheckUncovered:
+        what = CString(u"在图形") + At(r.where) + u"处没有" + InParts(p) + u"的轨迹，轮廓缺失";
+        remedy = SmallerDistance(p, r.placed);
+        break;
+    case kCheckCounts:
+        what = Counts(r);
+        remedy = r.cutMode == 2 ? u"请把上下两个图形画成相同的段数" : u"请减小锥度或工件厚度，或删去图形中过短的线段";
+        break;
+    case kCheckOffsetFailed:
+        what = CString(u"按") + InParts(p) + u"偏移失败";
+        remedy = SmallerDistance(p, false);
+        break;
+    case kCheckAngle:
+        what = CString(u"角度") + FormatNumber4(r.measured) + u"°超出范围";
+        remedy = u"锥度角和倾斜角须在-90°与90°之间";
+        break;
+    }
+}
+
+bool NamesSurface(PathFault f)
+{
+    return f != kCheckOrientation && f != kCheckCounts && f != kCheckAngle;
+}
+
+} // namespace
+
+CString DistanceInParts(const PathCheckResult& r, const CompensationMade& made)
+{
+    return InParts(PartsOf(r, made));
+}
+
+CString PathCheckHint(const PathCheckResult& r, const CompensationMade& made)
+{
+    CString text(u"轨迹检查：");
+    if (r.pass > 0)
+        text.AppendFormat(u"第%d刀", r.pass);
+    if (NamesSurface(r.fault))
+        text += r.surface == 1 ? u"上表面" : u"下表面";
+    CString what, remedy;
+    Describe(r, PartsOf(r, made), what, remedy);
+    text += what;
+    if (!remedy.IsEmpty())
+        text += CString(u"；") + remedy;
+    return text;
+}
+
+CString PassFailureText(int code)
+{
+    CString text;
+    switch (code) {
+    case kPassDieTooWide:
+    case kPassDieSplit:
+        text.Format(u"#轨迹生成失败，模台宽度过大! code：%d", code);
+        break;
+    case kPassToolChange:
+        text.Format(u"#轨迹生成失败，模台前换刀参数错误! code：%d", code);
+        break;
+    case kPassStepOffset:
+    case kPassOverCutOffset:
+    case kPassListsDiffer:
+        text.Format(u"#轨迹生成失败，请检查参数 code：%d", code);
+        break;
+    default:
+        text.Format(u"#轨迹生成失败，请检查参数! code：%d", code);
+        break;
+    }
+    return text;
+}

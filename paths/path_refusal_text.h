@@ -1,0 +1,25 @@
+#pragma once
+
+// The words of a path refusal: the engine returns what failed and where (a
+// PathCheckResult); these texts tell the user, with the distance in the
+// parts they set and what would let the path be built. Interactive, batch,
+// two-profile and multi-pass runs all word their refusals here.
+
+#include "platform/core/CString.h"
+
+struct PathCheckResult;
+
+// What the caller added to the compensation it handed to the builder: the
+// straight path of a batch pair carries the taper term of its partner and
+// the figure's added offset (加偏移).
+struct CompensationMade {
+    double taper = 0.0;
+    double added = 0.0;
+};
+
+// The line under a refusal, without the "*" in front ("轨迹检查：...").
+CString PathCheckHint(const PathCheckResult& r, const CompensationMade& made = {});
+// The distance as its parts: "补偿0.12+锥度0.6984mm".
+CString DistanceInParts(const PathCheckResult& r, const CompensationMade& made = {});
+// The output line of a failed multi-pass finishing.
+CString PassFailureText(int code);

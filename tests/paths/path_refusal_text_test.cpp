@@ -1,0 +1,120 @@
+// The words of path refusals, from records made by hand: the distance in
+// the parts the user set, the place, and what would let the path be built.
+
+#include <gtest/gtest.h>
+
+#include "paths/path_refusal_text.h"
+#include "wirepath/path_check.h"
+
+namespace {
+
+PathCheckResult Record(PathFault fault, int surface = 0)
+{
+    PathCheckResult r;
+    r.fault = fault;
+    r.surface = surface;
+    return r;
+}
+
+PathCheckResult At(PathCheckResult r, double x, double y)
+{
+    r.placed = true;
+    r.where = x_Vector(x, y);
+    return r;
+}
+
+PathCheckResult Due(PathCheckResult r, double compensation, double allowance, double taper, bool perElement = false)
+{
+    r.due.compensation = compensation;
+    r.due.allowance = allowance;
+    r.due.taper = taper;
+    r.due.taperPerElement = perElement;
+    return r;
+}
+
+PathCheckResult Measured(PathCheckResult r, double measured)
+{
+    r.measured = measured;
+    return r;
+}
+
+} // namespace
+
+TEST(PathRefusalText, LinesBuiltFromTheRecord)
+{
+    PathCheckResult pass2 = Measured(At(Due(Record(kCheckTooNear), 0.45, 0.02, 0.0), 3.475, 0.55), 0.45);
+    pass2.pass = 2;
+    PathCheckResult joint = Measured(At(Record(kCheckJointOpen), 1.0, 2.0), 0.0005);
+    joint.element = 2;
+    PathCheckResult drawn = At(Record(kCheckCrossing), 5.0, 5.0);
+    drawn.drawingCrosses = true;
+    PathCheckResult counts = Record(kCheckCounts);
+    counts.counts[0] = 12;
+    counts.counts[1] = 11;
+    counts.cutMode = 1;
+    PathCheckResult profileCounts = counts;
+    profileCounts.cutMode = 2;
+    PathCheckResult angle = Record(kCheckAngle);
+    angle.measured = 95.0;
+    PathCheckResult profileOrientation = Record(kCheckOrientation, 1);
+    profileOrientation.cutMode = 2;
+    const CompensationMade none;
+    const struct {
+        const char* name;
+        PathCheckResult r;
+        CompensationMade made;
+        const char16_t* line;
+    } kCases[] = {
+        {"slot narrower than twice the compensation",
+         Measured(At(Due(Record(kCheckTooNear), 0.6, 0, 0), 3.75, 0.1), 0.4), none,
+         u"轨迹检查：下表面在(3.750,0.100)离图形0.4000mm，小于补偿0.6mm，会切入工件；请减小补偿，或加宽该处的槽或孔"},
+        {"taper term as its own part",
+         Measured(At(Due(Record(kCheckTooNear, 1), 0.12, 0, 0.6984), 3.75, 0.318), 0.1816), none,
+         u"轨迹检查：上表面在(3.750,0.318)离图形0.1816mm，小于补偿0.12+锥度0.6984mm，会切入工件；"
+         u"请减小锥度或工件厚度、减小补偿，或加宽该处的槽或孔"},
+        {"batch pair: the straight path's taper and added offset taken out of its compensation",
+         Measured(At(Due(Record(kCheckTooNear), 0.8284, 0, 0), 3.336, 0.828), 0.1716), {0.6984, 0.01},
+         u"轨迹检查：下表面在(3.336,0.828)离图形0.1716mm，小于补偿0.12+锥度0.6984+加偏移0.01mm，会切入工件；"
+         u"请减小锥度或工件厚度、减小补偿、减小加偏移，或加宽该处的槽或孔"},
+        {"pass 2 with its allowance", pass2, none,
+         u"轨迹检查：第2刀下表面在(3.475,0.550)离图形0.4500mm，小于补偿0.45+余量0.02mm，会切入工件；"
+         u"请减小补偿、减小余量，或加宽该处的槽或孔"},
+        {"contour missing beside a narrow stretch",
+         At(Due(Record(kCheckUncovered, 1), 0.1, 0, 1.0482), 2.5, -0.5), none,
+         u"轨迹检查：上表面在图形(2.500,-0.500)处没有补偿0.1+锥度1.0482mm的轨迹，轮廓缺失；"
+         u"请减小锥度或工件厚度、减小补偿，或加宽该处的槽或孔"},
+        {"too far at a corner", Measured(At(Due(Record(kCheckTooFar), 0.1, 0, 0), 20.3, 10.3), 0.4243), none,
+         u"轨迹检查：下表面在(20.300,10.300)离图形0.4243mm，大于补偿0.1mm；请修改该处图形（删去过短的线段或倒圆角）"},
+        {"taper closes a hole: no place", Due(Record(kCheckOffsetFailed, 1), 0.1, 0, 1.0482), none,
+         u"轨迹检查：上表面按补偿0.1+锥度1.0482mm偏移失败；请减小锥度或工件厚度、减小补偿，或加大图形"},
+        {"outline whose upper surface lies inside by the taper: only the taper adds",
+         Due(Record(kCheckOffsetFailed, 1), 0.1, 0, -1.0482), none,
+         u"轨迹检查：上表面按补偿0.1-锥度1.0482mm偏移失败；请减小锥度或工件厚度，或加大图形"},
+        {"variable taper, no element named", Due(Record(kCheckOffsetFailed, 1), 0.1, 0, 0, true), none,
+         u"轨迹检查：上表面按补偿0.1mm+各段锥度偏移失败；请减小锥度或工件厚度、减小补偿，或加大图形"},
+        {"no compensation, taper alone", Due(Record(kCheckOffsetFailed, 1), 0, 0, 0.3491), none,
+         u"轨迹检查：上表面按锥度0.3491mm偏移失败；请减小锥度或工件厚度，或加大图形"},
+        {"offset crossing at a neck", At(Due(Record(kCheckCrossing), 0.1, 0, 0), 9.9, 4.975), none,
+         u"轨迹检查：下表面在(9.900,4.975)轨迹自相交；请减小补偿，或加宽该处的槽或孔"},
+        {"drawing crossing itself", drawn, none, u"轨迹检查：下表面在(5.000,5.000)图形自相交；请修改图形，使轮廓不自相交"},
+        {"joint open, with its place", joint, none,
+         u"轨迹检查：下表面在(1.000,2.000)第3段与前一段不相连，相差0.0005mm；请检查该处实线是否首尾相接"},
+        {"contour not closed", Measured(At(Record(kCheckClosingOpen), 9.9994, -0.1), 0.0005), none,
+         u"轨迹检查：下表面在(9.999,-0.100)轮廓没有闭合，相差0.0005mm；请检查该处实线是否首尾相接"},
+        {"counts differ under a taper", counts, none,
+         u"轨迹检查：上下表面段数不同（下表面12段，上表面11段），无法逐段对应；请减小锥度或工件厚度，或删去图形中过短的线段"},
+        {"counts differ between two profiles", profileCounts, none,
+         u"轨迹检查：上下表面段数不同（下表面12段，上表面11段），无法逐段对应；请把上下两个图形画成相同的段数"},
+        {"taper turns the upper surface round", Record(kCheckOrientation, 1), none,
+         u"轨迹检查：上下表面方向相反；请减小锥度或工件厚度"},
+        {"two profiles picked in opposite directions", profileOrientation, none,
+         u"轨迹检查：上下表面方向相反；请按同一方向选择上下两个图形"},
+        {"no element", Record(kCheckEmpty), none, u"轨迹检查：下表面没有轨迹段；请检查所选实线"},
+        {"angle of 90 degrees or more", angle, none,
+         u"轨迹检查：角度95.0°超出范围；锥度角和倾斜角须在-90°与90°之间"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PathCheckHint(c.r, c.made).ToUtf8(), CString(c.line).ToUtf8());
+    }
+}
