@@ -108,11 +108,13 @@ CTrail* BuildOnePath(BatchRun& run, int side, double comp, const CompensationMad
     v.m_path.compensationTaper = v.m_path.compensationAdded = 0.0;
     if (!built) {
         // Every figure left without its path is named, with what failed
-        // when the check refused it.
-        CString hint;
-        hint.Format(u"*图形%d未生成，", run.figures);
-        hint += v.m_path.checkRefusal.IsEmpty() ? CString(u"请检查参数或实线") : v.m_path.checkRefusal;
-        v.Later([hint](CZorvaView& w) { w.PrintLine(hint); });
+        // and what to change when the engine said.
+        CString head;
+        head.Format(u"图形%d未生成，", run.figures);
+        RefusalWords words{v.m_path.checkRefusal, v.m_path.checkRemedy};
+        if (words.what.IsEmpty())
+            words.what = u"请检查参数或实线";
+        v.Later([head, words](CZorvaView& w) { PrintHints(w, head, words); });
         return nullptr;
     }
     ++run.built;

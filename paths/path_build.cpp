@@ -134,19 +134,27 @@ bool FinishSinglePass(CZorvaView& v, CTrail& trail, const PathSettings& s, bool 
 void RefusePath(CZorvaView& v, const CString& failure, const PathCheckResult& r, bool batch, bool endCommand)
 {
     PathPick& pick = v.m_path;
-    pick.checkRefusal = r.Ok() ? CString() : PathCheckHint(r, MadeOf(pick));
+    const RefusalWords words = r.Ok() ? RefusalWords() : WordRefusal(r, MadeOf(pick));
+    pick.checkRefusal = words.what;
+    pick.checkRemedy = words.remedy;
     delete static_cast<CTrail*>(pick.trail);
     pick.trail = nullptr;
     if (batch || g_curCommand == 0)
         return;
-    const CString hint = pick.checkRefusal;
-    v.Later([failure, hint, endCommand](CZorvaView& w) {
+    v.Later([failure, words, endCommand](CZorvaView& w) {
         if (endCommand)
             w.SetCommand(0);
         w.PrintLine(failure);
-        if (!hint.IsEmpty())
-            w.PrintLine(CString(u"*") + hint);
+        PrintHints(w, CString(), words);
     });
+}
+
+void PrintHints(CZorvaView& v, const CString& head, const RefusalWords& words)
+{
+    if (!words.what.IsEmpty())
+        v.PrintLine(CString(u"*") + head + words.what);
+    if (!words.remedy.IsEmpty())
+        v.PrintLine(CString(u"*") + words.remedy);
 }
 
 void RefuseCheckedPath(CZorvaView& v, const PathCheckResult& r, bool batch, bool endCommand)
@@ -189,7 +197,7 @@ bool BuildTrail(CZorvaView& v, bool batch, int contour, double compensation)
             u->chainScratchA = u->chainScratchB = 0;
     g_pDoc->m_tempList.RemoveAll();
     pick.buildCompensation = compensation;
-    pick.checkRefusal = CString();
+    pick.checkRefusal = pick.checkRemedy = CString();
     pick.cornerClearFailed = 0;
     PathSettings s = PathSettingsFrom(g_MachiningSettings, g_CutParams, g_CutMode);
     s.wearCorrection = g_WearCorrectionMode != 0;

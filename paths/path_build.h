@@ -9,6 +9,7 @@ class CString;
 class CUnit;
 class CZorvaView;
 struct PathCheckResult;
+struct RefusalWords;
 
 // contour: 0 first (lower), 1 second (upper, two-profile paths);
 // batch: no messages and no command state. True when built.
@@ -20,7 +21,10 @@ bool BuildTwoProfileTrail(CZorvaView& view);
 // printed (the command ends with endCommand); the batch reads the hint
 // from the pick.
 void RefusePath(CZorvaView& view, const CString& failure, const PathCheckResult& r, bool batch, bool endCommand);
-// The same with "#生成失败！请检查参数或实线；  code：-2".
+// The hint lines of a refusal: "*" + head + what failed, "*" + what to
+// change (GUI thread).
+void PrintHints(CZorvaView& view, const CString& head, const RefusalWords& words);
+// RefusePath with "#生成失败！请检查参数或实线；  code：-2".
 void RefuseCheckedPath(CZorvaView& view, const PathCheckResult& r, bool batch, bool endCommand);
 // Interactive runs queue the hint that the path was kept without its
 // corner clearing (batch runs give it with the figure's number).

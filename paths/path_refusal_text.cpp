@@ -177,19 +177,24 @@ CString DistanceInParts(const PathCheckResult& r, const CompensationMade& made)
     return InParts(PartsOf(r, made));
 }
 
+RefusalWords WordRefusal(const PathCheckResult& r, const CompensationMade& made)
+{
+    RefusalWords words;
+    words.what = u"轨迹检查：";
+    if (r.pass > 0)
+        words.what.AppendFormat(u"第%d刀", r.pass);
+    if (NamesSurface(r.fault))
+        words.what += r.surface == 1 ? u"上表面" : u"下表面";
+    CString what;
+    Describe(r, PartsOf(r, made), what, words.remedy);
+    words.what += what;
+    return words;
+}
+
 CString PathCheckHint(const PathCheckResult& r, const CompensationMade& made)
 {
-    CString text(u"轨迹检查：");
-    if (r.pass > 0)
-        text.AppendFormat(u"第%d刀", r.pass);
-    if (NamesSurface(r.fault))
-        text += r.surface == 1 ? u"上表面" : u"下表面";
-    CString what, remedy;
-    Describe(r, PartsOf(r, made), what, remedy);
-    text += what;
-    if (!remedy.IsEmpty())
-        text += CString(u"；") + remedy;
-    return text;
+    const RefusalWords words = WordRefusal(r, made);
+    return words.remedy.IsEmpty() ? words.what : words.what + u"；" + words.remedy;
 }
 
 CString PassFailureText(int code)

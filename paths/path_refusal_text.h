@@ -17,7 +17,15 @@ struct CompensationMade {
     double added = 0.0;
 };
 
-// The line under a refusal, without the "*" in front ("轨迹检查：...").
+// The two hints under a refusal, without the "*" in front: what failed
+// and where ("轨迹检查：..."), and what would let the path be built
+// ("请...").
+struct RefusalWords {
+    CString what;
+    CString remedy;
+};
+RefusalWords WordRefusal(const PathCheckResult& r, const CompensationMade& made = {});
+// Both in one line, joined by "；".
 CString PathCheckHint(const PathCheckResult& r, const CompensationMade& made = {});
 // The distance as its parts: "补偿0.12+锥度0.6984mm".
 CString DistanceInParts(const PathCheckResult& r, const CompensationMade& made = {});

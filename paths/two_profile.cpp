@@ -39,11 +39,10 @@ void FailWith(CZorvaView& v, int code, bool freePath, const PathCheckResult& why
     }
     CString text;
     text.Format(u"#轨迹生成失败，请检查参数! code：%d", code);
-    const CString hint = why.Ok() ? CString() : CString(u"*") + PathCheckHint(why);
-    v.Later([text, hint](CZorvaView& w) {
+    const RefusalWords words = why.Ok() ? RefusalWords() : WordRefusal(why);
+    v.Later([text, words](CZorvaView& w) {
         w.PrintLine(text);
-        if (!hint.IsEmpty())
-            w.PrintLine(hint);
+        PrintHints(w, CString(), words);
         w.SetCommand(0);
     });
 }

@@ -50,6 +50,9 @@ struct PathPick {
     double compensationTaper = 0.0;
     double compensationAdded = 0.0;
     std::uint8_t cornerClearFailed = 0;   // the last build kept its corners
-    CString checkRefusal;               // what the path check found; empty when it passed
+    // What the engine found of the last build refused, and what to change;
+    // empty when it was built or the engine said nothing.
+    CString checkRefusal;
+    CString checkRemedy;
     CArray<x_LineData> leadPreviewLines;    // finished contours of a two-profile path
 };

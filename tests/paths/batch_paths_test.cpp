@@ -38,6 +38,15 @@ protected:
         Line(x, y + 6, x, y);
         Line(x + 5, y - 3, x + 5, y);
     }
+    // A hole 5 x 1 with a lead line from its middle down to its bottom edge.
+    void NarrowHole()
+    {
+        Line(0, 0, 5, 0);
+        Line(5, 0, 5, 1);
+        Line(5, 1, 0, 1);
+        Line(0, 1, 0, 0);
+        Line(2.5, 0.5, 2.5, 0);
+    }
     // 20 figures in 4 rows of 5, then a row of 5 circles of radius 2.
     void Plate()
     {
@@ -226,11 +235,7 @@ TEST_F(BatchPaths, RefusedFigureGivesAHintAndTheRunGoesOn)
     m.batchMode = 1;
     m.taperAngle = 2.0;
     m.thickness = 20.0;
-    Line(0, 0, 5, 0);
-    Line(5, 0, 5, 1);
-    Line(5, 1, 0, 1);
-    Line(0, 1, 0, 0);
-    Line(2.5, 0.5, 2.5, 0);
+    NarrowHole();
     Figure(30, 0);
     SelectAll();
     RunBatch(0);
@@ -253,19 +258,16 @@ TEST_F(BatchPaths, RefusedPairNamesEachDistanceInItsParts)
     m.compensation = 0.12;
     m.batchOffset1 = 0.01;
     m.batchOffset2 = 0.0;
-    Line(0, 0, 5, 0);
-    Line(5, 0, 5, 1);
-    Line(5, 1, 0, 1);
-    Line(0, 1, 0, 0);
-    Line(2.5, 0.5, 2.5, 0);
+    NarrowHole();
     SelectAll();
     RunBatch(0);
     EXPECT_TRUE(Paths().empty());
     EXPECT_TRUE(Printed(u"*图形1未生成，轨迹检查：下表面在(3.336,0.828)离图形0.1716mm，"
-                        u"小于补偿0.12+锥度0.6984+加偏移0.01mm，会切入工件；"
-                        u"请减小锥度或工件厚度、减小补偿、减小加偏移，或加宽该处的槽或孔"));
+                        u"小于补偿0.12+锥度0.6984+加偏移0.01mm，会切入工件"));
+    EXPECT_TRUE(Printed(u"*请减小锥度或工件厚度、减小补偿、减小加偏移，或加宽该处的槽或孔"));
     EXPECT_TRUE(Printed(u"*图形1未生成，轨迹检查：上表面在(3.341,0.818)离图形0.1816mm，"
-                        u"小于补偿0.12+锥度0.6984mm，会切入工件；请减小锥度或工件厚度、减小补偿，或加宽该处的槽或孔"));
+                        u"小于补偿0.12+锥度0.6984mm，会切入工件"));
+    EXPECT_TRUE(Printed(u"*请减小锥度或工件厚度、减小补偿，或加宽该处的槽或孔"));
 }
 
 // A figure the engine itself cannot offset (a notch 0.1 mm wide in an
@@ -288,7 +290,8 @@ TEST_F(BatchPaths, FigureTheOffsetRefusesIsNamed)
     SelectAll();
     RunBatch(1);
     EXPECT_EQ(Paths().size(), 1u);
-    EXPECT_TRUE(Printed(u"*图形1未生成，轨迹检查：下表面在(4.950,6.100)轨迹自相交；请减小补偿，或加宽该处的槽或孔"));
+    EXPECT_TRUE(Printed(u"*图形1未生成，轨迹检查：下表面在(4.950,6.100)轨迹自相交"));
+    EXPECT_TRUE(Printed(u"*请减小补偿，或加宽该处的槽或孔"));
     EXPECT_TRUE(Printed(u"轨迹生成->操作完成"));
 }
 

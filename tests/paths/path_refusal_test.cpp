@@ -25,13 +25,13 @@ protected:
                 return true;
         return false;
     }
-    // The last two lines printed (the refusal and its hint), as UTF-8 for
-    // a readable failure.
-    std::vector<std::string> LastTwo() const
+    // The last three lines printed (the refusal, what failed, what to
+    // change), as UTF-8 for a readable failure.
+    std::vector<std::string> LastThree() const
     {
         const std::vector<CString> out = drv->Output();
         std::vector<std::string> last;
-        for (size_t i = out.size() >= 2 ? out.size() - 2 : 0; i < out.size(); ++i)
+        for (size_t i = out.size() >= 3 ? out.size() - 3 : 0; i < out.size(); ++i)
             last.push_back(out[i].ToUtf8());
         return last;
     }
@@ -46,9 +46,9 @@ protected:
         ClickPixel(MarkerHead(MarkerAt(0.5 * kPi)));
         ClickPixel(MarkerHead(MarkerAt(kPi)));
     }
-    static std::vector<std::string> Lines(const char16_t* a, const char16_t* b)
+    static std::vector<std::string> Lines(const char16_t* a, const char16_t* b, const char16_t* c)
     {
-        return {CString(a).ToUtf8(), CString(b).ToUtf8()};
+        return {CString(a).ToUtf8(), CString(b).ToUtf8(), CString(c).ToUtf8()};
     }
 };
 
@@ -70,9 +70,9 @@ TEST_F(PathRefusal, ImpossibleTaperEndsTheCommandWithItsReason)
     EXPECT_TRUE(Paths().empty());
     // The upper contour lies 0.1 + tan(2°) × 20 = 0.7984 above the bottom
     // wall, 0.2016 below the top one.
-    EXPECT_EQ(LastTwo(), Lines(u"#生成失败！请检查参数或实线；  code：-2",
-                               u"*轨迹检查：上表面在(3.750,0.298)离图形0.2016mm，小于补偿0.1+锥度0.6984mm，会切入工件；"
-                               u"请减小锥度或工件厚度、减小补偿，或加宽该处的槽或孔"));
+    EXPECT_EQ(LastThree(), Lines(u"#生成失败！请检查参数或实线；  code：-2",
+                               u"*轨迹检查：上表面在(3.750,0.298)离图形0.2016mm，小于补偿0.1+锥度0.6984mm，会切入工件",
+                               u"*请减小锥度或工件厚度、减小补偿，或加宽该处的槽或孔"));
     EXPECT_FALSE(Printed(u"轨迹生成->操作完成"));
     EXPECT_EQ(drv->Command(), 0);
     EXPECT_EQ(drv->view->m_path.trail, nullptr);
@@ -97,8 +97,9 @@ TEST_F(PathRefusal, TaperThatClosesASmallHoleSaysWhichDistance)
     g_MachiningSettings.taperAngle = 3.0;
     CutCircleHole(1.0);
     EXPECT_TRUE(Paths().empty());
-    EXPECT_EQ(LastTwo(), Lines(u"#生成失败！请检查参数或实线；  code：-2",
-                               u"*轨迹检查：上表面按补偿0.1+锥度1.0482mm偏移失败；请减小锥度或工件厚度、减小补偿，或加大图形"));
+    EXPECT_EQ(LastThree(), Lines(u"#生成失败！请检查参数或实线；  code：-2",
+                               u"*轨迹检查：上表面按补偿0.1+锥度1.0482mm偏移失败",
+                               u"*请减小锥度或工件厚度、减小补偿，或加大图形"));
     EXPECT_EQ(drv->Command(), 0);
 }
 
@@ -116,8 +117,8 @@ TEST_F(PathRefusal, DrawingThatCrossesItselfIsNamedWhereItCrosses)
     ClickPixel(MarkerHead(MarkerAt(1.5 * kPi)));    // down the left edge
     ClickPixel(MarkerHead(MarkerAt(kPi)));          // outside
     EXPECT_TRUE(Paths().empty());
-    EXPECT_EQ(LastTwo(), Lines(u"#生成失败！请检查参数或实线；  code：-2",
-                               u"*轨迹检查：下表面在(5.000,5.000)图形自相交；请修改图形，使轮廓不自相交"));
+    EXPECT_EQ(LastThree(), Lines(u"#生成失败！请检查参数或实线；  code：-2",
+                               u"*轨迹检查：下表面在(5.000,5.000)图形自相交", u"*请修改图形，使轮廓不自相交"));
 }
 
 // Multi-pass: a first pass at 0.15 + 0.1 in a hole of radius 0.2 has no
@@ -133,6 +134,6 @@ TEST_F(PathRefusal, PassOffsetThatLeavesNothingNamesThePassAndItsAllowance)
     m.passCuts[1].allowance = 0.0;
     CutCircleHole(0.2);
     EXPECT_TRUE(Paths().empty());
-    EXPECT_EQ(LastTwo(), Lines(u"#轨迹生成失败，请检查参数! code：-13",
-                               u"*轨迹检查：第1刀下表面按补偿0.15+余量0.1mm偏移失败；请减小补偿、减小余量，或加大图形"));
+    EXPECT_EQ(LastThree(), Lines(u"#轨迹生成失败，请检查参数! code：-13",
+                               u"*轨迹检查：第1刀下表面按补偿0.15+余量0.1mm偏移失败", u"*请减小补偿、减小余量，或加大图形"));
 }

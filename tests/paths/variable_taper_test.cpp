@@ -206,8 +206,8 @@ TEST_F(VariableTaper, CheckRefusesAPieceBuiltWithoutTheAngleTypedForItsEntity)
     EXPECT_TRUE(Paths().empty());
     EXPECT_FALSE(Printed(CString(u"轨迹生成->操作完成")));
     EXPECT_TRUE(Printed(CString(u"#生成失败！请检查参数或实线；  code：-2")));
-    EXPECT_TRUE(Printed(CString(u"*轨迹检查：上表面在(14.950,0.100)离图形0.1000mm，小于补偿0.1+锥度0.3491mm，会切入工件；"
-                                u"请减小锥度或工件厚度、减小补偿，或加宽该处的槽或孔")));
+    EXPECT_TRUE(Printed(CString(u"*轨迹检查：上表面在(14.950,0.100)离图形0.1000mm，小于补偿0.1+锥度0.3491mm，会切入工件")));
+    EXPECT_TRUE(Printed(CString(u"*请减小锥度或工件厚度、减小补偿，或加宽该处的槽或孔")));
 }
 
 // A hexagon of radius 10 with 1, 2, 1, 0.5, 0 and 1.5 degrees on its edges,
