@@ -29,7 +29,6 @@ CompensationMade MadeOf(const PathPick& pick)
     return {pick.compensationTaper, pick.compensationAdded};
 }
 
-
 // The scratch list holds the chain's working copies only while one
 // build runs; the drawing owns nothing of it.
 void FreeScratch(CUnitDocument& doc)

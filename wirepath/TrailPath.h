@@ -19,7 +19,7 @@ struct TrailPath {
     std::vector<double> typedAngles[2];
     std::uint8_t outward[2] = {0, 0};   // 1: the compensation side is the outside
     SurfaceIntent intent[2];            // what each surface was built to be, for the check
-    PathCheckResult check;              // why the check refused the path
+    PathCheckResult check;              // why the builder or the check refused the path
     TrailParams params;
     x_Vector extentMin;
     x_Vector extentMax;

@@ -61,8 +61,6 @@ struct DueParts {
     double allowance = 0.0;
     double taper = 0.0;
     bool taperPerElement = false;
-
-    double Sum() const { return compensation + allowance + taper; }
 };
 
 // What failed and where: the record the engine returns for a path it
