@@ -138,13 +138,18 @@ void CLinkUdp::ReceiveLoop()
             continue;
         }
         // Block answers held back count once the line is quiet that long.
-        if (ring->tail.load(std::memory_order_acquire) == head) {
-            if (const int64_t deadline = LaneDeadline(); deadline != 0) {
-                if (!WaitReadableUntil(deadline)) {
-                    if (!m_thread.StopRequested())
-                        RunLaneDeadline();
-                    continue;
-                }
+        // While a datagram is still with the dialog thread they wait for it,
+        // and the thread looks again shortly: the dialog thread's wake-up may
+        // come before it frees the slot, and a blocking receive then held
+        // the answer until the next datagram, the 100 ms tick.
+        if (const int64_t deadline = LaneDeadline(); deadline != 0) {
+            constexpr int64_t kLookAgainNs = 50000;
+            const bool ringEmpty = ring->tail.load(std::memory_order_acquire) == head;
+            const int64_t until = ringEmpty ? deadline : WallClockNs() + kLookAgainNs;
+            if (!WaitReadableUntil(until)) {
+                if (ringEmpty && !m_thread.StopRequested())
+                    RunLaneDeadline();
+                continue;
             }
         }
         Datagram& d = ring->slots[head % LinkReceiveRing::kSlots];

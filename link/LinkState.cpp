@@ -69,6 +69,8 @@ EndReply g_EndReply;
 int64_t g_ExchangeSentAt = 0;
 RoundTrips g_RoundTrips;
 std::vector<MachineId> g_DoublingLines;
+std::vector<MachineId> g_TriedLines;
+int g_TrialBlocksLeft = 0;
 int g_HeldCount = 0;
 int64_t g_HeldSince = 0;
 int64_t g_HeldAnswerAt = 0;
@@ -154,6 +156,8 @@ void ResetLinkState()
     g_ExchangeSentAt = 0;
     g_RoundTrips = RoundTrips();
     g_DoublingLines.clear();
+    g_TriedLines.clear();
+    g_TrialBlocksLeft = 0;
     g_HeldCount = 0;
     g_HeldSince = 0;
     g_HeldAnswerAt = 0;

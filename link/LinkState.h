@@ -195,6 +195,12 @@ extern RoundTrips g_RoundTrips;
 // theirs are held from then on (JudgeBlockAnswer). A line that doubles
 // nothing keeps every exchange as it was.
 extern std::vector<MachineId> g_DoublingLines;
+// Machines of the batch whose line has been tried: the first blocks sent to
+// each are held as on a line that doubles, so that copies show (and more
+// than one answer in a quiet spell counts as one) before any could put a
+// second block in flight.
+extern std::vector<MachineId> g_TriedLines;
+extern int g_TrialBlocksLeft;
 // Answers held since g_HeldSince.
 extern int g_HeldCount;
 // Arrivals of the first and the last block answer held back until the line

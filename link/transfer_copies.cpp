@@ -73,7 +73,7 @@ AnswerFate JudgeBlockAnswer(const Datagram& d)
         NoteCopy();
         return AnswerFate::kStale;
     }
-    if (g_HeldSince == 0 && !LineDoubles()) {
+    if (g_HeldSince == 0 && g_TrialBlocksLeft <= 0 && !LineDoubles()) {
         TakeRoundTrip(d.arrival);
         return AnswerFate::kCounts;
     }
@@ -107,6 +107,7 @@ void ReleaseHeldAnswer(uint32_t address, uint16_t port)
     TakeRoundTrip(g_HeldSince);
     g_HeldSince = g_HeldAnswerAt = 0;
     g_HeldCount = 0;
+    --g_TrialBlocksLeft;
     if (g_SendFileOpen && g_HeaderAnswered && !g_LastBlockSent)
         SendNextBlock(address, port);
 }

@@ -25,6 +25,7 @@ void StartBatch(uint8_t state)
     g_FetchAttempts = 0;
     g_FetchAttemptTarget = g_FetchAttemptFile = -1;
     g_DoublingLines.clear();
+    g_TriedLines.clear();
     g_TransferState = state;
     g_TransferDirection = state == 1 || state == 3 ? 1 : 2;
     if (!g_TransferLabelOn) {

@@ -151,6 +151,12 @@ int StartSendFile(MachineId target, const CString& localPath, const CString& rem
     g_RequestCopy.port = m->port;
     g_RequestCopy.retries = 0;
     g_RoundTrips = RoundTrips(); // another file may go elsewhere on the machine
+    g_TrialBlocksLeft = 0;
+    if (std::find(g_TriedLines.begin(), g_TriedLines.end(), target) == g_TriedLines.end()) {
+        constexpr int kTrialBlocks = 64;
+        g_TriedLines.push_back(target);
+        g_TrialBlocksLeft = kTrialBlocks;
+    }
     MarkExchangeSent();
     SendPacket(header, m->address, m->port);
     return 1;
