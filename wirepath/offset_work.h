@@ -106,6 +106,12 @@ void CollapseBetween(OffsetWork& wk, int i, int j, const x_Vector& p);
 // The visitor returns false to stop the whole walk.
 template <class Visit> bool ForEachJunction(OffsetWork& wk, Visit&& visit);
 
+// The offset of every element on its own, with each run of one source
+// entity repaired; false when cancelled.
+bool OffsetEveryElement(OffsetWork& wk, const x_TrailDataArray& in);
+// Runs of short pieces whose ends nearly meet collapse to their first and
+// last element.
+void RemoveShortRuns(OffsetWork& wk);
 // The passes after the offset of single elements.
 bool OverlapSearchAtJunctions(OffsetWork& wk);
 bool JoinAtJunctions(OffsetWork& wk, bool& failed);
