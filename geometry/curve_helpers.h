@@ -39,5 +39,15 @@ inline double SweepAngleAbs(std::uint8_t direction, double s, double e)
     }
     return sweep < 1e-10 ? kTwoPi : sweep;
 }
+// An angle less than a turn outside [0, 2π] (a direction plus or minus a
+// right angle), brought in by one turn.
+inline double Into2Pi(double a)
+{
+    if (a > kTwoPi)
+        a -= kTwoPi;
+    if (a < 0.0)
+        a += kTwoPi;
+    return a;
+}
 bool ArcFromThreePoints(ArcRecord& out, const x_Vector& p1, const x_Vector& p2, const x_Vector& p3);
 x_Vector Circumcentre(const x_Vector& a, const x_Vector& b, const x_Vector& c);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "geometry/curve_helpers.h"
 #include "geometry/intersect.h"
 #include "geometry/plane_geometry.h"
 #include "wirepath/offset_join.h"
@@ -17,19 +18,11 @@ namespace {
 
 constexpr double kVanishedRadius = 1e-10;
 
-x_LineData Segment(const x_Vector& p, const x_Vector& q)
-{
-    x_LineData s;
-    s.p1 = p;
-    s.p2 = q;
-    s.used = 1;
-    return s;
-}
-
 // Two segments meeting within both (the exact line-line intersection).
 bool SegmentsMeet(const x_Vector& a1, const x_Vector& a2, const x_Vector& b1, const x_Vector& b2, x_Vector& at)
 {
-    const x_VectorList hits = IntersectLineLine(Segment(a1, a2), Segment(b1, b2), 1);
+    const x_VectorList hits =
+        IntersectLineLine(MakeLineRecord(a1.x, a1.y, a2.x, a2.y), MakeLineRecord(b1.x, b1.y, b2.x, b2.y), 1);
     for (const x_Vector& p : hits.points) {
         if (PointOnSegment(a1, a2, p) && PointOnSegment(b1, b2, p)) {
             at = p;
@@ -39,20 +32,11 @@ bool SegmentsMeet(const x_Vector& a1, const x_Vector& a2, const x_Vector& b1, co
     return false;
 }
 
-double Normalized(double a)
-{
-    if (a > kTwoPi)
-        a -= kTwoPi;
-    if (a < 0.0)
-        a += kTwoPi;
-    return a;
-}
-
 // Offsets one element; running is the end of the previous offset element.
 void OffsetElement(x_TrailData& e, double d, int side, x_Vector& running)
 {
     if (e.IsLine()) {
-        const double a = Normalized(x_Vector::AngleTo(e.start, e.end) + (side != 0 ? kPi / 2 : -kPi / 2));
+        const double a = Into2Pi(x_Vector::AngleTo(e.start, e.end) + (side != 0 ? kPi / 2 : -kPi / 2));
         const x_Vector shift(d * std::cos(a), d * std::sin(a));
         e.start = e.start + shift;
         e.end = e.end + shift;

@@ -18,15 +18,6 @@ constexpr double kPointTurn = 1e-9;         // rad: ends closer in angle agree (
 constexpr double kRay = 100.0;
 constexpr double kArm = 10.0;
 
-double Into2Pi(double a)
-{
-    if (a > kTwoPi)
-        a -= kTwoPi;
-    if (a < 0.0)
-        a += kTwoPi;
-    return a;
-}
-
 // Common start: both lists present, fresh totals, the moved list shifted.
 bool StartSync(TrailPath& path, int which, const x_Vector& offset)
 {
