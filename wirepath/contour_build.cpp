@@ -141,7 +141,7 @@ int BuildTaperUpper(BuildWork& w)
     const int r = CheckedOffset(
         w.s.cutMode == 1 ? OffsetTrailTaper(w.s, base, upper, w.Side(), w.closed, d, 0.0, w.path.outward[0])
                          : OffsetTrail(kOffsetVarTaper, w.path.outward[0], base, upper, w.closed, w.Side(), d,
-                                       w.s.thickness),
+                                       w.s.thickness, true),
         upper, w.closed);
     if (r != kOffsetOk)
         return OffsetRefused(w, r, 1, UpperIntent(w));

@@ -78,7 +78,7 @@ int OffsetTrailTaper(const PathSettings& s, const x_TrailDataArray& in, x_TrailD
 {
     if (s.cutMode != 1)
         return kOffsetOk;
-    return OffsetTrail(kOffsetTaper, 0, in, out, closed, side, TaperOffset(s, base, extra, outward));
+    return OffsetTrail(kOffsetTaper, 0, in, out, closed, side, TaperOffset(s, base, extra, outward), 0.0, true);
 }
 
 int OffsetTrailVarTaper(const PathSettings& s, const x_TrailDataArray& in, x_TrailDataArray& out, int side,
@@ -86,7 +86,7 @@ int OffsetTrailVarTaper(const PathSettings& s, const x_TrailDataArray& in, x_Tra
 {
     if (s.cutMode != 3)
         return kOffsetOk;
-    return OffsetTrail(kOffsetVarTaper, negate, in, out, closed, side, base + extra, s.thickness);
+    return OffsetTrail(kOffsetVarTaper, negate, in, out, closed, side, base + extra, s.thickness, true);
 }
 
 bool ApplyInclineShift(const PathSettings& s, x_TrailDataArray& list, double& sx, double& sy)

@@ -118,6 +118,10 @@ bool JoinAtJunctions(OffsetWork& wk, bool& failed);
 bool CutLoopsAtJunctions(OffsetWork& wk);
 bool RejoinCutRuns(OffsetWork& wk);
 bool FinalJunctionPass(OffsetWork& wk);
+// Two pieces of one circle (or line) with only points between, where the
+// elements between them vanished under the offset: they meet on it, in
+// the middle of the gap or overlap the passes left between them.
+void BridgeVanishedStretches(OffsetWork& wk);
 // The arc about the corner between elements i and j (next to each other in
 // the input) that the gap between their offsets goes round, outside the
 // corner; false when the gap does not, or its ends stand at different

@@ -264,7 +264,7 @@ void RotateBack(x_TrailDataArray& out, int n, int start)
 }
 
 int OffsetTrailFromStart(int mode, int negate, const x_TrailDataArray& in, x_TrailDataArray& out, bool closed,
-                         int side, double offset, double thickness);
+                         int side, double offset, double thickness, bool taperSurface);
 
 } // namespace
 
@@ -285,17 +285,17 @@ void CollapseBetween(OffsetWork& wk, int i, int j, const x_Vector& p)
 }
 
 int OffsetTrail(int mode, int negate, const x_TrailDataArray& in, x_TrailDataArray& out, std::uint8_t closed,
-                int side, double offset, double thickness)
+                int side, double offset, double thickness, bool taperSurface)
 {
     out.RemoveAll();
     const int start = OffsetStart(in, closed != 0, mode, negate, side, offset, thickness);
     if (start == 0)
-        return OffsetTrailFromStart(mode, negate, in, out, closed != 0, side, offset, thickness);
+        return OffsetTrailFromStart(mode, negate, in, out, closed != 0, side, offset, thickness, taperSurface);
     x_TrailDataArray turned = in;
     RotateTrailList(turned, start);
     // The loop walk tells runs behind by their numbers.
     RenumberTrailGroups(turned);
-    const int r = OffsetTrailFromStart(mode, negate, turned, out, true, side, offset, thickness);
+    const int r = OffsetTrailFromStart(mode, negate, turned, out, true, side, offset, thickness, taperSurface);
     if (r == kOffsetOk)
         RotateBack(out, in.GetSize(), start);
     return r;
@@ -304,7 +304,7 @@ int OffsetTrail(int mode, int negate, const x_TrailDataArray& in, x_TrailDataArr
 namespace {
 
 int OffsetTrailFromStart(int mode, int negate, const x_TrailDataArray& in, x_TrailDataArray& out, bool closed,
-                         int side, double offset, double thickness)
+                         int side, double offset, double thickness, bool taperSurface)
 {
     out.RemoveAll();
     if (in.IsEmpty())
@@ -329,6 +329,8 @@ int OffsetTrailFromStart(int mode, int negate, const x_TrailDataArray& in, x_Tra
         return kOffsetFailed;
     if (!FirstElementUsable(wk) || !FinalJunctionPass(wk) || PathRunCancelled() || EnclosesNothing(wk))
         return kOffsetFailed;
+    if (taperSurface)
+        BridgeVanishedStretches(wk);
     ChainElements(wk, out);
     return out.IsEmpty() ? kOffsetFailed : kOffsetOk;
 }

@@ -18,8 +18,12 @@ enum OffsetResult : int {
 // direction of travel; a negative offset goes to the other side). Mode 3
 // adds to each element tan(taperAngle) × thickness (subtracts it with
 // negate). The output is emptied first, and left empty on any failure.
+// A taper's surface (`taperSurface`) may pass over a tooth narrower than
+// twice its offset: the pieces on either side that lie on one carrier
+// meet across it. Elsewhere such a slot lost is left to the callers'
+// crossing test, which refuses it.
 int OffsetTrail(int mode, int negate, const x_TrailDataArray& in, x_TrailDataArray& out, std::uint8_t closed,
-                int side, double offset, double thickness = 0.0);
+                int side, double offset, double thickness = 0.0, bool taperSurface = false);
 // The corner arc between A (last usable element before the corner) and B
 // (first usable after it); moves A's end and B's start onto the arc. The
 // corner point is the start of in[index].

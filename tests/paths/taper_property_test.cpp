@@ -174,19 +174,6 @@ std::vector<TaperCase> Cases()
     return cases;
 }
 
-// Where every tooth of a fine gear vanishes under the upper offset (z 40
-// m 0.5: the teeth 0.3 mm wide against an offset of 0.6 mm and more into
-// the gear), the true contour runs along the root's offset and round the
-// corners at each tooth's foot; the offset joins the roots' offsets of
-// neighbouring spaces, on one circle, and the path is refused. Refused,
-// never made wrong; listed so that a change either way shows.
-bool KnownRefusal(const TaperCase& c)
-{
-    const bool inward = c.hole ? c.taper >= 1.5 : c.taper >= 2.0;
-    const bool fineInternal = c.shape.rfind("internal gear z 60 m 0.5", 0) == 0 && c.hole && c.taper >= 2.0;
-    return inward && (c.shape.rfind("gear z 40 m 0.5", 0) == 0 || fineInternal);
-}
-
 } // namespace
 
 TEST_F(TaperProperty, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrItsOffsetIsNotOnePolygon)
@@ -194,7 +181,7 @@ TEST_F(TaperProperty, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrItsOffsetI
 #ifndef ZORVA_HAVE_CLIPPER
     GTEST_SKIP() << "Clipper (libpolyclipping-dev) not installed";
 #else
-    int exact = 0, refusedSplit = 0, refusedKnown = 0, wrong = 0;
+    int exact = 0, refusedSplit = 0, wrong = 0;
     std::string splitCases;
     for (const TaperCase& c : Cases()) {
         SCOPED_TRACE(Describe(c));
@@ -205,8 +192,6 @@ TEST_F(TaperProperty, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrItsOffsetI
             if (!onePolygon) {
                 ++refusedSplit;
                 splitCases += "\n  " + Describe(c);
-            } else if (KnownRefusal(c)) {
-                ++refusedKnown;
             } else {
                 ++wrong;
                 ADD_FAILURE() << Describe(c) << ": refused (" << b.code << " " << PathCheckHint(b.check).ToUtf8()
@@ -227,8 +212,8 @@ TEST_F(TaperProperty, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrItsOffsetI
         ++exact;
     }
     std::printf("tapered gears, racks and plates: %d exact, %d refused (Clipper's offset not one polygon), "
-                "%d refused (teeth vanish whole), %d wrong; refused where Clipper's offset is not one polygon:%s\n",
-                exact, refusedSplit, refusedKnown, wrong, splitCases.c_str());
+                "%d wrong; refused where Clipper's offset is not one polygon:%s\n",
+                exact, refusedSplit, wrong, splitCases.c_str());
     EXPECT_EQ(wrong, 0);
 #endif
 }
@@ -263,4 +248,44 @@ TEST_F(TaperProperty, GearWhoseTaperedOffsetClosesItsSpacesIsBuiltFromARoot)
             cut.Add(e);
     EXPECT_NEAR(std::fabs(TwiceSignedArea(Flatten(cut.GetData(), cut.GetSize()))) / 2, reference, 0.01);
 #endif
+}
+
+// Fine gears whose every tooth the upper offset passes over (z 40 m 0.5:
+// teeth about 1 mm wide at the root circle against 1.2 mm and more of
+// offset into the gear; the internal gear's spaces likewise). The true
+// offset is the root circle's offset (the tip circle's for the internal
+// gear's hole): the miters of each tooth's foot corners reach past each
+// other. Every point of the upper contour, the vanished elements' points
+// included, lies on that circle, and the lists keep their pairs.
+TEST_F(TaperProperty, EveryToothPassedOverLeavesTheRootCirclesOffset)
+{
+    const TaperCase cases[] = {
+        {"gear z 40 m 0.5 from root", 2.0, false, false},
+        {"gear z 40 m 0.5 from start", 2.0, false, true},
+        {"gear z 40 m 0.5 from tip", 1.5, true, false},
+        {"gear z 40 m 0.5 from root", 2.0, true, true},
+        {"internal gear z 60 m 0.5 from start", 2.0, true, false},
+    };
+    for (const TaperCase& c : cases) {
+        SCOPED_TRACE(Describe(c));
+        ASSERT_TRUE(TakeShape(c.shape, c.variable ? c.taper : 0.0));
+        const CheckedBuild b = Build(c);
+        ASSERT_TRUE(b.Built()) << b.code << " " << PathCheckHint(b.check).ToUtf8();
+        ASSERT_EQ(path.lists[0].GetSize(), path.lists[1].GetSize());
+        const bool internal = c.shape.rfind("internal", 0) == 0;
+        const double module = 0.5, r = (internal ? 60 : 40) * module / 2.0;
+        const double circle = (internal ? r - module : r - 1.25 * module) - std::fabs(Offset(c, 1));
+        double worst = 0.0;
+        int points = 0;
+        for (const x_TrailData& e : path.lists[1]) {
+            if (e.role != 0)
+                continue;
+            const Polyline flat = Flatten(&e, 1);
+            for (const x_Vector& p : flat)
+                worst = std::max(worst, std::fabs(p.Length() - circle));
+            points += e.IsLine() && e.start == e.end ? 1 : 0;
+        }
+        EXPECT_LT(worst, 1e-6);
+        EXPECT_GT(points, 40);
+    }
 }
