@@ -122,6 +122,10 @@ bool FinalJunctionPass(OffsetWork& wk);
 // elements between them vanished under the offset: they meet on it, in
 // the middle of the gap or overlap the passes left between them.
 void BridgeVanishedStretches(OffsetWork& wk);
+// A copy of the input whose runs are split where a piece turns back from
+// the one before into a spike (a corner whose miter lies over ten offsets
+// from its vertex); false, with nothing copied, when no run has one.
+bool SplitRunsAtSpikes(const x_TrailDataArray& in, x_TrailDataArray& out);
 // The arc about the corner between elements i and j (next to each other in
 // the input) that the gap between their offsets goes round, outside the
 // corner; false when the gap does not, or its ends stand at different

@@ -288,6 +288,9 @@ int OffsetTrail(int mode, int negate, const x_TrailDataArray& in, x_TrailDataArr
                 int side, double offset, double thickness, bool taperSurface)
 {
     out.RemoveAll();
+    x_TrailDataArray split;
+    if (SplitRunsAtSpikes(in, split))
+        return OffsetTrail(mode, negate, split, out, closed, side, offset, thickness, taperSurface);
     const int start = OffsetStart(in, closed != 0, mode, negate, side, offset, thickness);
     if (start == 0)
         return OffsetTrailFromStart(mode, negate, in, out, closed != 0, side, offset, thickness, taperSurface);
