@@ -24,10 +24,16 @@ bool HasLength(const x_TrailData& e)
 }
 
 // Whether b turns back from a into a corner sharper than kSpikeCorner.
+// Asked of every joint within a run: two lines, the common case, by their
+// directions alone.
 bool SpikeBetween(const x_TrailData& a, const x_TrailData& b)
 {
     if (!HasLength(a) || !HasLength(b))
         return false;
+    if (a.IsLine() && b.IsLine()) {
+        const x_Vector u = a.end - a.start, v = b.end - b.start;
+        return u.x * v.x + u.y * v.y < -std::cos(kSpikeCorner) * u.Length() * v.Length();
+    }
     const double turn = std::fabs(std::remainder(ElementTravelAngle(b, false) - ElementTravelAngle(a, true), kTwoPi));
     return kPi - turn < kSpikeCorner;
 }
