@@ -113,8 +113,11 @@ void AddZone(Reference& ref, int i, int j)
             }
     }
     // Farther out the offset goes round the corner, within the due of it.
-    if (z.reach > kFarCorner * z.due)
+    if (z.reach > kFarCorner * z.due) {
+        if (da != db)
+            ref.roundCorners.push_back(z);
         return;
+    }
     CheckPiece box;
     box.a = z.v;
     box.x0 = z.v.x - z.reach - kRule;
@@ -191,8 +194,10 @@ void Reference::ClearDues()
         v->clear();
     zones.clear();
     zoneBoxes.clear();
+    roundCorners.clear();
     smoothEnd.clear();
     maxDue = 0.0;
+    minDue = 0.0;
 }
 
 void BuildReferencePieces(Reference& ref, const x_TrailDataArray& list, const x_Vector& shift)
@@ -214,6 +219,7 @@ void SetReferenceDues(Reference& ref, const x_TrailDataArray& list, const Surfac
         ref.due.push_back(std::fabs(o));
         ref.side.push_back(o >= 0.0 ? intent.side : 1 - intent.side);
         ref.maxDue = std::max(ref.maxDue, std::fabs(o));
+        ref.minDue = ref.due.size() == 1 ? std::fabs(o) : std::min(ref.minDue, std::fabs(o));
     }
     ref.previous.assign(m, -1);
     ref.next.assign(m, -1);

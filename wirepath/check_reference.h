@@ -64,8 +64,14 @@ struct Reference {
     // the two offset carriers meet; 0 and 1 where none is cut.
     std::vector<double> spanFrom, spanTo;
     std::vector<CornerZone> zones;
+    // Convex corners sharper than a miter may reach whose two pieces are
+    // due at different distances (a variable taper's spike): the offset
+    // rounds them at the farther distance, and what lies nearer to the
+    // vertex than that is cut off (the nearer face's offset ends there).
+    std::vector<CornerZone> roundCorners;
     std::vector<CheckPiece> zoneBoxes;  // the zones' boxes, for a grid
     double maxDue = 0.0;
+    double minDue = 0.0;                // the least due of any piece
 
     void ClearDues();                   // all but the pieces, keeping the storage
 };

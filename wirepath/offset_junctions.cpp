@@ -130,10 +130,10 @@ bool CrossPastShortLine(OffsetWork& wk, const Junction& jn, int i, int j)
 bool RoundFarCorner(OffsetWork& wk, const Junction& jn, int i, int j, const x_Vector& p, CornerArcs& corners)
 {
     const x_Vector c = wk.in[j].StartPoint();
-    if (!(x_Vector::Distance(p, c) > kFarCorner * std::fabs(wk.CornerOffset(i, j))) || !GoesRoundConvexCorner(wk, i, j))
+    if (!(x_Vector::Distance(p, c) > kFarCorner * std::fabs(wk.CornerOffset(i, j))))
         return false;
     x_TrailData arc;
-    if (!ConvexCornerArc(wk, i, j, wk.w[j], arc))
+    if (!ConvexCornerArc(wk, i, j, wk.w[j], arc) && !FarCornerOfTwoDistances(wk, i, j, wk.w[j], arc))
         return false;
     arc.group = wk.cornerCounter--;
     corners.emplace_back(jn.at == wk.Count() ? wk.Count() : jn.f2, arc);

@@ -131,5 +131,12 @@ bool SplitRunsAtSpikes(const x_TrailDataArray& in, x_TrailDataArray& out);
 // corner; false when the gap does not, or its ends stand at different
 // distances from the corner.
 bool ConvexCornerArc(const OffsetWork& wk, int i, int j, const x_TrailData& like, x_TrailData& arc);
+// The same where the faces' offsets stand at two distances (a variable
+// taper): the arc about the corner at the farther one, the nearer face's
+// offset ending where it meets that arc (the true offset there, the
+// vertex lying on both faces). Trims that face in wk; false, with nothing
+// changed, when the ends are not the faces' own ends round a convex
+// corner.
+bool FarCornerOfTwoDistances(OffsetWork& wk, int i, int j, const x_TrailData& like, x_TrailData& arc);
 
 #include "wirepath/offset_work_walk.h"

@@ -179,6 +179,29 @@ bool NearOutsideFlips(const Reference& ref, size_t j, const CheckPiece& e, doubl
 
 // Whether contour piece e keeps its distance from reference piece j (their
 // boxes tried by the caller). Two lines' chord gap is their distance.
+// Whether piece e comes nearest to the line q (within its span, d away)
+// across q from the side its offset lies on (1 left, 0 right). Only
+// e's ends and the feet of q's ends on a line e are tried: where none of
+// them is d from q, the answer is no.
+bool AcrossLine(const CheckPiece& e, const CheckPiece& q, int side, double d)
+{
+    if (q.arc)
+        return false;
+    x_Vector tries[4] = {e.a, e.b, e.a, e.b};
+    int n = 2;
+    if (!e.arc && e.length > 0.0)
+        for (const x_Vector& p : {q.a, q.b})
+            tries[n++] = e.a + e.u0 * std::clamp(Dot(p - e.a, e.u0), 0.0, e.length);
+    for (int k = 0; k < n; ++k) {
+        NearestAt at = kAtInside;
+        if (!(std::fabs(PointPieceDistance(tries[k], q, &at) - d) <= 1e-9) || at != kAtInside)
+            continue;
+        const double left = Cross(q.u0, tries[k] - q.a);
+        return side == 1 ? left < -kRule : left > kRule;
+    }
+    return false;
+}
+
 bool KeepsAway(const ContourWork& w, const CheckPiece& e, int j, double& measured)
 {
     const CheckPiece& q = w.ref.pieces[static_cast<size_t>(j)];
@@ -193,6 +216,11 @@ bool KeepsAway(const ContourWork& w, const CheckPiece& e, int j, double& measure
     if (std::fabs(PointPieceDistance(q.a, e) - d) <= 1e-9 && d >= DueLow(w.ref, j, kAtStart) - kRule)
         return true;
     if (std::fabs(PointPieceDistance(q.b, e) - d) <= 1e-9 && d >= DueLow(w.ref, j, kAtEnd) - kRule)
+        return true;
+    // Beyond a line due farther than others, across it from its offset
+    // (the other face of a thin spike or wall, due nearer): its own due does
+    // not reach through it.
+    if (d >= w.ref.minDue - kRule && AcrossLine(e, q, w.ref.side[static_cast<size_t>(j)], d))
         return true;
     measured = d;
     const size_t jj = static_cast<size_t>(j);
@@ -530,6 +558,8 @@ bool Shadowed(ContourWork& w, LazyGrid& refGrid, const x_Vector& o)
         shadowed = d < DueLow(w.ref, j, at) - kShadowSlack || TrimmedPastCorner(w.ref, j, at, o);
         return !shadowed;
     });
+    for (const CornerZone& z : w.ref.roundCorners)
+        shadowed = shadowed || Dist(o, z.v) < z.due - kShadowSlack;
     return shadowed;
 }
 
