@@ -112,6 +112,16 @@ void AddZone(Reference& ref, int i, int j)
                 z.reach = std::max(Dist(m[k], z.v), std::max(da, db));
             }
     }
+    if (da != db && !arcs && z.reach > 0.0) {
+        CheckPiece ca, cb;
+        x_Vector m[2];
+        if (OffsetCarrier(a, da, side, ca) && OffsetCarrier(b, db, side, cb) && CarrierMeetings(ca, cb, m) == 1) {
+            z.quad = true;
+            z.endIn = ca.b;
+            z.miter = m[0];
+            z.startOut = cb.a;
+        }
+    }
     // Farther out the offset goes round the corner, within the due of it.
     if (z.reach > kFarCorner * z.due) {
         if (da != db)
@@ -274,6 +284,26 @@ bool InZone(const CornerZone& z, const x_Vector& p)
 {
     const x_Vector d = p - z.v;
     return Dot(d, z.in) >= -kRule && Dot(d, z.out) <= kRule && Norm(d) <= z.reach + kRule;
+}
+
+bool InsideMiterFill(const CornerZone& z, const x_Vector& p)
+{
+    if (!z.quad)
+        return false;
+    const x_Vector corners[4] = {z.v, z.endIn, z.miter, z.startOut};
+    double sign = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        const x_Vector& a = corners[k];
+        const x_Vector& b = corners[(k + 1) % 4];
+        const double length = Dist(a, b);
+        if (!(length > 0.0))
+            return false;
+        const double side = Cross(b - a, p - a) / length;
+        if (std::fabs(side) <= kShadowSlack || (sign != 0.0 && (side > 0.0) != (sign > 0.0)))
+            return false;
+        sign = side;
+    }
+    return true;
 }
 
 DueParts IntentParts(const SurfaceIntent& intent, const x_TrailDataArray& reference, int element)

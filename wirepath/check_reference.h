@@ -44,6 +44,11 @@ struct CornerZone {
     x_Vector v, in, out;                // the corner and the tangents there
     double due = 0.0;                   // the larger offset of its two pieces
     double reach = 0.0;
+    // Two lines due at different distances (a variable taper): the
+    // quadrilateral their miter fills, from the vertex to the end of the
+    // first offset, the miter and the start of the second; else unset.
+    bool quad = false;
+    x_Vector endIn, miter, startOut;
 };
 
 // The reference pieces with their due distances and sides.
@@ -106,6 +111,9 @@ inline double DueHigh(const Reference& ref, int j, NearestAt at)
 bool TrimmedPastCorner(const Reference& ref, int j, NearestAt at, const x_Vector& o);
 // Whether a point lies in a convex corner's zone.
 bool InZone(const CornerZone& z, const x_Vector& p);
+// Whether a point lies inside the quadrilateral a miter of two distances
+// fills, farther than the rounding from its sides: no offset passes there.
+bool InsideMiterFill(const CornerZone& z, const x_Vector& p);
 // Whether a point lies within a corner of piece j where the offset
 // changes side.
 inline bool InFlip(const Reference& ref, size_t j, const x_Vector& p)

@@ -570,7 +570,7 @@ bool BeyondCorner(ContourWork& w, LazyGrid& zoneGrid, const x_Vector& o)
     bool beyond = false;
     zoneGrid->Near(o.x, o.y, o.x, o.y, 0.0, [&](int k) {
         const CornerZone& z = w.ref.zones[static_cast<size_t>(k)];
-        beyond = InZone(z, o) && Dist(o, z.v) > z.due + kShadowSlack;
+        beyond = InZone(z, o) && (Dist(o, z.v) > z.due + kShadowSlack || InsideMiterFill(z, o));
         return !beyond;
     });
     return beyond;

@@ -289,3 +289,181 @@ TEST_F(TaperProperty, EveryToothPassedOverLeavesTheRootCirclesOffset)
         EXPECT_GT(points, 40);
     }
 }
+
+namespace {
+
+#ifdef ZORVA_HAVE_CLIPPER
+ClipperLib::Path ClipperPath(const Polyline& polygon)
+{
+    ClipperLib::Path path;
+    for (const x_Vector& p : polygon)
+        path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * kClipperUnits)),
+                          static_cast<ClipperLib::cInt>(std::llround(p.y * kClipperUnits)));
+    if (ClipperLib::Area(path) < 0.0)
+        ClipperLib::ReversePath(path);
+    return path;
+}
+
+// The offset of a closed outline of lines whose every edge has its own
+// distance (all to one side): the band each edge's offset sweeps, and at
+// each corner the offset goes round the quadrilateral up to the miter of
+// the two offset lines; joined with the outline (outside) or cut from it
+// (inside). Exact where the corners the offset overlaps join edges of one
+// distance: there the bands' outer edges meet as the offset lines do.
+std::vector<Polyline> BandOffset(const x_TrailDataArray& outline, const std::vector<double>& distance, bool outside)
+{
+    const int n = outline.GetSize();
+    Polyline polygon;
+    for (const x_TrailData& e : outline)
+        polygon.push_back(e.start);
+    const bool ccw = TwiceSignedArea(polygon) > 0.0;
+    auto normal = [&](int k) {
+        const x_Vector u = (outline[k].end - outline[k].start) / x_Vector::Distance(outline[k].start, outline[k].end);
+        const x_Vector left(-u.y, u.x);
+        return (ccw == outside) ? left * -1.0 : left;       // outside of a counter-clockwise outline: right
+    };
+    ClipperLib::Paths sweeps;
+    for (int k = 0; k < n; ++k) {
+        const x_TrailData& e = outline[k];
+        const x_Vector off = normal(k) * distance[static_cast<size_t>(k)];
+        sweeps.push_back(ClipperPath({e.start, e.end, e.end + off, e.start + off}));
+        const int j = (k + 1) % n;
+        const x_Vector u = e.end - e.start, v = outline[j].end - outline[j].start;
+        const double turn = u.x * v.y - u.y * v.x;
+        const x_Vector a = e.end + off, b = outline[j].start + normal(j) * distance[static_cast<size_t>(j)];
+        // The offset side lies outside the turn: the offsets leave a gap.
+        const x_Vector n0 = normal(k);
+        if (std::fabs(turn) < 1e-12 || (turn > 0.0) != (u.x * n0.y - u.y * n0.x < 0.0))
+            continue;
+        // a + u t = b + v s
+        const x_Vector ab = b - a;
+        const x_Vector miter = a + u * ((ab.x * v.y - ab.y * v.x) / turn);
+        sweeps.push_back(ClipperPath({e.end, a, miter, b}));
+    }
+    ClipperLib::Clipper c;
+    c.AddPath(ClipperPath(polygon), ClipperLib::ptSubject, true);
+    c.AddPaths(sweeps, ClipperLib::ptClip, true);
+    ClipperLib::Paths result;
+    c.Execute(outside ? ClipperLib::ctUnion : ClipperLib::ctDifference, result, ClipperLib::pftNonZero,
+              ClipperLib::pftNonZero);
+    std::vector<Polyline> out;
+    for (const ClipperLib::Path& s : result) {
+        Polyline l;
+        for (const ClipperLib::IntPoint& q : s)
+            l.emplace_back(q.X / kClipperUnits, q.Y / kClipperUnits);
+        if (!l.empty())
+            l.push_back(l.front());
+        out.push_back(l);
+    }
+    return out;
+}
+#endif
+
+} // namespace
+
+// Refused though the faces' bands make one polygon: where a flank due
+// 0.6 mm meets a tip or root due 0.075 mm at a corner that turns away
+// from the offset, the two offsets overlap all the same (the flank's
+// offset crosses the other's before its own end). The offset joins them
+// where their lines meet; the check takes such a cut only at corners
+// that turn into the offset, finds the flank's offset lost, and refuses;
+// the bands here would keep a step along the flank's end instead. Which
+// of the two the cut should follow is open. Refused, never built wrong;
+// listed so that a change either way shows.
+bool KnownLeanRefusal(const std::string& module, bool hole, double flanks, double other)
+{
+    if (hole)
+        return flanks == -2.0 && other == -0.5;
+    return module != "0.5" && flanks == 2.0 && other == 0.5;
+}
+
+// Racks in variable-taper mode whose tips (or roots) lean otherwise than
+// their flanks: the corners where the two distances meet turn away from
+// the offset (the tips' corners outside, the roots' inside), so the
+// offset is the union of the faces' bands with their miters, computed
+// with Clipper. Punch and die, the taper making the upper contour larger
+// and smaller; built exact, or refused where that offset is not one
+// polygon.
+TEST_F(TaperProperty, RacksWhoseTipsOrRootsLeanOtherwiseAreTheOffsetOfTheirFaces)
+{
+#ifndef ZORVA_HAVE_CLIPPER
+    GTEST_SKIP() << "Clipper (libpolyclipping-dev) not installed";
+#else
+    struct Lean {
+        double flanks, other;
+    };
+    int exact = 0, refused = 0, refusedKnown = 0;
+    for (const char* m : {"0.5", "1", "2"})
+        for (const bool hole : {false, true})
+            for (const Lean lean : {Lean{-1.0, -2.0}, Lean{-2.0, -0.5}, Lean{1.0, 2.0}, Lean{2.0, 0.5}, Lean{1.5, 1.0}}) {
+                const std::string shape = std::string("rack 4 m ") + m;
+                const std::string name = shape + (hole ? " die" : " punch") + " flanks " + std::to_string(lean.flanks)
+                                         + " other " + std::to_string(lean.other);
+                SCOPED_TRACE(name);
+                ASSERT_TRUE(TakeShape(shape, lean.flanks));
+                // The upper contour's offset grows the outline (punch leaning
+                // out, die leaning in) or shrinks it: the other angle goes on
+                // the corners that then turn away from it, the tips or the roots.
+                const double flankDue = TaperedOffset(kComp, lean.flanks, kThickness, !hole);
+                const bool grows = hole ? flankDue < 0.0 : flankDue > 0.0;
+                double top = -1e9, root = 1e9;
+                for (int i = 0; i < doc.m_unitList.GetSize(); ++i) {
+                    const x_Vector a = doc.m_unitList[i]->GetStartPoint(), b = doc.m_unitList[i]->GetEndPoint();
+                    if (std::fabs(a.y - b.y) < 1e-9) {
+                        top = std::max(top, a.y);
+                        if (a.y > -1.0)
+                            root = std::min(root, a.y);
+                    }
+                }
+                for (int i = 0; i < doc.m_unitList.GetSize(); ++i) {
+                    const x_Vector a = doc.m_unitList[i]->GetStartPoint(), b = doc.m_unitList[i]->GetEndPoint();
+                    const double level = grows ? top : root;
+                    if (std::fabs(a.y - b.y) < 1e-9 && std::fabs(a.y - level) < 1e-9)
+                        doc.m_unitList[i]->taperAngle = lean.other;
+                }
+                const CheckedBuild b = Build({shape, 0.0, hole, true});
+                const x_TrailDataArray& outline = path.unshifted[0];
+                bool lines = true;
+                for (const x_TrailData& e : outline)
+                    lines = lines && e.IsLine();
+                ASSERT_TRUE(lines);
+                std::vector<double> distance;
+                const double first = TaperedOffset(kComp, path.typedAngles[0][0], kThickness, path.outward[0] != 0);
+                for (int k = 0; k < outline.GetSize(); ++k) {
+                    const double d = TaperedOffset(kComp, path.typedAngles[0][static_cast<size_t>(k)], kThickness,
+                                                   path.outward[0] != 0);
+                    ASSERT_EQ(d > 0.0, first > 0.0);
+                    distance.push_back(std::fabs(d));
+                }
+                // The upper offset lies outside the outline for a punch whose
+                // distance is positive, and for a die whose distance is negative.
+                const bool outside = hole ? first < 0.0 : first > 0.0;
+                const std::vector<Polyline> reference = BandOffset(outline, distance, outside);
+                const bool known = KnownLeanRefusal(m, hole, lean.flanks, lean.other);
+                if (!b.Built()) {
+                    if (known) {
+                        ++refusedKnown;
+                        continue;
+                    }
+                    EXPECT_NE(reference.size(), 1u) << "refused (" << b.code << " " << PathCheckHint(b.check).ToUtf8()
+                                                    << ") though the offset is one polygon";
+                    ++refused;
+                    continue;
+                }
+                EXPECT_FALSE(known) << "built: no longer a known refusal";
+                x_TrailDataArray cut;
+                for (const x_TrailData& e : path.lists[1])
+                    if (e.role == 0)
+                        cut.Add(e);
+                x_Vector where;
+                EXPECT_LT(FarthestApart({Flatten(cut.GetData(), cut.GetSize())}, reference, &where), kAgreement)
+                    << "upper surface at (" << where.x << ", " << where.y << "); "
+                    << WriteSvg("rack_lean", {&path.unshifted[0], &path.lists[1]});
+                EXPECT_LT(ApartFromReference(path.lists[0], outline, kComp, sideKey - 1, &where), kAgreement)
+                    << "lower surface at (" << where.x << ", " << where.y << ")";
+                ++exact;
+            }
+    std::printf("racks leaning two ways: %d exact, %d refused (the offset not one polygon), %d refused (known)\n",
+                exact, refused, refusedKnown);
+#endif
+}
