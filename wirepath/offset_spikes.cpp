@@ -1,10 +1,13 @@
-// Spikes. Runs split at spikes: the joints within a run of one entity's pieces are
-// repaired with the run and never reach the junction passes, which round
-// a convex corner whose miter lies far out and cut the loop of a spike
-// narrower than twice the offset. A spike inside a run (a polyline-like
-// curve with a sharp point) was mitered hundreds of millimetres out, or
-// left as a sliver inside the part. And the far corner of faces at two
-// distances (a variable taper), rounded about its vertex.
+// Spikes: corners sharper than a miter may reach (11.5 degrees).
+//
+// Runs are split at them. The joints within a run of one entity's pieces
+// are repaired with the run and never reach the junction passes, which
+// round a convex corner whose miter lies far out and cut the loop of a
+// spike narrower than twice the offset; a spike inside a run was mitered
+// hundreds of millimetres out, or left as a sliver inside the part.
+//
+// And the far corner of faces offset by two distances (a variable taper)
+// is rounded about its vertex at the farther one.
 
 #include <cmath>
 #include <vector>
