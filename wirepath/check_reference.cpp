@@ -71,6 +71,49 @@ void AddFlip(Reference& ref, int i, int j)
     ref.flipStart[static_cast<size_t>(j)] = reach + kRule;
 }
 
+// The fraction of piece q at the foot of a point of its offset carrier.
+double FractionOn(const CheckPiece& q, const x_Vector& x)
+{
+    if (!q.arc)
+        return Dot(x - q.a, q.u0) / q.length;
+    const x_Vector d = x - q.c;
+    double turn = std::atan2(Cross(q.u0, d), Dot(q.u0, d));
+    if (q.sweep < 0.0)
+        turn = -turn;
+    const double span = std::fabs(q.sweep);
+    if (turn < 0.0 && turn + kTwoPi <= span)
+        turn += kTwoPi;
+    return turn / span;
+}
+
+// The lean corner of lines i (before it) and j (after it), if they make
+// one: same side, different dues, a turn away from the offset, and the
+// offset carriers meeting on the farther piece's side of the normal at
+// the corner.
+bool FindLean(const Reference& ref, int i, int j, LeanCorner& lean)
+{
+    const size_t ii = static_cast<size_t>(i), jj = static_cast<size_t>(j);
+    const CheckPiece& a = ref.pieces[ii];
+    const CheckPiece& b = ref.pieces[jj];
+    const int side = ref.side[ii];
+    if (a.arc || b.arc || side != ref.side[jj] || ref.due[ii] == ref.due[jj])
+        return false;
+    const double turn = Cross(a.Tangent(1.0), b.Tangent(0.0));
+    if (!(side == 1 ? turn < -1e-9 : turn > 1e-9))
+        return false;
+    CheckPiece ca, cb;
+    x_Vector m[2];
+    if (!OffsetCarrier(a, ref.due[ii], side, ca) || !OffsetCarrier(b, ref.due[jj], side, cb)
+        || CarrierMeetings(ca, cb, m) != 1)
+        return false;
+    lean.farEnds = ref.due[ii] > ref.due[jj];
+    lean.far = lean.farEnds ? i : j;
+    lean.near = lean.farEnds ? j : i;
+    lean.meet = m[0];
+    lean.cut = FractionOn(ref.pieces[static_cast<size_t>(lean.far)], m[0]);
+    return lean.farEnds ? lean.cut < 1.0 - 1e-9 : lean.cut > 1e-9;
+}
+
 void AddZone(Reference& ref, int i, int j)
 {
     const CheckPiece& a = ref.pieces[static_cast<size_t>(i)];
@@ -78,6 +121,13 @@ void AddZone(Reference& ref, int i, int j)
     const int side = ref.side[static_cast<size_t>(i)];
     if (side != ref.side[static_cast<size_t>(j)]) {
         AddFlip(ref, i, j);
+        return;
+    }
+    LeanCorner lean;
+    if (FindLean(ref, i, j, lean)) {
+        ref.leanEnd[static_cast<size_t>(i)] = static_cast<int>(ref.leans.size());
+        ref.leanStart[static_cast<size_t>(j)] = static_cast<int>(ref.leans.size());
+        ref.leans.push_back(lean);
         return;
     }
     CornerZone z;
@@ -138,21 +188,6 @@ void AddZone(Reference& ref, int i, int j)
     ref.zoneBoxes.push_back(box);
 }
 
-// The fraction of piece q at the foot of a point of its offset carrier.
-double FractionOn(const CheckPiece& q, const x_Vector& x)
-{
-    if (!q.arc)
-        return Dot(x - q.a, q.u0) / q.length;
-    const x_Vector d = x - q.c;
-    double turn = std::atan2(Cross(q.u0, d), Dot(q.u0, d));
-    if (q.sweep < 0.0)
-        turn = -turn;
-    const double span = std::fabs(q.sweep);
-    if (turn < 0.0 && turn + kTwoPi <= span)
-        turn += kTwoPi;
-    return turn / span;
-}
-
 // Where the offset of piece i (before the corner) and of piece j (after
 // it) meet, at a corner that turns into the offset on the side both lie
 // on: the meeting of their offset carriers nearest the corner. False where
@@ -187,6 +222,15 @@ void SetOffsetSpans(Reference& ref)
     for (size_t i = 0; i < m; ++i) {
         const int j = ref.next[i];
         x_Vector at;
+        if (j >= 0 && ref.leanEnd[i] >= 0) {
+            // The far piece's offset ends at the meeting.
+            const LeanCorner& lean = ref.leans[static_cast<size_t>(ref.leanEnd[i])];
+            if (lean.farEnds)
+                ref.spanTo[i] = lean.cut;
+            else
+                ref.spanFrom[static_cast<size_t>(j)] = lean.cut;
+            continue;
+        }
         if (j < 0 || !CornerCut(ref, static_cast<int>(i), j, at))
             continue;
         ref.spanTo[i] = std::min(1.0, FractionOn(ref.pieces[i], at));
@@ -204,6 +248,9 @@ void Reference::ClearDues()
         v->clear();
     zones.clear();
     zoneBoxes.clear();
+    leans.clear();
+    leanStart.clear();
+    leanEnd.clear();
     roundCorners.clear();
     smoothEnd.clear();
     maxDue = 0.0;
@@ -236,6 +283,8 @@ void SetReferenceDues(Reference& ref, const x_TrailDataArray& list, const Surfac
     ref.flipStart.assign(m, -1.0);
     ref.flipEnd.assign(m, -1.0);
     ref.smoothEnd.assign(m, 0);
+    ref.leanStart.assign(m, -1);
+    ref.leanEnd.assign(m, -1);
     const int n = static_cast<int>(m);
     for (int i = 0; i < n; ++i) {
         const int j = i + 1 < n ? i + 1 : (closed && n > 1 ? 0 : -1);
@@ -278,6 +327,70 @@ bool TrimmedPastCorner(const Reference& ref, int j, NearestAt at, const x_Vector
         into = Dot(o - v, Normal(q.Tangent(0.0), side));
     }
     return into > -kShadowSlack && into < ref.due[jj] - kShadowSlack;
+}
+
+namespace {
+
+// How far o lies from line piece q's carrier towards its offset side.
+double Into(const Reference& ref, int q, const x_Vector& o)
+{
+    const CheckPiece& p = ref.pieces[static_cast<size_t>(q)];
+    return Dot(o - p.a, Normal(p.u0, ref.side[static_cast<size_t>(q)]));
+}
+
+bool BeyondCarriers(const Reference& ref, const LeanCorner& lean, const x_Vector& p)
+{
+    return Into(ref, lean.far, p) > ref.due[static_cast<size_t>(lean.far)] + kRule
+           || Into(ref, lean.near, p) > ref.due[static_cast<size_t>(lean.near)] + kRule;
+}
+
+} // namespace
+
+bool BeyondLeanCarriers(const Reference& ref, int j, NearestAt at, const x_Vector& p)
+{
+    if (ref.leans.empty())
+        return false;
+    const size_t jj = static_cast<size_t>(j);
+    for (const int c : {ref.leanStart[jj], ref.leanEnd[jj]}) {
+        if (c < 0)
+            continue;
+        const LeanCorner& lean = ref.leans[static_cast<size_t>(c)];
+        const bool atCorner = c == ref.leanStart[jj] ? at == kAtStart : at == kAtEnd;
+        bool pastMeet = false;
+        if (lean.far == j && at == kAtInside) {
+            const double t = FractionOn(ref.pieces[jj], p);
+            pastMeet = lean.farEnds ? t > lean.cut : t < lean.cut;
+        }
+        if ((atCorner || pastMeet) && BeyondCarriers(ref, lean, p))
+            return true;
+    }
+    return false;
+}
+
+bool PastLeanMeeting(const Reference& ref, size_t j, double t)
+{
+    if (ref.leans.empty())
+        return false;
+    const int s = ref.leanStart[j], e = ref.leanEnd[j];
+    if (s >= 0 && ref.leans[static_cast<size_t>(s)].far == static_cast<int>(j) && t < ref.leans[static_cast<size_t>(s)].cut)
+        return true;
+    return e >= 0 && ref.leans[static_cast<size_t>(e)].far == static_cast<int>(j) && t > ref.leans[static_cast<size_t>(e)].cut;
+}
+
+bool AlongLeanNearCarrier(const Reference& ref, size_t j, const CheckPiece& e)
+{
+    if (ref.leans.empty() || e.arc)
+        return false;
+    for (const int c : {ref.leanStart[j], ref.leanEnd[j]}) {
+        if (c < 0)
+            continue;
+        const LeanCorner& lean = ref.leans[static_cast<size_t>(c)];
+        const double due = ref.due[static_cast<size_t>(lean.near)];
+        if (lean.far == static_cast<int>(j) && std::fabs(Into(ref, lean.near, e.a) - due) <= kRule
+            && std::fabs(Into(ref, lean.near, e.b) - due) <= kRule)
+            return true;
+    }
+    return false;
 }
 
 bool InZone(const CornerZone& z, const x_Vector& p)

@@ -51,6 +51,20 @@ struct CornerZone {
     x_Vector endIn, miter, startOut;
 };
 
+// A convex corner of two lines due at different distances where the
+// farther one's offset crosses the nearer one's offset carrier before its
+// own end (a variable taper's flank meeting a tip or root that leans
+// otherwise): the two faces meet in a line, and the offset runs along the
+// farther line up to the meeting, then along the nearer one, which starts
+// behind its own piece. No miter: beyond either offset carrier the offset
+// does not pass.
+struct LeanCorner {
+    int far = -1, near = -1;            // the pieces due farther and nearer
+    bool farEnds = true;                // the corner lies at the far piece's end (else its start)
+    x_Vector meet;                      // where the two offset carriers meet
+    double cut = 1.0;                   // the fraction of the far piece at the meeting's foot
+};
+
 // The reference pieces with their due distances and sides.
 struct Reference {
     std::vector<CheckPiece> pieces;
@@ -74,6 +88,8 @@ struct Reference {
     // rounds them at the farther distance, and what lies nearer to the
     // vertex than that is cut off (the nearer face's offset ends there).
     std::vector<CornerZone> roundCorners;
+    std::vector<LeanCorner> leans;
+    std::vector<int> leanStart, leanEnd; // the lean corner at a piece's start, end; -1 none
     std::vector<CheckPiece> zoneBoxes;  // the zones' boxes, for a grid
     double maxDue = 0.0;
     double minDue = 0.0;                // the least due of any piece
@@ -109,6 +125,17 @@ inline double DueHigh(const Reference& ref, int j, NearestAt at)
 // meet there: the neighbour's offset ends where it crosses j's carrier,
 // and what lies beyond, nearer to j's carrier than j's due, is cut off.
 bool TrimmedPastCorner(const Reference& ref, int j, NearestAt at, const x_Vector& o);
+// Whether p, near piece j's end `at` (or, on a lean corner's far piece,
+// past the meeting's foot), lies beyond either offset carrier of a lean
+// corner there: no offset passes there.
+bool BeyondLeanCarriers(const Reference& ref, int j, NearestAt at, const x_Vector& p);
+// Whether the offset point of piece j at fraction t lies past the meeting
+// of a lean corner, cut off by the nearer face.
+bool PastLeanMeeting(const Reference& ref, size_t j, double t);
+// Whether line piece e runs along the nearer piece's offset carrier of a
+// lean corner of piece j (the far piece): it is the offset there, nearer
+// to j than j's due.
+bool AlongLeanNearCarrier(const Reference& ref, size_t j, const CheckPiece& e);
 // Whether a point lies in a convex corner's zone.
 bool InZone(const CornerZone& z, const x_Vector& p);
 // Whether a point lies inside the quadrilateral a miter of two distances

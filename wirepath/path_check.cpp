@@ -222,6 +222,9 @@ bool KeepsAway(const ContourWork& w, const CheckPiece& e, int j, double& measure
     // not reach through it.
     if (d >= w.ref.minDue - kRule && AcrossLine(e, q, w.ref.side[static_cast<size_t>(j)], d))
         return true;
+    // Along the nearer face's offset at a lean corner of q.
+    if (AlongLeanNearCarrier(w.ref, static_cast<size_t>(j), e))
+        return true;
     measured = d;
     const size_t jj = static_cast<size_t>(j);
     return (w.ref.flipStart[jj] >= 0.0 || w.ref.flipEnd[jj] >= 0.0) && !NearOutsideFlips(w.ref, jj, e, measured);
@@ -429,7 +432,8 @@ bool WithinDue(const ContourWork& w, int j, const x_Vector& p)
     const double d = PointPieceDistance(p, w.ref.pieces[static_cast<size_t>(j)], &at);
     // Where the offset changes side the carriers run on past the corner to
     // meet across the reference.
-    return d <= DueHigh(w.ref, j, at) + kRule || InFlip(w.ref, static_cast<size_t>(j), p);
+    return (d <= DueHigh(w.ref, j, at) + kRule && !BeyondLeanCarriers(w.ref, j, at, p))
+           || InFlip(w.ref, static_cast<size_t>(j), p);
 }
 
 // A point of the contour farther from the reference than due: how far,
@@ -602,7 +606,7 @@ PathCheckResult CheckCovered(ContourWork& w, LazyGrid& refGrid, LazyGrid& contou
             const double t = s <= last ? static_cast<double>(s) / n : (from + to) / 2.0;
             x_Vector p, tangent;
             q.PointAndTangent(t, p, tangent);
-            if (InFlip(w.ref, j, p))
+            if (InFlip(w.ref, j, p) || PastLeanMeeting(w.ref, j, t))
                 continue;
             const x_Vector o = p + Normal(tangent, w.ref.side[j]) * w.ref.due[j];
             bool hit = WitnessNear(witness, count, w.closed, [&](int k) { return onContour(k, o); });

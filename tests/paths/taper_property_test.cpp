@@ -32,6 +32,21 @@ std::string Describe(const TaperCase& c)
            + std::to_string(c.taper);
 }
 
+// A rack whose flanks lean `flanks` degrees and whose tips (or roots) lean
+// `other`: the other angle goes on the corners that turn away from the
+// upper offset, the tips where it grows the outline (punch leaning out,
+// die leaning in), the roots where it shrinks it.
+struct LeanRack {
+    std::string module;
+    bool hole = false;
+    double flanks = 0.0, other = 0.0;
+    std::string Name() const
+    {
+        return "rack 4 m " + module + (hole ? " die" : " punch") + " flanks " + std::to_string(flanks) + " other "
+               + std::to_string(other);
+    }
+};
+
 class TaperProperty : public OutlineTest {
 protected:
     void SetUp() override
@@ -124,6 +139,48 @@ protected:
         (void)c, (void)k;
         return false;
 #endif
+    }
+    bool TakeLeanRack(const LeanRack& r)
+    {
+        const std::string shape = "rack 4 m " + r.module;
+        if (!TakeShape(shape, r.flanks))
+            return false;
+        const double flankDue = TaperedOffset(kComp, r.flanks, kThickness, !r.hole);
+        const bool grows = r.hole ? flankDue < 0.0 : flankDue > 0.0;
+        double top = -1e9, root = 1e9;
+        for (int i = 0; i < doc.m_unitList.GetSize(); ++i) {
+            const x_Vector a = doc.m_unitList[i]->GetStartPoint(), b = doc.m_unitList[i]->GetEndPoint();
+            if (std::fabs(a.y - b.y) < 1e-9) {
+                top = std::max(top, a.y);
+                if (a.y > -1.0)
+                    root = std::min(root, a.y);
+            }
+        }
+        for (int i = 0; i < doc.m_unitList.GetSize(); ++i) {
+            const x_Vector a = doc.m_unitList[i]->GetStartPoint(), b = doc.m_unitList[i]->GetEndPoint();
+            const double level = grows ? top : root;
+            if (std::fabs(a.y - b.y) < 1e-9 && std::fabs(a.y - level) < 1e-9)
+                doc.m_unitList[i]->taperAngle = r.other;
+        }
+        return true;
+    }
+    CheckedBuild BuildLean(const LeanRack& r) { return Build({"rack 4 m " + r.module, 0.0, r.hole, true}); }
+    // The upper offset's distance for each element of the outline, all to
+    // one side, and whether that side is the outline's outside.
+    void Distances(std::vector<double>& distance, bool& outside, bool hole)
+    {
+        const x_TrailDataArray& outline = path.unshifted[0];
+        const double first = TaperedOffset(kComp, path.typedAngles[0][0], kThickness, path.outward[0] != 0);
+        distance.clear();
+        for (int k = 0; k < outline.GetSize(); ++k) {
+            const double d = TaperedOffset(kComp, path.typedAngles[0][static_cast<size_t>(k)], kThickness,
+                                           path.outward[0] != 0);
+            ASSERT_EQ(d > 0.0, first > 0.0);
+            distance.push_back(std::fabs(d));
+        }
+        // Outside for a punch whose distance is positive, and for a die
+        // whose distance is negative.
+        outside = hole ? first < 0.0 : first > 0.0;
     }
     // Both surfaces against Clipper; the worst distance and where.
     double Apart(const TaperCase& c, int& surface, x_Vector& where) const
@@ -292,6 +349,74 @@ TEST_F(TaperProperty, EveryToothPassedOverLeavesTheRootCirclesOffset)
 
 namespace {
 
+// The offset of a closed outline of lines whose every edge has its own
+// distance, as the tapered faces make it: each edge's line moved by its
+// own distance, consecutive lines intersected (two plane faces meet in a
+// line, and the upper contour's vertex is where it meets the upper
+// plane). An edge whose moved segment runs backwards is buried under its
+// neighbours' faces, which then meet over it: it is dropped and its
+// neighbours intersected. Empty where two lines that come to follow each
+// other are parallel at different distances, fewer than three are left,
+// or the result crosses itself.
+Polyline MovedPolygon(const x_TrailDataArray& outline, const std::vector<double>& distance, bool outside)
+{
+    Polyline polygon;
+    for (const x_TrailData& e : outline)
+        polygon.push_back(e.start);
+    const bool ccw = TwiceSignedArea(polygon) > 0.0;
+    std::vector<x_Vector> base, dir;
+    std::vector<double> due;
+    for (int k = 0; k < outline.GetSize(); ++k) {
+        const x_Vector u = (outline[k].end - outline[k].start) / x_Vector::Distance(outline[k].start, outline[k].end);
+        const x_Vector left(-u.y, u.x);
+        const x_Vector normal = (ccw == outside) ? left * -1.0 : left;
+        base.push_back(outline[k].start + normal * distance[static_cast<size_t>(k)]);
+        dir.push_back(u);
+        due.push_back(distance[static_cast<size_t>(k)]);
+    }
+    auto cross = [](const x_Vector& a, const x_Vector& b) { return a.x * b.y - a.y * b.x; };
+    auto dot = [](const x_Vector& a, const x_Vector& b) { return a.x * b.x + a.y * b.y; };
+    for (;;) {
+        const size_t n = base.size();
+        if (n < 3)
+            return {};
+        Polyline moved;
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = (k + n - 1) % n;
+            const double c = cross(dir[i], dir[k]);
+            if (std::fabs(c) < 1e-9) {
+                if (std::fabs(due[i] - due[k]) > 1e-12 || dot(dir[i], dir[k]) < 0.0)
+                    return {};
+                moved.push_back(base[k]);
+                continue;
+            }
+            // base[i] + dir[i] t = base[k] + dir[k] s
+            moved.push_back(base[i] + dir[i] * (cross(base[k] - base[i], dir[k]) / c));
+        }
+        size_t backwards = n;
+        for (size_t k = 0; k < n && backwards == n; ++k)
+            if (dot(moved[(k + 1) % n] - moved[k], dir[k]) <= 1e-9)
+                backwards = k;
+        if (backwards == n) {
+            for (size_t a = 0; a < n; ++a)
+                for (size_t b = a + 2; b < n; ++b) {
+                    if (a == 0 && b == n - 1)
+                        continue;
+                    const x_Vector p = moved[a], q = moved[(a + 1) % n], r = moved[b], s = moved[(b + 1) % n];
+                    const double d1 = cross(q - p, r - p), d2 = cross(q - p, s - p);
+                    const double d3 = cross(s - r, p - r), d4 = cross(s - r, q - r);
+                    if (((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)))
+                        return {};
+                }
+            moved.push_back(moved.front());
+            return moved;
+        }
+        base.erase(base.begin() + static_cast<long>(backwards));
+        dir.erase(dir.begin() + static_cast<long>(backwards));
+        due.erase(due.begin() + static_cast<long>(backwards));
+    }
+}
+
 #ifdef ZORVA_HAVE_CLIPPER
 ClipperLib::Path ClipperPath(const Polyline& polygon)
 {
@@ -361,96 +486,49 @@ std::vector<Polyline> BandOffset(const x_TrailDataArray& outline, const std::vec
 
 } // namespace
 
-// Refused though the faces' bands make one polygon: where a flank due
-// 0.6 mm meets a tip or root due 0.075 mm at a corner that turns away
-// from the offset, the two offsets overlap all the same (the flank's
-// offset crosses the other's before its own end). The offset joins them
-// where their lines meet; the check takes such a cut only at corners
-// that turn into the offset, finds the flank's offset lost, and refuses;
-// the bands here would keep a step along the flank's end instead. Which
-// of the two the cut should follow is open. Refused, never built wrong;
-// listed so that a change either way shows.
-bool KnownLeanRefusal(const std::string& module, bool hole, double flanks, double other)
-{
-    if (hole)
-        return flanks == -2.0 && other == -0.5;
-    return module != "0.5" && flanks == 2.0 && other == 0.5;
-}
 
 // Racks in variable-taper mode whose tips (or roots) lean otherwise than
-// their flanks: the corners where the two distances meet turn away from
-// the offset (the tips' corners outside, the roots' inside), so the
-// offset is the union of the faces' bands with their miters, computed
-// with Clipper. Punch and die, the taper making the upper contour larger
-// and smaller; built exact, or refused where that offset is not one
-// polygon.
+// their flanks. Where a flank due 0.6 mm meets a tip or root due 0.075 mm
+// at a corner that turns away from the offset, the flank's offset crosses
+// the other face's before its own end: the two faces meet in a line, and
+// the upper contour turns from one offset line to the other where they
+// meet. The reference is the outline with each edge's line moved by its
+// own distance (MovedPolygon), or, where that fails, the union of the
+// faces' bands with their miters (Clipper), exact where the corners the
+// offset overlaps join edges of one distance. Punch and die, the taper
+// making the upper contour larger and smaller; built exact, or refused
+// where that offset is not one polygon.
 TEST_F(TaperProperty, RacksWhoseTipsOrRootsLeanOtherwiseAreTheOffsetOfTheirFaces)
 {
 #ifndef ZORVA_HAVE_CLIPPER
     GTEST_SKIP() << "Clipper (libpolyclipping-dev) not installed";
 #else
-    struct Lean {
-        double flanks, other;
-    };
-    int exact = 0, refused = 0, refusedKnown = 0;
+    int exact = 0, moved = 0, refused = 0;
     for (const char* m : {"0.5", "1", "2"})
         for (const bool hole : {false, true})
-            for (const Lean lean : {Lean{-1.0, -2.0}, Lean{-2.0, -0.5}, Lean{1.0, 2.0}, Lean{2.0, 0.5}, Lean{1.5, 1.0}}) {
-                const std::string shape = std::string("rack 4 m ") + m;
-                const std::string name = shape + (hole ? " die" : " punch") + " flanks " + std::to_string(lean.flanks)
-                                         + " other " + std::to_string(lean.other);
-                SCOPED_TRACE(name);
-                ASSERT_TRUE(TakeShape(shape, lean.flanks));
-                // The upper contour's offset grows the outline (punch leaning
-                // out, die leaning in) or shrinks it: the other angle goes on
-                // the corners that then turn away from it, the tips or the roots.
-                const double flankDue = TaperedOffset(kComp, lean.flanks, kThickness, !hole);
-                const bool grows = hole ? flankDue < 0.0 : flankDue > 0.0;
-                double top = -1e9, root = 1e9;
-                for (int i = 0; i < doc.m_unitList.GetSize(); ++i) {
-                    const x_Vector a = doc.m_unitList[i]->GetStartPoint(), b = doc.m_unitList[i]->GetEndPoint();
-                    if (std::fabs(a.y - b.y) < 1e-9) {
-                        top = std::max(top, a.y);
-                        if (a.y > -1.0)
-                            root = std::min(root, a.y);
-                    }
-                }
-                for (int i = 0; i < doc.m_unitList.GetSize(); ++i) {
-                    const x_Vector a = doc.m_unitList[i]->GetStartPoint(), b = doc.m_unitList[i]->GetEndPoint();
-                    const double level = grows ? top : root;
-                    if (std::fabs(a.y - b.y) < 1e-9 && std::fabs(a.y - level) < 1e-9)
-                        doc.m_unitList[i]->taperAngle = lean.other;
-                }
-                const CheckedBuild b = Build({shape, 0.0, hole, true});
+            for (const auto& lean : {std::pair{-1.0, -2.0}, std::pair{-2.0, -0.5}, std::pair{1.0, 2.0},
+                                                         std::pair{2.0, 0.5}, std::pair{1.5, 1.0}}) {
+                const LeanRack r{m, hole, lean.first, lean.second};
+                SCOPED_TRACE(r.Name());
+                ASSERT_TRUE(TakeLeanRack(r));
+                const CheckedBuild b = BuildLean(r);
                 const x_TrailDataArray& outline = path.unshifted[0];
                 bool lines = true;
                 for (const x_TrailData& e : outline)
                     lines = lines && e.IsLine();
                 ASSERT_TRUE(lines);
                 std::vector<double> distance;
-                const double first = TaperedOffset(kComp, path.typedAngles[0][0], kThickness, path.outward[0] != 0);
-                for (int k = 0; k < outline.GetSize(); ++k) {
-                    const double d = TaperedOffset(kComp, path.typedAngles[0][static_cast<size_t>(k)], kThickness,
-                                                   path.outward[0] != 0);
-                    ASSERT_EQ(d > 0.0, first > 0.0);
-                    distance.push_back(std::fabs(d));
-                }
-                // The upper offset lies outside the outline for a punch whose
-                // distance is positive, and for a die whose distance is negative.
-                const bool outside = hole ? first < 0.0 : first > 0.0;
-                const std::vector<Polyline> reference = BandOffset(outline, distance, outside);
-                const bool known = KnownLeanRefusal(m, hole, lean.flanks, lean.other);
+                bool outside = false;
+                ASSERT_NO_FATAL_FAILURE(Distances(distance, outside, hole));
+                const Polyline movedPolygon = MovedPolygon(outline, distance, outside);
+                const std::vector<Polyline> reference =
+                    movedPolygon.empty() ? BandOffset(outline, distance, outside) : std::vector<Polyline>{movedPolygon};
                 if (!b.Built()) {
-                    if (known) {
-                        ++refusedKnown;
-                        continue;
-                    }
                     EXPECT_NE(reference.size(), 1u) << "refused (" << b.code << " " << PathCheckHint(b.check).ToUtf8()
                                                     << ") though the offset is one polygon";
                     ++refused;
                     continue;
                 }
-                EXPECT_FALSE(known) << "built: no longer a known refusal";
                 x_TrailDataArray cut;
                 for (const x_TrailData& e : path.lists[1])
                     if (e.role == 0)
@@ -462,8 +540,112 @@ TEST_F(TaperProperty, RacksWhoseTipsOrRootsLeanOtherwiseAreTheOffsetOfTheirFaces
                 EXPECT_LT(ApartFromReference(path.lists[0], outline, kComp, sideKey - 1, &where), kAgreement)
                     << "lower surface at (" << where.x << ", " << where.y << ")";
                 ++exact;
+                moved += movedPolygon.empty() ? 0 : 1;
             }
-    std::printf("racks leaning two ways: %d exact, %d refused (the offset not one polygon), %d refused (known)\n",
-                exact, refused, refusedKnown);
+    std::printf("racks leaning two ways: %d exact (%d against the moved outline), %d refused (the offset not one "
+                "polygon)\n",
+                exact, moved, refused);
 #endif
+}
+
+// The joins where a flank due 0.6 mm meets a tip due 0.075 mm at a corner
+// that turns away from the offset (a rack punch, flanks leaning 2 degrees
+// out, tips 0.5): the check takes the meeting of the two offset lines and
+// refuses the join moved 0.01 mm off either line, or the step of the
+// faces' bands (the flank's offset run on to the normal at the corner,
+// then down that normal to the tip's offset line).
+TEST_F(TaperProperty, WrongJoinOfFacesLeaningOtherwiseIsRefused)
+{
+    const LeanRack r{"1", false, 2.0, 0.5};
+    ASSERT_TRUE(TakeLeanRack(r));
+    const CheckedBuild b = BuildLean(r);
+    ASSERT_TRUE(b.Built()) << b.code << " " << PathCheckHint(b.check).ToUtf8();
+    std::vector<double> distance;
+    bool outside = false;
+    ASSERT_NO_FATAL_FAILURE(Distances(distance, outside, r.hole));
+    const x_TrailDataArray& outline = path.unshifted[0];
+    Polyline polygon;
+    for (const x_TrailData& e : outline)
+        polygon.push_back(e.start);
+    const bool ccw = TwiceSignedArea(polygon) > 0.0;
+    auto unit = [&](int k) {
+        return (outline[k].end - outline[k].start) / x_Vector::Distance(outline[k].start, outline[k].end);
+    };
+    auto normal = [&](int k) {
+        const x_Vector u = unit(k);
+        return (ccw == outside) ? x_Vector(u.y, -u.x) : x_Vector(-u.y, u.x);
+    };
+    auto cross = [](const x_Vector& a, const x_Vector& c) { return a.x * c.y - a.y * c.x; };
+    auto dot = [](const x_Vector& a, const x_Vector& c) { return a.x * c.x + a.y * c.y; };
+    // The first corner where the flank (due farther) ends and its offset
+    // line meets the tip's before the normal at the corner.
+    const int n = outline.GetSize();
+    int flank = -1;
+    x_Vector meet;
+    for (int k = 0; k < n && flank < 0; ++k) {
+        const int t = (k + 1) % n;
+        if (!(distance[static_cast<size_t>(k)] > distance[static_cast<size_t>(t)] + 0.1))
+            continue;
+        const x_Vector a = outline[k].start + normal(k) * distance[static_cast<size_t>(k)];
+        const x_Vector c = outline[t].start + normal(t) * distance[static_cast<size_t>(t)];
+        const double turn = cross(unit(k), unit(t));
+        if (std::fabs(turn) < 1e-9)
+            continue;
+        const x_Vector m = a + unit(k) * (cross(c - a, unit(t)) / turn);
+        if (dot(m - outline[k].end, unit(k)) < -0.01) {
+            flank = k;
+            meet = m;
+        }
+    }
+    ASSERT_GE(flank, 0);
+    const int tip = (flank + 1) % n;
+    // The upper contour's joint there.
+    x_TrailDataArray& upper = path.lists[1];
+    int joint = -1;
+    for (int i = 0; i + 1 < upper.GetSize() && joint < 0; ++i)
+        if (upper[i].role == 0 && upper[i + 1].role == 0 && x_Vector::Distance(upper[i].end, meet) < 1e-6
+            && x_Vector::Distance(upper[i + 1].start, meet) < 1e-6)
+            joint = i;
+    ASSERT_GE(joint, 0) << "no joint at the offset lines' meeting (" << meet.x << ", " << meet.y << ")";
+    const TrailPath built = path;
+    auto refused = [&](const TrailPath& p, const char* what) {
+        const PathCheckResult c = CheckFinishedPath(p);
+        EXPECT_FALSE(c.Ok()) << what;
+        EXPECT_TRUE(c.fault == kCheckTooNear || c.fault == kCheckTooFar || c.fault == kCheckUncovered)
+            << what << ": fault " << c.fault;
+    };
+    EXPECT_TRUE(CheckFinishedPath(built).Ok());
+    const struct {
+        const char* what;
+        x_Vector move;
+    } moves[] = {
+        {"off the tip's line, out", normal(tip) * 0.01},
+        {"off the tip's line, in", normal(tip) * -0.01},
+        {"along the tip's line, on", unit(tip) * 0.01},
+        {"along the tip's line, back", unit(tip) * -0.01},
+        {"along the flank's line, on", unit(flank) * 0.01},
+        {"along the flank's line, back", unit(flank) * -0.01},
+    };
+    for (const auto& m : moves) {
+        TrailPath moved = built;
+        moved.lists[1][joint].end = meet + m.move;
+        moved.lists[1][joint + 1].start = meet + m.move;
+        refused(moved, m.what);
+    }
+    // The bands' step: the flank's offset to its end, down the normal at
+    // the corner to the tip's offset line.
+    const x_Vector v = outline[flank].end;
+    const x_Vector end = v + normal(flank) * distance[static_cast<size_t>(flank)];
+    const x_Vector down = v + normal(flank) * (distance[static_cast<size_t>(tip)] / dot(normal(flank), normal(tip)));
+    TrailPath step = built;
+    x_TrailData riser = step.lists[1][joint];
+    riser.start = end;
+    riser.end = down;
+    step.lists[1][joint].end = end;
+    step.lists[1][joint + 1].start = down;
+    step.lists[1].InsertAt(joint + 1, riser);
+    x_TrailData point = step.lists[0][joint];
+    point.start = point.end;
+    step.lists[0].InsertAt(joint + 1, point);
+    refused(step, "the bands' step");
 }
