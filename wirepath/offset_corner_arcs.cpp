@@ -176,19 +176,23 @@ bool ConvexCornerArc(const OffsetWork& wk, int i, int j, const x_TrailData& like
         return false;
     const x_Vector ta = x_Vector::FromPolar(1.0, ExitAngle(wk.in[i]));
     const x_Vector tb = x_Vector::FromPolar(1.0, EntryAngle(wk.in[j]));
-    // Round the outside of a left turn the arc runs counter-clockwise.
-    const bool left = ta.x * tb.y - ta.y * tb.x > 0.0;
+    MakeCornerArc(like, ta.x * tb.y - ta.y * tb.x > 0.0, c, ra, ea, sb, arc);
+    return true;
+}
+
+void MakeCornerArc(const x_TrailData& like, bool left, const x_Vector& centre, double radius, const x_Vector& from,
+                   const x_Vector& to, x_TrailData& arc)
+{
     arc = like;
     arc.kind = left ? 3 : 2;
     arc.direction = left ? 0 : 1;
-    arc.centre = c;
-    arc.radius = ra;
-    arc.startAngle = (ea - c).Angle();
-    arc.endAngle = (sb - c).Angle();
+    arc.centre = centre;
+    arc.radius = radius;
+    arc.startAngle = (from - centre).Angle();
+    arc.endAngle = (to - centre).Angle();
     arc.tag = 100;
     arc.role = 0;
     arc.attribute = 0;
     arc.joinMark = 0;
-    return true;
 }
 

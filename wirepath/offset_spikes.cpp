@@ -154,18 +154,7 @@ bool FarCornerOfTwoDistances(OffsetWork& wk, int i, int j, const x_TrailData& li
             return false;
         sb = b.StartPoint();
     }
-    const bool left = turn > 0.0;
-    arc = like;
-    arc.kind = left ? 3 : 2;
-    arc.direction = left ? 0 : 1;
-    arc.centre = c;
-    arc.radius = r;
-    arc.startAngle = (ea - c).Angle();
-    arc.endAngle = (sb - c).Angle();
-    arc.tag = 100;
-    arc.role = 0;
-    arc.attribute = 0;
-    arc.joinMark = 0;
+    MakeCornerArc(like, turn > 0.0, c, r, ea, sb, arc);
     wk.w[i] = a;
     wk.w[j] = b;
     return true;

@@ -131,6 +131,10 @@ bool SplitRunsAtSpikes(const x_TrailDataArray& in, x_TrailDataArray& out);
 // corner; false when the gap does not, or its ends stand at different
 // distances from the corner.
 bool ConvexCornerArc(const OffsetWork& wk, int i, int j, const x_TrailData& like, x_TrailData& arc);
+// An inserted arc about centre from one offset end to the next, running
+// counter-clockwise round a left turn; its other fields copied from like.
+void MakeCornerArc(const x_TrailData& like, bool left, const x_Vector& centre, double radius, const x_Vector& from,
+                   const x_Vector& to, x_TrailData& arc);
 // The same where the faces' offsets stand at two distances (a variable
 // taper): the arc about the corner at the farther one, the nearer face's
 // offset ending where it meets that arc (the true offset there, the

@@ -259,20 +259,21 @@ inline std::vector<Zone> ArcCornerZones(const x_TrailDataArray& contour, double 
 // Clipper works on integers: 1e-7 mm per unit.
 constexpr double kClipperUnits = 1e7;
 
-// The miter offset of a closed polygon: delta > 0 outward. Miters are
-// kept up to 1000 times the offset, as the engine keeps them all.
-inline std::vector<Polyline> ClipperMiterOffset(const Polyline& polygon, double delta)
+// A polygon in Clipper's integer units, and Clipper's polygons back in mm,
+// each closed by its first point again.
+inline ClipperLib::Path ToClipper(const Polyline& polygon)
 {
     ClipperLib::Path path;
     for (const x_Vector& p : polygon)
         path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * kClipperUnits)),
                           static_cast<ClipperLib::cInt>(std::llround(p.y * kClipperUnits)));
-    ClipperLib::ClipperOffset co(1000.0);
-    co.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
-    ClipperLib::Paths solution;
-    co.Execute(solution, delta * kClipperUnits);
+    return path;
+}
+
+inline std::vector<Polyline> FromClipper(const ClipperLib::Paths& paths)
+{
     std::vector<Polyline> out;
-    for (const ClipperLib::Path& s : solution) {
+    for (const ClipperLib::Path& s : paths) {
         Polyline l;
         for (const ClipperLib::IntPoint& q : s)
             l.emplace_back(q.X / kClipperUnits, q.Y / kClipperUnits);
@@ -281,5 +282,16 @@ inline std::vector<Polyline> ClipperMiterOffset(const Polyline& polygon, double 
         out.push_back(l);
     }
     return out;
+}
+
+// The miter offset of a closed polygon: delta > 0 outward. Miters are
+// kept up to 1000 times the offset, as the engine keeps them all.
+inline std::vector<Polyline> ClipperMiterOffset(const Polyline& polygon, double delta)
+{
+    ClipperLib::ClipperOffset co(1000.0);
+    co.AddPath(ToClipper(polygon), ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    ClipperLib::Paths solution;
+    co.Execute(solution, delta * kClipperUnits);
+    return FromClipper(solution);
 }
 #endif

@@ -39,12 +39,9 @@ x_Vector Unit(double a)
 }
 
 #ifdef ZORVA_HAVE_CLIPPER
-ClipperLib::Path ToClipper(const Polyline& l)
+ClipperLib::Path CounterClockwise(const Polyline& l)
 {
-    ClipperLib::Path path;
-    for (const x_Vector& p : l)
-        path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * kClipperUnits)),
-                          static_cast<ClipperLib::cInt>(std::llround(p.y * kClipperUnits)));
+    ClipperLib::Path path = ToClipper(l);
     if (!ClipperLib::Orientation(path))
         ClipperLib::ReversePath(path);
     return path;
@@ -59,11 +56,7 @@ ClipperLib::Path ToClipper(const Polyline& l)
 std::vector<Polyline> OneSidedBand(const Polyline& chain, double d, bool left, const x_Vector& t0, const x_Vector& t1)
 {
     ClipperLib::ClipperOffset co(1000.0, kFlatError * kClipperUnits);
-    ClipperLib::Path line;
-    for (const x_Vector& p : chain)
-        line.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * kClipperUnits)),
-                          static_cast<ClipperLib::cInt>(std::llround(p.y * kClipperUnits)));
-    co.AddPath(line, ClipperLib::jtRound, ClipperLib::etOpenButt);
+    co.AddPath(ToClipper(chain), ClipperLib::jtRound, ClipperLib::etOpenButt);
     ClipperLib::Paths parts;
     co.Execute(parts, d * kClipperUnits);
     auto normalOf = [](const x_Vector& u, bool toLeft) { return toLeft ? x_Vector(-u.y, u.x) : x_Vector(u.y, -u.x); };
@@ -76,7 +69,7 @@ std::vector<Polyline> OneSidedBand(const Polyline& chain, double d, bool left, c
         if ((left && turn < 0.0) || (!left && turn > 0.0)) {
             const x_Vector n0 = normal(a, b, left), n1 = normal(b, c, left);
             const x_Vector miter = b + (n0 + n1) * (d / (1.0 + n0.x * n1.x + n0.y * n1.y));
-            parts.push_back(ToClipper({b, b + n0 * d, miter, b + n1 * d}));
+            parts.push_back(CounterClockwise({b, b + n0 * d, miter, b + n1 * d}));
         }
     }
     // The first and last pieces' strips, square to the tangents at the
@@ -84,23 +77,14 @@ std::vector<Polyline> OneSidedBand(const Polyline& chain, double d, bool left, c
     const size_t m = chain.size();
     for (const bool toLeft : {true, false}) {
         const x_Vector a = chain[0], b = chain[1], y = chain[m - 2], z = chain[m - 1];
-        parts.push_back(ToClipper({a, b, b + normal(a, b, toLeft) * d, a + normalOf(t0, toLeft) * d}));
-        parts.push_back(ToClipper({y, z, z + normalOf(t1, toLeft) * d, y + normal(y, z, toLeft) * d}));
+        parts.push_back(CounterClockwise({a, b, b + normal(a, b, toLeft) * d, a + normalOf(t0, toLeft) * d}));
+        parts.push_back(CounterClockwise({y, z, z + normalOf(t1, toLeft) * d, y + normal(y, z, toLeft) * d}));
     }
     ClipperLib::Clipper clipper;
     clipper.AddPaths(parts, ClipperLib::ptSubject, true);
     ClipperLib::Paths solution;
     clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    std::vector<Polyline> out;
-    for (const ClipperLib::Path& s : solution) {
-        Polyline l;
-        for (const ClipperLib::IntPoint& q : s)
-            l.emplace_back(q.X / kClipperUnits, q.Y / kClipperUnits);
-        if (!l.empty())
-            l.push_back(l.front());
-        out.push_back(l);
-    }
-    return out;
+    return FromClipper(solution);
 }
 #endif
 

@@ -19,29 +19,6 @@
 namespace {
 
 #ifdef ZORVA_HAVE_CLIPPER
-ClipperLib::Path ToClipper(const Polyline& polygon)
-{
-    ClipperLib::Path path;
-    for (const x_Vector& p : polygon)
-        path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * kClipperUnits)),
-                          static_cast<ClipperLib::cInt>(std::llround(p.y * kClipperUnits)));
-    return path;
-}
-
-std::vector<Polyline> FromClipper(const ClipperLib::Paths& paths)
-{
-    std::vector<Polyline> out;
-    for (const ClipperLib::Path& s : paths) {
-        Polyline l;
-        for (const ClipperLib::IntPoint& q : s)
-            l.emplace_back(q.X / kClipperUnits, q.Y / kClipperUnits);
-        if (!l.empty())
-            l.push_back(l.front());
-        out.push_back(l);
-    }
-    return out;
-}
-
 ClipperLib::Paths Offset(const Polyline& polygon, double delta, ClipperLib::JoinType join)
 {
     // Round joins within a tenth of the flattening of the engine's arcs.

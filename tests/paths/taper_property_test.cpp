@@ -420,10 +420,7 @@ Polyline MovedPolygon(const x_TrailDataArray& outline, const std::vector<double>
 #ifdef ZORVA_HAVE_CLIPPER
 ClipperLib::Path ClipperPath(const Polyline& polygon)
 {
-    ClipperLib::Path path;
-    for (const x_Vector& p : polygon)
-        path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * kClipperUnits)),
-                          static_cast<ClipperLib::cInt>(std::llround(p.y * kClipperUnits)));
+    ClipperLib::Path path = ToClipper(polygon);
     if (ClipperLib::Area(path) < 0.0)
         ClipperLib::ReversePath(path);
     return path;
@@ -471,16 +468,7 @@ std::vector<Polyline> BandOffset(const x_TrailDataArray& outline, const std::vec
     ClipperLib::Paths result;
     c.Execute(outside ? ClipperLib::ctUnion : ClipperLib::ctDifference, result, ClipperLib::pftNonZero,
               ClipperLib::pftNonZero);
-    std::vector<Polyline> out;
-    for (const ClipperLib::Path& s : result) {
-        Polyline l;
-        for (const ClipperLib::IntPoint& q : s)
-            l.emplace_back(q.X / kClipperUnits, q.Y / kClipperUnits);
-        if (!l.empty())
-            l.push_back(l.front());
-        out.push_back(l);
-    }
-    return out;
+    return FromClipper(result);
 }
 #endif
 
