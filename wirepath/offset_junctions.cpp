@@ -12,7 +12,6 @@ using namespace junctions;
 
 namespace {
 
-constexpr double kFarCorner = 10.0;         // offsets: a convex corner's joint no farther from its vertex
 
 // An element of the current run that crosses one of the run before is
 // joined to it there, and the elements between become points; the first

@@ -16,28 +16,25 @@
 #include "geometry/curve_helpers.h"
 #include "geometry/intersect.h"
 #include "wirepath/offset_join.h"
-#include "wirepath/offset_work.h"
+#include "wirepath/offset_junctions_internal.h"
 #include "wirepath/trail_metrics.h"
 #include "wirepath/trail_offset.h"
 
+using junctions::kJoinRule;
+
 namespace {
 
-// A corner sharper than this: its miter lies more than ten offsets from
-// its vertex (1 / sin(half the corner) > 10), whatever the offset.
-const double kSpikeCorner = 2.0 * std::asin(0.1);
-constexpr double kJoinRule = 0.001;         // mm: ends this close are one point
-
-bool HasLength(const x_TrailData& e)
-{
-    return e.IsArc() ? e.radius >= 1e-10 : !(e.start == e.end);
-}
+// A corner sharper than this: its miter lies more than kFarCorner offsets
+// from its vertex (1 / sin(half the corner) > kFarCorner), whatever the
+// offset.
+const double kSpikeCorner = 2.0 * std::asin(1.0 / kFarCorner);
 
 // Whether b turns back from a into a corner sharper than kSpikeCorner.
 // Asked of every joint within a run: two lines, the common case, by their
 // directions alone.
 bool SpikeBetween(const x_TrailData& a, const x_TrailData& b)
 {
-    if (!HasLength(a) || !HasLength(b))
+    if (IsDegenerate(a) || IsDegenerate(b))
         return false;
     if (a.IsLine() && b.IsLine()) {
         const x_Vector u = a.end - a.start, v = b.end - b.start;

@@ -197,11 +197,6 @@ bool LeftOfVanished(const OffsetWork& wk, int i, int j, int k)
     return false;
 }
 
-bool HasLength(const x_TrailData& e)
-{
-    return e.IsArc() ? e.radius >= 1e-10 : x_Vector::Distance(e.start, e.end) > 0.0;
-}
-
 // The piece of a's carrier after a, within kReach elements, offset by a's
 // distance; -1 when none is.
 int NextOnCarrier(const OffsetWork& wk, int i)
@@ -225,9 +220,9 @@ bool BridgePoint(const OffsetWork& wk, int i, int j, x_Vector& p)
 {
     const int n = wk.Count();
     int after = (i + 1) % n, before = (j - 1 + n) % n;
-    while (after != j && !HasLength(wk.in[after]))
+    while (after != j && IsDegenerate(wk.in[after]))
         after = (after + 1) % n;
-    while (before != i && !HasLength(wk.in[before]))
+    while (before != i && IsDegenerate(wk.in[before]))
         before = (before - 1 + n) % n;
     if (after == j || before == i)
         return false;
