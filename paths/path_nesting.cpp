@@ -2,23 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "paths/CTrail.h"
+#include "wirepath/check_segments.h"
 #include "wirepath/trail_metrics.h"
 
 namespace {
 
 constexpr double kQuarterTurn = kPi / 2;
-constexpr double kSampleTurn = kPi / 4;
 // Areas closer than this are one contour cut twice, which holds nothing.
 constexpr double kSameArea = 1e-6;
+// Contours nearer than this touch (the joint tolerance of a path): a
+// contour that touches or crosses another is never held by it.
+constexpr double kTouch = 0.001;
 
-// The first pass of a path's lower list and the points that stand for it.
+// The first pass of a path's lower list, as elements and as pieces.
 struct Outline {
     std::vector<x_TrailData> loop;
-    std::vector<x_Vector> samples;      // points along every element
-    x_Vector min, max;                  // box of the elements
+    std::vector<CheckPiece> pieces;     // the elements and the gaps between them
+    x_Vector min, max;                  // box of the pieces
     double area = 0.0;                  // 0 unless closed
     bool closed = false;
     int group = 0;
@@ -30,16 +34,11 @@ bool ContourElement(const x_TrailData& e)
     return e.role == 0 && pass == 1 && e.kind <= 3;
 }
 
-double Cross(const x_Vector& a, const x_Vector& b)
-{
-    return a.x * b.y - a.y * b.x;
-}
-
 // Angle through which segment a-b turns as seen from p, in (-pi, pi].
 double SubtendedLine(const x_Vector& p, const x_Vector& a, const x_Vector& b)
 {
     const x_Vector u = a - p, v = b - p;
-    return std::atan2(Cross(u, v), u.x * v.x + u.y * v.y);
+    return std::atan2(Cross(u, v), Dot(u, v));
 }
 
 // Signed sweep of an arc element: positive counter-clockwise.
@@ -53,6 +52,10 @@ double ArcSweep(const x_TrailData& e)
 // The arc in pieces of at most a quarter turn: each piece turns as its
 // chord does, plus a full turn when p lies between the piece and its chord
 // (counter-clockwise pieces have that segment to the right of the chord).
+// The chord's turn takes its sign from the same cross product as that
+// test, and a point on the chord sees the piece turn half a turn its way:
+// there the sign of a zero decided before, and a point on a chord could
+// be taken as inside.
 double SubtendedArc(const x_Vector& p, const x_TrailData& e)
 {
     const double sweep = ArcSweep(e);
@@ -63,8 +66,12 @@ double SubtendedArc(const x_Vector& p, const x_TrailData& e)
     for (int k = 0; k < pieces; ++k) {
         const x_Vector a = e.centre + x_Vector::FromPolar(e.radius, e.startAngle + k * step);
         const x_Vector b = e.centre + x_Vector::FromPolar(e.radius, e.startAngle + (k + 1) * step);
-        total += SubtendedLine(p, a, b);
         const double side = Cross(b - a, p - a);
+        if (inCircle && side == 0.0) {
+            total += step > 0 ? kPi : -kPi;
+            continue;
+        }
+        total += std::atan2(side, Dot(a - p, b - p));
         if (inCircle && (step > 0 ? side < 0 : side > 0))
             total += step > 0 ? kTwoPi : -kTwoPi;
     }
@@ -88,67 +95,36 @@ bool Winds(const Outline& o, const x_Vector& p)
     return std::lround(total / kTwoPi) != 0;
 }
 
-// Shoelace over the element ends plus each arc's circular segment.
-double LoopArea(const std::vector<x_TrailData>& loop)
+// A straight piece over a gap between two elements.
+void AddGap(Outline& o, const x_Vector& from, const x_Vector& to)
 {
-    const x_Vector first = ElementStartPoint(loop.front());
-    x_Vector previous = first;
-    double twice = 0.0;
-    for (const x_TrailData& e : loop) {
-        const x_Vector s = ElementStartPoint(e), t = ElementEndPoint(e);
-        twice += Cross(previous, s) + Cross(s, t);
-        if (e.IsArc()) {
-            const double sweep = ArcSweep(e);
-            twice += e.radius * e.radius * (sweep - std::sin(sweep));
-        }
-        previous = t;
-    }
-    twice += Cross(previous, first);
-    return std::fabs(twice) / 2.0;
+    x_TrailData gap;
+    gap.kind = 1;
+    gap.start = from;
+    gap.end = to;
+    AddPiece(o.pieces, gap, x_Vector(0, 0), -1);
 }
 
-void Widen(x_Vector& min, x_Vector& max, const x_Vector& a, const x_Vector& b, bool first)
-{
-    min = first ? a : x_Vector::MinCorner(min, a);
-    max = first ? b : x_Vector::MaxCorner(max, b);
-}
-
-// The box of an arc: its ends and the points of the four axis directions
-// that it passes (its angles may lie in any range).
-void ArcBox(const x_TrailData& e, double sweep, x_Vector& lo, x_Vector& hi)
-{
-    for (int k = 0; k < 4; ++k) {
-        const double axis = k * kQuarterTurn;
-        double turn = std::fmod(sweep > 0 ? axis - e.startAngle : e.startAngle - axis, kTwoPi);
-        if (turn < 0)
-            turn += kTwoPi;
-        if (turn <= std::fabs(sweep)) {
-            const x_Vector p = e.centre + x_Vector::FromPolar(e.radius, axis);
-            Widen(lo, hi, p, p, false);
-        }
-    }
-}
-
-// Samples: a line's start and middle, an arc's start and a point every
-// eighth of a turn at most. They only matter where contours cross; the box
-// of the whole element keeps a bulge from passing unseen.
 void AddElement(Outline& o, const x_TrailData& e)
 {
-    const bool first = o.loop.empty();
-    const x_Vector s = ElementStartPoint(e), t = ElementEndPoint(e);
-    x_Vector lo = x_Vector::MinCorner(s, t), hi = x_Vector::MaxCorner(s, t);
+    if (!o.loop.empty())
+        AddGap(o, ElementEndPoint(o.loop.back()), ElementStartPoint(e));
     o.loop.push_back(e);
-    if (e.IsArc()) {
-        const double sweep = ArcSweep(e);
-        ArcBox(e, sweep, lo, hi);
-        const int pieces = std::max(2, static_cast<int>(std::ceil(std::fabs(sweep) / kSampleTurn)));
-        for (int k = 0; k < pieces; ++k)
-            o.samples.push_back(e.centre + x_Vector::FromPolar(e.radius, e.startAngle + sweep * k / pieces));
-    } else {
-        o.samples.push_back(s);
-        o.samples.push_back((s + t) * 0.5);
+    AddPiece(o.pieces, e, x_Vector(0, 0), static_cast<int>(o.loop.size()) - 1);
+}
+
+// The box of the pieces and, closed, the area they bound (each piece's
+// chord from the origin plus an arc's segment).
+void Measure(Outline& o)
+{
+    double twice = 0.0;
+    for (size_t k = 0; k < o.pieces.size(); ++k) {
+        const CheckPiece& q = o.pieces[k];
+        o.min = k == 0 ? x_Vector(q.x0, q.y0) : x_Vector::MinCorner(o.min, x_Vector(q.x0, q.y0));
+        o.max = k == 0 ? x_Vector(q.x1, q.y1) : x_Vector::MaxCorner(o.max, x_Vector(q.x1, q.y1));
+        twice += TwiceAreaPart(q);
     }
-    Widen(o.min, o.max, lo, hi, first);
+    o.area = o.closed ? std::fabs(twice) / 2.0 : 0.0;
 }
 
 Outline OutlineOf(CUnit* u)
@@ -163,7 +139,13 @@ Outline OutlineOf(CUnit* u)
             AddElement(o, e);
     o.closed = t->params.closedCut != 0 && !o.loop.empty();
     if (o.closed)
-        o.area = LoopArea(o.loop);
+        AddGap(o, ElementEndPoint(o.loop.back()), ElementStartPoint(o.loop.front()));
+    if (o.pieces.empty()) {
+        o.loop.clear();
+        o.closed = false;
+        return o;
+    }
+    Measure(o);
     return o;
 }
 
@@ -172,14 +154,50 @@ bool Inside(const x_Vector& min, const x_Vector& max, const Outline& outer)
     return min.x >= outer.min.x && min.y >= outer.min.y && max.x <= outer.max.x && max.y <= outer.max.y;
 }
 
-bool Holds(const Outline& outer, const Outline& inner)
+// Whether a piece of inner comes within kTouch of a piece of the outer
+// contour, whose pieces the grid holds.
+bool Meet(PieceGrid& outerGrid, const Outline& outer, const Outline& inner)
 {
-    if (!outer.closed || inner.samples.empty() || (outer.group != 0 && outer.group == inner.group))
-        return false;
-    if (!(inner.area < outer.area - kSameArea) || !Inside(inner.min, inner.max, outer))
-        return false;
-    return std::all_of(inner.samples.begin(), inner.samples.end(), [&](const x_Vector& p) { return Winds(outer, p); });
+    bool meet = false;
+    for (const CheckPiece& p : inner.pieces) {
+        outerGrid.Near(p.x0, p.y0, p.x1, p.y1, kTouch, [&](int k) {
+            meet = PieceDistance(p, outer.pieces[static_cast<size_t>(k)]) < kTouch;
+            return !meet;
+        });
+        if (meet)
+            return true;
+    }
+    return false;
 }
+
+// Everything but the meeting of the contours, which needs the grid.
+bool MayHold(const Outline& outer, const Outline& inner)
+{
+    if (!outer.closed || inner.loop.empty() || (outer.group != 0 && outer.group == inner.group))
+        return false;
+    return inner.area < outer.area - kSameArea && Inside(inner.min, inner.max, outer);
+}
+
+// The grid over one holder's pieces, made for its first candidate.
+class HolderGrid {
+public:
+    explicit HolderGrid(const Outline& outer) : m_outer(outer) {}
+    // Contours that do not meet lie wholly inside or wholly outside each
+    // other: one point of the inner one tells which.
+    bool Holds(const Outline& inner)
+    {
+        if (!MayHold(m_outer, inner) || !Winds(m_outer, ElementStartPoint(inner.loop.front())))
+            return false;
+        if (!m_grid)
+            m_grid.emplace(m_outer.pieces, kTouch, m_storage);
+        return !Meet(*m_grid, m_outer, inner);
+    }
+
+private:
+    const Outline& m_outer;
+    GridStorage m_storage;
+    std::optional<PieceGrid> m_grid;
+};
 
 } // namespace
 
@@ -202,9 +220,10 @@ std::vector<std::vector<int>> PathHolders(const std::vector<CUnit*>& paths)
         const Outline& outer = outlines[h];
         if (!outer.closed)
             continue;
+        HolderGrid grid(outer);
         auto at = std::lower_bound(byLeft.begin(), byLeft.end(), std::make_pair(outer.min.x, -1));
         for (; at != byLeft.end() && at->first <= outer.max.x; ++at)
-            if (at->second != h && Holds(outer, outlines[at->second]))
+            if (at->second != h && grid.Holds(outlines[at->second]))
                 holders[at->second].push_back(h);
     }
     return holders;

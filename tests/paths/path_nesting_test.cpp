@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "paths/CTrail.h"
 #include "tests/wirepath/trail_fixture.h"
 
-#ifdef ZORVA_HAVE_CLIPPER
-#include <polyclipping/clipper.hpp>
-#endif
+#include "tests/paths/offset_reference.h"
 
 namespace {
 
@@ -55,6 +54,17 @@ x_TrailDataArray LShape()
     return Polygon({{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}});
 }
 
+x_TrailDataArray Rectangle(double x, double y, double w, double h)
+{
+    return Polygon({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
+}
+
+// A 100 x 100 U plate: a slot 2 wide at x 20..22 from the top down to y 20.
+x_TrailDataArray UPlate()
+{
+    return Polygon({{0, 0}, {100, 0}, {100, 100}, {22, 100}, {22, 20}, {20, 20}, {20, 100}, {0, 100}});
+}
+
 // A lead line (role 1) and a multi-pass second pass (sub-kind 2) are no
 // part of the contour that holds.
 x_TrailDataArray WithLeadAndSecondPass(x_TrailDataArray list)
@@ -95,6 +105,18 @@ TEST(PathHolders, HandWorkedContours)
         {"circle in a slot", Slot(), List({Arc(0, 4, 1.5, 0, 0, true)}), true, 0, true},
         {"circle over a slot's round end", Slot(), List({Arc(0, 9.5, 1, 0, 0, true)}), true, 0, false},
         {"lead line and second pass left out", WithLeadAndSecondPass(Square(0, 0, 20)), Square(5, 5, 4), true, 0, true},
+        // Every corner and middle of the frame lies in the plate; its long
+        // sides cross the slot.
+        {"frame across the slot of a U plate", UPlate(), Rectangle(10, 50, 80, 10), true, 0, false},
+        {"frame beside the slot of a U plate", UPlate(), Rectangle(30, 50, 60, 10), true, 0, true},
+        {"open line across the slot of a U plate", UPlate(), List({Line(10, 55, 90, 55)}), false, 0, false},
+        {"square on the edge from inside", Square(0, 0, 20), Square(5, 0, 4), true, 0, false},
+        {"square a hair inside the edge", Square(0, 0, 20), Square(5, 0.0005, 4), true, 0, false},
+        {"square 0.01 inside the edge", Square(0, 0, 20), Square(5, 0.01, 4), true, 0, true},
+        {"diamond touching the edge with a corner", Square(0, 0, 20), Polygon({{10, 0}, {12, 2}, {10, 4}, {8, 2}}), true,
+         0, false},
+        {"circle touching the edge from inside", Square(0, 0, 20), List({Arc(10, 5, 5, 0, 0, false)}), true, 0, false},
+        {"square in the corner of an L", LShape(), Square(6, 6, 4), true, 0, false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -192,5 +214,124 @@ TEST(PathHolders, TinyPathsAgreeWithClipperPointInPolygon)
         }
         EXPECT_GT(inside, 100) << "the grid reaches inside";
     }
+}
+
+namespace {
+
+// Clipper's area of a boolean operation of two polygons, mm^2.
+double ClippedArea(ClipperLib::ClipType op, const Polyline& subject, const Polyline& clip)
+{
+    ClipperLib::Clipper c;
+    c.AddPath(ToClipper(subject), ClipperLib::ptSubject, true);
+    c.AddPath(ToClipper(clip), ClipperLib::ptClip, true);
+    ClipperLib::Paths out;
+    c.Execute(op, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    double area = 0.0;
+    for (const ClipperLib::Path& p : out)
+        area += ClipperLib::Area(p);
+    return std::fabs(area) / (kClipperUnits * kClipperUnits);
+}
+
+// A 60 x 40 plate with up to four slots from its top edge, 0.3 to 2 wide.
+x_TrailDataArray SlottedPlate(std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> at(3.0, 55.0), width(0.3, 2.0), bottom(4.0, 36.0);
+    double right = 58.0;
+    const int slots = std::uniform_int_distribution<int>(1, 4)(rng);
+    std::vector<double> xs;
+    for (int k = 0; k < slots; ++k)
+        xs.push_back(at(rng));
+    std::sort(xs.rbegin(), xs.rend());
+    std::vector<x_Vector> points = {{0, 0}, {60, 0}, {60, 40}};
+    for (double x : xs) {
+        const double w = width(rng);
+        if (x + w > right - 0.5)
+            continue;
+        const double y = bottom(rng);
+        points.insert(points.end(), {{x + w, 40}, {x + w, y}, {x, y}, {x, 40}});
+        right = x;
+    }
+    points.emplace_back(0, 40);
+    return Polygon(points);
+}
+
+// A rectangle (turned or not) or a circle somewhere over the plate.
+x_TrailDataArray ThrownShape(std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> x(-3.0, 63.0), y(-3.0, 43.0), unit(0.0, 1.0);
+    const x_Vector c(x(rng), y(rng));
+    const int kind = std::uniform_int_distribution<int>(0, 2)(rng);
+    if (kind == 2) {
+        const double r = 0.3 + 6.0 * unit(rng);
+        return List({Arc(c.x, c.y, r, 0, kPi, false), Arc(c.x, c.y, r, kPi, 0, false)});
+    }
+    const double w = 0.5 + 30.0 * unit(rng), h = 0.2 + 8.0 * unit(rng);
+    const double turn = kind == 1 ? kPi * unit(rng) : 0.0;
+    const x_Vector u = x_Vector::FromPolar(1.0, turn), v(-u.y, u.x);
+    return Polygon({c, c + u * w, c + u * w + v * h, c + v * h});
+}
+
+x_TrailDataArray Reversed(const x_TrailDataArray& list)
+{
+    x_TrailDataArray out;
+    for (int i = list.GetSize() - 1; i >= 0; --i) {
+        x_TrailData e = list[i];
+        e.Reverse();
+        out.Add(e);
+    }
+    return out;
+}
+
+} // namespace
+
+// Slotted plates with rectangles, turned rectangles and circles thrown
+// over them, each way round: a path is held exactly where Clipper finds
+// its contour inside the plate with kMargin to spare, and never where
+// Clipper finds part of it inside and part outside. Shapes that come
+// within kMargin of the plate's edge without crossing it are left out.
+TEST(PathHolders, CrossingsAndHoldingAgreeWithClipper)
+{
+    constexpr double kMargin = 0.01;        // mm; ten times the touching distance
+    constexpr double kSomeArea = 1e-6;      // mm^2; Clipper's rounding is far below
+    std::mt19937 rng(61);
+    int held = 0, crossing = 0;
+    for (int plate = 0; plate < 40; ++plate) {
+        const bool clockwise = plate % 2 == 1;
+        const x_TrailDataArray outline = clockwise ? Reversed(SlottedPlate(rng)) : SlottedPlate(rng);
+        Polyline outer = ReferencePolygon(outline);
+        std::vector<std::unique_ptr<CTrail>> owned;
+        std::vector<x_TrailDataArray> shapes;
+        std::vector<CUnit*> paths;
+        owned.push_back(PathOf(outline));
+        for (int k = 0; k < 30; ++k) {
+            shapes.push_back(k % 3 == 0 ? Reversed(ThrownShape(rng)) : ThrownShape(rng));
+            owned.push_back(PathOf(shapes.back()));
+        }
+        for (const auto& t : owned)
+            paths.push_back(t.get());
+        const auto holders = PathHolders(paths);
+        for (size_t k = 0; k < shapes.size(); ++k) {
+            Polyline inner = ReferencePolygon(shapes[k]);
+            if (TwiceSignedArea(inner) < 0)
+                std::reverse(inner.begin(), inner.end());
+            const std::vector<Polyline> grown = ClipperMiterOffset(inner, kMargin);
+            ASSERT_EQ(grown.size(), 1u);
+            const bool isHeld = std::count(holders[k + 1].begin(), holders[k + 1].end(), 0) == 1;
+            const bool roomy = ClippedArea(ClipperLib::ctDifference, grown[0], outer) < kSomeArea;
+            const bool crosses = ClippedArea(ClipperLib::ctDifference, inner, outer) > kSomeArea
+                                 && ClippedArea(ClipperLib::ctIntersection, inner, outer) > kSomeArea;
+            if (!roomy && !crosses)
+                continue;
+            if (isHeld != roomy) {
+                ADD_FAILURE() << "plate " << plate << ", shape " << k << (roomy ? " inside" : " crossing") << "; see "
+                              << WriteSvg("holders_" + std::to_string(plate) + "_" + std::to_string(k),
+                                          {&outline, &shapes[k]});
+            }
+            held += roomy ? 1 : 0;
+            crossing += crosses ? 1 : 0;
+        }
+    }
+    EXPECT_GT(held, 100);
+    EXPECT_GT(crossing, 100);
 }
 #endif
