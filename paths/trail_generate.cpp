@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr double kLeadInPickPixels = 8.0;   // as the view's pick square
+
 void Print(CZorvaView& v, const CString& text)
 {
     v.Later([text](CZorvaView& w) { w.PrintLine(text); });
@@ -128,27 +130,79 @@ void StepThreadingPoint(CZorvaView& v, PathPick& p)
     Render(v);
 }
 
+// A line, arc, circle or ellipse: its point nearest p, an arc's nearer end
+// beyond its span. False for the kinds whose nearest point is not worked
+// out (a spline's), which take the click as it is.
+bool NearestOnSolid(CUnit& u, x_Vector p, x_Vector& at)
+{
+    switch (u.GetType()) {
+    case 1: case 5: case 6: case 7: case 8:
+        break;
+    default:
+        return false;
+    }
+    u.NearestPoint(at, p, 1);
+    if (at.valid)
+        return true;
+    const x_Vector s = u.GetStartPoint(), e = u.GetEndPoint();
+    if (!s.valid || !e.valid)
+        return false;
+    at = x_Vector::Distance(p, s) <= x_Vector::Distance(p, e) ? s : e;
+    return true;
+}
+
+// The lead-in point a click means: the nearest point of the nearest solid
+// line within the pick distance, else the click itself. The click alone
+// was refused a pixel off the line near its ends (the test of a point on
+// a line narrows towards the ends), and taken off the line by up to a
+// pixel elsewhere, which put a kink into the contour.
+x_Vector LeadInPoint(const x_Vector& click)
+{
+    double nearest = kLeadInPickPixels / ClampViewScale();
+    x_Vector point = click;
+    for (CUnit* u : g_pDoc->m_unitList) {
+        x_Vector at;
+        if (u->deleted || u->role != kRoleDrawing || u->temporary || !NearestOnSolid(*u, click, at))
+            continue;
+        const double d = x_Vector::Distance(click, at);
+        if (d < nearest) {
+            nearest = d;
+            point = at;
+        }
+    }
+    return point;
+}
+
+// Every solid line through the point offers its directions there.
+bool OfferLeadIn(const x_Vector& at)
+{
+    for (CUnit* u : g_pDoc->m_unitList) {
+        if (u->deleted || u->role != kRoleDrawing || u->temporary)
+            continue;
+        if (u->HitTest(at, 1) && u->AppendDirectionRecord(at))
+            u->highlighted = u->selected = 1;
+    }
+    return !g_TrailDirections.IsEmpty();
+}
+
 void StepLeadIn(CZorvaView& v, PathPick& p)
 {
     ClearTrailDirections();
     if (v.m_subStep == 1)
         ResetEntityStates();
-    for (CUnit* u : g_pDoc->m_unitList) {
-        if (u->deleted || u->role != kRoleDrawing || u->temporary)
-            continue;
-        if (u->HitTest(p.clickPoint, 1) && u->AppendDirectionRecord(p.clickPoint))
-            u->highlighted = u->selected = 1;
-    }
+    x_Vector at = LeadInPoint(p.clickPoint);
+    if (!OfferLeadIn(at) && !at.IsEqual(p.clickPoint) && OfferLeadIn(p.clickPoint))
+        at = p.clickPoint;
     if (g_TrailDirections.IsEmpty()) {
         Print(v, CString(u"#切入点不在实线上"));
         return;
     }
-    p.lineEnd = p.clickPoint;
+    p.lineEnd = at;
     p.leadInLine = AppendPreviewLine(p.lineStart, p.lineEnd);
     p.trailGroup = GetMaxGroupNumber() + 1;
     g_DirSignList.RemoveAll();
     for (const x_TrailDirectionData& d : g_TrailDirections)
-        AddMarker(p.clickPoint, d.angle, d.direction, d.unitId, d.point);
+        AddMarker(at, d.angle, d.direction, d.unitId, d.point);
     ++v.m_subStep;
     p.markersShown = 1;
     g_TrailPickPoints[1] = p.lineEnd;

@@ -8,6 +8,7 @@
 #include "platform/testing/ui_harness.h"
 #include "platform/ui/CEdit.h"
 #include "view/CZorvaView.h"
+#include "wirepath/WirepathState.h"
 
 using TrailGenerate = PathViewTest;
 
@@ -166,6 +167,48 @@ TEST_F(TrailGenerate, LeadInBesideEveryLineIsRefusedAndTheStepStays)
     EXPECT_EQ(drv->view->m_subStep, 1);
     Click({10, 0});
     EXPECT_EQ(drv->view->m_subStep, 2);
+}
+
+// Clicks a pixel or so beside the rectangle (0, 0)-(20, 10) near a corner,
+// and beside two lines in line that meet at (30, 20): the lead-in point is
+// the nearest point of the nearest line (10 pixels per mm), and every line
+// through it offers its directions. Near an end the click alone was
+// refused; a pixel off the middle of an edge it was taken off the line.
+TEST_F(TrailGenerate, LeadInClickTakesTheNearestLine)
+{
+    const struct {
+        const char* name;
+        x_Vector click, leadIn;
+    } kCases[] = {
+        {"a pixel above the bottom edge, 5 pixels from the corner", {0.5, 0.1}, {0.5, 0}},
+        {"inside the corner, nearer the left edge", {0.2, 0.5}, {0, 0.5}},
+        {"outside the corner: both edges end there", {-0.3, -0.2}, {0, 0}},
+        {"a pixel below the joint of two lines in line", {30.3, 19.9}, {30.3, 20}},
+        {"a pixel above the joint: both lines end there", {30, 20.1}, {30, 20}},
+        {"a pixel off the middle of an edge", {10, 0.1}, {10, 0}},
+    };
+    DrawRectangle();
+    AddUnit(new CLine(25, 20, 30, 20));
+    AddUnit(new CLine(30, 20, 40, 20));
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        drv->Start(kCmdPath);
+        Click({10, -5});
+        Click(c.click);
+        ASSERT_EQ(drv->view->m_subStep, 2);
+        ExpectPoint(g_TrailPickPoints[1], c.leadIn.x, c.leadIn.y);
+        EXPECT_EQ(g_DirSignList.GetSize(), 2);
+        Key(27);
+    }
+    // The path from a click a pixel off the bottom edge runs along the edge.
+    drv->Start(kCmdPath);
+    Click({10, -5});
+    Click({10, 0.1});
+    ClickPixel(MarkerHead(MarkerAt(0.0)));
+    ClickPixel(MarkerHead(MarkerAt(1.5 * kPi)));
+    const auto paths = Paths();
+    ASSERT_EQ(paths.size(), 1u);
+    ExpectOuterRectangle(paths[0]->trails[0]);
 }
 
 // The side typed as a number n is side n + 1 (0 right of the cut, 1 left),
