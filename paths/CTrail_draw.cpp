@@ -2,8 +2,8 @@
 // threading-point box, pause marks and the direction arrow through the
 // device context; while the grips are stale also the element boxes, the
 // extents and the missing threading points. In the 3-D preview the two
-// surfaces are joined at their vertices and, as simulated contours, by
-// wire positions along every first-pass element.
+// surfaces are joined at the ends of each pair of elements and, as
+// simulated contours, by wire positions along every first-pass element.
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,7 @@
 namespace {
 
 constexpr double kHidePassPixels = 1.5;     // a pass closer than this lies on the previous one
-constexpr double kSameVertex = 0.001;       // vertices closer than this are joined once
+constexpr double kSameVertex = 0.001;       // a join this close to the last one is drawn once
 constexpr COLORREF kJoinColour = RGB(128, 128, 255);
 constexpr COLORREF kContourColour = RGB(128, 128, 180);
 constexpr std::uint8_t kDotted = 2;
@@ -40,7 +40,6 @@ POINT ScreenOfAt(const x_Vector& p, double z)
 // What one surface's walk leaves for the markers.
 struct SurfaceMarks {
     CArray<x_Vector> pauses;
-    CArray<x_Vector> vertices;      // 3-D preview: first-pass element ends
     bool hasLongest = false;
     double longest = -1.0;
     x_Vector arrowPoint;
@@ -134,14 +133,6 @@ void RememberLongest(const x_TrailData& e, SurfaceMarks& m)
     m.arrowAngle = mid + (e.direction == 0 ? kPi / 2 : -kPi / 2);
 }
 
-void AddVertex(CArray<x_Vector>& vertices, const x_Vector& p)
-{
-    for (const x_Vector& v : vertices)
-        if (std::fabs(v.x - p.x) < kSameVertex && std::fabs(v.y - p.y) < kSameVertex)
-            return;
-    vertices.Add(p);
-}
-
 void AddBox(CTrail& t, const x_TrailData& e, bool& any, x_Vector& lo, x_Vector& hi)
 {
     x_Vector bmin = x_Vector::MinCorner(e.StartPoint(), e.EndPoint());
@@ -203,8 +194,6 @@ void DrawElements(CTrail& t, CDC* dc, int s, const x_TrailDataArray& list, bool 
         t.gripPoints.Add(e.EndPoint());
         if (e.attribute != 0)
             m.pauses.Add(e.EndPoint());
-        if (View3DActive() && e.role == 0 && pass == 1)
-            AddVertex(m.vertices, e.EndPoint());
         RememberLongest(e, m);
     }
     t.lastScreenPoint[0] = d.last.x;
@@ -223,13 +212,36 @@ x_Vector StepPoint(const x_TrailData& e, int j, int n)
     return e.centre + x_Vector::FromPolar(e.radius, a);
 }
 
-// Dotted lines from each lower vertex to the upper vertex of the same rank.
-void DrawVertexJoins(std::uint8_t* raster, const SurfaceMarks marks[2], double thickness)
+bool SameVertex(const x_Vector& a, const x_Vector& b)
 {
-    const int n = static_cast<int>(std::min(marks[0].vertices.GetSize(), marks[1].vertices.GetSize()));
-    for (int i = 0; i < n; ++i)
-        Segment(raster, ScreenOfAt(marks[0].vertices[i], 0.0), ScreenOfAt(marks[1].vertices[i], thickness),
-                kJoinColour, kDotted);
+    return std::fabs(a.x - b.x) < kSameVertex && std::fabs(a.y - b.y) < kSameVertex;
+}
+
+// Dotted lines from the end of each first-pass cutting element of the
+// lower list to the end of its partner in the upper list: the lists pair
+// one to one as the wire runs, and an upper element may be a point where
+// the upper contour passes over a tooth. The joins went by rank among the
+// distinct vertices of each surface before: past the first tooth passed
+// over, each went to a later vertex, and a straight gear looked helical.
+void DrawVertexJoins(const CTrail& t, std::uint8_t* raster, bool twice, double thickness)
+{
+    const x_TrailDataArray& lower = t.trails[0];
+    const x_TrailDataArray& upper = twice ? t.trails[0] : t.trails[1];
+    const int count = static_cast<int>(std::min(lower.GetSize(), upper.GetSize()));
+    x_Vector lastLow, lastUp;
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        const x_TrailData& lo = lower[i];
+        if (lo.role != 0 || PassOf(lo) != 1 || lo.kind > 3 || upper[i].kind > 3)
+            continue;
+        const x_Vector a = lo.EndPoint(), b = upper[i].EndPoint();
+        if (any && SameVertex(a, lastLow) && SameVertex(b, lastUp))
+            continue;
+        Segment(raster, ScreenOfAt(a, 0.0), ScreenOfAt(b, thickness), kJoinColour, kDotted);
+        lastLow = a;
+        lastUp = b;
+        any = true;
+    }
 }
 
 // Simulated contours: the wire at n positions along every first-pass
@@ -303,7 +315,7 @@ void CTrail::Draw(CDC* dc, int, std::uint8_t* raster)
     }
     const double thickness = g_MachiningSettings.thickness;
     if (View3DActive() && runs == 2 && thickness > 0.0) {
-        DrawVertexJoins(raster, marks, thickness);
+        DrawVertexJoins(*this, raster, twice, thickness);
         if (g_MachiningSettings.path3dStyle == 1)
             DrawSimulatedContours(*this, raster, twice, thickness);
     }

@@ -15,7 +15,9 @@
 #include "geometry/View3D.h"
 #include "platform/gdi/CDC.h"
 #include "platform/testing/ui_harness.h"
+#include "geometry/view_transform.h"
 #include "tests/geometry/golden_image.h"
+#include "tests/paths/outline_fixture.h"
 #include "tests/paths/path_view_fixture.h"
 #include "tests/wirepath/trail_fixture.h"
 #include "view/path_order.h"
@@ -82,7 +84,93 @@ int PixelsOf(const QImage& image, COLORREF colour)
     return n;
 }
 
+// The pixels of a colour as the RGB565 raster holds it.
+std::vector<POINT> PixelsAt(const QImage& image, COLORREF colour)
+{
+    QImage one(1, 1, QImage::Format_RGB16);
+    one.setPixel(0, 0, qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+    std::vector<POINT> out;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == one.pixel(0, 0))
+                out.push_back({x, y});
+    return out;
+}
+
+double PixelToSegment(const POINT& p, const POINT& a, const POINT& b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+using TaperedGearDrawing = OutlineTest;
+
 } // namespace
+
+// A straight gear (z 40, m 0.5) cut with a 2-degree taper: its upper
+// contour passes over every tooth, the elements there being points. The
+// path pairs each lower element with the upper one of its place, and the
+// partners stand within half a tooth pitch round the gear. In the 3-D
+// preview each dotted join runs from the end of a lower element to the end
+// of its partner: joined by rank of their distinct vertices, the surfaces
+// were drawn twisted like a helical gear.
+TEST_F(TaperedGearDrawing, JoinsPairTheElementsOfAStraightGear)
+{
+    constexpr int kTeeth = 40;
+    constexpr double kOnJoin = 1.0;     // pixels: a dotted line's pixels lie within this of it
+    ASSERT_TRUE(TakeGear(StandardGear(kTeeth, 0.5), false));
+    settings.cutMode = 1;
+    settings.taperAngle = 2.0;
+    settings.thickness = 20.0;
+    const CheckedBuild b = BuildSide(false, 0.1);
+    ASSERT_TRUE(b.Built()) << b.code;
+    const x_TrailDataArray& low = path.lists[0];
+    const x_TrailDataArray& up = path.lists[1];
+    ASSERT_EQ(low.GetSize(), up.GetSize());
+    std::vector<std::pair<x_Vector, x_Vector>> pairs;
+    int points = 0;
+    for (int i = 0; i < low.GetSize(); ++i) {
+        if (low[i].role != 0)
+            continue;
+        const x_Vector a = low[i].EndPoint(), u = up[i].EndPoint();
+        EXPECT_LT(std::fabs(std::remainder(a.Angle() - u.Angle(), kTwoPi)), kPi / kTeeth) << "element " << i;
+        points += up[i].Length() < 1e-9 ? 1 : 0;
+        pairs.emplace_back(a, u);
+    }
+    EXPECT_GT(points, kTeeth) << "the upper contour passes over the teeth";
+
+    const MachiningSettings kept = g_MachiningSettings;
+    QImage image = ViewRaster(300, 360, 8.0, 150, 270);
+    g_curCommand = 22;
+    Reset3DView();
+    Update3DViewAngles();
+    g_MachiningSettings.thickness = 20.0;
+    g_MachiningSettings.path3dStyle = 0;
+    CTrail t;
+    for (int k = 0; k < 2; ++k)
+        for (const x_TrailData& e : path.lists[k])
+            t.trails[k].Add(e);
+    CDC dc;
+    ASSERT_TRUE(dc.AttachImage(&image));
+    t.Draw(&dc, 1, image.bits());
+    g_curCommand = 0;
+    g_MachiningSettings = kept;
+    image.save(QString::fromStdString(ArtifactPath("tapered_gear_3d.png")));
+    std::vector<std::pair<POINT, POINT>> joins;
+    for (const auto& [a, u] : pairs)
+        joins.emplace_back(WorldToScreen(Project3D(a.x, a.y, 0.0)), WorldToScreen(Project3D(u.x, u.y, 20.0)));
+    const std::vector<POINT> lit = PixelsAt(image, RGB(128, 128, 255));
+    EXPECT_GT(lit.size(), 1000u);
+    int astray = 0;
+    for (const POINT& p : lit) {
+        double nearest = 1e9;
+        for (const auto& [a, u] : joins)
+            nearest = std::min(nearest, PixelToSegment(p, a, u));
+        astray += nearest > kOnJoin ? 1 : 0;
+    }
+    EXPECT_EQ(astray, 0) << "of " << lit.size() << " join pixels";
+}
 
 // The 3-D preview of a taper path (lower square 10 x 10, upper 6 x 6 inside
 // it, thickness 20): dotted joins at the four corners and, as simulated
