@@ -22,6 +22,7 @@
 #include "platform/gdi/CRect.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/afx_ids.h"
+#include "view/path_order.h"
 #include "view/view_settings_sync.h"
 
 IMPLEMENT_DYNCREATE(CZorvaView, CScrollView)
@@ -371,6 +372,7 @@ void CZorvaView::ReleaseFloatingEntity()
 
 void CZorvaView::OnUnitFreed(CUnit* unit)
 {
+    ForgetNumberedPath(*unit);
     if (m_pFloatUnit == unit)
         m_pFloatUnit = nullptr;
     for (CUnit*& u : m_pStepUnit)

@@ -221,6 +221,7 @@ void CZorvaView::AddPathToExportOrder(CUnit* path)
     m_prevOrderPoint = g_SelectedTrailIds.IsEmpty() ? start : m_lastOrderPoint;
     m_lastOrderPoint = start;
     AddExportPathId(path);
+    RememberPathNumbers();
     std::lock_guard<std::recursive_mutex> lock(doc->m_listMutex);
     doc->m_unitList.Add(MakeOrderLabel(start, static_cast<int>(g_SelectedTrailIds.GetSize())));
     x_Vector from = m_prevOrderPoint;
@@ -235,16 +236,20 @@ void CZorvaView::AddPathToExportOrder(CUnit* path)
         doc->m_unitList.Add(MakeTravelLine(from, m_lastOrderPoint));
 }
 
-// Without an order of the user's, the selected paths go in drawing-list
-// order with every path inside an outline before it (the drawing list put
-// an outline before its holes); an order the user gave is kept, and each
-// outline it cuts before a path inside is named before the file is written.
+// Without an order of the user's, the selected paths go in the order the
+// numbers last showed, with every path inside an outline before it, and
+// are numbered again (the export took drawing-list order before, while the
+// numbers of a batch run were still in the user's mind); an order the user
+// gave is kept, and each outline it cuts before a path inside is named
+// before the file is written.
 int CZorvaView::CollectExportPaths()
 {
     if (GetZorvaDoc() == nullptr)
         return static_cast<int>(g_SelectedTrailIds.GetSize());
     if (g_SelectedTrailIds.IsEmpty()) {
+        FreeTemporaries();
         OrderSelectedPathsForExport();
+        RedrawNow();
     } else {
         for (const CString& line : ExportOrderWarnings())
             PrintLine(line);

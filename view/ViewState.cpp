@@ -46,6 +46,7 @@ CArray<x_Vector> g_trackPoints;
 std::int32_t g_highlightedArrow = -1;
 
 CArray<std::uint64_t> g_SelectedTrailIds;
+CArray<std::uint64_t> g_NumberedTrailIds;
 CArray<x_Vector> g_WearMarkers;
 std::uint8_t g_WearCorrectionMode = 0;
 std::uint8_t g_CompensationPreview = 0;
@@ -91,6 +92,7 @@ void ResetViewState()
     g_trackPoints.RemoveAll();
     g_highlightedArrow = -1;
     g_SelectedTrailIds.RemoveAll();
+    g_NumberedTrailIds.RemoveAll();
     g_WearMarkers.RemoveAll();
     g_WearCorrectionMode = 0;
     g_CompensationPreview = 0;

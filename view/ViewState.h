@@ -181,6 +181,9 @@ extern std::int32_t g_highlightedArrow;
 
 // --- Paths and wire wear ---
 extern CArray<std::uint64_t> g_SelectedTrailIds;
+// The paths in the order the numbers last drawn on them showed; it outlives
+// the export order, which every command start empties.
+extern CArray<std::uint64_t> g_NumberedTrailIds;
 extern CArray<x_Vector> g_WearMarkers;
 extern std::uint8_t g_WearCorrectionMode;
 // The batch dialog shows each shape's own compensation in the view.

@@ -1,6 +1,7 @@
 #include "view/path_order.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <mutex>
@@ -213,6 +214,56 @@ void WriteExportOrder(std::vector<OrderEntry>& entries, CUnitArray& list)
     }
 }
 
+// The labels "1", "2", ... at the entries' starts and the travel lines from
+// the tool point through the paths and back.
+void NumberOnDrawing(const std::vector<OrderEntry>& entries, CUnitArray& list)
+{
+    if (entries.empty())
+        return;
+    CUnit* tool = nullptr;
+    for (CUnit* u : list)
+        if (tool == nullptr && !u->deleted && u->role == kRoleCutPoint)
+            tool = u;
+    const int n = static_cast<int>(entries.size());
+    x_Vector previous;
+    for (int i = 0; i < n; ++i) {
+        CUnit& path = *entries[i].path;
+        const x_Vector s = StartOf(path);
+        list.Add(MakeOrderLabel(s, i + 1));
+        bool hasPrevious = i > 0;
+        if (i == 0 && tool != nullptr && Differs(tool->inputPoints[0], x_Vector(0, 0))) {
+            previous = tool->inputPoints[0];
+            hasPrevious = true;
+        }
+        if (hasPrevious && Differs(previous, s))
+            list.Add(MakeTravelLine(previous, s));
+        previous = EndOf(path);
+        if (i == n - 1 && tool != nullptr && Differs(s, tool->inputPoints[1]))
+            list.Add(MakeTravelLine(s, tool->inputPoints[1]));
+    }
+    RememberPathNumbers();
+}
+
+// The entries in the order of the numbers last drawn on their paths (a
+// pair by its first-numbered path); those never numbered keep their order
+// after them.
+void RankByNumbers(std::vector<OrderEntry>& entries, const CUnitArray& list)
+{
+    std::unordered_map<std::uint64_t, int> rank;
+    for (int k = 0; k < g_NumberedTrailIds.GetSize(); ++k)
+        rank.emplace(g_NumberedTrailIds[k], k);
+    auto rankOf = [&](const OrderEntry& e) {
+        int best = INT_MAX;
+        for (const CUnit* u : {e.path, e.partnerIndex >= 0 ? list[e.partnerIndex] : nullptr})
+            if (u != nullptr)
+                if (const auto found = rank.find(u->unitId); found != rank.end())
+                    best = std::min(best, found->second);
+        return best;
+    };
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const OrderEntry& a, const OrderEntry& b) { return rankOf(a) < rankOf(b); });
+}
+
 } // namespace
 
 CUnit* MakeOrderLabel(const x_Vector& at, int number)
@@ -284,30 +335,10 @@ void NumberPathsForExport(CUnit* first, int index)
     const x_Vector c = (toMax <= toMin ? max : min) * 2.0;
     OrderByNearness(entries, alongX, min, c);
     NestHeldFirst(entries, list);
-    const int n = static_cast<int>(entries.size());
     // A pair's second path follows its first one in the export (it used to
     // be left out of the export altogether); the pair shares one number.
     WriteExportOrder(entries, list);
-    CUnit* tool = nullptr;
-    for (CUnit* u : list)
-        if (tool == nullptr && !u->deleted && u->role == kRoleCutPoint)
-            tool = u;
-    x_Vector previous;
-    for (int i = 0; i < n; ++i) {
-        CUnit& path = *entries[i].path;
-        const x_Vector s = StartOf(path);
-        list.Add(MakeOrderLabel(s, i + 1));
-        bool hasPrevious = i > 0;
-        if (i == 0 && tool != nullptr && Differs(tool->inputPoints[0], x_Vector(0, 0))) {
-            previous = tool->inputPoints[0];
-            hasPrevious = true;
-        }
-        if (hasPrevious && Differs(previous, s))
-            list.Add(MakeTravelLine(previous, s));
-        previous = EndOf(path);
-        if (i == n - 1 && tool != nullptr && Differs(s, tool->inputPoints[1]))
-            list.Add(MakeTravelLine(s, tool->inputPoints[1]));
-    }
+    NumberOnDrawing(entries, list);
 }
 
 void OrderAndNumberPaths(CUnit* first, int index)
@@ -333,8 +364,26 @@ void OrderSelectedPathsForExport()
         FindPartner(list, groups, e, i + 1);
         entries.push_back(e);
     }
+    RankByNumbers(entries, list);
     NestHeldFirst(entries, list);
     WriteExportOrder(entries, list);
+    NumberOnDrawing(entries, list);
+}
+
+void RememberPathNumbers()
+{
+    g_NumberedTrailIds.RemoveAll();
+    for (std::uint64_t id : g_SelectedTrailIds)
+        g_NumberedTrailIds.Add(id);
+}
+
+void ForgetNumberedPath(const CUnit& path)
+{
+    if (path.role != kRolePath)
+        return;
+    for (int k = g_NumberedTrailIds.GetSize() - 1; k >= 0; --k)
+        if (g_NumberedTrailIds[k] == path.unitId)
+            g_NumberedTrailIds.RemoveAt(k);
 }
 
 std::vector<CString> ExportOrderWarnings()

@@ -22,9 +22,15 @@ void NumberPathsForExport(CUnit* first, int index);
 // drawing-list index), each next one the nearest, each path inside
 // another's closed contour before it, numbered on the drawing.
 void OrderAndNumberPaths(CUnit* first, int index);
-// The selected paths into g_SelectedTrailIds in drawing-list order, each
-// path inside another's closed contour before it, a pair's paths together.
+// The selected paths into g_SelectedTrailIds in the order of the numbers
+// last drawn on them (those never numbered after them, in drawing-list
+// order), each path inside another's closed contour before it, a pair's
+// paths together; numbered on the drawing with travel lines.
 void OrderSelectedPathsForExport();
+// The export order becomes the order the numbers show (g_NumberedTrailIds).
+void RememberPathNumbers();
+// A path freed for good leaves that order.
+void ForgetNumberedPath(const CUnit& path);
 // One "*" line for each path of g_SelectedTrailIds that comes after a path
 // around it (the export keeps the order it was given).
 std::vector<CString> ExportOrderWarnings();

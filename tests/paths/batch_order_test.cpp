@@ -113,6 +113,34 @@ protected:
             EXPECT_TRUE(found) << "label " << k + 1;
         }
     }
+    // The number on each path's start, 0 where none stands.
+    std::vector<int> NumbersOf(const std::vector<CTrail*>& paths) const
+    {
+        std::vector<int> out;
+        for (CTrail* t : paths) {
+            int number = 0;
+            for (CUnit* u : drv->LiveEntities())
+                if (u->GetType() == 12 && u->geometry.text.position.IsEqual(t->GetElementStartPoint(0)))
+                    number = std::atoi(u->geometry.text.text.ToUtf8().c_str());
+            out.push_back(number);
+        }
+        return out;
+    }
+    // F5, Ctrl+A, Enter, OK and the file's name: the threading points of
+    // the file's paths.
+    std::vector<x_Vector> ExportAllByKeys(const std::string& name)
+    {
+        drv->doc->OnExportWork();
+        Key(kCtrlA);
+        const std::string target = ArtifactPath(name);
+        std::filesystem::remove(target);
+        ModalDialogScript dialogs;
+        dialogs.Then([](CDialog&) { return IDOK; });
+        dialogs.Then(SaveAs(target));
+        Key(13);
+        drv->Settle();
+        return FileThreads(target);
+    }
     std::string ExportNow(const std::string& name)
     {
         const std::string path = ArtifactPath(name);
@@ -167,8 +195,9 @@ TEST_F(BatchOrder, PlateHolesComeBeforeTheirOutlineFromEveryCorner)
     }
 }
 
-// Esc drops the batch's order; F5, Ctrl+A and Enter then export in drawing
-// order, which put copy 1's outline first: the paths inside it go first.
+// Esc drops the batch's export order; F5, Ctrl+A and Enter then export in
+// the order the batch's numbers showed, with the paths inside an outline
+// before it.
 TEST_F(BatchOrder, SelectAllExportPutsHolesBeforeTheirOutline)
 {
     Plate(0);
@@ -193,6 +222,62 @@ TEST_F(BatchOrder, SelectAllExportPutsHolesBeforeTheirOutline)
     ExpectInnerFirst(file, PlateCut);
     EXPECT_EQ(PlateCut(file[0]).part, 0) << "the drawing order between the copies stays";
     EXPECT_FALSE(Printed(u"*轨迹2在轨迹1之内，但排在其后切割"));
+}
+
+// A 100 x 60 plate threaded at (50, -5) holding a hole of 5 at (15, 30),
+// threaded at its centre, a slot 4 x 12 threaded at (32, 26) and a pocket
+// 30 x 30 threaded at (58, 30) round an island 10 x 10 threaded at (62, 30).
+// The holes are batch-run first, then the outline; the circle's path comes
+// last of the holes in the drawing. Esc, F5, Ctrl+A and Enter export what
+// the numbers showed and number the paths again, also once a path made
+// afterwards joins them.
+TEST_F(BatchOrder, SelectAllExportFollowsTheNumbers)
+{
+    std::vector<CUnit*> outline = Rectangle(0, 0, 100, 60), inner = Rectangle(30, 20, 4, 12);
+    outline.push_back(Line(50, -5, 50, 0));
+    inner.push_back(Line(32, 26, 30, 26));
+    for (const auto& shape : {Rectangle(55, 15, 30, 30), Rectangle(65, 25, 10, 10)})
+        inner.insert(inner.end(), shape.begin(), shape.end());
+    inner.push_back(Line(58, 30, 55, 30));
+    inner.push_back(Line(62, 30, 65, 30));
+    inner.push_back(AddUnit(NewCircle(x_Vector(15, 30), 5)));
+    RunBatch(inner, 0);
+    RunBatch(outline, 1);
+    std::vector<CTrail*> paths = Paths();
+    ASSERT_EQ(paths.size(), 5u);
+    // By the numbers: hole, slot, island, pocket, outline.
+    const x_Vector kNumbered[5] = {{15, 30}, {32, 26}, {62, 30}, {58, 30}, {50, -5}};
+    const std::vector<int> numbers = NumbersOf(paths);
+    for (size_t k = 0; k < paths.size(); ++k) {
+        const x_Vector& thread = paths[k]->params.threadPoint[0];
+        const int at = static_cast<int>(std::find_if(kNumbered, kNumbered + 5, [&](const x_Vector& p) {
+                                            return p.IsEqual(thread);
+                                        }) - kNumbered);
+        EXPECT_EQ(numbers[k], at + 1) << "path threaded at " << thread.x << ", " << thread.y;
+    }
+    Key(27);
+    const std::vector<x_Vector> file = ExportAllByKeys("select_all_numbers.dcx");
+    ASSERT_EQ(file.size(), 5u);
+    for (size_t k = 0; k < 5; ++k)
+        ExpectPoint(file[k], kNumbered[k].x, kNumbered[k].y);
+    ExpectLabelsFollowTheExport();
+
+    // A hole cut afterwards by the path command is cut before its outline.
+    Rectangle(40, 5, 6, 4);
+    drv->Start(kCmdPath);
+    Click({43, 7});
+    Click({43, 5});
+    ClickPixel(MarkerHead(MarkerAt(0.0)));
+    ClickPixel(MarkerHead(MarkerAt(kPi / 2)));
+    ASSERT_EQ(Paths().size(), 6u);
+    Key(27);
+    const std::vector<x_Vector> again = ExportAllByKeys("select_all_numbers_again.dcx");
+    ASSERT_EQ(again.size(), 6u);
+    for (size_t k = 0; k < 4; ++k)
+        ExpectPoint(again[k], kNumbered[k].x, kNumbered[k].y);
+    ExpectPoint(again[4], 43, 7);
+    ExpectPoint(again[5], 50, -5);
+    ExpectLabelsFollowTheExport();
 }
 
 // A hole in a boss in a hole of a plate: innermost first, level by level.
