@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "paths/CTrail.h"
@@ -20,8 +21,12 @@ constexpr double kTouch = 0.001;
 
 // The first pass of a path's lower list, as elements and as pieces.
 struct Outline {
-    std::vector<x_TrailData> loop;
-    std::vector<CheckPiece> pieces;     // the elements and the gaps between them
+    Outline() = default;
+    Outline(Outline&&) = default;
+    Outline(const Outline&) = delete;   // `loop` may point into `own`
+    std::span<const x_TrailData> loop;  // in the path's list, or in `own`
+    std::vector<x_TrailData> own;       // the elements when others lie between them
+    mutable std::vector<CheckPiece> pieces;     // the elements and the gaps, once asked for
     x_Vector min, max;                  // box of the pieces
     double area = 0.0;                  // 0 unless closed
     bool closed = false;
@@ -95,36 +100,79 @@ bool Winds(const Outline& o, const x_Vector& p)
     return std::lround(total / kTwoPi) != 0;
 }
 
-// A straight piece over a gap between two elements.
-void AddGap(Outline& o, const x_Vector& from, const x_Vector& to)
+// Makes each piece of the contour in turn and hands it to visit: the
+// elements, the gaps between them and, closed, the gap back to the start.
+// The pieces of every path at once took more memory than the order is
+// worth; they are kept only for the contours that need them.
+template <class Visit> void ForEachPiece(const Outline& o, Visit&& visit)
 {
-    x_TrailData gap;
-    gap.kind = 1;
-    gap.start = from;
-    gap.end = to;
-    AddPiece(o.pieces, gap, x_Vector(0, 0), -1);
+    CheckPiece q;
+    auto gap = [&](const x_Vector& from, const x_Vector& to) {
+        if (from.x == to.x && from.y == to.y)
+            return;
+        x_TrailData line;
+        line.kind = 1;
+        line.start = from;
+        line.end = to;
+        if (MakePiece(line, x_Vector(0, 0), q))
+            visit(q);
+    };
+    for (size_t k = 0; k < o.loop.size(); ++k) {
+        if (k > 0)
+            gap(ElementEndPoint(o.loop[k - 1]), ElementStartPoint(o.loop[k]));
+        if (MakePiece(o.loop[k], x_Vector(0, 0), q))
+            visit(q);
+    }
+    if (o.closed)
+        gap(ElementEndPoint(o.loop.back()), ElementStartPoint(o.loop.front()));
 }
 
-void AddElement(Outline& o, const x_TrailData& e)
+const std::vector<CheckPiece>& PiecesOf(const Outline& o)
 {
-    if (!o.loop.empty())
-        AddGap(o, ElementEndPoint(o.loop.back()), ElementStartPoint(e));
-    o.loop.push_back(e);
-    AddPiece(o.pieces, e, x_Vector(0, 0), static_cast<int>(o.loop.size()) - 1);
+    if (o.pieces.empty())
+        ForEachPiece(o, [&](const CheckPiece& q) { o.pieces.push_back(q); });
+    return o.pieces;
 }
 
 // The box of the pieces and, closed, the area they bound (each piece's
-// chord from the origin plus an arc's segment).
-void Measure(Outline& o)
+// chord from the origin plus an arc's segment); false without a piece.
+bool Measure(Outline& o)
 {
     double twice = 0.0;
-    for (size_t k = 0; k < o.pieces.size(); ++k) {
-        const CheckPiece& q = o.pieces[k];
-        o.min = k == 0 ? x_Vector(q.x0, q.y0) : x_Vector::MinCorner(o.min, x_Vector(q.x0, q.y0));
-        o.max = k == 0 ? x_Vector(q.x1, q.y1) : x_Vector::MaxCorner(o.max, x_Vector(q.x1, q.y1));
+    bool any = false;
+    ForEachPiece(o, [&](const CheckPiece& q) {
+        o.min = any ? x_Vector::MinCorner(o.min, x_Vector(q.x0, q.y0)) : x_Vector(q.x0, q.y0);
+        o.max = any ? x_Vector::MaxCorner(o.max, x_Vector(q.x1, q.y1)) : x_Vector(q.x1, q.y1);
         twice += TwiceAreaPart(q);
-    }
+        any = true;
+    });
     o.area = o.closed ? std::fabs(twice) / 2.0 : 0.0;
+    return any;
+}
+
+// The contour's elements where they stand in the path's list when they
+// follow each other there (the lead lines before and after them), copied
+// otherwise.
+void TakeContour(const x_TrailDataArray& list, Outline& o)
+{
+    int first = -1, last = -1, count = 0;
+    for (int i = 0; i < list.GetSize(); ++i) {
+        if (!ContourElement(list[i]))
+            continue;
+        first = first < 0 ? i : first;
+        last = i;
+        ++count;
+    }
+    if (count == 0)
+        return;
+    if (count == last - first + 1) {
+        o.loop = std::span<const x_TrailData>(list.GetData() + first, static_cast<size_t>(count));
+        return;
+    }
+    for (const x_TrailData& e : list)
+        if (ContourElement(e))
+            o.own.push_back(e);
+    o.loop = o.own;
 }
 
 Outline OutlineOf(CUnit* u)
@@ -134,18 +182,12 @@ Outline OutlineOf(CUnit* u)
     if (t == nullptr)
         return o;
     o.group = t->group;
-    for (const x_TrailData& e : t->trails[0])
-        if (ContourElement(e))
-            AddElement(o, e);
+    TakeContour(t->trails[0], o);
     o.closed = t->params.closedCut != 0 && !o.loop.empty();
-    if (o.closed)
-        AddGap(o, ElementEndPoint(o.loop.back()), ElementStartPoint(o.loop.front()));
-    if (o.pieces.empty()) {
-        o.loop.clear();
+    if (!Measure(o)) {
+        o.loop = {};
         o.closed = false;
-        return o;
     }
-    Measure(o);
     return o;
 }
 
@@ -159,7 +201,7 @@ bool Inside(const x_Vector& min, const x_Vector& max, const Outline& outer)
 bool Meet(PieceGrid& outerGrid, const Outline& outer, const Outline& inner)
 {
     bool meet = false;
-    for (const CheckPiece& p : inner.pieces) {
+    for (const CheckPiece& p : PiecesOf(inner)) {
         outerGrid.Near(p.x0, p.y0, p.x1, p.y1, kTouch, [&](int k) {
             meet = PieceDistance(p, outer.pieces[static_cast<size_t>(k)]) < kTouch;
             return !meet;
@@ -178,10 +220,11 @@ bool MayHold(const Outline& outer, const Outline& inner)
     return inner.area < outer.area - kSameArea && Inside(inner.min, inner.max, outer);
 }
 
-// The grid over one holder's pieces, made for its first candidate.
+// The grid over one holder's pieces, made for its first candidate; the
+// holders take turns with one storage.
 class HolderGrid {
 public:
-    explicit HolderGrid(const Outline& outer) : m_outer(outer) {}
+    HolderGrid(const Outline& outer, GridStorage& storage) : m_outer(outer), m_storage(storage) {}
     // Contours that do not meet lie wholly inside or wholly outside each
     // other: one point of the inner one tells which.
     bool Holds(const Outline& inner)
@@ -189,13 +232,13 @@ public:
         if (!MayHold(m_outer, inner) || !Winds(m_outer, ElementStartPoint(inner.loop.front())))
             return false;
         if (!m_grid)
-            m_grid.emplace(m_outer.pieces, kTouch, m_storage);
+            m_grid.emplace(PiecesOf(m_outer), kTouch, m_storage);
         return !Meet(*m_grid, m_outer, inner);
     }
 
 private:
     const Outline& m_outer;
-    GridStorage m_storage;
+    GridStorage& m_storage;
     std::optional<PieceGrid> m_grid;
 };
 
@@ -216,11 +259,12 @@ std::vector<std::vector<int>> PathHolders(const std::vector<CUnit*>& paths)
             byLeft.emplace_back(outlines[i].min.x, i);
     std::sort(byLeft.begin(), byLeft.end());
     std::vector<std::vector<int>> holders(n);
+    GridStorage storage;
     for (int h = 0; h < n; ++h) {
         const Outline& outer = outlines[h];
         if (!outer.closed)
             continue;
-        HolderGrid grid(outer);
+        HolderGrid grid(outer, storage);
         auto at = std::lower_bound(byLeft.begin(), byLeft.end(), std::make_pair(outer.min.x, -1));
         for (; at != byLeft.end() && at->first <= outer.max.x; ++at)
             if (at->second != h && grid.Holds(outlines[at->second]))

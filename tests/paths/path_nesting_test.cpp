@@ -54,6 +54,16 @@ x_TrailDataArray LShape()
     return Polygon({{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}});
 }
 
+// A corner excursion (role 7) between two edges of a contour is no part
+// of it either.
+x_TrailDataArray WithExcursion(x_TrailDataArray list)
+{
+    x_TrailData out = Line(list[1].end.x, list[1].end.y, 50, 50);
+    out.role = 7;
+    list.InsertAt(2, out);
+    return list;
+}
+
 x_TrailDataArray Rectangle(double x, double y, double w, double h)
 {
     return Polygon({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
@@ -105,6 +115,7 @@ TEST(PathHolders, HandWorkedContours)
         {"circle in a slot", Slot(), List({Arc(0, 4, 1.5, 0, 0, true)}), true, 0, true},
         {"circle over a slot's round end", Slot(), List({Arc(0, 9.5, 1, 0, 0, true)}), true, 0, false},
         {"lead line and second pass left out", WithLeadAndSecondPass(Square(0, 0, 20)), Square(5, 5, 4), true, 0, true},
+        {"corner excursion left out", WithExcursion(Square(0, 0, 20)), WithExcursion(Square(5, 5, 4)), true, 0, true},
         // Every corner and middle of the frame lies in the plate; its long
         // sides cross the slot.
         {"frame across the slot of a U plate", UPlate(), Rectangle(10, 50, 80, 10), true, 0, false},
