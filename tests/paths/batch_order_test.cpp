@@ -206,18 +206,7 @@ TEST_F(BatchOrder, SelectAllExportPutsHolesBeforeTheirOutline)
     RunBatch(holes, 0);
     Key(27);
     ASSERT_TRUE(g_SelectedTrailIds.IsEmpty());
-    drv->doc->OnExportWork();
-    Key(kCtrlA);
-    const std::string target = ArtifactPath("select_all.dcx");
-    std::filesystem::remove(target);
-    {
-        ModalDialogScript dialogs;
-        dialogs.Then([](CDialog&) { return IDOK; });
-        dialogs.Then(SaveAs(target));
-        Key(13);
-        drv->Settle();
-    }
-    const std::vector<x_Vector> file = FileThreads(target);
+    const std::vector<x_Vector> file = ExportAllByKeys("select_all.dcx");
     ASSERT_EQ(file.size(), 6u);
     ExpectInnerFirst(file, PlateCut);
     EXPECT_EQ(PlateCut(file[0]).part, 0) << "the drawing order between the copies stays";
