@@ -15,6 +15,7 @@
 #include "platform/ui/CDataExchange.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/CListCtrl.h"
+#include "platform/ui/control_hint.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/screen.h"
@@ -435,26 +436,38 @@ void WriteRecord(UnitGeometry& g, int type, const double v[5])
 
 // A cell that is no number, or a radius or ratio not above zero, is refused:
 // before, it applied as 0 (and a circle of radius 0 was purged) or as a
-// negative radius.
+// negative radius; later the cell showed the old value again, and the typed
+// one was lost without saying which row was wrong.
 bool CZorvaimageInfo::ReadNumberRows(CUnit& unit, int type, double values[5], int count)
 {
     CListCtrl* list = List();
     double old[5] = {};
     ReadGeometry(unit, type, old);
-    bool ok = true;
     for (int row = 0; row < count; ++row) {
         double v = 0.0;
-        if (!ParseWholeNumber(list->GetItemText(row, 1).View(), v) || (MustBePositive(type, row) && v <= 0.0)) {
-            list->SetItemText(row, 1, Number(old[row]));
-            ok = false;
-            continue;
+        const bool number = ParseWholeNumber(list->GetItemText(row, 1).View(), v);
+        if (!number || (MustBePositive(type, row) && v <= 0.0)) {
+            RefuseRow(row, number);
+            return false;
         }
         // A change below the fourth decimal keeps the more precise value.
         values[row] = Number(v) == Number(old[row]) ? old[row] : v;
     }
-    if (!ok)
-        DocUi().PrintLine(CString(u"#输入有误"));
-    return ok;
+    return true;
+}
+
+void CZorvaimageInfo::RefuseRow(int row, bool mustBePositive)
+{
+    CListCtrl* list = List();
+    CString hint = u"输入有误：" + list->GetItemText(row, 0);
+    if (mustBePositive)
+        hint += u"必须大于0";
+    BeginCellEdit(row);
+    if (m_cellEdit != nullptr && m_editRow == row) {
+        m_cellEdit->SetSel(0, -1);
+        ShowControlHint(m_cellEdit.get(), hint);
+    }
+    DocUi().PrintLine(u"#" + hint);
 }
 
 void CZorvaimageInfo::WriteGeometry(CUnit& unit, int type, const double values[5])

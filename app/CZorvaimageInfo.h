@@ -52,10 +52,13 @@ private:
     void AddRow(const CString& label, const CString& value);
     void FillRows(CUnit& unit, int type, CString& typeText);
     void ShowSwatch();
-    // Reads the editable rows into an edited copy of the entity; false (and
-    // the cell shows the entity's value again) when a row holds no valid
-    // number.
+    // Reads the editable rows into an edited copy of the entity; false when
+    // a row holds no valid number: that row is refused, the others keep
+    // what was typed too.
     bool ReadNumberRows(CUnit& unit, int type, double values[5], int count);
+    // Opens the row's cell over its typed text, selected, with the hint
+    // that names the row, which the output list repeats.
+    void RefuseRow(int row, bool mustBePositive);
     CUnit* EditedCopy(CUnit* unit);
     void WriteGeometry(CUnit& unit, int type, const double values[5]);
 

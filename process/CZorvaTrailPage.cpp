@@ -1,7 +1,5 @@
 #include "process/CZorvaTrailPage.h"
 
-#include <cmath>
-
 #include "geometry/text_utils.h"
 #include "platform/ui/dialog_template.h"
 #include "process/ProcessState.h"
@@ -134,18 +132,19 @@ void CZorvaTrailTab2::ShowAngle(double degrees)
 }
 
 // Before, each change was written into the settings at once, so a Cancel
-// kept a half-typed angle.
+// kept a half-typed angle; and a value of 90 or more put the last accepted
+// text back, so "90" became "9" and the path was built at 9 degrees. Only
+// characters no angle is made of are put back now; the range is checked
+// on OK, in the field, with its hint.
 void CZorvaTrailTab2::OnAngleChange()
 {
     if (m_guard)
         return;
     const CString text = TrimString(pathdlg::Text(this, IDC_TAPER_ANGLE));
-    if (IsNumberText(text) && std::fabs(TextToDouble(text)) < kTaperLimit) {
-        m_accepted = text;
+    if (text.IsEmpty() || IsNumberText(text)) {
+        m_accepted = pathdlg::Text(this, IDC_TAPER_ANGLE);
         return;
     }
-    if (pathdlg::Text(this, IDC_TAPER_ANGLE) == m_accepted)
-        return;
     m_guard = 1;
     SetDlgItemText(IDC_TAPER_ANGLE, m_accepted);
     m_guard = 0;

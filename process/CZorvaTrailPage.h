@@ -25,8 +25,9 @@ public:
     CZorvaTrailTab1();
 };
 
-// Taper: the angle edit takes only number text within (-90, 90); anything
-// else puts the last accepted text back. Nothing is stored before OK.
+// Taper: the angle edit keeps what is typed of digits, '.' and '-'; any
+// other character puts the last such text back. The angle is checked and
+// stored on OK only.
 class CZorvaTrailTab2 : public CZorvaTrailPage {
 public:
     CZorvaTrailTab2();

@@ -1,5 +1,7 @@
 #include "process/CZorvaTrail_create.h"
 
+#include "platform/testing/ui_harness.h"
+#include "platform/ui/CEdit.h"
 #include "platform/ui/control_hint.h"
 #include "process/CZorvaSqlPage.h"
 #include "tests/process/path_dialog_fixture.h"
@@ -207,9 +209,9 @@ TEST_F(TrailCreateTest, TaperAngleIsTakenOnOkOnly)
     Open([](CDialog& d) {
         CWnd* taper = &Dlg(d).m_pages.taper;
         Type(taper, IDC_TAPER, u"-95");
-        EXPECT_EQ(Text(taper, IDC_TAPER), CString(u"2.0")) << "a right angle or more is refused";
+        EXPECT_EQ(Text(taper, IDC_TAPER), CString(u"-95")) << "kept as typed, checked on OK";
         Type(taper, IDC_TAPER, u"1a");
-        EXPECT_EQ(Text(taper, IDC_TAPER), CString(u"2.0"));
+        EXPECT_EQ(Text(taper, IDC_TAPER), CString(u"-95")) << "no angle holds a letter";
         Type(taper, IDC_TAPER, u"-7.25");
         EXPECT_EQ(Text(taper, IDC_TAPER), CString(u"-7.25"));
         EXPECT_EQ(g_MachiningSettings.taperAngle, 2.0);
@@ -224,6 +226,39 @@ TEST_F(TrailCreateTest, TaperAngleIsTakenOnOkOnly)
         return IDCANCEL;
     });
     EXPECT_EQ(g_MachiningSettings.taperAngle, -7.25);
+}
+
+// Typing "90" left "9" in the field (the edit put the last text under 90
+// back), and OK then built a 9-degree path without a word.
+TEST_F(TrailCreateTest, TypedRightAngleStaysAsTypedAndIsRefusedAtOk)
+{
+    g_MachiningSettings.taperAngle = 2.0;
+    for (const char16_t* typed : {u"90", u"-90", u"123"}) {
+        SCOPED_TRACE(CString(typed).ToUtf8());
+        Open([typed](CDialog& d) {
+            Choose(&d, IDC_CUT_TYPE, 1);
+            CWnd* edit = Dlg(d).m_pages.taper.GetDlgItem(IDC_TAPER);
+            dynamic_cast<CEdit*>(edit)->SetSel(0, -1);
+            harness::TypeText(edit, CString(typed));
+            EXPECT_EQ(Text(&Dlg(d).m_pages.taper, IDC_TAPER), CString(typed));
+            d.PressButton(IDOK);
+            EXPECT_EQ(d.GetEndResult(), -1) << "the dialog stays open";
+            EXPECT_EQ(ShownControlHint(), CString(u"输入有误：锥度角度"));
+            EXPECT_EQ(Text(&Dlg(d).m_pages.taper, IDC_TAPER), CString(typed)) << "the field keeps the typed value";
+            d.PressButton(IDCANCEL);
+            return IDCANCEL;
+        });
+        EXPECT_EQ(g_MachiningSettings.taperAngle, 2.0);
+        EXPECT_NE(g_lastCommand, kCmdPath);
+    }
+    Open([](CDialog& d) {
+        CWnd* edit = Dlg(d).m_pages.taper.GetDlgItem(IDC_TAPER);
+        dynamic_cast<CEdit*>(edit)->SetSel(0, -1);
+        harness::TypeText(edit, CString(u"89.5"));
+        d.PressButton(IDOK);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(g_MachiningSettings.taperAngle, 89.5);
 }
 
 TEST_F(TrailCreateTest, StoredRightAngleTaperIsRefusedAtOk)

@@ -18,6 +18,7 @@
 #include "platform/testing/control_driver.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/control_hint.h"
 #include "platform/ui/file_prompt.h"
 #include "platform/ui/popup_menu.h"
 #include "tests/view/program_fixture.h"
@@ -237,24 +238,43 @@ TEST_F(PanelsTest, PopupPropertiesItemShowsThePickedEntity)
 }
 
 // Before, a cell that was no number applied as 0 (the circle was then
-// purged) and a negative radius was taken.
-TEST_F(PanelsTest, PropertyPanelRefusesABadRadiusAndKeepsTheOldValue)
+// purged) and a negative radius was taken; later the cell showed the old
+// radius again and the typed text was lost. The row is refused by name,
+// with the typed text kept and selected in its cell.
+TEST_F(PanelsTest, PropertyPanelRefusesABadRadiusAndKeepsWhatWasTyped)
 {
     StartWithCircle(x_Vector(10, 0), 4);
     CZorvaimageInfo* panel = PanelOver({14, 0});
     ASSERT_NE(panel, nullptr);
     dlgtest::Click(panel->GetDlgItem(kIdEditSwitch));
     const int undoBefore = g_undoCount;
-    for (const char16_t* typed : {u"abc", u"-3", u"0", u"4x", u""}) {
-        SCOPED_TRACE(CString(typed).ToUtf8());
+    const struct {
+        const char16_t* typed;
+        const char16_t* hint;
+    } kCases[] = {
+        {u"abc", u"输入有误：半径"},           {u"-3", u"输入有误：半径必须大于0"},
+        {u"0", u"输入有误：半径必须大于0"},    {u"4x", u"输入有误：半径"},
+        {u"", u"输入有误：半径"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(CString(c.typed).ToUtf8());
         edit->SetWindowText(CString());
-        EditRow(panel, 2, typed);
+        EditRow(panel, 2, c.typed);
         ASSERT_EQ(Live(7).size(), 1u);
         EXPECT_EQ(Live(7)[0]->geometry.circle.radius, 4.0);
-        EXPECT_EQ(Column(panel, kIdRows, 1)[2], CString(u"4.0"));
-        EXPECT_TRUE(OutputHas(u"#输入有误"));
+        EXPECT_EQ(Column(panel, kIdRows, 1)[2], CString(c.typed));
+        CWnd* cell = panel->GetDlgItem(kIdRows)->GetDlgItem(kIdCellEdit);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(cell->IsWindowVisible()) << "the refused row is open for a correction";
+        CString shown;
+        cell->GetWindowText(shown);
+        EXPECT_EQ(shown, CString(c.typed));
+        EXPECT_EQ(ShownControlHint(), CString(c.hint));
+        EXPECT_EQ(Output().back(), u"#" + CString(c.hint));
         EXPECT_EQ(g_undoCount, undoBefore);
     }
+    EditRow(panel, 2, u"6");
+    EXPECT_EQ(Live(7)[0]->geometry.circle.radius, 6.0);
 }
 
 // "dt", a click: the text panel opens with the keyboard in its content
