@@ -7,6 +7,7 @@
 #include "platform/core/files.h"
 #include "platform/net/CUdpSocket.h"
 #include "shared/CMD5Checksum.h"
+#include "shared/write_failure.h"
 
 #include <cstring>
 #include <optional>
@@ -131,7 +132,7 @@ uint8_t CompleteFile()
     // The system's reason goes to the log: a full disk must say so.
     WriteFailure failure;
     if (!WriteFileAtomic(g_ReceivePath, g_ReceiveBuffer, &failure)) {
-        LogFileFailure(u"写入文件错误", g_BatchFileName, CString::FromUtf8(failure.reason));
+        LogFileFailure(u"写入文件错误", g_BatchFileName, WriteFailureReason(failure));
         return 0;
     }
     ++g_BatchOkCount;

@@ -96,7 +96,8 @@ bool KeepDamagedTable(const CString& path, WriteFailure* failure)
         return CopyFileBytes(path, backup, failure);
     if (RenameFile(path, backup))
         return true;
-    return Fail(failure, {CString::FromUtf8(NativePath(backup)), SystemErrorText(errno)});
+    const int error = errno;
+    return Fail(failure, {CString::FromUtf8(NativePath(backup)), SystemErrorText(error), error});
 }
 
 } // namespace

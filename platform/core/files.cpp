@@ -270,8 +270,10 @@ bool RenameFile(const CString& from, const CString& to)
         return false;
     // File systems without RENAME_NOREPLACE: check, then rename.
     struct stat st {};
-    if (lstat(b.c_str(), &st) == 0)
+    if (lstat(b.c_str(), &st) == 0) {
+        errno = EEXIST;
         return false;
+    }
     return rename(a.c_str(), b.c_str()) == 0;
 }
 
@@ -382,6 +384,7 @@ bool CAtomicFile::Open(const CString& target)
     Abandon();
     m_error.clear();
     m_reason.clear();
+    m_errno = 0;
     m_target = NativePath(target);
     struct stat old {};
     const bool hadOld = stat(m_target.c_str(), &old) == 0;
@@ -476,6 +479,7 @@ bool CAtomicFile::Commit()
     }
     m_error.clear();
     m_reason.clear();
+    m_errno = 0;
     return true;
 }
 
@@ -496,6 +500,7 @@ void CAtomicFile::Abandon()
 bool CAtomicFile::Fail(const std::string& what, int err)
 {
     m_reason = SystemErrorText(err);
+    m_errno = err;
     m_error = what + ": " + m_reason + " (" + m_target + ")";
     Abandon();
     return false;
@@ -503,7 +508,7 @@ bool CAtomicFile::Fail(const std::string& what, int err)
 
 WriteFailure CAtomicFile::Failure() const
 {
-    return {CString::FromUtf8(m_target), m_reason};
+    return {CString::FromUtf8(m_target), m_reason, m_errno};
 }
 
 std::string SystemErrorText(int error)
@@ -511,11 +516,37 @@ std::string SystemErrorText(int error)
     return std::generic_category().message(error);
 }
 
+namespace {
+
+// An exception without the system's error number stands for the number
+// of its cause, so the user is told the same reason either way.
+int ErrorNumberOf(const CException& e)
+{
+    if (dynamic_cast<const CMemoryException*>(&e) != nullptr)
+        return ENOMEM;
+    const auto* file = dynamic_cast<const CFileException*>(&e);
+    if (file == nullptr)
+        return 0;
+    if (file->m_lOsError > 0)
+        return static_cast<int>(file->m_lOsError);
+    switch (file->m_cause) {
+    case CFileException::fileNotFound: return ENOENT;
+    case CFileException::accessDenied: return EACCES;
+    case CFileException::tooManyOpenFiles: return EMFILE;
+    case CFileException::hardIO: return EIO;
+    case CFileException::diskFull: return ENOSPC;
+    default: return 0;
+    }
+}
+
+} // namespace
+
 WriteFailure WriteFailureOf(const CString& path, const CException& e)
 {
     WriteFailure failure{CString::FromUtf8(NativePath(path)), e.What()};
-    if (const auto* file = dynamic_cast<const CFileException*>(&e); file != nullptr && file->m_lOsError > 0)
-        failure.reason = SystemErrorText(static_cast<int>(file->m_lOsError));
+    failure.error = ErrorNumberOf(e);
+    if (failure.error != 0)
+        failure.reason = SystemErrorText(failure.error);
     return failure;
 }
 

@@ -101,12 +101,13 @@ struct FileEntry {
 std::vector<FileEntry> ListFolder(const CString& pattern);
 bool WildcardMatch(const CString& name, const CString& pattern);
 
-// Why a file could not be written, as the user is told it: the file (in
-// the system's form) and the system's reason ("Permission denied", "No
-// space left on device").
+// Why a file could not be written: the file (in the system's form), the
+// system's text ("No space left on device") and its error number, from
+// which the programs word the reason for the user (0: none is known).
 struct WriteFailure {
     CString path;
     std::string reason;
+    int error = 0;
 };
 // The system's text for an error number.
 std::string SystemErrorText(int error);
@@ -157,6 +158,7 @@ private:
     CString m_tempPath;
     std::string m_error;
     std::string m_reason;
+    int m_errno = 0;
 };
 
 // A temporary of CAtomicFile is ".<name>.tmp-XXXXXX" beside its target, and

@@ -168,7 +168,7 @@ TEST_F(CZorvaAppTest, SettingsThatCannotBeWrittenInAReadOnlyFolderAreToldAtExit)
     ASSERT_TRUE(Start());
     ASSERT_TRUE(SaveSettingsFile());
     ReadOnlyFolder readOnly(NativePath(PathFolderPart(SettingsFilePath())));
-    ExpectExitTellsTheSettingsFailure(std::strerror(EACCES));
+    ExpectExitTellsTheSettingsFailure(ToldReason("没有权限", EACCES).c_str());
 }
 
 TEST_F(CZorvaAppTest, SettingsThatCannotBeWrittenOnAFullFileSystemAreToldAtExit)
@@ -181,7 +181,7 @@ TEST_F(CZorvaAppTest, SettingsThatCannotBeWrittenOnAFullFileSystemAreToldAtExit)
     ASSERT_TRUE(Start());
     ASSERT_TRUE(SaveSettingsFile());
     ASSERT_TRUE(fullfs::Fill());
-    ExpectExitTellsTheSettingsFailure(std::strerror(ENOSPC));
+    ExpectExitTellsTheSettingsFailure(ToldReason("磁盘空间不足", ENOSPC).c_str());
 }
 
 TEST_F(CZorvaAppTest, ExitBeforeTheMainWindowExistsSavesNothing)

@@ -116,7 +116,7 @@ TEST_F(FailedSaveTest, ReadOnlyFolderIsNamedWithTheReasonAndNothingChanges)
     const std::string folder = NativePath(DataRoot()) + "/parts";
     MakeKeptDrawing(folder);
     ReadOnlyFolder readOnly(folder);
-    ExpectEverySaveRefused(folder, std::strerror(EACCES));
+    ExpectEverySaveRefused(folder, ToldReason("没有权限", EACCES).c_str());
 }
 
 TEST_F(FailedSaveTest, FullFileSystemIsNamedWithTheReasonAndNothingChanges)
@@ -127,7 +127,7 @@ TEST_F(FailedSaveTest, FullFileSystemIsNamedWithTheReasonAndNothingChanges)
     }
     MakeKeptDrawing(fullfs::Folder());
     ASSERT_TRUE(fullfs::Fill());
-    ExpectEverySaveRefused(fullfs::Folder(), std::strerror(ENOSPC));
+    ExpectEverySaveRefused(fullfs::Folder(), ToldReason("磁盘空间不足", ENOSPC).c_str());
 }
 
 // The drawing's file is written but the recovery snapshot is not: the save
@@ -145,7 +145,7 @@ TEST_F(FailedSaveTest, SnapshotThatCannotBeWrittenAfterASaveIsToldAndStaysDue)
     ASSERT_EQ(ui.m_lines.size(), 3u) << ui.Lines();
     EXPECT_EQ(ui.m_lines[0], CString(u"存盘成功--kept.wcx"));
     EXPECT_EQ(ui.m_lines[1], CString(u"#恢复快照保存失败"));
-    EXPECT_EQ(ui.m_lines[2], u"#无法写入 " + CString::FromUtf8(snapshots + "/001：") + CString::FromUtf8(std::strerror(EACCES)));
+    EXPECT_EQ(ui.m_lines[2], u"#无法写入 " + CString::FromUtf8(snapshots + "/001：" + ToldReason("没有权限", EACCES)));
     EXPECT_EQ(g_drawingModified, 1);
     EXPECT_EQ(g_unsavedEdits, 0);
 }

@@ -189,7 +189,7 @@ TEST_F(LinkDialogTest, SchemeAndSettingsThatCannotBeWrittenAreLoggedWithTheReaso
     dlg->PressButton(IDC_SAVE_SCHEME);
     ASSERT_TRUE(HasLog("保存方案完成"));
     const std::string scheme = ReadBytes(SchemePath(u"一号线"));
-    const std::string reason = std::strerror(EACCES);
+    const std::string reason = ToldReason("没有权限", EACCES);
     {
         ReadOnlyFolder readOnly(NativePath(GetPathHead(SchemePath(u"一号线"))));
         dlg->PressButton(IDC_SAVE_SCHEME);

@@ -173,8 +173,8 @@ TEST(TransferResults, ALocalWriteErrorLogsTheSystemsReason)
         rlim_t sizeLimit; // 0: none
         const char* reason;
     } kCases[] = {
-        {"a folder of that name", true, 0, "Is a directory"},
-        {"no room for the file", false, 4096, "File too large"},
+        {"a folder of that name", true, 0, "该名称是一个文件夹（Is a directory）"},
+        {"no room for the file", false, 4096, "文件太大（File too large）"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -259,7 +259,7 @@ TEST_F(DcxExport, F5IntoAReadOnlyFolderNamesTheFileAndTheReason)
     const std::string folder = NativePath(DataRoot()) + "/exports";
     PrepareF5(folder);
     ReadOnlyFolder readOnly(folder);
-    ExpectF5Refused(folder, std::strerror(EACCES));
+    ExpectF5Refused(folder, ToldReason("没有权限", EACCES).c_str());
 }
 
 TEST_F(DcxExport, F5OnAFullFileSystemNamesTheFileAndTheReason)
@@ -270,7 +270,7 @@ TEST_F(DcxExport, F5OnAFullFileSystemNamesTheFileAndTheReason)
     }
     PrepareF5(fullfs::Folder());
     ASSERT_TRUE(fullfs::Fill());
-    ExpectF5Refused(fullfs::Folder(), std::strerror(ENOSPC));
+    ExpectF5Refused(fullfs::Folder(), ToldReason("磁盘空间不足", ENOSPC).c_str());
 }
 
 // F5 with nothing chosen waits; idle clicks number two paths; Enter (or

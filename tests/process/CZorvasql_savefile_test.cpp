@@ -5,6 +5,7 @@
 
 #include "process/process_table.h"
 #include "tests/process/process_fixture.h"
+#include "tests/support/confined/confined_files.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(QcxSaveTest, ReplacingAskesAndAFailedWriteIsReported)
     EXPECT_EQ(Save(folder + u"/taken"), -1);
     EXPECT_TRUE(FolderExists(folder + u"/taken.qcx"));
     EXPECT_EQ(boxes.Shown().back().text,
-              u"保存文件失败\n无法写入 " + folder + u"/taken.qcx：" + CString::FromUtf8(std::strerror(EISDIR)));
+              u"保存文件失败\n无法写入 " + folder + u"/taken.qcx：" + CString::FromUtf8(ToldReason("该名称是一个文件夹", EISDIR)));
 }
 
 TEST_F(QcxSaveTest, StartsOnTheRemovableDriveOrHomeAndChoosesAFolder)

@@ -314,7 +314,7 @@ TEST_F(ProcessTableDialogTest, SaveIntoAReadOnlyFolderNamesTheFileAndTheReason)
 {
     SaveTable(0, {Numbered(1)});
     ReadOnlyFolder readOnly(NativePath(PathFolderPart(ProcessTablePath())));
-    ExpectAddRefused(std::strerror(EACCES));
+    ExpectAddRefused(ToldReason("没有权限", EACCES).c_str());
 }
 
 TEST_F(ProcessTableDialogTest, SaveOnAFullFileSystemNamesTheFileAndTheReason)
@@ -327,7 +327,7 @@ TEST_F(ProcessTableDialogTest, SaveOnAFullFileSystemNamesTheFileAndTheReason)
     setenv("ZORVA_HOME", fullfs::Folder().c_str(), 1);
     SaveTable(0, {Numbered(1)});
     ASSERT_TRUE(fullfs::Fill());
-    ExpectAddRefused(std::strerror(ENOSPC));
+    ExpectAddRefused(ToldReason("磁盘空间不足", ENOSPC).c_str());
 }
 
 TEST_F(ProcessTableDialogTest, OpeningAndClosingWithoutChangeWritesNothing)

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,11 @@
 #include <utility>
 
 #include "tests/support/spawn_program.h"
+
+std::string ToldReason(const char* words, int error)
+{
+    return std::string(words) + "（" + std::strerror(error) + "）";
+}
 
 namespace {
 

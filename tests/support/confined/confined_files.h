@@ -6,6 +6,10 @@
 
 #include <string>
 
+// The reason a message gives for a failed write: the words, then the
+// system's own text for error in brackets, "没有权限（Permission denied）".
+std::string ToldReason(const char* words, int error);
+
 // Takes the write permission of a folder away while it lives. Root writes
 // anywhere through its capability to override file permissions; the
 // calling thread gives that capability up meanwhile, so the folder refuses
