@@ -125,23 +125,45 @@ void TellExitFailure(const char16_t* what, const WriteFailure& failure, CString&
     box += CString(what) + u"\n" + WriteFailureText(failure) + u"\n";
 }
 
-void SaveChangedState()
+// Without its snapshot the drawing's changes end with the process: the
+// user chooses between exit anyway and back to the drawing (to save it
+// elsewhere). Before, the box had only OK and the drawing was lost.
+bool ExitAnyway(const CString& box, bool drawingLost)
+{
+    if (!drawingLost) {
+        AfxMessageBox(box.Left(box.GetLength() - 1), MB_OK | MB_ICONWARNING);
+        return true;
+    }
+    const CString question = box + u"\n图形的更改尚未保存，退出后将丢失。\n仍然退出吗？选“否”返回图形。";
+    return AfxMessageBox(question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+// False when the user chose to stay: the program then runs on as before
+// the exit began.
+bool SaveChangedState()
 {
     if (!g_MainWindowCreated)
-        return;
+        return true;
     g_MainWindowCreated = 0;
     CString box;
     WriteFailure failure;
     if (!SaveSettingsIfChanged(&failure))
         TellExitFailure(u"设置文件保存失败", failure, box);
+    bool drawingLost = false;
     if (g_drawingModified != 0)
-        if (CZorvaDoc* doc = GetZorvaDoc(); doc != nullptr && !WriteRecoverySnapshot(*doc, &failure))
+        if (CZorvaDoc* doc = GetZorvaDoc(); doc != nullptr && !WriteRecoverySnapshot(*doc, &failure)) {
             TellExitFailure(u"恢复快照保存失败", failure, box);
+            drawingLost = true;
+        }
     if (box.IsEmpty() || (IsHeadlessSession() && !MessageBoxesAnswered()))
-        return;
+        return true;
     Watchdog().Disarm();
-    AfxMessageBox(box.Left(box.GetLength() - 1), MB_OK | MB_ICONWARNING);
+    if (!ExitAnyway(box, drawingLost)) {
+        g_MainWindowCreated = 1;
+        return false;
+    }
     Watchdog().Arm(CZorvaApp::s_exitWatchdogMs);
+    return true;
 }
 
 } // namespace
@@ -244,7 +266,10 @@ void CZorvaApp::ExitApplication()
     try {
         Watchdog().Arm(s_exitWatchdogMs);
         FrameLink().StopPathGeneration();
-        SaveChangedState();
+        if (!SaveChangedState()) {
+            Watchdog().Disarm();
+            return;
+        }
     } catch (...) {
         EndProcess(0);
         return;

@@ -23,10 +23,12 @@ public:
     BOOL InitInstance() override;
     void OnAppAbout();
 
-    // Ends the process (never returns unless a test replaced the ending):
-    // stops path generation, saves the settings when they changed and the
-    // recovery snapshot when the drawing changed. A watchdog ends the
-    // process after 4000 ms should saving hang.
+    // Ends the process (returns only when a test replaced the ending, or
+    // when the recovery snapshot of a changed drawing could not be written
+    // and the user chose to go back to it): stops path generation, saves
+    // the settings when they changed and the recovery snapshot when the
+    // drawing changed. A watchdog ends the process after 4000 ms should
+    // saving hang.
     static void ExitApplication();
     // The watchdog's delay (tests shorten it).
     static inline unsigned s_exitWatchdogMs = 4000;

@@ -1,6 +1,7 @@
 #include "app/CZorvaApp.h"
 
 #include "app/CCStartDlg.h"
+#include "app/recovery_snapshot.h"
 #include "app/settings_file.h"
 #include "geometry/CLine.h"
 #include "geometry/text_utils.h"
@@ -182,6 +183,52 @@ TEST_F(CZorvaAppTest, SettingsThatCannotBeWrittenOnAFullFileSystemAreToldAtExit)
     ASSERT_TRUE(SaveSettingsFile());
     ASSERT_TRUE(fullfs::Fill());
     ExpectExitTellsTheSettingsFailure(ToldReason("磁盘空间不足", ENOSPC).c_str());
+}
+
+// Exit with a changed drawing whose snapshot cannot be written: the box
+// asks. No goes back to the drawing with nothing lost, and the next exit
+// asks again or, once the snapshot can be written, saves it; Yes exits.
+// Before, the box had only OK and the drawing was lost.
+TEST_F(CZorvaAppTest, SnapshotThatCannotBeWrittenAtExitLetsTheUserStay)
+{
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDNO ? "stay" : "exit anyway");
+        ASSERT_TRUE(Start());
+        DeleteFile(RecoverySnapshotPath());
+        AddLine(*GetZorvaDoc());
+        const std::string snapshots = NativePath(PathFolderPart(RecoverySnapshotPath()));
+        const CString why = u"恢复快照保存失败\n无法写入 " +
+                            CString::FromUtf8(snapshots + "/001：" + ToldReason("没有权限", EACCES)) +
+                            u"\n\n图形的更改尚未保存，退出后将丢失。\n仍然退出吗？选“否”返回图形。";
+        {
+            ReadOnlyFolder readOnly(snapshots);
+            MessageBoxScript boxes;
+            boxes.Expect(why, answer);
+            CZorvaApp::ExitApplication();
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].text, why);
+            EXPECT_EQ(boxes.Shown()[0].type & MB_TYPEMASK, unsigned(MB_YESNO));
+            EXPECT_EQ(boxes.Shown()[0].type & MB_DEFBUTTON2, MB_DEFBUTTON2) << "staying is the default";
+        }
+        EXPECT_FALSE(FileExists(RecoverySnapshotPath()));
+        if (answer == IDYES) {
+            EXPECT_EQ(g_endedWith, std::vector<int>{0});
+            break;
+        }
+        EXPECT_TRUE(g_endedWith.empty()) << "the program runs on";
+        EXPECT_EQ(g_MainWindowCreated, 1);
+        EXPECT_EQ(g_drawingModified, 1);
+        EXPECT_EQ(GetZorvaDoc()->m_unitList.GetSize(), 1);
+        // The folder can be written again: the next exit saves and ends.
+        MessageBoxScript none;
+        CZorvaApp::ExitApplication();
+        EXPECT_EQ(g_endedWith, std::vector<int>{0});
+        EXPECT_TRUE(FileExists(RecoverySnapshotPath()));
+        Stop();
+        ResetAppState();
+        ResetFrameState();
+        g_endedWith.clear();
+    }
 }
 
 TEST_F(CZorvaAppTest, ExitBeforeTheMainWindowExistsSavesNothing)
