@@ -248,19 +248,35 @@ void OrderBatchPaths(int corner)
     OrderAndNumberPaths(list[first], first);
 }
 
-// "*3个图形未生成轨迹：未选中引线2个，生成失败1个"; one reason alone goes
-// without its count. Empty when every selected closed figure got a path.
+// "在(5.000,0.000)、(35.000,0.000)、(65.000,0.000)等": the first few
+// places, and "等" when there are more figures than places.
+CString PlacesText(const SkippedFigures& s)
+{
+    CString text(u"在");
+    for (std::size_t k = 0; k < s.places.size(); ++k) {
+        if (k > 0)
+            text += u"、";
+        text += PointText(s.places[k]);
+    }
+    if (static_cast<std::size_t>(s.count) > s.places.size())
+        text += u"等";
+    return text;
+}
+
+// "*3个图形未生成轨迹：未选中引线2个，在(5.000,0.000)、(35.000,0.000)；
+// 生成失败1个，在(65.000,0.000)"; one reason alone goes without its
+// count. Empty when every selected closed figure got a path.
 CString SkippedFiguresLine(const BatchRun& run)
 {
-    const struct { int count; const char16_t* why; } reasons[] = {
+    const struct { const SkippedFigures& figures; const char16_t* why; } reasons[] = {
         {run.leadUnselected, u"未选中引线"},
         {run.leadMissing, u"没有可用引线"},
         {run.failed, u"生成失败"},
     };
     int total = 0, kinds = 0;
     for (const auto& r : reasons) {
-        total += r.count;
-        kinds += r.count > 0 ? 1 : 0;
+        total += r.figures.count;
+        kinds += r.figures.count > 0 ? 1 : 0;
     }
     CString line;
     if (total == 0)
@@ -268,14 +284,15 @@ CString SkippedFiguresLine(const BatchRun& run)
     line.Format(u"*%d个图形未生成轨迹：", total);
     bool first = true;
     for (const auto& r : reasons) {
-        if (r.count == 0)
+        if (r.figures.count == 0)
             continue;
         if (!first)
-            line += u"，";
+            line += u"；";
         first = false;
         line += r.why;
         if (kinds > 1)
-            line.AppendFormat(u"%d个", r.count);
+            line.AppendFormat(u"%d个", r.figures.count);
+        line += u"，" + PlacesText(r.figures);
     }
     return line;
 }

@@ -171,7 +171,7 @@ void BuildFigure(BatchRun& run, BatchFigure& f)
     if (CollectFigureChain(run, f))
         ProcessBatchFigure(run, f);
     if (!run.listing && !run.cancelled && !run.consumed[f.unit])
-        ++run.failed;
+        run.failed.Add(f.leadIn);
     FinishFigure(run, f);
 }
 

@@ -25,6 +25,22 @@ struct BatchFigure {
     int dirCode = 2;
 };
 
+// Selected closed figures left without a path for one reason: how many,
+// and where the first few are, to name them.
+struct SkippedFigures {
+    static constexpr std::size_t kNamed = 3;
+
+    int count = 0;
+    std::vector<x_Vector> places;       // at most kNamed
+
+    void Add(const x_Vector& place, int figures = 1)
+    {
+        count += figures;
+        if (places.size() < kNamed)
+            places.push_back(place);
+    }
+};
+
 struct BatchRun {
     BatchRun(CZorvaView& v, bool list, int outerFlag) : view(v), listing(list), outer(outerFlag) {}
 
@@ -40,9 +56,9 @@ struct BatchRun {
     int figures = 0;
     int built = 0;
     // Selected closed figures left without a path, by reason.
-    int failed = 0;
-    int leadUnselected = 0;
-    int leadMissing = 0;
+    SkippedFigures failed;
+    SkippedFigures leadUnselected;
+    SkippedFigures leadMissing;
     bool cancelled = false;
     UnitGridIndex index;
     std::vector<std::uint8_t> done, taken, examined, consumed;

@@ -5,7 +5,9 @@
 // look at each piece: walking a chain from every piece left made a long
 // open chain quadratic.
 
+#include <limits>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include "geometry/CUnit.h"
@@ -76,6 +78,35 @@ void JoinMeetingEnds(BatchRun& run, LeftGraph& g)
 
 } // namespace
 
+namespace {
+
+// What a part of the left pieces is: its pieces and vertices (so its
+// loops), whether one is selected, where a user finds it (its leftmost
+// end, the lowest of those), and where an unselected lead line meets it.
+struct LeftParts {
+    explicit LeftParts(int n)
+        : edges(2 * n, 0), vertices(2 * n, 0), selected(2 * n, 0), leadAt(2 * n),
+          place(2 * n, x_Vector(kFar, kFar))
+    {
+    }
+
+    static constexpr double kFar = std::numeric_limits<double>::infinity();
+
+    std::vector<int> edges, vertices;
+    std::vector<std::uint8_t> selected;
+    std::vector<std::optional<x_Vector>> leadAt;
+    std::vector<x_Vector> place;
+
+    void Near(int part, const x_Vector& p)
+    {
+        x_Vector& q = place[part];
+        if (p.x < q.x || (p.x == q.x && p.y < q.y))
+            q = p;
+    }
+};
+
+} // namespace
+
 void CountFiguresLeft(BatchRun& run)
 {
     const int n = run.n;
@@ -90,33 +121,45 @@ void CountFiguresLeft(BatchRun& run)
         alone[i] = u.selected && ClosedByItself(u) ? 1 : 0;
     }
     JoinMeetingEnds(run, g);
-    // Per part (its root node): pieces, vertices, a selected piece.
-    std::vector<int> edges(2 * n, 0), vertices(2 * n, 0);
-    std::vector<std::uint8_t> selected(2 * n, 0), unselectedLead(2 * n, 0);
+    LeftParts parts(n);
+    std::vector<int> partOf(static_cast<size_t>(n), -1);
     for (int i = 0; i < n; ++i) {
         if (alone[i]) {
-            edges[2 * i] = vertices[2 * i] = selected[2 * i] = 1;
+            partOf[i] = 2 * i;
+            parts.edges[2 * i] = parts.vertices[2 * i] = parts.selected[2 * i] = 1;
+            parts.place[2 * i] = run.Unit(i)->GetStartPoint();
             continue;
         }
         if (!g.piece[i])
             continue;
-        const int part = g.parts.Find(2 * i);
-        ++edges[part];
-        selected[part] |= run.Unit(i)->selected;
-        for (int k = 0; k < 2; ++k)
-            vertices[part] += g.ends.Find(2 * i + k) == 2 * i + k ? 1 : 0;
+        const int part = partOf[i] = g.parts.Find(2 * i);
+        ++parts.edges[part];
+        parts.selected[part] |= run.Unit(i)->selected;
+        for (int k = 0; k < 2; ++k) {
+            parts.vertices[part] += g.ends.Find(2 * i + k) == 2 * i + k ? 1 : 0;
+            parts.Near(part, EndOf(*run.Unit(i), k));
+        }
     }
     // An unselected line that would lead into a figure names the reason.
     for (int i = 0; i < n && !run.Cancelled(); ++i) {
         BatchFigure f;
         if (run.Free(i) && !run.Unit(i)->selected && run.Unit(i)->GetType() == kLine && FindLeadEnds(run, i, f))
-            unselectedLead[g.piece[f.unit] ? g.parts.Find(2 * f.unit) : 2 * f.unit] = 1;
+            parts.leadAt[g.piece[f.unit] ? g.parts.Find(2 * f.unit) : 2 * f.unit] = f.leadIn;
     }
-    for (int p = 0; p < 2 * n; ++p) {
-        const int loops = edges[p] - vertices[p] + 1;
-        if (edges[p] == 0 || !selected[p] || loops <= 0)
+    // Each part once, in the order of its first piece in the drawing.
+    std::vector<std::uint8_t> told(2 * static_cast<size_t>(n), 0);
+    for (int i = 0; i < n; ++i) {
+        const int p = partOf[i];
+        if (p < 0 || told[p])
             continue;
-        run.leadUnselected += unselectedLead[p];
-        run.leadMissing += loops - unselectedLead[p];
+        told[p] = 1;
+        const int loops = parts.edges[p] - parts.vertices[p] + 1;
+        if (!parts.selected[p] || loops <= 0)
+            continue;
+        const int unselectedLead = parts.leadAt[p] ? 1 : 0;
+        if (unselectedLead)
+            run.leadUnselected.Add(*parts.leadAt[p]);
+        if (loops > unselectedLead)
+            run.leadMissing.Add(parts.place[p], loops - unselectedLead);
     }
 }

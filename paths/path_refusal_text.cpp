@@ -40,9 +40,7 @@ CString Millimetres(double v)
 
 CString At(const x_Vector& p)
 {
-    CString s;
-    s.Format(u"(%.3f,%.3f)", p.x, p.y);
-    return s;
+    return PointText(p);
 }
 
 // "+锥度0.6984", "-锥度0.6984"; the first part without its "+".
@@ -218,4 +216,11 @@ CString PassFailureText(int code)
         break;
     }
     return text;
+}
+
+CString PointText(const x_Vector& p)
+{
+    CString s;
+    s.Format(u"(%.3f,%.3f)", p.x, p.y);
+    return s;
 }

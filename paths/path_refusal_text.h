@@ -8,6 +8,7 @@
 #include "platform/core/CString.h"
 
 struct PathCheckResult;
+struct x_Vector;
 
 // What the caller added to the compensation it handed to the builder: the
 // straight path of a batch pair carries the taper term of its partner and
@@ -29,5 +30,7 @@ RefusalWords WordRefusal(const PathCheckResult& r, const CompensationMade& made 
 CString PathCheckHint(const PathCheckResult& r, const CompensationMade& made = {});
 // The distance as its parts: "补偿0.12+锥度0.6984mm".
 CString DistanceInParts(const PathCheckResult& r, const CompensationMade& made = {});
+// A point as the path messages name it: "(12.500,-3.000)".
+CString PointText(const x_Vector& p);
 // The output line of a failed multi-pass finishing.
 CString PassFailureText(int code);

@@ -420,8 +420,9 @@ TEST_F(BatchPaths, PathsBuiltBeforeEscAreAnUndoStepOfTheirOwn)
 }
 
 // The selected closed figures a run leaves without a path are counted in
-// one "*" line at its end, with the reasons; open chains are no figures,
-// and a path that failed counts beside its own line.
+// one "*" line at its end, with the reasons and where the figures are (the
+// lead-in point, else the leftmost corner; three places, then "等"); open
+// chains are no figures, and a path that failed counts beside its own line.
 TEST_F(BatchPaths, FiguresLeftWithoutAPathAreCountedAtTheEnd)
 {
     enum Kind { kLead, kUnselectedLead, kNoLead, kOpenChain, kNotch };
@@ -431,11 +432,17 @@ TEST_F(BatchPaths, FiguresLeftWithoutAPathAreCountedAtTheEnd)
         size_t paths;
         const char16_t* line;               // nullptr: no such line
     } kCases[] = {
-        {"lead line not selected", {kLead, kLead, kUnselectedLead}, 2, u"*1个图形未生成轨迹：未选中引线"},
-        {"no lead line, an open chain beside", {kLead, kNoLead, kOpenChain}, 1, u"*1个图形未生成轨迹：没有可用引线"},
+        {"lead line not selected", {kLead, kLead, kUnselectedLead}, 2,
+         u"*1个图形未生成轨迹：未选中引线，在(65.000,0.000)"},
+        {"no lead line, an open chain beside", {kLead, kNoLead, kOpenChain}, 1,
+         u"*1个图形未生成轨迹：没有可用引线，在(30.000,0.000)"},
         {"every reason", {kLead, kUnselectedLead, kNoLead, kNotch}, 1,
-         u"*3个图形未生成轨迹：未选中引线1个，没有可用引线1个，生成失败1个"},
-        {"no path at all", {kUnselectedLead, kNoLead}, 0, u"*2个图形未生成轨迹：未选中引线1个，没有可用引线1个"},
+         u"*3个图形未生成轨迹：未选中引线1个，在(35.000,0.000)；没有可用引线1个，在(60.000,0.000)；"
+         u"生成失败1个，在(95.000,0.000)"},
+        {"no path at all", {kUnselectedLead, kNoLead}, 0,
+         u"*2个图形未生成轨迹：未选中引线1个，在(5.000,0.000)；没有可用引线1个，在(30.000,0.000)"},
+        {"more figures than places", {kNoLead, kNoLead, kNoLead, kNoLead, kLead}, 1,
+         u"*4个图形未生成轨迹：没有可用引线，在(0.000,0.000)、(30.000,0.000)、(60.000,0.000)等"},
         {"every figure built", {kLead, kLead}, 2, nullptr},
     };
     for (const auto& c : kCases) {
