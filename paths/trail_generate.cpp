@@ -11,10 +11,12 @@
 #include "geometry/path_services.h"
 #include "geometry/plane_geometry.h"
 #include "geometry/screen_marks.h"
+#include "geometry/text_utils.h"
 #include "geometry/unit_services.h"
 #include "geometry/view_transform.h"
 #include "paths/CTrail.h"
 #include "paths/path_build.h"
+#include "paths/path_refusal_text.h"
 #include "view/CZorvaView.h"
 #include "view/view_entities.h"
 #include "wirepath/WirepathState.h"
@@ -221,6 +223,42 @@ void StepLeadIn(CZorvaView& v, PathPick& p)
 
 void StepSide(CZorvaView& v, PathPick& p);
 
+// Ends meet within this in x and in y (x_Vector::IsEqual), as the walk
+// joins them.
+constexpr double kEndsMeet = 0.001;     // mm
+// An open end this near another free end is taken for a gap the drawing
+// left by accident; an open profile ends farther from the other ends.
+constexpr double kGapNamedWithin = 1.0; // mm
+
+// The other free end nearest an open chain's end, within kGapNamedWithin:
+// "*轮廓在(0.000,0.005)处未闭合：缺口0.005mm，...". Before, a contour open
+// by 0.005 mm asked for the end point without a word.
+void TellNearGap(CZorvaView& v, const x_Vector& end)
+{
+    double gap = kGapNamedWithin;
+    bool near = false;
+    for (CUnit* u : g_pDoc->m_unitList) {
+        if (u->deleted || u->role != kRoleDrawing || u->temporary)
+            continue;
+        const x_Vector ends[2] = {u->GetStartPoint(), u->GetEndPoint()};
+        if (ends[0].IsEqual(ends[1]))
+            continue;       // closed by itself: no free end
+        for (const x_Vector& e : ends) {
+            const double d = x_Vector::Distance(e, end);
+            if (!e.IsEqual(end) && d < gap) {
+                gap = d;
+                near = true;
+            }
+        }
+    }
+    if (!near)
+        return;
+    CString text;
+    text.Format(u"*轮廓在%s处未闭合：缺口%smm，端点相距%smm以内才相连", PointText(end).GetString(),
+                FormatNumber4(gap).GetString(), FormatNumber4(kEndsMeet).GetString());
+    Print(v, text);
+}
+
 // A chain walked to its end: open chains wait for the end point, closed
 // ones go on to the side at once.
 void ChainWalked(CZorvaView& v, PathPick& p, const x_Vector& chainEnd)
@@ -239,6 +277,7 @@ void ChainWalked(CZorvaView& v, PathPick& p, const x_Vector& chainEnd)
         const POINT px = WorldToScreen(chainEnd);
         p.rubberPixels[0] = p.rubberPixels[2] = px.x;
         p.rubberPixels[1] = p.rubberPixels[3] = px.y;
+        TellNearGap(v, chainEnd);
         Prompt(v);
         Render(v);
         return;

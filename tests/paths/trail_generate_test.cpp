@@ -1,6 +1,7 @@
 #include "tests/paths/path_view_fixture.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include <QImage>
@@ -209,6 +210,46 @@ TEST_F(TrailGenerate, LeadInClickTakesTheNearestLine)
     const auto paths = Paths();
     ASSERT_EQ(paths.size(), 1u);
     ExpectOuterRectangle(paths[0]->trails[0]);
+}
+
+// A contour left open by a small gap says where it is open and how wide
+// before the end point is asked for; a chain open by design, far from any
+// other end, asks without it. Before, the prompt alone came.
+TEST_F(TrailGenerate, ContourOpenBySmallGapSaysWhereAndHowWide)
+{
+    const struct {
+        const char* name;
+        double gap;                 // the left edge stops this far above the corner
+        const char16_t* line;       // nullptr: none
+    } kCases[] = {
+        {"an imported gap", 0.005, u"*轮廓在(0.000,0.005)处未闭合：缺口0.005mm，端点相距0.001mm以内才相连"},
+        {"a slip of the hand", 0.3, u"*轮廓在(0.000,0.300)处未闭合：缺口0.3mm，端点相距0.001mm以内才相连"},
+        {"open by design", 5.0, nullptr},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        drv->doc->FreeAllUnits();
+        drv->view->ClearOutput();
+        for (const auto& l : {std::array<double, 4>{0, 0, 20, 0}, {20, 0, 20, 10}, {20, 10, 0, 10}, {0, 10, 0, c.gap}})
+            AddUnit(new CLine(l[0], l[1], l[2], l[3]));
+        drv->Start(kCmdPath);
+        Click({10, -5});
+        Click({10, 0});
+        Type(u"0");     // along +x, round to the left edge
+        ASSERT_EQ(drv->view->m_subStep, 3) << "the end point is asked for";
+        const std::vector<CString> out = drv->Output();
+        const auto named = std::find_if(out.begin(), out.end(), [](const CString& l) { return l.Find(u"未闭合") >= 0; });
+        const auto asked = std::find_if(out.begin(), out.end(), [](const CString& l) { return l.Find(u"请选择结束点") >= 0; });
+        ASSERT_NE(asked, out.end());
+        if (c.line == nullptr) {
+            EXPECT_EQ(named, out.end());
+        } else {
+            ASSERT_NE(named, out.end());
+            EXPECT_EQ(*named, CString(c.line));
+            EXPECT_LT(named - out.begin(), asked - out.begin()) << "said before the question";
+        }
+        Key(27);
+    }
 }
 
 // The side typed as a number n is side n + 1 (0 right of the cut, 1 left),
