@@ -5,6 +5,7 @@
 // reads, and appends the entities of the ENTITIES section, as new units, to
 // the list it was given. Reading stops at the end of that section.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -119,6 +120,16 @@ public:
     // The units would pass the memory limit; reading stopped there.
     bool TooLarge() const { return m_tooLarge; }
 
+    // Why the inserts of a file were refused.
+    enum class Refusal { none, tooManyCopies, nestedTooDeep };
+    Refusal InsertRefusal() const { return m_refusal; }
+    // The units that all the inserts of one file may make. Nested blocks
+    // multiply: a few kilobytes of nested inserts ask for 2^50 units and more.
+    static constexpr std::size_t kMaxInsertedCopies = 2000000;
+    // Levels of nesting an insert may expand: each copy is placed once per
+    // level, and drawings nest blocks a few levels deep.
+    static constexpr int kMaxNesting = 32;
+
 private:
     enum class Section { none, tables, blocks, entities, other };
 
@@ -191,7 +202,7 @@ private:
     int m_maxGroup = 0;
     std::vector<DxfPendingInsert> m_held;
     std::size_t m_insertedCopies = 0;   // by the inserts read so far
-    bool m_tooManyCopies = false;       // or nested too deep
+    Refusal m_refusal = Refusal::none;
     std::uint64_t m_memoryLimit;
     std::uint64_t m_bytes = 0;          // of the units made, and held in inserts
     bool m_tooLarge = false;

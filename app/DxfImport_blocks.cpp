@@ -17,12 +17,8 @@ constexpr double kDegree = 0.017453292519943295;
 constexpr int kExternalBlock = 4;           // BLOCK flag: an external reference
 // An array insert makes at most this many copies of its block.
 constexpr long kMaxInsertCells = 10000;
-// Copies that all the inserts of one file may make. Nested blocks multiply:
-// a few kilobytes of nested inserts ask for 2^50 units and more.
-constexpr std::size_t kMaxInsertedCopies = 2000000;
-// Levels of nesting an insert may expand: each copy is placed once per
-// level, and drawings nest blocks a few levels deep.
-constexpr int kMaxNesting = 32;
+constexpr std::size_t kMaxInsertedCopies = DxfImport::kMaxInsertedCopies;
+constexpr int kMaxNesting = DxfImport::kMaxNesting;
 
 // Model and paper space and the pictures of dimensions and hatches have
 // names beginning with "*"; "*U" blocks are anonymous inserts and are kept.
@@ -191,7 +187,7 @@ void DxfImport::HoldInsert(const DxfBlock& block, const DxfInsert& insert, const
 {
     const std::size_t copies = CappedUnits(0, Cells(insert), block.units);
     if (block.levels > kMaxNesting || copies > kMaxInsertedCopies - m_insertedCopies) {
-        m_tooManyCopies = true;
+        m_refusal = block.levels > kMaxNesting ? Refusal::nestedTooDeep : Refusal::tooManyCopies;
         m_finished = true;
         return;
     }

@@ -26,23 +26,40 @@ std::uint64_t DxfMemoryLimit()
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
 }
 
+// "*图块插入后超过2000000个图形，文件未打开": the file is whole, but asks
+// for more than a drawing is made of.
+CString InsertRefusalText(ImportResult result)
+{
+    CString text;
+    if (result == ImportResult::nestedTooDeep)
+        text.Format(u"*图块嵌套超过%d层，文件未打开", DxfImport::kMaxNesting);
+    else
+        text.Format(u"*图块插入后超过%d个图形，文件未打开", static_cast<int>(DxfImport::kMaxInsertedCopies));
+    return text;
+}
+
 } // namespace
 
 ImportResult DXF_ReadBytes(std::string_view bytes, CUnitArray& out)
 {
     ImportIdScope ids;
     bool readable = false;
-    bool tooLarge = false;
+    ImportResult refused = ImportResult::damaged;
     try {
         DxfImport import(out, DxfMemoryLimit());
         readable = import.Read(bytes);
-        tooLarge = import.TooLarge();
+        if (import.TooLarge())
+            refused = ImportResult::tooLarge;
+        else if (import.InsertRefusal() == DxfImport::Refusal::tooManyCopies)
+            refused = ImportResult::tooManyCopies;
+        else if (import.InsertRefusal() == DxfImport::Refusal::nestedTooDeep)
+            refused = ImportResult::nestedTooDeep;
     } catch (const std::bad_alloc&) {
         readable = false;
     }
     if (!readable) {
         FreeUnitArray(out);
-        return tooLarge ? ImportResult::tooLarge : ImportResult::damaged;
+        return refused;
     }
     ids.Keep();
     return ImportResult::complete;
@@ -58,12 +75,19 @@ ImportResult DXF_ReadFile(const CString& path, CUnitArray& out)
 
 bool ImportDxfFile(const CString& path, CUnitArray& out)
 {
-    switch (DXF_ReadFile(path, out)) {
+    const ImportResult result = DXF_ReadFile(path, out);
+    switch (result) {
     case ImportResult::complete:
         ReportImportedDrawing(path, out);
         return true;
     case ImportResult::damaged:
         DocUi().PrintLine(u"#文件错误!");
+        return false;
+    case ImportResult::tooManyCopies:
+    case ImportResult::nestedTooDeep:
+        // Before, "#文件错误!" alone: the file looked damaged.
+        DocUi().PrintLine(u"#文件错误!");
+        DocUi().PrintLine(InsertRefusalText(result));
         return false;
     case ImportResult::tooLarge:
         DocUi().PrintLine(u"#文件过大，内存不足");

@@ -18,7 +18,8 @@ ImportResult DXF_ReadFile(const CString& path, CUnitArray& out);
 ImportResult DXF_ReadBytes(std::string_view bytes, CUnitArray& out);
 
 // Open's import: reads the file, reports one that cannot be read with
-// "#打开文件错误", a damaged one with "#文件错误!" and one too large for
-// the memory with "#文件过大，内存不足"; true when out is to replace the
-// drawing.
+// "#打开文件错误", a damaged one with "#文件错误!", one whose block inserts
+// make too many units or nest too deep with "#文件错误!" and a "*" line
+// that says which, and one too large for the memory with "#文件过大，内存
+// 不足"; true when out is to replace the drawing.
 bool ImportDxfFile(const CString& path, CUnitArray& out);

@@ -14,6 +14,8 @@ enum class ImportResult {
     damaged,    // not a readable file of its kind; nothing kept
     partial,    // stopped at a fault; what was read before stays
     tooLarge,   // would take more memory than allowed; nothing kept
+    tooManyCopies,  // DXF block inserts would make more units than allowed; nothing kept
+    nestedTooDeep,  // DXF blocks nest deeper than inserts are followed; nothing kept
     complete,
 };
 

@@ -198,13 +198,16 @@ TEST_F(DxfImportMemoryTest, InsertsPastTheCopyLimitRefusedBeforeAnyCopy)
     const struct {
         const char* name;
         std::string blocks, entities;
+        const char16_t* why;
     } kCases[] = {
-        {"fifty blocks, each inserting the one before twice: 2^50 copies", doubling, InsertOf("B50")},
+        {"fifty blocks, each inserting the one before twice: 2^50 copies", doubling, InsertOf("B50"),
+         u"*图块嵌套超过32层，文件未打开"},
         // Each insert alone is within the limit; before, the first 200
         // made their two million copies (a gigabyte) before the last was
         // refused.
         {"201 inserts of a 100 x 100 array of a one-line block: 2,010,000 copies",
-         BlockOf("LINE1", line) + BlockOf("ARRAY", InsertOf("LINE1", 100, 100)), Repeated(InsertOf("ARRAY"), 201)},
+         BlockOf("LINE1", line) + BlockOf("ARRAY", InsertOf("LINE1", 100, 100)), Repeated(InsertOf("ARRAY"), 201),
+         u"*图块插入后超过2000000个图形，文件未打开"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +222,8 @@ TEST_F(DxfImportMemoryTest, InsertsPastTheCopyLimitRefusedBeforeAnyCopy)
                       const std::uint64_t peak = StatusBytes("VmHWM") - before;
                       return Check(peakReset && peak < kRefusalPeak,
                                    "the resident size grew by " + std::to_string(peak >> 20) + " MB") +
-                             Check(ui.Printed(u"#文件错误!"), "not refused: " + ui.Lines()) +
+                             Check(ui.Printed(u"#文件错误!") && ui.Printed(c.why),
+                                   "not refused: " + ui.Lines()) +
                              Check(doc->m_unitList.GetSize() == 1 && Unit(0) == old, "the drawing was not kept");
                   }),
                   "");

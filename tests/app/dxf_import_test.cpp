@@ -272,8 +272,10 @@ TEST_F(DxfImportTest, ScannerCases)
         {"an empty code line amid the pairs", Entities(line + "\n" + line), ImportResult::damaged, 0},
         {"blank lines at the end", "0\nSECTION\n2\nENTITIES\n" + line + "\n  \n", ImportResult::complete, 1},
         {"the binary form", "AutoCAD Binary DXF\r\n\x1a", ImportResult::damaged, 0},
-        {"nested array inserts past two million copies", NestedArrayInserts(1, 100, 201), ImportResult::damaged, 0},
-        {"nested array inserts asking for 10^12 copies", NestedArrayInserts(2, 100, 100), ImportResult::damaged, 0},
+        {"nested array inserts past two million copies", NestedArrayInserts(1, 100, 201), ImportResult::tooManyCopies,
+         0},
+        {"nested array inserts asking for 10^12 copies", NestedArrayInserts(2, 100, 100), ImportResult::tooManyCopies,
+         0},
         {"a blocks section without its last ENDBLK: the entities still read",
          "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n0\nENDSEC\n" + Entities(line),
          ImportResult::complete, 1},
@@ -441,7 +443,38 @@ TEST_F(DxfImportTest, NestingDepthIsBounded)
     ASSERT_EQ(ReadText(chain(32)), ImportResult::complete);
     ASSERT_EQ(units.GetSize(), 1);
     ExpectNear(units[0]->GetStartPoint(), {31, 0}, kFileExact);
-    EXPECT_EQ(ReadText(chain(33)), ImportResult::damaged);
+    EXPECT_EQ(ReadText(chain(33)), ImportResult::nestedTooDeep);
+}
+
+// A file whose inserts are refused is whole: "#文件错误!" alone made it look
+// damaged. A "*" line says why, and the drawing stays.
+TEST_F(DxfImportTest, RefusedInsertsAreToldWhy)
+{
+    const std::string line = "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n";
+    std::string deep = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB0\n10\n0\n20\n0\n" + line + "0\nENDBLK\n";
+    for (int k = 1; k < 40; ++k)
+        deep += "0\nBLOCK\n2\nB" + std::to_string(k) + "\n10\n0\n20\n0\n0\nINSERT\n2\nB" + std::to_string(k - 1) +
+                "\n10\n1\n20\n0\n0\nENDBLK\n";
+    deep += "0\nENDSEC\n" + Entities("0\nINSERT\n2\nB39\n10\n0\n20\n0\n");
+    const struct {
+        const char* name;
+        std::string text;
+        const char16_t* why;
+    } kCases[] = {
+        {"two million units and more", NestedArrayInserts(1, 100, 201), u"*图块插入后超过2000000个图形，文件未打开"},
+        {"forty levels of blocks", deep, u"*图块嵌套超过32层，文件未打开"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ui.m_lines.clear();
+        const CString path = DataRoot() + u"/refused.dxf";
+        ASSERT_TRUE(WriteFileAtomic(path, c.text));
+        EXPECT_FALSE(ImportDxfFile(path, units));
+        EXPECT_EQ(units.GetSize(), 0);
+        ASSERT_EQ(ui.m_lines.size(), 2u) << ui.Lines();
+        EXPECT_EQ(ui.m_lines[0], CString(u"#文件错误!"));
+        EXPECT_EQ(ui.m_lines[1], CString(c.why));
+    }
 }
 
 // Anonymous "*U" blocks are inserted, and layer and block names match in
