@@ -55,6 +55,9 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg)
     case WM_LBUTTONUP:
         FrameLink().ClearMouseState();
         g_keyDownSeen = 0;
+        if (const CWnd* target = CWnd::FromHandle(msg->hwnd);
+            target != nullptr && target->GetDlgCtrlID() == IDC_COMMAND_EDIT)
+            FrameLink().CommandEditClicked();
         break;
     case WM_KEYDOWN:
         g_keyDownSeen = 1;

@@ -30,6 +30,8 @@ public:
     // The command and variant flag that Space repeats (command 0: none).
     virtual void GetRepeatCommand(int& command, int& subFlag) { command = 0, subFlag = 0; }
 
+    // A click into the command edit (at the button's release).
+    virtual void CommandEditClicked() {}
     // Key and button bookkeeping of the keyboard map.
     virtual void SetCtrlDown(bool) {}
     virtual void ClearKeyLatches() {}                 // undo and edit latches, click-busy

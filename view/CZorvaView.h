@@ -46,6 +46,9 @@ void ClearCommandEdit();
 // Fills the command edit with a default, selected whole (so typing replaces
 // it), and gives it the focus.
 void PrefillCommandEdit(const CString& text);
+// After a click into the command edit: the default it still offers is
+// selected again, once.
+void KeepOfferSelected();
 
 class CZorvaView : public CScrollView, public CUnitView, public DocumentUi {
     DECLARE_DYNCREATE(CZorvaView)

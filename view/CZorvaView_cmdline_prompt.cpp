@@ -23,6 +23,25 @@ void PrefillCommandEdit(const CString& text)
         edit->SetSel(0, -1);
         edit->SetFocus();
     }
+    g_offeredCommandText = text;
+}
+
+// A click into the edit put the caret into the offer, so typing 6 after
+// "pol" offered 6 gave 66 sides. The first click keeps the whole offer
+// selected (typing replaces it); the next places the caret as usual.
+void KeepOfferSelected()
+{
+    const CString offered = g_offeredCommandText;
+    g_offeredCommandText.Empty();
+    auto* edit = g_commandBar != nullptr ? dynamic_cast<CEdit*>(g_commandBar->GetDlgItem(kIdCommandEdit)) : nullptr;
+    if (offered.IsEmpty() || edit == nullptr)
+        return;
+    CString text;
+    edit->GetWindowText(text);
+    int start = 0, end = 0;
+    edit->GetSel(start, end);
+    if (text == offered && start == end)
+        edit->SetSel(0, -1);
 }
 
 namespace {

@@ -55,6 +55,7 @@ public:
         subFlag = m_view.m_repeatSubFlag;
     }
 
+    void CommandEditClicked() override { KeepOfferSelected(); }
     void SetCtrlDown(bool down) override { g_ctrlDown = down ? 1 : 0; }
     void ClearKeyLatches() override
     {

@@ -4,6 +4,7 @@
 
 CZorvaView* g_pView = nullptr;
 CWnd* g_commandBar = nullptr;
+CString g_offeredCommandText;
 
 std::int32_t g_lastCommand = 0;
 std::int32_t g_LockSwitch = 0;
@@ -55,6 +56,7 @@ void ResetViewState()
 {
     g_pView = nullptr;
     g_commandBar = nullptr;
+    g_offeredCommandText.Empty();
     g_lastCommand = 0;
     g_LockSwitch = 0;
     g_inputPoints.RemoveAll();

@@ -133,6 +133,7 @@ constexpr double kMaxViewScale = 2000.0;
 // --- Objects ---
 extern CZorvaView* g_pView;
 extern CWnd* g_commandBar;                  // the main frame's command bar
+extern CString g_offeredCommandText;        // the default the command edit offers, until the first click
 
 // --- Command state ---
 extern std::int32_t g_lastCommand;

@@ -73,3 +73,38 @@ TEST_F(ProgramTest, KeysTypedAfterASwitchClickReachTheCommandLine)
     edit->GetWindowText(text);
     EXPECT_EQ(text, CString(u"l"));
 }
+
+// "pol" offers the last side count in the command edit, selected. A click
+// into the edit used to drop the selection, so typing 6 gave 66 sides; the
+// first click keeps the offer selected, and the next places the caret.
+TEST_F(ProgramTest, ClickIntoTheCommandEditKeepsTheOfferedValueSelected)
+{
+    Start();
+    g_PolygonSides = 6;
+    const auto clickEdit = [this] {
+        harness::Click(edit, CPoint(4, 4));
+        Settle();
+    };
+    const auto editText = [this] {
+        CString text;
+        edit->GetWindowText(text);
+        return text;
+    };
+    Type(u"pol");
+    ASSERT_EQ(editText(), CString(u"6"));
+    clickEdit();
+    harness::TypeText(edit, CString(u"8"));
+    EXPECT_EQ(editText(), CString(u"8")) << "typing replaced the offer";
+    Key(VK_RETURN);
+    EXPECT_EQ(g_PolygonSides, 8);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+
+    Type(u"pol");
+    ASSERT_EQ(editText(), CString(u"8"));
+    clickEdit();
+    clickEdit();
+    harness::KeyDown(edit, VK_HOME);
+    harness::TypeText(edit, CString(u"1"));
+    EXPECT_EQ(editText(), CString(u"18")) << "a second click edits the offer";
+}
