@@ -96,7 +96,8 @@ public:
     // why. True when it was loaded.
     bool OpenFromCommandLine(const CString& path);
     // The document's path (the caption and the framework's own save, Ctrl+S)
-    // follows the drawing file last read or written; "" after an import.
+    // follows the drawing file last read or written; "" after an import,
+    // whose file name the caption shows as the "文件：" field does.
     void FollowDrawingFile(const CString& wcxPath);
     // A new drawing has no file: the file name and path go with the
     // framework's path, so neither Save nor the snapshot keeps the old one.

@@ -416,7 +416,9 @@ bool CZorvaDoc::OpenFromCommandLine(const CString& path)
 
 // Before, the built-in dialogs left the path alone: Ctrl+S after a Save
 // As asked for a name again, and after a DXF open it wrote the imported
-// drawing over the drawing file opened before.
+// drawing over the drawing file opened before. An imported file names the
+// caption as it names the "文件：" field (the caption said "无标题"), while
+// Ctrl+S still asks where to save the drawing.
 void CZorvaDoc::FollowDrawingFile(const CString& wcxPath)
 {
     if (!wcxPath.IsEmpty()) {
@@ -424,7 +426,9 @@ void CZorvaDoc::FollowDrawingFile(const CString& wcxPath)
         return;
     }
     m_strPathName.Empty();
-    if (m_pDocTemplate != nullptr)
+    if (!g_currentFileName.IsEmpty())
+        SetTitle(g_currentFileName);
+    else if (m_pDocTemplate != nullptr)
         m_pDocTemplate->SetDefaultTitle(this);
 }
 

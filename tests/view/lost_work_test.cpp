@@ -9,6 +9,9 @@
 #include "geometry/text_utils.h"
 #include "platform/core/files.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 // Answers the save browser of Ctrl+S with one path.
@@ -154,6 +157,32 @@ TEST_F(ProgramTest, UnreadableFileOnTheCommandLineLeavesAnUntitledDrawingAndSays
     }
     // The rejected file is untouched.
     EXPECT_EQ(GetFileSize(bad), 20);
+}
+
+// A DXF named on the command line is imported: the caption names it as
+// the "文件：" field does (it said "无标题"), and Ctrl+S asks where to save
+// the drawing instead of writing over the DXF.
+TEST_F(ProgramTest, DxfOnTheCommandLineIsNamedAlikeInTheCaptionAndTheField)
+{
+    const CString path = harness::TempPath(u"part.dxf");
+    const std::string dxf = "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n30\n21\n0\n0\nENDSEC\n0\nEOF\n";
+    ASSERT_TRUE(WriteFileAtomic(path, dxf));
+    Start({path});
+    ASSERT_EQ(Live(1).size(), 1u);
+    EXPECT_EQ(FileNameField(), CString(u"文件：part.dxf"));
+    CString title;
+    frame->GetWindowText(title);
+    EXPECT_GE(title.Find(u"part.dxf"), 0) << title.ToUtf8();
+    EXPECT_LT(title.Find(u"无标题"), 0) << title.ToUtf8();
+    EXPECT_TRUE(GetZorvaDoc()->GetPathName().IsEmpty()) << "the drawing has no file of its own yet";
+    // Ctrl+S: the save browser comes (answered with Cancel), the DXF stays.
+    {
+        ModalDialogScript browser;
+        browser.Then([](CDialog&) { return IDCANCEL; });
+        CtrlKey('S');
+    }
+    std::ifstream in(NativePath(path), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), dxf);
 }
 
 // A drawing with edits not yet in its file is not replaced without a
