@@ -160,6 +160,9 @@ bool SaveChangedState()
     Watchdog().Disarm();
     if (!ExitAnyway(box, drawingLost)) {
         g_MainWindowCreated = 1;
+        // The release of the Enter that answered the box is no key of the
+        // drawing: it ran the command line's Enter on the empty edit.
+        g_keyDownSeen = 0;
         return false;
     }
     Watchdog().Arm(CZorvaApp::s_exitWatchdogMs);

@@ -201,6 +201,9 @@ void CZorvaView::OnEnterKey(CDC* dc)
     text.MakeLower();
     if (text == u"qt" || text == u"exit") {
         CZorvaApp::ExitApplication();
+        // Back here when the user chose to stay with the drawing: Enter on
+        // the "qt" left behind would ask again at once.
+        ClearCommandEdit();
         return;
     }
     if (text.IsEmpty() && ConfirmExportPick())
