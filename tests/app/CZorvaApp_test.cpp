@@ -200,6 +200,7 @@ TEST_F(CZorvaAppTest, SnapshotThatCannotBeWrittenAtExitLetsTheUserStay)
         const CString why = u"恢复快照保存失败\n无法写入 " +
                             CString::FromUtf8(snapshots + "/001：" + ToldReason("没有权限", EACCES)) +
                             u"\n\n图形的更改尚未保存，退出后将丢失。\n仍然退出吗？选“否”返回图形。";
+        g_keyDownSeen = 1;      // an Escape before the exit leaves it so
         {
             ReadOnlyFolder readOnly(snapshots);
             MessageBoxScript boxes;
@@ -219,6 +220,7 @@ TEST_F(CZorvaAppTest, SnapshotThatCannotBeWrittenAtExitLetsTheUserStay)
         EXPECT_EQ(g_MainWindowCreated, 1);
         EXPECT_EQ(g_drawingModified, 1);
         EXPECT_EQ(GetZorvaDoc()->m_unitList.GetSize(), 1);
+        EXPECT_EQ(g_keyDownSeen, 0) << "the release of the key that answered the box is ignored";
         // The folder can be written again: the next exit saves and ends.
         MessageBoxScript none;
         CZorvaApp::ExitApplication();
