@@ -456,11 +456,11 @@ bool CZorvaimageInfo::ReadNumberRows(CUnit& unit, int type, double values[5], in
     return true;
 }
 
-void CZorvaimageInfo::RefuseRow(int row, bool mustBePositive)
+void CZorvaimageInfo::RefuseRow(int row, bool notAboveZero)
 {
     CListCtrl* list = List();
     CString hint = u"输入有误：" + list->GetItemText(row, 0);
-    if (mustBePositive)
+    if (notAboveZero)
         hint += u"必须大于0";
     BeginCellEdit(row);
     if (m_cellEdit != nullptr && m_editRow == row) {

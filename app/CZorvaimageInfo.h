@@ -57,8 +57,9 @@ private:
     // what was typed too.
     bool ReadNumberRows(CUnit& unit, int type, double values[5], int count);
     // Opens the row's cell over its typed text, selected, with the hint
-    // that names the row, which the output list repeats.
-    void RefuseRow(int row, bool mustBePositive);
+    // that names the row (and says it must be above zero when it is a
+    // number that is not), which the output list repeats.
+    void RefuseRow(int row, bool notAboveZero);
     CUnit* EditedCopy(CUnit* unit);
     void WriteGeometry(CUnit& unit, int type, const double values[5]);
 

@@ -17,8 +17,6 @@ constexpr double kDegree = 0.017453292519943295;
 constexpr int kExternalBlock = 4;           // BLOCK flag: an external reference
 // An array insert makes at most this many copies of its block.
 constexpr long kMaxInsertCells = 10000;
-constexpr std::size_t kMaxInsertedCopies = DxfImport::kMaxInsertedCopies;
-constexpr int kMaxNesting = DxfImport::kMaxNesting;
 
 // Model and paper space and the pictures of dimensions and hatches have
 // names beginning with "*"; "*U" blocks are anonymous inserts and are kept.
@@ -43,8 +41,8 @@ x_Vector CellOffset(const DxfInsert& insert, long index)
 // passes the limit matters.
 std::size_t CappedUnits(std::size_t units, long cells, std::size_t each)
 {
-    return static_cast<std::size_t>(
-        std::min<std::uint64_t>(kMaxInsertedCopies + 1, DxfSaturatedSum(units, static_cast<std::uint64_t>(cells), each)));
+    return static_cast<std::size_t>(std::min<std::uint64_t>(
+        DxfImport::kMaxInsertedCopies + 1, DxfSaturatedSum(units, static_cast<std::uint64_t>(cells), each)));
 }
 
 // The copy moved from the block's base point to the origin, scaled,

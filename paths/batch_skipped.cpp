@@ -76,10 +76,6 @@ void JoinMeetingEnds(BatchRun& run, LeftGraph& g)
     }
 }
 
-} // namespace
-
-namespace {
-
 // What a part of the left pieces is: its pieces and vertices (so its
 // loops), whether one is selected, where a user finds it (its leftmost
 // end, the lowest of those), and where an unselected lead line meets it.
@@ -105,6 +101,40 @@ struct LeftParts {
     }
 };
 
+// Per part: pieces, vertices, a selected piece and the place; partOf
+// maps each unit to its part (-1: none).
+void MeasureParts(BatchRun& run, LeftGraph& g, const std::vector<std::uint8_t>& alone, LeftParts& parts,
+                  std::vector<int>& partOf)
+{
+    for (int i = 0; i < run.n; ++i) {
+        if (alone[i]) {
+            partOf[i] = 2 * i;
+            parts.edges[2 * i] = parts.vertices[2 * i] = parts.selected[2 * i] = 1;
+            parts.place[2 * i] = run.Unit(i)->GetStartPoint();
+            continue;
+        }
+        if (!g.piece[i])
+            continue;
+        const int part = partOf[i] = g.parts.Find(2 * i);
+        ++parts.edges[part];
+        parts.selected[part] |= run.Unit(i)->selected;
+        for (int k = 0; k < 2; ++k) {
+            parts.vertices[part] += g.ends.Find(2 * i + k) == 2 * i + k ? 1 : 0;
+            parts.Near(part, EndOf(*run.Unit(i), k));
+        }
+    }
+}
+
+// An unselected line that would lead into a figure names the reason.
+void FindUnselectedLeads(BatchRun& run, LeftGraph& g, LeftParts& parts)
+{
+    for (int i = 0; i < run.n && !run.Cancelled(); ++i) {
+        BatchFigure f;
+        if (run.Free(i) && !run.Unit(i)->selected && run.Unit(i)->GetType() == kLine && FindLeadEnds(run, i, f))
+            parts.leadAt[g.piece[f.unit] ? g.parts.Find(2 * f.unit) : 2 * f.unit] = f.leadIn;
+    }
+}
+
 } // namespace
 
 void CountFiguresLeft(BatchRun& run)
@@ -123,29 +153,8 @@ void CountFiguresLeft(BatchRun& run)
     JoinMeetingEnds(run, g);
     LeftParts parts(n);
     std::vector<int> partOf(static_cast<size_t>(n), -1);
-    for (int i = 0; i < n; ++i) {
-        if (alone[i]) {
-            partOf[i] = 2 * i;
-            parts.edges[2 * i] = parts.vertices[2 * i] = parts.selected[2 * i] = 1;
-            parts.place[2 * i] = run.Unit(i)->GetStartPoint();
-            continue;
-        }
-        if (!g.piece[i])
-            continue;
-        const int part = partOf[i] = g.parts.Find(2 * i);
-        ++parts.edges[part];
-        parts.selected[part] |= run.Unit(i)->selected;
-        for (int k = 0; k < 2; ++k) {
-            parts.vertices[part] += g.ends.Find(2 * i + k) == 2 * i + k ? 1 : 0;
-            parts.Near(part, EndOf(*run.Unit(i), k));
-        }
-    }
-    // An unselected line that would lead into a figure names the reason.
-    for (int i = 0; i < n && !run.Cancelled(); ++i) {
-        BatchFigure f;
-        if (run.Free(i) && !run.Unit(i)->selected && run.Unit(i)->GetType() == kLine && FindLeadEnds(run, i, f))
-            parts.leadAt[g.piece[f.unit] ? g.parts.Find(2 * f.unit) : 2 * f.unit] = f.leadIn;
-    }
+    MeasureParts(run, g, alone, parts, partOf);
+    FindUnselectedLeads(run, g, parts);
     // Each part once, in the order of its first piece in the drawing.
     std::vector<std::uint8_t> told(2 * static_cast<size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
