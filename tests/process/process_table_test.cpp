@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -144,12 +143,14 @@ TEST_F(ProcessTableTest, HugeTableBesideALeftoverCompanionRefusedAtOnce)
     constexpr off_t kHuge = 10ll << 30;
     WriteBytes(path, {0x01, 0x00});
     ASSERT_EQ(truncate(NativePath(path).c_str(), kHuge), 0);
-    WriteBytes(PathFolderPart(path) + u"/.sql_list_f1MD5.tmp-Ab12Cd", std::vector<std::uint8_t>(16, 0xA5));
+    const CString leftover = PathFolderPart(path) + u"/.sql_list_f1MD5.tmp-Ab12Cd";
+    WriteBytes(leftover, std::vector<std::uint8_t>(16, 0xA5));
     g_ProcessTable = {Record(5)};
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(LoadProcessTable(path), TableLoad::rejected);
+    // Settling the leftover hashes the table and then renames or removes it:
+    // still there, it was refused before any hashing.
+    EXPECT_TRUE(FileExists(leftover));
     EXPECT_FALSE(TableFileIntact(path));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     ASSERT_EQ(g_ProcessTable.size(), 1u);
     EXPECT_EQ(g_ProcessTable[0].processNo, 5);
     DeleteFile(path);
