@@ -224,7 +224,7 @@ bool AddCornerArc(OffsetWork& wk, const Junction& jn, int i, int j, bool pastSho
         return true;
     x_TrailData corner;
     x_TrailData a = wk.w[i], b = wk.w[j];
-    if (TransitionAngles(corner, wk.in.data(), n, jn.f2, a, b, wk.side, wk.CornerOffset(i, j)) == 0) {
+    if (TransitionAngles(corner, &wk.in[jn.f2], 1, 0, a, b, wk.side, wk.CornerOffset(i, j)) == 0) {
         if (pastShortLine)
             return true;
         failed = true;

@@ -341,9 +341,9 @@ void RepairRun(OffsetWork& wk, int i, int j)
 
 } // namespace
 
-bool OffsetEveryElement(OffsetWork& wk, const x_TrailDataArray& in)
+bool OffsetEveryElement(OffsetWork& wk, const OffsetInput& in)
 {
-    const int n = in.GetSize();
+    const int n = in.Count();
     // A first element that vanishes stands at the drawn start, not at (0, 0).
     x_Vector running = n > 0 ? in[0].StartPoint() : x_Vector();
     std::int32_t previousGroup = -1;

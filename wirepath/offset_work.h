@@ -28,21 +28,35 @@ struct Junction {
 // caller's list itself while every element of it was taken and no corner
 // arc was inserted, else a list of its own. A copy of every input used to
 // cost as much as a tenth of the offset, and in a fresh process the faults
-// of its pages.
+// of its pages. A closed list offset from another element than its first
+// is read from there round (element k is the caller's start + k), where
+// two turned copies of it, and of the result, cost the offset of a
+// 10,000-element polygon twenty times Clipper's.
 class OffsetInput {
 public:
-    void View(const x_TrailData* elements) { m_elements = elements; }
+    void View(const x_TrailData* elements, int count, int start = 0)
+    {
+        m_elements = elements;
+        m_count = count;
+        m_start = start;
+    }
     // Takes the list (leaving the one given empty) and reads from it.
     void Adopt(std::vector<x_TrailData>& own)
     {
         m_own.swap(own);
-        m_elements = m_own.data();
+        View(m_own.data(), static_cast<int>(m_own.size()));
     }
-    const x_TrailData& operator[](int k) const { return m_elements[k]; }
-    const x_TrailData* data() const { return m_elements; }
+    const x_TrailData& operator[](int k) const
+    {
+        const int i = k + m_start;
+        return m_elements[i < m_count ? i : i - m_count];
+    }
+    int Count() const { return m_count; }
 
 private:
     const x_TrailData* m_elements = nullptr;
+    int m_count = 0;
+    int m_start = 0;
     std::vector<x_TrailData> m_own;
 };
 
@@ -108,7 +122,7 @@ template <class Visit> bool ForEachJunction(OffsetWork& wk, Visit&& visit);
 
 // The offset of every element on its own, with each run of one source
 // entity repaired; false when cancelled.
-bool OffsetEveryElement(OffsetWork& wk, const x_TrailDataArray& in);
+bool OffsetEveryElement(OffsetWork& wk, const OffsetInput& in);
 // Runs of short pieces whose ends nearly meet collapse to their first and
 // last element.
 void RemoveShortRuns(OffsetWork& wk);

@@ -130,18 +130,31 @@ void ChainElements(const OffsetWork& wk, x_TrailDataArray& out)
         CloseChain(out);
 }
 
-// Stage 1 takes the elements of kinds 0 to 3 only: when it leaves one out,
-// the input it keeps in step is a list of its own.
-void TakeInput(OffsetWork& wk, const x_TrailDataArray& in)
+// Stage 1 reads the caller's list (`source`, from element `start` round)
+// and takes the elements of kinds 0 to 3 only: when it leaves one out, the
+// input it keeps in step is a list of its own (the list is then offset
+// from its first element).
+void TakeInput(OffsetWork& wk, const x_TrailDataArray& in, int start, OffsetInput& source)
 {
+    source.View(in.GetData(), in.GetSize(), start);
     const bool all = std::all_of(in.begin(), in.end(), [](const x_TrailData& e) { return e.kind <= 3; });
     if (all) {
-        wk.in.View(in.GetData());
+        wk.in.View(in.GetData(), in.GetSize(), start);
         return;
     }
     std::vector<x_TrailData> taken;
     std::copy_if(in.begin(), in.end(), std::back_inserter(taken), [](const x_TrailData& e) { return e.kind <= 3; });
     wk.in.Adopt(taken);
+}
+
+// The loop walk tells runs behind by their numbers: a list offset from
+// another element than its first numbers its runs from there. (Stage 1
+// compares neighbours' groups only, so it may take them as they were.)
+void RenumberFromStart(OffsetWork& wk)
+{
+    RenumberTrailGroups(wk.w.data(), wk.Count());
+    for (int k = 0; k < wk.Count(); ++k)
+        wk.runs[k].group = wk.w[k].group;
 }
 
 // Lists of up to this many elements stay with the thread between calls.
@@ -246,9 +259,9 @@ int OffsetStart(const x_TrailDataArray& in, bool closed, int mode, int negate, i
     return best;
 }
 
-// An offset made from element `start` on, turned back to begin with the
-// offset of element 0: after the elements the offset inserted (tag 100)
-// that stand before the n - start th element of its own.
+// An offset made from element `start` on, turned back in place to begin
+// with the offset of element 0: after the elements the offset inserted
+// (tag 100) that stand before the n - start th element of its own.
 void RotateBack(x_TrailDataArray& out, int n, int start)
 {
     int own = 0;
@@ -256,15 +269,15 @@ void RotateBack(x_TrailDataArray& out, int n, int start)
         if (out[k].tag == 100)
             continue;
         if (own++ == n - start) {
-            RotateTrailList(out, k);
+            std::rotate(out.begin(), out.begin() + k, out.end());
             RenumberTrailGroups(out);
             return;
         }
     }
 }
 
-int OffsetTrailFromStart(int mode, int negate, const x_TrailDataArray& in, x_TrailDataArray& out, bool closed,
-                         int side, double offset, double thickness, bool taperSurface);
+int OffsetTrailFromStart(int mode, int negate, const x_TrailDataArray& in, int start, x_TrailDataArray& out,
+                         bool closed, int side, double offset, double thickness, bool taperSurface);
 
 } // namespace
 
@@ -292,22 +305,17 @@ int OffsetTrail(int mode, int negate, const x_TrailDataArray& in, x_TrailDataArr
     if (SplitRunsAtSpikes(in, split))
         return OffsetTrail(mode, negate, split, out, closed, side, offset, thickness, taperSurface);
     const int start = OffsetStart(in, closed != 0, mode, negate, side, offset, thickness);
-    if (start == 0)
-        return OffsetTrailFromStart(mode, negate, in, out, closed != 0, side, offset, thickness, taperSurface);
-    x_TrailDataArray turned = in;
-    RotateTrailList(turned, start);
-    // The loop walk tells runs behind by their numbers.
-    RenumberTrailGroups(turned);
-    const int r = OffsetTrailFromStart(mode, negate, turned, out, true, side, offset, thickness, taperSurface);
-    if (r == kOffsetOk)
+    const int r =
+        OffsetTrailFromStart(mode, negate, in, start, out, closed != 0, side, offset, thickness, taperSurface);
+    if (r == kOffsetOk && start != 0)
         RotateBack(out, in.GetSize(), start);
     return r;
 }
 
 namespace {
 
-int OffsetTrailFromStart(int mode, int negate, const x_TrailDataArray& in, x_TrailDataArray& out, bool closed,
-                         int side, double offset, double thickness, bool taperSurface)
+int OffsetTrailFromStart(int mode, int negate, const x_TrailDataArray& in, int start, x_TrailDataArray& out,
+                         bool closed, int side, double offset, double thickness, bool taperSurface)
 {
     out.RemoveAll();
     if (in.IsEmpty())
@@ -322,9 +330,12 @@ int OffsetTrailFromStart(int mode, int negate, const x_TrailDataArray& in, x_Tra
     wk.thickness = thickness;
     wk.w.reserve(static_cast<size_t>(in.GetSize()) + 16);
     wk.runs.reserve(wk.w.capacity());
-    TakeInput(wk, in);
-    if (!OffsetEveryElement(wk, in) || wk.w.empty())
+    OffsetInput source;
+    TakeInput(wk, in, start, source);
+    if (!OffsetEveryElement(wk, source) || wk.w.empty())
         return kOffsetFailed;
+    if (start != 0)
+        RenumberFromStart(wk);
     RemoveShortRuns(wk);
     bool cornerFailed = false;
     if (!OverlapSearchAtJunctions(wk) || !JoinAtJunctions(wk, cornerFailed) || cornerFailed
