@@ -1,8 +1,9 @@
 // Path generation on long contours: the compensation offset of closed
-// contours of 1,000 to 100,000 elements (lines, lines with tangent arcs
-// kept as arcs, one run of lines, and a regular polygon), against
-// Clipper's miter offset of the same polygon in the same run, and the
-// whole chain-to-element-list build.
+// contours of 1,000 to 100,000 elements (lines, short lines with tangent
+// arcs kept as arcs, one run of lines, and a regular polygon of radius
+// 100 mm), against Clipper's miter offset of the same polygon in the same
+// run, and the whole chain-to-element-list build. The program keeps the
+// memory it frees (KeepFreedMemory) from its start, as zorvadraw does.
 //
 // Warm rows: the contour is built once, then offset repeatedly, each
 // offset into a new list and followed by Clipper's offset of the same
@@ -12,7 +13,7 @@
 // turns; a fresh process pays for every page its heap grows by, which on
 // a virtual machine can cost more than the arithmetic. Medians of 11
 // pairs. Pin the program to one CPU (taskset -c) on a shared machine;
-// the children inherit it.
+// the children inherit it. Goal: at most 2 times Clipper, warm and fresh.
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,7 @@
 #include "bench/wirepath_contours.h"
 #include "geometry/CUnitDocument.h"
 #include "geometry/GeometryState.h"
+#include "platform/core/heap_settings.h"
 #include "wirepath/PathSettings.h"
 #include "wirepath/TrailPath.h"
 #include "wirepath/WirepathState.h"
@@ -52,14 +54,44 @@ double Seconds(Clock::time_point a, Clock::time_point b)
     return std::chrono::duration<double>(b - a).count();
 }
 
-// The lines of a regular polygon of n vertices on a circle of 200 mm,
+constexpr double kPolygonRadius = 100.0;
+
+// The lines of a regular polygon of n vertices on a circle of 100 mm,
 // counter-clockwise; `chords` gets its vertices, the polygon for Clipper.
 x_TrailDataArray RegularContour(int n, std::vector<x_Vector>& chords)
 {
     chords.clear();
     for (int i = 0; i < n; ++i)
-        chords.push_back(x_Vector::FromPolar(200.0, kTwoPi * i / n));
+        chords.push_back(x_Vector::FromPolar(kPolygonRadius, kTwoPi * i / n));
     return PolygonLines(chords);
+}
+
+// range(1) of the rows below: which contour.
+enum Shape : int { kWavyLines = 0, kShortArcs = 1, kOneRun = 2, kRegular = 3 };
+
+x_TrailDataArray ShapeContour(int shape, int n, std::vector<x_Vector>& chords)
+{
+    if (shape == kRegular)
+        return RegularContour(n, chords);
+    x_TrailDataArray contour = WavyContour(n, shape == kShortArcs, chords);
+    if (shape == kOneRun)
+        for (x_TrailData& e : contour)
+            e.group = 0;
+    return contour;
+}
+
+const char* ShapeLabel(int shape)
+{
+    switch (shape) {
+    case kShortArcs:
+        return "lines and tangent arcs; Clipper gets the chords";
+    case kOneRun:
+        return "lines of one run";
+    case kRegular:
+        return "regular polygon, radius 100 mm";
+    default:
+        return "lines";
+    }
 }
 
 #ifdef ZORVA_HAVE_CLIPPER
@@ -85,21 +117,17 @@ double ClipperOffset(const std::vector<x_Vector>& pts)
 }
 #endif
 
-// range(1): 0 lines, 1 lines and tangent arcs, 2 lines that are the pieces
-// of one source entity (one run, as a flattened spline gives), 3 a regular
-// polygon (every corner convex: Clipper's union has nothing to resolve).
+// range(1): 0 lines, 1 lines and tangent arcs (shorter than the offset's
+// four times from 10,000 elements on), 2 lines that are the pieces of one
+// source entity (one run, as a flattened spline gives), 3 a regular polygon
+// (every corner convex: Clipper's union has nothing to resolve).
 void BM_OffsetAgainstClipper(benchmark::State& state)
 {
     const int elements = static_cast<int>(state.range(0));
-    const bool arcs = state.range(1) == 1;
-    const bool oneRun = state.range(1) == 2;
-    const bool regular = state.range(1) == 3;
+    const int shape = static_cast<int>(state.range(1));
     ResetWirepathState();
     std::vector<x_Vector> chords;
-    x_TrailDataArray contour = regular ? RegularContour(elements, chords) : WavyContour(elements, arcs, chords);
-    if (oneRun)
-        for (x_TrailData& e : contour)
-            e.group = 0;
+    const x_TrailDataArray contour = ShapeContour(shape, elements, chords);
     // Each iteration times both on the same polygon, one after the other.
     std::vector<double> ours, clipper;
     int inserted = 0;
@@ -122,10 +150,7 @@ void BM_OffsetAgainstClipper(benchmark::State& state)
     state.counters["clipper_median_ms"] = clipper.empty() ? 0.0 : Median(clipper) * 1e3;
     state.counters["ns_per_element"] = Median(ours) / elements * 1e9;
     state.counters["ratio_to_clipper"] = clipper.empty() ? 0.0 : Median(ours) / Median(clipper);
-    state.SetLabel(arcs     ? "lines and tangent arcs; Clipper gets the chords"
-                   : oneRun ? "lines of one run"
-                   : regular ? "regular polygon"
-                             : "lines");
+    state.SetLabel(ShapeLabel(shape));
 }
 
 // Chain collection and contour building of a drawing of the same contour.
@@ -152,13 +177,13 @@ void BM_ChainToElementList(benchmark::State& state)
     state.SetLabel(arcs ? "lines and tangent arcs" : "lines");
 }
 
-// In the child: the first offset of the regular polygon of n vertices
-// (ours or Clipper's) in this process; prints its milliseconds.
-int RunChild(const std::string& what, int n)
+// In the child: the first offset of the contour of n elements (ours or
+// Clipper's) in this process; prints its milliseconds.
+int RunChild(const std::string& what, int shape, int n)
 {
     ResetWirepathState();
     std::vector<x_Vector> chords;
-    const x_TrailDataArray contour = RegularContour(n, chords);
+    const x_TrailDataArray contour = ShapeContour(shape, n, chords);
     double seconds = -1.0;
     if (what == "offset") {
         x_TrailDataArray out;
@@ -177,9 +202,9 @@ int RunChild(const std::string& what, int n)
     return 0;
 }
 
-double ChildMs(const char* what, int n)
+double ChildMs(const char* what, int shape, int n)
 {
-    const std::optional<std::string> text = RunSelf({"--child", what, std::to_string(n)});
+    const std::optional<std::string> text = RunSelf({"--child", what, std::to_string(shape), std::to_string(n)});
     return text ? std::atof(LastLine(*text).c_str()) : -1.0;
 }
 
@@ -192,18 +217,19 @@ void BM_FreshOffsetAgainstClipper(benchmark::State& state)
     return;
 #endif
     const int n = static_cast<int>(state.range(0));
+    const int shape = static_cast<int>(state.range(1));
     std::vector<double> ours, clipper;
     for (auto _ : state) {
-        if (!TakeTurns(kFreshPairs, [n] { return ChildMs("offset", n); }, [n] { return ChildMs("clipper", n); },
-                       ours, clipper))
+        if (!TakeTurns(kFreshPairs, [&] { return ChildMs("offset", shape, n); },
+                       [&] { return ChildMs("clipper", shape, n); }, ours, clipper))
             return state.SkipWithError("child failed");
     }
     state.counters["elements"] = n;
     state.counters["median_ms"] = Median(ours);
     state.counters["clipper_median_ms"] = Median(clipper);
     state.counters["ratio_to_clipper"] = Median(ours) / Median(clipper);
-    state.SetLabel("regular polygon, first offset in a fresh process, medians of " + std::to_string(kFreshPairs)
-                   + " pairs");
+    state.SetLabel(std::string(ShapeLabel(shape)) + ", first offset in a fresh process, medians of "
+                   + std::to_string(kFreshPairs) + " pairs");
 }
 
 } // namespace
@@ -212,7 +238,12 @@ BENCHMARK(BM_OffsetAgainstClipper)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2, 3}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FreshOffsetAgainstClipper)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshOffsetAgainstClipper)
+    ->ArgsProduct({{1000, 10000, 100000}, {kRegular}})
+    ->Args({10000, kShortArcs})
+    ->Args({100000, kShortArcs})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainToElementList)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->UseManualTime()
@@ -220,8 +251,9 @@ BENCHMARK(BM_ChainToElementList)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
-        return RunChild(argv[2], std::atoi(argv[3]));
+    KeepFreedMemory();
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
+        return RunChild(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,6 +3,7 @@
 #include "app/CZorvaApp.h"
 #include "generators/generators_install.h"
 #include "paths/paths_install.h"
+#include "platform/core/heap_settings.h"
 #include "process/path_dialogs_install.h"
 #include "process/process_install.h"
 
@@ -16,6 +17,7 @@
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemory();
     CloseOnTerminationSignals();
     InstallProcessDialogs();
     InstallGenerators();
