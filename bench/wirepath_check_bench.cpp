@@ -6,19 +6,20 @@
 // grows with the contour as the build's does): the ratio check/build is
 // printed, both timed (thread CPU time) in the same run on the same
 // contour in a warm process (the drawing built once, the path built and
-// checked again each round). The last rows run with the allocator keeping what is freed: a
+// checked again each round). The last rows run with the allocator keeping
+// what is freed (KeepFreedMemory, as zorvadraw does from its start): a
 // build then reuses pages already mapped, where otherwise much of its time
 // is the kernel clearing fresh pages for its arrays.
 
 #include <benchmark/benchmark.h>
 
 #include <ctime>
-#include <malloc.h>
 #include <string>
 #include <vector>
 
 #include "bench/wirepath_contours.h"
 #include "geometry/GeometryState.h"
+#include "platform/core/heap_settings.h"
 #include "wirepath/PathSettings.h"
 #include "wirepath/TrailPath.h"
 #include "wirepath/WirepathState.h"
@@ -77,7 +78,7 @@ void BM_CheckAgainstBuild(benchmark::State& state)
 // run in order, so the rows above are not affected).
 void BM_CheckAgainstBuildKeptHeap(benchmark::State& state)
 {
-    static const bool kept = mallopt(M_MMAP_THRESHOLD, 1 << 30) != 0 && mallopt(M_TRIM_THRESHOLD, 1 << 30) != 0;
+    static const bool kept = KeepFreedMemory();
     if (!kept)
         return state.SkipWithError("the allocator's thresholds could not be set");
     BM_CheckAgainstBuild(state);
@@ -90,6 +91,6 @@ BENCHMARK(BM_CheckAgainstBuild)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckAgainstBuildKeptHeap)
-    ->ArgsProduct({{10000}, {0, 1}, {0, 1}, {1}})
+    ->ArgsProduct({{10000, 100000}, {0, 1}, {0, 1}, {1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -143,6 +143,7 @@ void TakeInput(OffsetWork& wk, const x_TrailDataArray& in, int start, OffsetInpu
         return;
     }
     std::vector<x_TrailData> taken;
+    taken.reserve(static_cast<size_t>(in.GetSize()));
     std::copy_if(in.begin(), in.end(), std::back_inserter(taken), [](const x_TrailData& e) { return e.kind <= 3; });
     wk.in.Adopt(taken);
 }
