@@ -86,7 +86,8 @@ void ApplyCornerArcs(OffsetWork& wk, CornerArcs& corners)
     const int n = wk.Count();
     std::stable_sort(corners.begin(), corners.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<x_TrailData> w, in;
+    CompactVector<x_TrailData> w;
+    std::vector<x_TrailData> in;
     std::vector<x_TrailListPN> runs;
     std::vector<int> shift(static_cast<size_t>(n) + 1, 0);
     std::vector<std::uint8_t> inserted;

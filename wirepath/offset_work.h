@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/x_TrailData.h"
+#include "platform/core/CompactVector.h"
 
 // One run-table record per element of W: the run the element belongs to.
 struct x_TrailListPN {
@@ -61,7 +62,9 @@ private:
 };
 
 struct OffsetWork {
-    std::vector<x_TrailData> w;         // the offset elements
+    // The offset elements, in the storage of an element list, which the
+    // result takes over when it needs no elements inserted.
+    CompactVector<x_TrailData> w;
     OffsetInput in;                     // the input, kept in step with w
     std::vector<x_TrailListPN> runs;
     bool closed = false;

@@ -90,41 +90,94 @@ void CloseChain(x_TrailDataArray& out)
         out[i].start = out[i].end = moved;
 }
 
-// Degenerate elements become points at the running end; gaps get
-// connecting lines. Written straight into the (empty) output: a list
-// between them cost another copy of every record and, in a fresh
-// process, the faults of its pages.
-void ChainElements(const OffsetWork& wk, x_TrailDataArray& out)
+// Where the chain starts: points in front stand where the first element
+// with a length starts (the final pass may have made the first element a
+// point elsewhere).
+struct ChainStart {
+    int first = 0;
+    x_Vector r;
+};
+
+ChainStart StartOfChain(const OffsetWork& wk)
+{
+    ChainStart s;
+    const int n = wk.Count();
+    while (s.first < n && IsDegenerate(wk.w[s.first]))
+        ++s.first;
+    if (s.first < n)
+        s.r = wk.w[s.first].StartPoint();
+    return s;
+}
+
+// Chains the elements in place, up to the first one that needs a piece
+// inserted before it: degenerate elements become points at the running
+// end r, and each start closes onto the end before it. Returns that
+// element's index (n when none needs one), `before` holding the element
+// before it as it was.
+int ChainInPlace(OffsetWork& wk, const ChainStart& s, x_Vector& r, x_TrailData& before)
 {
     const int n = wk.Count();
-    out.Reserve(n + 8);
-    // Points in front stand where the first element with a length starts
-    // (the final pass may have made the first element a point elsewhere).
-    int first = 0;
-    while (first < n && IsDegenerate(wk.w[first]))
-        ++first;
-    x_Vector r = first < n ? wk.w[first].StartPoint() : x_Vector();
     for (int i = 0; i < n; ++i) {
-        x_TrailData e = wk.w[i];
-        if (i < first) {
+        x_TrailData& e = wk.w[i];
+        if (i >= s.first && i >= 1 && !IsDegenerate(e) && !Meets(r, e.StartPoint()))
+            return i;
+        before = e;
+        if (i < s.first || (i >= 1 && IsDegenerate(e))) {
             e.kind = 1;
             e.start = e.end = r;
         } else if (i >= 1) {
-            x_TrailData arc;
-            if (IsDegenerate(e)) {
-                e.kind = 1;
-                e.start = e.end = r;
-            } else if (!Meets(r, e.StartPoint())) {
-                // Round a convex kink between two pieces of one curve: a
-                // line across it passed nearer the corner than the offset.
-                const bool kink = !IsDegenerate(wk.w[i - 1]) && ConvexCornerArc(wk, i - 1, i, e, arc);
-                out.Add(kink ? arc : ConnectingLine(e, r, e.StartPoint()));
-            } else {
-                CloseJoint(out[out.GetSize() - 1], e);
-            }
+            CloseJoint(wk.w[i - 1], e);
+        }
+        r = e.EndPoint();
+    }
+    return n;
+}
+
+// The rest of the chain from element `from` on, into out (which holds the
+// elements before it): a gap gets a connecting line, or an arc where it
+// goes round a convex kink between two pieces of one curve (a line across
+// it passed nearer the corner than the offset).
+void ChainInto(const OffsetWork& wk, int from, x_Vector r, x_TrailDataArray& out)
+{
+    for (int i = from; i < wk.Count(); ++i) {
+        x_TrailData e = wk.w[i];
+        x_TrailData arc;
+        if (IsDegenerate(e)) {
+            e.kind = 1;
+            e.start = e.end = r;
+        } else if (!Meets(r, e.StartPoint())) {
+            const bool kink = !IsDegenerate(wk.w[i - 1]) && ConvexCornerArc(wk, i - 1, i, e, arc);
+            out.Add(kink ? arc : ConnectingLine(e, r, e.StartPoint()));
+        } else {
+            CloseJoint(out[out.GetSize() - 1], e);
         }
         r = e.EndPoint();
         out.Add(e);
+    }
+}
+
+// Degenerate elements become points at the running end; gaps get
+// connecting pieces. Where none is needed (the common case) the elements
+// are chained where they lie and the output takes their list over: a
+// list between them cost another copy of every record and, in a fresh
+// process, the faults of its pages.
+void ChainElements(OffsetWork& wk, x_TrailDataArray& out)
+{
+    const int n = wk.Count();
+    const ChainStart s = StartOfChain(wk);
+    x_Vector r = s.r;
+    x_TrailData before;
+    const int stop = ChainInPlace(wk, s, r, before);
+    if (stop == n) {
+        out.RemoveAll();
+        out.SwapStorage(wk.w);
+    } else {
+        out.Reserve(n + 8);
+        for (int i = 0; i < stop; ++i)
+            out.Add(wk.w[i]);
+        // The kink test reads the element before as the passes left it.
+        wk.w[stop - 1] = before;
+        ChainInto(wk, stop, r, out);
     }
     if (wk.closed)
         CloseChain(out);
@@ -166,7 +219,7 @@ constexpr size_t kKeptElements = 20000;
 // allocator hand their pages back to the system, and each offset faulted
 // them in again (a 1,000-element offset took three times as long).
 struct KeptLists {
-    std::vector<x_TrailData> w;
+    CompactVector<x_TrailData> w;
     std::vector<x_TrailListPN> runs;
 };
 thread_local KeptLists t_kept;

@@ -82,6 +82,9 @@ public:
         if (&other != this)
             m_data = other.m_data;
     }
+    // Exchanges the elements with a vector of the array's own storage: a
+    // list built in one hands it over without a copy.
+    void SwapStorage(CompactVector<TYPE>& other) noexcept { m_data.swap(other); }
 
     // An index at or past the end grows the array first.
     void InsertAt(int index, ARG_TYPE element, int count = 1)

@@ -54,6 +54,8 @@ public:
     }
     ~CompactVector() { Free(); }
 
+    void swap(CompactVector& other) noexcept { std::swap(m_block, other.m_block); }
+
     std::size_t size() const { return m_block != nullptr ? Head()->size : 0; }
     std::size_t capacity() const { return m_block != nullptr ? Head()->capacity : 0; }
     bool empty() const { return size() == 0; }
