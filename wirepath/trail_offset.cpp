@@ -217,7 +217,9 @@ constexpr size_t kKeptElements = 20000;
 // The working lists of the last call on this thread. The path worker
 // offsets contour after contour; lists freed at every return let the
 // allocator hand their pages back to the system, and each offset faulted
-// them in again (a 1,000-element offset took three times as long).
+// them in again (a 1,000-element offset took three times as long). The
+// elements' list mostly leaves with the result, which takes it over; the
+// run table stays.
 struct KeptLists {
     CompactVector<x_TrailData> w;
     std::vector<x_TrailListPN> runs;
