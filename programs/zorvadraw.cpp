@@ -6,14 +6,7 @@
 #include "platform/core/heap_settings.h"
 #include "process/path_dialogs_install.h"
 #include "process/process_install.h"
-
-#if __has_include("view/CZorvaView.h")
 #include "view/CZorvaView.h"
-#define ZORVA_VIEW_CLASS RUNTIME_CLASS(CZorvaView)
-#else
-// Without the drawing view the start-up finds no view class and ends.
-#define ZORVA_VIEW_CLASS nullptr
-#endif
 
 int main(int argc, char** argv)
 {
@@ -23,6 +16,6 @@ int main(int argc, char** argv)
     InstallGenerators();
     InstallPaths();
     InstallPathDialogs();
-    CZorvaApp app(ZORVA_VIEW_CLASS);
+    CZorvaApp app(RUNTIME_CLASS(CZorvaView));
     return AfxWinMain(argc, argv);
 }
