@@ -482,6 +482,9 @@ private:
     TypedValues ReadTyped(const CString& text);
     x_Vector TowardCursor(const x_Vector& from, double distance) const;
     void FeedTypedPoint(CDC* dc, const x_Vector& point, int kind);
+    // A typed point as the input point: the mouse's pixel then counts as not
+    // previewed, so a click there without a move takes its own point.
+    void TakeTypedPoint(const x_Vector& point);
     void BackOnePoint(CDC* dc, bool undoPiece);
     bool TypedDrawingInput(CDC* dc, const CString& text);
     bool TypedLine(CDC* dc, const CString& text);

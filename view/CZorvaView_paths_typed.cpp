@@ -94,7 +94,7 @@ bool CZorvaView::TypedPathInput(CDC* dc, const CString& text)
         return true;
     }
     if (s == 10) {
-        m_cursorPoint = m_path.pickPointsLower[0];
+        TakeTypedPoint(m_path.pickPointsLower[0]);
         StepCommand(dc, -1);
         return true;
     }
@@ -123,7 +123,7 @@ bool CZorvaView::TypedPathInput(CDC* dc, const CString& text)
         return true;
     }
     if (t.n >= 2) {
-        m_cursorPoint = x_Vector(t.v[0], t.v[1]);
+        TakeTypedPoint(x_Vector(t.v[0], t.v[1]));
         StepCommand(dc, -1);
         return true;
     }
@@ -140,7 +140,7 @@ bool CZorvaView::PathRightButton(CDC* dc)
         return true;
     }
     if (view.m_subStep == 10) {
-        view.m_cursorPoint = view.m_path.pickPointsLower[0];
+        view.TakeTypedPoint(view.m_path.pickPointsLower[0]);
         view.StepCommand(dc, -1);
         return true;
     }

@@ -52,9 +52,17 @@ x_Vector CZorvaView::TowardCursor(const x_Vector& r, double d) const
     return {r.x + to.x / len * d, r.y + to.y / len * d};
 }
 
+// A click after typed input at the pixel the mouse rested on took the
+// typed point (a taper angle went to the edge of the typed lead-in point).
+void CZorvaView::TakeTypedPoint(const x_Vector& point)
+{
+    m_cursorPoint = point;
+    m_lastPreviewPixel = m_previewedMousePixel = {-1, -1};
+}
+
 void CZorvaView::FeedTypedPoint(CDC* dc, const x_Vector& p, int kind)
 {
-    m_cursorPoint = p;
+    TakeTypedPoint(p);
     if (m_pFloatUnit != nullptr)
         m_pFloatUnit->InteractiveStep(dc, this, p);
     StepCommand(dc, kind);

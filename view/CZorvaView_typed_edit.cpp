@@ -136,7 +136,7 @@ bool CZorvaView::TypedTransform(CDC* dc, const CString& text)
                                         : m_basePoint + x_Vector::FromPolar(100.0, t.v[0] * kDegree);
             // The mirrored images and the angle readout, as a clicked axis
             // previews them; before, a typed axis showed nothing.
-            m_cursorPoint = p;
+            TakeTypedPoint(p);
             PreviewEditRubber(dc);
             FeedTypedPoint(dc, p, -1);
             return true;

@@ -8,6 +8,7 @@
 #include "tests/paths/path_view_fixture.h"
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,48 @@ TEST_F(VariableTaper, AngleTypedForTheLeadInEdgeHoldsForTheWholeEdge)
         for (size_t i = 0; i < n; ++i)
             ExpectEdgeAngle((*c.shape)[i], (*c.shape)[(i + 1) % n], static_cast<int>(i) == c.edge ? c.angle : 0.0);
     }
+}
+
+// The angle typed for the left edge after a click on it, path after path:
+// typed points left the view's input point at the last one typed while the
+// mouse rested, and a click without a move took that point: from the
+// second path on the angle went to the edge of the lead-in point (10, 0),
+// and the path was built and reported made with it. The rectangle opened
+// from a file again before each path, or drawn once; both sides.
+TEST_F(VariableTaper, AngleGoesToTheEdgeClickedOnEveryPathAfterTypedPoints)
+{
+    const std::string dxf = "0\nSECTION\n2\nENTITIES\n"
+                            "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n20\n21\n0\n"
+                            "0\nLINE\n8\n0\n10\n20\n20\n0\n11\n20\n21\n10\n"
+                            "0\nLINE\n8\n0\n10\n20\n20\n10\n11\n0\n21\n10\n"
+                            "0\nLINE\n8\n0\n10\n0\n20\n10\n11\n0\n21\n0\n"
+                            "0\nENDSEC\n0\nEOF\n";
+    const std::string file = ArtifactPath("rectangle_four_lines.dxf");
+    std::ofstream(file) << dxf;
+    for (const bool opened : {true, false})
+        for (const char16_t* side : {u"0", u"1"}) {
+            SCOPED_TRACE(std::string(opened ? "opened" : "drawn") + ", side " + (side[0] == u'0' ? "0" : "1"));
+            drv.reset();
+            SetUp();
+            if (!opened)
+                DrawPolygon(kRect);
+            for (int round = 0; round < 3; ++round) {
+                SCOPED_TRACE(round);
+                if (opened) {
+                    ASSERT_TRUE(drv->doc->OpenFromCommandLine(CString::FromUtf8(file)));
+                }
+                drv->Settle();
+                MakePath(u"10,-5", u"10,0", side, {{{0, 5}, 1.0}});
+                const std::vector<CTrail*> paths = Paths();
+                ASSERT_EQ(paths.size(), opened ? 1u : static_cast<size_t>(round + 1));
+                const bool hole = side[0] == u'1';
+                std::vector<double> out(kRect.size(), hole ? -kComp : kComp);
+                out[3] = hole ? -(kComp + Shift(1.0)) : kComp - Shift(1.0);
+                ExpectAlongPolygon(paths.back()->trails[1], MovedPolygon(kRect, out));
+                for (size_t i = 0; i < kRect.size(); ++i)
+                    ExpectEdgeAngle(kRect[i], kRect[(i + 1) % kRect.size()], i == 3 ? 1.0 : 0.0);
+            }
+        }
 }
 
 // The check holds each element to the angle typed for its entity in the
