@@ -42,25 +42,27 @@ struct CornerZone {
     x_Vector v, in, out;                // the corner and the tangents there
     double due = 0.0;                   // the larger offset of its two pieces
     double reach = 0.0;
-    // Two lines due at different distances (a variable taper): the
-    // quadrilateral their miter fills, from the vertex to the end of the
-    // first offset, the miter and the start of the second; else unset.
-    bool quad = false;
-    x_Vector endIn, miter, startOut;
 };
 
-// A convex corner of two lines due at different distances where the
-// farther one's offset crosses the nearer one's offset carrier before its
-// own end (a variable taper's flank meeting a tip or root that leans
-// otherwise): the two faces meet in a line, and the offset runs along the
-// farther line up to the meeting, then along the nearer one, which starts
-// behind its own piece. No miter: beyond either offset carrier the offset
-// does not pass.
-struct LeanCorner {
-    int far = -1, near = -1;            // the pieces due farther and nearer
-    bool farEnds = true;                // the corner lies at the far piece's end (else its start)
-    x_Vector meet;                      // where the two offset carriers meet
-    double cut = 1.0;                   // the fraction of the far piece at the meeting's foot
+// Where faces due at different distances meet (a variable taper), their
+// offsets are joined where they meet (each offset carried on past its
+// piece's end or cut short there, a piece's whole offset cut away when it
+// lies behind the meeting), or at a tangent point where they do not meet
+// by the step along the normal. Per piece: which ends so join, and the
+// piece each meets there.
+enum FaceEnds : std::uint8_t {
+    kFacesAtStart = 1,
+    kFacesAtEnd = 2,
+    kFaceCutAway = 4,
+    // A convex corner of two dues rounded about its vertex at the farther
+    // one: nothing nearer to the vertex than that passes there.
+    kRoundAtStart = 8,
+    kRoundAtEnd = 16,
+};
+
+// A step along the normal at a tangent point, between two offsets.
+struct FaceStep {
+    x_Vector from, to;
 };
 
 // The reference pieces with their due distances and sides.
@@ -68,17 +70,15 @@ struct Reference {
     std::vector<CheckPiece> pieces;
     std::vector<double> due;            // |offset| of each piece
     std::vector<int> side;              // the side each piece's offset lies on
+    int intentSide = 0;                 // the side a positive offset lies on (away from the part)
     std::vector<int> previous, next;    // the piece meeting it at its start, its end; -1 none
-    // Where a variable taper puts two neighbours on opposite sides, the
-    // contour crosses the reference near their corner: the radius about
-    // the corner at a piece's start and end where the rules wait (-1 none).
-    std::vector<double> flipStart, flipEnd;
     // 1 where a piece runs on into the next without a corner or a change
     // of offset: the offset point at its end is the next one's first.
     std::vector<std::uint8_t> smoothEnd;
-    // The part of each piece (fractions from its start) whose offset its
-    // neighbours' offsets leave, where a corner turns into the offset and
-    // the two offset carriers meet; 0 and 1 where none is cut.
+    // The part of each piece (fractions from its start) whose offset the
+    // contour traces: 0 and 1 where its neighbours leave it whole; within
+    // where a corner turns into the offset and the two offset carriers
+    // meet; beyond 0 or 1 where a face's offset is carried on past its end.
     std::vector<double> spanFrom, spanTo;
     std::vector<CornerZone> zones;
     // Convex corners sharper than a miter may reach whose two pieces are
@@ -86,8 +86,10 @@ struct Reference {
     // rounds them at the farther distance, and what lies nearer to the
     // vertex than that is cut off (the nearer face's offset ends there).
     std::vector<CornerZone> roundCorners;
-    std::vector<LeanCorner> leans;
-    std::vector<int> leanStart, leanEnd; // the lean corner at a piece's start, end; -1 none
+    std::vector<std::uint8_t> faceEnds; // FaceEnds bits of each piece
+    std::vector<int> startPartner, endPartner;  // the piece whose offset meets it there; -1 none
+    std::vector<FaceStep> steps;
+    std::vector<int> startStep, endStep;        // index in steps; -1 none
     std::vector<CheckPiece> zoneBoxes;  // the zones' boxes, for a grid
     double maxDue = 0.0;
     double minDue = 0.0;                // the least due of any piece
@@ -95,55 +97,57 @@ struct Reference {
     void ClearDues();                   // all but the pieces, keeping the storage
 };
 
+// The carrier of a piece moved by d to a side: a line, or a circle of the
+// radius the offset gives (false when it vanishes).
+bool OffsetCarrier(const CheckPiece& q, double d, int side, CheckPiece& out);
+// The fraction of piece q at the foot of a point of its offset carrier
+// (below 0 or above 1 off its ends, an arc's the nearer way round).
+double FractionOn(const CheckPiece& q, const x_Vector& x);
+
+// Whether two pieces are due at one distance on one side.
+inline bool DueAlike(const Reference& ref, int i, int j)
+{
+    return ref.due[static_cast<size_t>(i)] == ref.due[static_cast<size_t>(j)]
+           && ref.side[static_cast<size_t>(i)] == ref.side[static_cast<size_t>(j)];
+}
+// Adds a convex corner's zone and its box.
+void AddZoneBox(Reference& ref, const CornerZone& z);
+
 // Fills ref with the pieces of list moved by shift; then with what an
 // intent makes of them (distances, sides, corners), the pieces kept.
 void BuildReferencePieces(Reference& ref, const x_TrailDataArray& list, const x_Vector& shift);
 void SetReferenceDues(Reference& ref, const x_TrailDataArray& list, const SurfaceIntent& intent, bool closed);
 // The distances due at a point of piece j: its own, or at a corner either
-// of the two pieces' (the lower as the least, the higher as the most).
+// of the two pieces' (the lower as the least, the higher as the most),
+// but where the faces join at their offsets' meeting or a step (a
+// variable taper's): there each piece is held to its own.
 // The due of the piece meeting j at the end `at` names (j's own inside
 // or where none meets it).
 inline double NeighbourDue(const Reference& ref, int j, NearestAt at)
 {
     const size_t jj = static_cast<size_t>(j);
+    const std::uint8_t own = at == kAtStart ? kFacesAtStart : kFacesAtEnd;
     const int k = at == kAtStart ? ref.previous[jj] : (at == kAtEnd ? ref.next[jj] : -1);
-    return ref.due[k >= 0 ? static_cast<size_t>(k) : jj];
+    return ref.due[k >= 0 && (ref.faceEnds[jj] & own) == 0 ? static_cast<size_t>(k) : jj];
+}
+inline bool RoundEnd(const Reference& ref, int j, NearestAt at)
+{
+    const std::uint8_t round = at == kAtStart ? kRoundAtStart : (at == kAtEnd ? kRoundAtEnd : 0);
+    return (ref.faceEnds[static_cast<size_t>(j)] & round) != 0;
 }
 inline double DueLow(const Reference& ref, int j, NearestAt at)
 {
-    return std::min(ref.due[static_cast<size_t>(j)], NeighbourDue(ref, j, at));
+    const double own = ref.due[static_cast<size_t>(j)], other = NeighbourDue(ref, j, at);
+    return RoundEnd(ref, j, at) ? std::max(own, other) : std::min(own, other);
 }
 inline double DueHigh(const Reference& ref, int j, NearestAt at)
 {
     return std::max(ref.due[static_cast<size_t>(j)], NeighbourDue(ref, j, at));
 }
-// Whether o lies within piece j's offset band carried on past its end
-// `at`, where j meets a neighbour of another due at a corner that the
-// offset overlaps (on the inside of the turn). A variable taper's faces
-// meet there: the neighbour's offset ends where it crosses j's carrier,
-// and what lies beyond, nearer to j's carrier than j's due, is cut off.
-bool TrimmedPastCorner(const Reference& ref, int j, NearestAt at, const x_Vector& o);
-// Whether p, near piece j's end `at` (or, on a lean corner's far piece,
-// past the meeting's foot), lies beyond either offset carrier of a lean
-// corner there: no offset passes there.
-bool BeyondLeanCarriers(const Reference& ref, int j, NearestAt at, const x_Vector& p);
-// Whether the offset point of piece j at fraction t lies past the meeting
-// of a lean corner, cut off by the nearer face.
-bool PastLeanMeeting(const Reference& ref, size_t j, double t);
-// Whether line piece e runs along the nearer piece's offset carrier of a
-// lean corner of piece j (the far piece): it is the offset there, nearer
-// to j than j's due.
-bool AlongLeanNearCarrier(const Reference& ref, size_t j, const CheckPiece& e);
+// The most a point p nearest to piece j at `at` may lie from it: DueHigh,
+// but at a corner of two dues only in its wedge (where p's nearest point
+// of the other piece is the corner too): over the other's span that one's
+// own due holds.
+double FarthestDue(const Reference& ref, int j, NearestAt at, const x_Vector& p);
 // Whether a point lies in a convex corner's zone.
 bool InZone(const CornerZone& z, const x_Vector& p);
-// Whether a point lies inside the quadrilateral a miter of two distances
-// fills, farther than the rounding from its sides: no offset passes there.
-bool InsideMiterFill(const CornerZone& z, const x_Vector& p);
-// Whether a point lies within a corner of piece j where the offset
-// changes side.
-inline bool InFlip(const Reference& ref, size_t j, const x_Vector& p)
-{
-    const CheckPiece& q = ref.pieces[j];
-    return (ref.flipStart[j] >= 0.0 && Dist(p, q.a) <= ref.flipStart[j])
-           || (ref.flipEnd[j] >= 0.0 && Dist(p, q.b) <= ref.flipEnd[j]);
-}

@@ -19,7 +19,7 @@ void CandidateStretches(const Reference& ref, ConvexRuns& runs)
     bool open = false;
     for (size_t j = 0; j < n; ++j) {
         const CheckPiece& q = ref.pieces[j];
-        if (!Eligible(q) || ref.flipStart[j] >= 0.0 || ref.flipEnd[j] >= 0.0) {
+        if (!Eligible(q) || ref.faceEnds[j] != 0) {
             open = false;
             continue;
         }
@@ -153,7 +153,7 @@ void ProveCovered(const std::vector<CheckPiece>& contour, const Reference& ref, 
     runs.coveredProven.assign(n, 0);
     for (size_t j = 0; j < n; ++j) {
         const int count = runs.besideCount[j];
-        if (count == 0 || count > kMaxBeside || ref.flipStart[j] >= 0.0 || ref.flipEnd[j] >= 0.0)
+        if (count == 0 || count > kMaxBeside || ref.faceEnds[j] != 0)
             continue;
         const CheckPiece* beside[kMaxBeside];
         for (int i = 0; i < count; ++i)

@@ -8,6 +8,7 @@
 #include "wirepath/PathSettings.h"
 #include "wirepath/TrailPath.h"
 #include "wirepath/chain_collect.h"
+#include "wirepath/offset_faces.h"
 #include "wirepath/path_check.h"
 #include "wirepath/path_codes.h"
 #include "wirepath/trail_metrics.h"
@@ -140,8 +141,7 @@ int BuildTaperUpper(BuildWork& w)
     const double d = w.req.offset;
     const int r = CheckedOffset(
         w.s.cutMode == 1 ? OffsetTrailTaper(w.s, base, upper, w.Side(), w.closed, d, 0.0, w.path.outward[0])
-                         : OffsetTrail(kOffsetVarTaper, w.path.outward[0], base, upper, w.closed, w.Side(), d,
-                                       w.s.thickness, true),
+                         : OffsetFaces(w.path.outward[0], base, upper, w.closed, w.Side(), d, w.s.thickness),
         upper, w.closed);
     if (r != kOffsetOk)
         return OffsetRefused(w, r, 1, UpperIntent(w));

@@ -7,6 +7,7 @@
 #include "wirepath/PathSettings.h"
 #include "wirepath/TrailPath.h"
 #include "wirepath/contour_build.h"
+#include "wirepath/offset_faces.h"
 #include "wirepath/trail_metrics.h"
 #include "wirepath/trail_offset.h"
 
@@ -86,7 +87,7 @@ int OffsetTrailVarTaper(const PathSettings& s, const x_TrailDataArray& in, x_Tra
 {
     if (s.cutMode != 3)
         return kOffsetOk;
-    return OffsetTrail(kOffsetVarTaper, negate, in, out, closed, side, base + extra, s.thickness, true);
+    return OffsetFaces(negate, in, out, closed, side, base + extra, s.thickness);
 }
 
 bool ApplyInclineShift(const PathSettings& s, x_TrailDataArray& list, double& sx, double& sy)

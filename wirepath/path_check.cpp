@@ -16,6 +16,7 @@
 
 #include "wirepath/check_segments.h"
 #include "wirepath/check_fast.h"
+#include "wirepath/check_faces.h"
 #include "wirepath/check_reference.h"
 #include "wirepath/check_runs.h"
 
@@ -160,18 +161,19 @@ bool AdvancingRun(const std::vector<CheckPiece>& pieces, const std::vector<int>&
     return advance - gaps > 2.0 * kTouch;
 }
 
-// A contour piece too near reference piece j, outside its corners where
-// the offset changes side; samples the piece (such corners are rare).
-bool NearOutsideFlips(const Reference& ref, size_t j, const CheckPiece& e, double& d)
+constexpr int kFaceSamples = 4;             // per sample step where faces of two dues meet
+
+// A contour piece too near reference piece j where the check of the
+// faces' meetings does not excuse it; samples the piece (such pieces lie
+// at the joints of faces due at different distances only).
+bool NearUnexcused(const Reference& ref, size_t j, const CheckPiece& e, double& d)
 {
-    const int n = Samples(e);
+    const int n = Samples(e) * kFaceSamples;
     for (int s = 0; s <= n; ++s) {
         const x_Vector p = e.At(static_cast<double>(s) / n);
-        if (InFlip(ref, j, p))
-            continue;
         NearestAt at;
         d = PointPieceDistance(p, ref.pieces[j], &at);
-        if (d < DueLow(ref, static_cast<int>(j), at) - kRule)
+        if (d < DueLow(ref, static_cast<int>(j), at) - kRule && !FaceExcused(ref, j, p, at))
             return true;
     }
     return false;
@@ -222,12 +224,9 @@ bool KeepsAway(const ContourWork& w, const CheckPiece& e, int j, double& measure
     // not reach through it.
     if (d >= w.ref.minDue - kRule && AcrossLine(e, q, w.ref.side[static_cast<size_t>(j)], d))
         return true;
-    // Along the nearer face's offset at a lean corner of q.
-    if (AlongLeanNearCarrier(w.ref, static_cast<size_t>(j), e))
-        return true;
     measured = d;
     const size_t jj = static_cast<size_t>(j);
-    return (w.ref.flipStart[jj] >= 0.0 || w.ref.flipEnd[jj] >= 0.0) && !NearOutsideFlips(w.ref, jj, e, measured);
+    return w.ref.faceEnds[jj] != 0 && !NearUnexcused(w.ref, jj, e, measured);
 }
 
 // Pairs of pieces of the contour that do not follow each other keep apart
@@ -430,10 +429,10 @@ bool WithinDue(const ContourWork& w, int j, const x_Vector& p)
 {
     NearestAt at;
     const double d = PointPieceDistance(p, w.ref.pieces[static_cast<size_t>(j)], &at);
-    // Where the offset changes side the carriers run on past the corner to
-    // meet across the reference.
-    return (d <= DueHigh(w.ref, j, at) + kRule && !BeyondLeanCarriers(w.ref, j, at, p))
-           || InFlip(w.ref, static_cast<size_t>(j), p);
+    // Where faces of two dues meet, along either one's offset as kept.
+    const size_t jj = static_cast<size_t>(j);
+    return (d <= FarthestDue(w.ref, j, at, p) + kRule && !BeyondKeptSpan(w.ref, jj, p))
+           || (w.ref.faceEnds[jj] != 0 && OnKeptOffsets(w.ref, jj, p));
 }
 
 // A point of the contour farther from the reference than due: how far,
@@ -559,7 +558,7 @@ bool Shadowed(ContourWork& w, LazyGrid& refGrid, const x_Vector& o)
     refGrid->Near(o.x, o.y, o.x, o.y, w.ref.maxDue, [&](int j) {
         NearestAt at;
         const double d = PointPieceDistance(o, w.ref.pieces[static_cast<size_t>(j)], &at);
-        shadowed = d < DueLow(w.ref, j, at) - kShadowSlack || TrimmedPastCorner(w.ref, j, at, o);
+        shadowed = d < DueLow(w.ref, j, at) - kShadowSlack;
         return !shadowed;
     });
     for (const CornerZone& z : w.ref.roundCorners)
@@ -574,7 +573,7 @@ bool BeyondCorner(ContourWork& w, LazyGrid& zoneGrid, const x_Vector& o)
     bool beyond = false;
     zoneGrid->Near(o.x, o.y, o.x, o.y, 0.0, [&](int k) {
         const CornerZone& z = w.ref.zones[static_cast<size_t>(k)];
-        beyond = InZone(z, o) && (Dist(o, z.v) > z.due + kShadowSlack || InsideMiterFill(z, o));
+        beyond = InZone(z, o) && Dist(o, z.v) > z.due + kShadowSlack;
         return !beyond;
     });
     return beyond;
@@ -598,7 +597,7 @@ PathCheckResult CheckCovered(ContourWork& w, LazyGrid& refGrid, LazyGrid& contou
         // The middle of what the neighbours leave of the piece's offset where
         // they cut it: the offset points of a short piece's ends may both be
         // cut away while a loop of the offset runs beside its middle.
-        const double from = w.ref.spanFrom[j], to = w.ref.spanTo[j];
+        const double from = std::max(w.ref.spanFrom[j], 0.0), to = std::min(w.ref.spanTo[j], 1.0);
         const bool cut = (from > 0.0 || to < 1.0) && from < to;
         // Both ends of every piece: where it meets the next one at a corner
         // the two offset points differ.
@@ -606,7 +605,7 @@ PathCheckResult CheckCovered(ContourWork& w, LazyGrid& refGrid, LazyGrid& contou
             const double t = s <= last ? static_cast<double>(s) / n : (from + to) / 2.0;
             x_Vector p, tangent;
             q.PointAndTangent(t, p, tangent);
-            if (InFlip(w.ref, j, p) || PastLeanMeeting(w.ref, j, t))
+            if (!InKeptSpan(w.ref, j, t))
                 continue;
             const x_Vector o = p + Normal(tangent, w.ref.side[j]) * w.ref.due[j];
             bool hit = WitnessNear(witness, count, w.closed, [&](int k) { return onContour(k, o); });

@@ -1,0 +1,360 @@
+// Where a variable taper's faces meet, worked out for the check from the
+// faces and their dues: pieces in order on a stack, each next one met
+// with the top one at the meeting of their offset carriers (nearest the
+// corner; at a tangent point on the more curved face, the flatter one's
+// offset carried to it), a piece whose offset lies behind the meeting
+// taken off as cut away.
+
+#include "wirepath/check_faces.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+namespace {
+
+constexpr double kTangent = 1e-9;           // sine of a turn taken as none
+constexpr double kSameCurvature = 1e-12;    // 1/mm: equally curved pieces at a tangent point
+
+enum class Met { joined, firstCut, secondCut };
+
+double Curvature(const CheckPiece& q)
+{
+    return q.arc && q.r > 0.0 ? 1.0 / q.r : 0.0;
+}
+
+// The rule's slack as a fraction of piece q.
+double FractionSlack(const CheckPiece& q)
+{
+    return kRule / std::max(q.length, kRule);
+}
+
+// Signed distance of p from piece k's carrier towards the side its
+// offset lies on.
+double TowardOffset(const Reference& ref, size_t k, const x_Vector& p)
+{
+    const CheckPiece& q = ref.pieces[k];
+    const int side = ref.side[k];
+    if (!q.arc)
+        return Dot(p - q.a, Normal(q.u0, side));
+    const bool towardCentre = (q.sweep > 0.0) == (side == 1);
+    return towardCentre ? q.r - Dist(p, q.c) : Dist(p, q.c) - q.r;
+}
+
+class FaceJoins {
+public:
+    FaceJoins(Reference& ref, bool closed) : m_ref(ref), m_closed(closed) {}
+    void Run();
+
+private:
+    bool Linked(int a, int b) const;
+    bool Tangent(int a, int b) const;
+    bool Convex(int a, int b) const;
+    x_Vector OffsetPoint(int k, bool atEnd) const;
+    bool ChooseMeeting(int a, int b, bool adjacent, x_Vector& at) const;
+    Met Join(int a, int b);
+    void Meet(int a, int b, double ta, double tb);
+    void Unmet(int a, int b, bool adjacent, bool far);
+    void Round(int a, int b);
+    void Add(int i);
+    void Close();
+
+    Reference& m_ref;
+    bool m_closed;
+    std::vector<CheckPiece> m_carrier;
+    std::vector<std::uint8_t> m_hasCarrier;
+    std::deque<int> m_kept;
+};
+
+bool FaceJoins::Linked(int a, int b) const
+{
+    return m_ref.next[static_cast<size_t>(a)] == b;
+}
+
+bool FaceJoins::Tangent(int a, int b) const
+{
+    const x_Vector u = m_ref.pieces[static_cast<size_t>(a)].Tangent(1.0);
+    const x_Vector v = m_ref.pieces[static_cast<size_t>(b)].Tangent(0.0);
+    return std::fabs(Cross(u, v)) < kTangent && Dot(u, v) > 0.0;
+}
+
+// A corner turning away from the side both offsets lie on.
+bool FaceJoins::Convex(int a, int b) const
+{
+    const int side = m_ref.side[static_cast<size_t>(a)];
+    if (side != m_ref.side[static_cast<size_t>(b)])
+        return false;
+    const x_Vector u = m_ref.pieces[static_cast<size_t>(a)].Tangent(1.0);
+    const x_Vector v = m_ref.pieces[static_cast<size_t>(b)].Tangent(0.0);
+    const double turn = Cross(u, v);
+    if (std::fabs(turn) < kTangent)
+        return Dot(u, v) < 0.0;
+    return side == 1 ? turn < 0.0 : turn > 0.0;
+}
+
+// Piece k's offset point at its end (or start).
+x_Vector FaceJoins::OffsetPoint(int k, bool atEnd) const
+{
+    const CheckPiece& q = m_ref.pieces[static_cast<size_t>(k)];
+    const CheckPiece& c = m_carrier[static_cast<size_t>(k)];
+    if (!q.arc)
+        return atEnd ? c.b : c.a;
+    return c.c + (atEnd ? q.u1 : q.u0) * c.r;
+}
+
+// The meeting of the two offsets; at a tangent point only one on the more
+// curved piece (the flatter offset carried past the point to it).
+bool FaceJoins::ChooseMeeting(int a, int b, bool adjacent, x_Vector& at) const
+{
+    const CheckPiece& pa = m_ref.pieces[static_cast<size_t>(a)];
+    const CheckPiece& pb = m_ref.pieces[static_cast<size_t>(b)];
+    const bool tangent = adjacent && Tangent(a, b);
+    const x_Vector near = adjacent ? pa.b : (pa.b + pb.a) / 2.0;
+    x_Vector m[2];
+    const int n = CarrierMeetings(m_carrier[static_cast<size_t>(a)], m_carrier[static_cast<size_t>(b)], m);
+    bool found = false;
+    for (int k = 0; k < n; ++k) {
+        if (tangent) {
+            const double ta = FractionOn(pa, m[k]), tb = FractionOn(pb, m[k]);
+            const double ka = Curvature(pa), kb = Curvature(pb);
+            const bool onA = ka > kb + kSameCurvature && ta <= 1.0 + FractionSlack(pa) && tb <= FractionSlack(pb);
+            const bool onB = kb > ka + kSameCurvature && ta >= 1.0 - FractionSlack(pa) && tb >= -FractionSlack(pb);
+            if (!onA && !onB)
+                continue;
+        }
+        if (!found || Dist(m[k], near) < Dist(at, near)) {
+            at = m[k];
+            found = true;
+        }
+    }
+    return found;
+}
+
+void FaceJoins::Meet(int a, int b, double ta, double tb)
+{
+    const size_t aa = static_cast<size_t>(a), bb = static_cast<size_t>(b);
+    m_ref.spanTo[aa] = ta;
+    m_ref.spanFrom[bb] = tb;
+    m_ref.faceEnds[aa] |= kFacesAtEnd;
+    m_ref.faceEnds[bb] |= kFacesAtStart;
+    m_ref.endPartner[aa] = b;
+    m_ref.startPartner[bb] = a;
+}
+
+// A convex corner rounded about its vertex at the farther due: the
+// zone's rules, as for corners of one due.
+void FaceJoins::Round(int a, int b)
+{
+    const CheckPiece& pa = m_ref.pieces[static_cast<size_t>(a)];
+    CornerZone z;
+    z.v = pa.b;
+    z.in = pa.Tangent(1.0);
+    z.out = m_ref.pieces[static_cast<size_t>(b)].Tangent(0.0);
+    z.due = std::max(m_ref.due[static_cast<size_t>(a)], m_ref.due[static_cast<size_t>(b)]);
+    m_ref.roundCorners.push_back(z);
+    m_ref.faceEnds[static_cast<size_t>(a)] |= kRoundAtEnd;
+    m_ref.faceEnds[static_cast<size_t>(b)] |= kRoundAtStart;
+}
+
+// Offsets that do not meet near the corner: the arc round a convex
+// corner, the step at a tangent point or where faces nearly in line meet
+// far off (`far`); else nothing excuses the surface there.
+void FaceJoins::Unmet(int a, int b, bool adjacent, bool far)
+{
+    if (adjacent && !Tangent(a, b) && Convex(a, b) && !far) {
+        Round(a, b);
+        return;
+    }
+    Meet(a, b, m_ref.spanTo[static_cast<size_t>(a)], m_ref.spanFrom[static_cast<size_t>(b)]);
+    if (!adjacent || !(Tangent(a, b) || far))
+        return;
+    m_ref.steps.push_back({OffsetPoint(a, true), OffsetPoint(b, false)});
+    m_ref.endStep[static_cast<size_t>(a)] = m_ref.startStep[static_cast<size_t>(b)] =
+        static_cast<int>(m_ref.steps.size()) - 1;
+}
+
+Met FaceJoins::Join(int a, int b)
+{
+    const bool adjacent = Linked(a, b);
+    const size_t aa = static_cast<size_t>(a), bb = static_cast<size_t>(b);
+    // What an earlier join set at these ends went with a piece now cut away.
+    m_ref.spanTo[aa] = 1.0;
+    m_ref.spanFrom[bb] = 0.0;
+    m_ref.faceEnds[aa] &= static_cast<std::uint8_t>(~(kFacesAtEnd | kRoundAtEnd));
+    m_ref.faceEnds[bb] &= static_cast<std::uint8_t>(~(kFacesAtStart | kRoundAtStart));
+    m_ref.endPartner[aa] = m_ref.startPartner[bb] = -1;
+    m_ref.endStep[aa] = m_ref.startStep[bb] = -1;
+    x_Vector at;
+    if (!ChooseMeeting(a, b, adjacent, at)) {
+        Unmet(a, b, adjacent, false);
+        return Met::joined;
+    }
+    const CheckPiece& pa = m_ref.pieces[aa];
+    const CheckPiece& pb = m_ref.pieces[bb];
+    const double ta = FractionOn(pa, at), tb = FractionOn(pb, at);
+    // Faces meeting farther off than a miter may reach do not cut each
+    // other there: a far convex miter is rounded, else the step.
+    if (adjacent && Dist(at, pa.b) > kFarCorner * std::max(m_ref.due[aa], m_ref.due[bb])) {
+        if (ta > 1.0 && tb < 0.0 && Convex(a, b))
+            Round(a, b);
+        else
+            Unmet(a, b, adjacent, true);
+        return Met::joined;
+    }
+    if (ta < m_ref.spanFrom[aa] + FractionSlack(pa)) {
+        m_ref.faceEnds[aa] |= kFaceCutAway | kFacesAtEnd;
+        m_ref.endPartner[aa] = b;
+        return Met::firstCut;
+    }
+    if (tb > 1.0 - FractionSlack(pb)) {
+        m_ref.faceEnds[bb] |= kFaceCutAway | kFacesAtStart;
+        m_ref.startPartner[bb] = a;
+        return Met::secondCut;
+    }
+    Meet(a, b, ta, tb);
+    return Met::joined;
+}
+
+void FaceJoins::Add(int i)
+{
+    while (!m_kept.empty()) {
+        const int a = m_kept.back();
+        if (Linked(a, i) && DueAlike(m_ref, a, i))
+            break;
+        const Met r = Join(a, i);
+        if (r == Met::joined)
+            break;
+        if (r == Met::secondCut)
+            return;
+        m_kept.pop_back();
+    }
+    m_kept.push_back(i);
+}
+
+void FaceJoins::Close()
+{
+    const int n = static_cast<int>(m_ref.pieces.size());
+    for (int tries = 0; tries < n && m_kept.size() >= 2; ++tries) {
+        const int a = m_kept.back(), b = m_kept.front();
+        if (Linked(a, b) && DueAlike(m_ref, a, b))
+            return;
+        const Met r = Join(a, b);
+        if (r == Met::joined)
+            return;
+        if (r == Met::firstCut)
+            m_kept.pop_back();
+        else
+            m_kept.pop_front();
+    }
+}
+
+void FaceJoins::Run()
+{
+    const size_t m = m_ref.pieces.size();
+    m_carrier.resize(m);
+    m_hasCarrier.assign(m, 0);
+    bool linkedAll = m > 1;
+    for (size_t k = 0; k < m; ++k) {
+        m_hasCarrier[k] = OffsetCarrier(m_ref.pieces[k], m_ref.due[k], m_ref.side[k], m_carrier[k]) ? 1 : 0;
+        if (m_hasCarrier[k] == 0)
+            m_ref.faceEnds[k] |= kFaceCutAway;
+        linkedAll = linkedAll && m_ref.next[k] >= 0;
+    }
+    for (size_t k = 0; k < m; ++k) {
+        // A gap in the contour starts it again.
+        if (k > 0 && m_ref.previous[k] < 0)
+            m_kept.clear();
+        if (m_hasCarrier[k] != 0)
+            Add(static_cast<int>(k));
+    }
+    if (m_closed && linkedAll)
+        Close();
+}
+
+bool OnOffset(const Reference& ref, int k, const x_Vector& p)
+{
+    if (k < 0)
+        return false;
+    const size_t kk = static_cast<size_t>(k);
+    if ((ref.faceEnds[kk] & kFaceCutAway) != 0 || !(std::fabs(TowardOffset(ref, kk, p) - ref.due[kk]) <= kRule))
+        return false;
+    const double t = FractionOn(ref.pieces[kk], p), slack = FractionSlack(ref.pieces[kk]);
+    return t >= ref.spanFrom[kk] - slack && t <= ref.spanTo[kk] + slack;
+}
+
+bool OnStep(const Reference& ref, int s, const x_Vector& p)
+{
+    if (s < 0)
+        return false;
+    const FaceStep& step = ref.steps[static_cast<size_t>(s)];
+    const x_Vector d = step.to - step.from;
+    const double len2 = Dot(d, d);
+    const double t = len2 > 0.0 ? std::clamp(Dot(p - step.from, d) / len2, 0.0, 1.0) : 0.0;
+    return Dist(p, step.from + d * t) <= kRule;
+}
+
+// Whether p lies beyond piece k's offset on the side away from the part.
+bool FreeOf(const Reference& ref, int k, const x_Vector& p)
+{
+    const size_t kk = static_cast<size_t>(k);
+    const double h = TowardOffset(ref, kk, p);
+    return ref.side[kk] == ref.intentSide ? h > ref.due[kk] + kRule : h < ref.due[kk] - kRule;
+}
+
+} // namespace
+
+void JoinReferenceFaces(Reference& ref, bool closed)
+{
+    const size_t m = ref.pieces.size();
+    ref.faceEnds.assign(m, 0);
+    ref.startPartner.assign(m, -1);
+    ref.endPartner.assign(m, -1);
+    ref.startStep.assign(m, -1);
+    ref.endStep.assign(m, -1);
+    ref.steps.clear();
+    bool differ = false;
+    for (size_t k = 0; k < m && !differ; ++k)
+        differ = ref.next[k] >= 0 && !DueAlike(ref, static_cast<int>(k), ref.next[k]);
+    if (differ)
+        FaceJoins(ref, closed).Run();
+}
+
+bool FaceExcused(const Reference& ref, size_t j, const x_Vector& p, NearestAt at)
+{
+    if (OnStep(ref, ref.startStep[j], p) || OnStep(ref, ref.endStep[j], p) || OnOffset(ref, ref.startPartner[j], p)
+        || OnOffset(ref, ref.endPartner[j], p))
+        return true;
+    // Past an end where faces of two dues meet: beyond either one's offset
+    // carried on there is free of the part (where the corner turns into
+    // the offsets, the other one's own band holds what lies over it).
+    const int k = at == kAtStart ? ref.startPartner[j] : (at == kAtEnd ? ref.endPartner[j] : -1);
+    return k >= 0 && (FreeOf(ref, static_cast<int>(j), p) || FreeOf(ref, k, p));
+}
+
+bool OnKeptOffsets(const Reference& ref, size_t j, const x_Vector& p)
+{
+    return OnOffset(ref, static_cast<int>(j), p) || FaceExcused(ref, j, p, kAtInside);
+}
+
+bool BeyondKeptSpan(const Reference& ref, size_t j, const x_Vector& p)
+{
+    const std::uint8_t ends = ref.faceEnds[j];
+    if ((ends & (kFacesAtStart | kFacesAtEnd)) == 0)
+        return false;
+    const double t = FractionOn(ref.pieces[j], p), slack = FractionSlack(ref.pieces[j]);
+    if ((ends & kFacesAtEnd) != 0 && ref.endPartner[j] >= 0 && t > ref.spanTo[j] + slack)
+        return FreeOf(ref, ref.endPartner[j], p);
+    if ((ends & kFacesAtStart) != 0 && ref.startPartner[j] >= 0 && t < ref.spanFrom[j] - slack)
+        return FreeOf(ref, ref.startPartner[j], p);
+    return false;
+}
+
+bool InKeptSpan(const Reference& ref, size_t j, double t)
+{
+    const std::uint8_t ends = ref.faceEnds[j];
+    if ((ends & kFaceCutAway) != 0)
+        return false;
+    const double slack = FractionSlack(ref.pieces[j]);
+    return !((ends & kFacesAtStart) != 0 && t < ref.spanFrom[j] - slack)
+           && !((ends & kFacesAtEnd) != 0 && t > ref.spanTo[j] + slack);
+}

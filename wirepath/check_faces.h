@@ -1,0 +1,35 @@
+#pragma once
+
+// The path check where faces due at different distances meet (a variable
+// taper): from the faces and their dues alone, where each face's offset
+// meets the next one's, which offsets lie behind such a meeting (cut
+// away), and where a tangent point leaves a step along the normal. The
+// rules then hold a surface to it:
+//
+//   nearer to a face than its due only on a step, or along the offset of
+//   the face it meets (carried past that one's end or not): that face
+//   cuts this one there;
+//   farther only along such an offset, and not along a face's offset
+//   past its meeting on the side the other face leaves free (the offset
+//   there would leave a lip of the part standing);
+//   each face's offset traced between its meetings.
+
+#include "wirepath/check_reference.h"
+
+// Fills the faces' meetings, spans, partners and steps of a reference
+// whose dues and corners are set; nothing where all pieces are due alike.
+void JoinReferenceFaces(Reference& ref, bool closed);
+// Whether p, nearer to piece j (at `at` of it) than j's due, lies on a
+// step at one of j's ends or on the offset, as kept, of a piece j meets
+// there; or, past j's end where it meets another piece, beyond either
+// one's offset carried on (the other face, or j's own, leaves it free).
+bool FaceExcused(const Reference& ref, size_t j, const x_Vector& p, NearestAt at);
+// Whether p lies on piece j's own offset as kept (carried past its ends
+// included), or is excused beside it.
+bool OnKeptOffsets(const Reference& ref, size_t j, const x_Vector& p);
+// Whether p lies beyond the meeting where piece j's offset ends, on the
+// side the face it meets there leaves free.
+bool BeyondKeptSpan(const Reference& ref, size_t j, const x_Vector& p);
+// Whether the offset point of piece j at fraction t is one the surface
+// must pass.
+bool InKeptSpan(const Reference& ref, size_t j, double t);

@@ -1,0 +1,180 @@
+// The walk that joins the faces of a variable taper in order. Faces that
+// kept their offset wait on a stack; each next face is joined to the top
+// one, and a face whose offset lies behind the meeting is cut away (the
+// top face then joins the next, or the one below it the new one). A
+// closed contour starts at its longest face and, at the end, joins the
+// top of the stack to its bottom the same way.
+
+#include "wirepath/offset_faces.h"
+
+#include <cmath>
+#include <deque>
+#include <vector>
+
+#include "wirepath/WirepathState.h"
+#include "wirepath/offset_faces_internal.h"
+#include "wirepath/trail_offset.h"
+
+using namespace faces;
+
+namespace {
+
+double NormalAngle(double a)
+{
+    a = std::fmod(a, kTwoPi);
+    return a < 0.0 ? a + kTwoPi : a;
+}
+
+// The face's offset as an element, or a point at `at` when it is gone.
+x_TrailData Element(const Face& f, const x_Vector& at)
+{
+    x_TrailData e = f.e;
+    e.joinMark = 0;
+    if (f.gone || f.Length() < kCutAway) {
+        e.kind = 1;
+        e.joinMark = 4;
+        e.start = e.end = at;
+        return e;
+    }
+    if (!f.arc) {
+        e.kind = e.kind == 0 ? 0 : 1;
+        e.start = f.a;
+        e.end = f.b;
+        return e;
+    }
+    e.radius = f.r;
+    e.startAngle = NormalAngle(f.s);
+    e.endAngle = NormalAngle(f.s + f.turn * f.w);
+    return e;
+}
+
+// The face whose offset is longest: the last to be cut away.
+int LongestFace(const std::vector<Face>& faces)
+{
+    int best = 0;
+    for (int i = 1; i < static_cast<int>(faces.size()); ++i)
+        if (!faces[i].gone && (faces[best].gone || faces[i].Length() > faces[best].Length()))
+            best = i;
+    return best;
+}
+
+struct FaceWalk {
+    std::vector<Face> faces;
+    std::deque<int> kept;
+    int side = 0;
+    bool closed = false;
+
+    int Count() const { return static_cast<int>(faces.size()); }
+    bool Adjacent(int a, int b) const { return (a + 1) % Count() == b; }
+    void Add(int i);
+    bool Close();
+};
+
+// Joins face i to the faces kept so far, cutting away those its offset
+// passes behind.
+void FaceWalk::Add(int i)
+{
+    Face& f = faces[static_cast<size_t>(i)];
+    while (!kept.empty()) {
+        const int a = kept.back();
+        const JoinResult r = JoinFaces(faces[static_cast<size_t>(a)], f, Adjacent(a, i), side);
+        if (r == kFacesJoined)
+            break;
+        if (r == kSecondCutAway) {
+            f.gone = true;
+            return;
+        }
+        faces[static_cast<size_t>(a)].gone = true;
+        kept.pop_back();
+    }
+    kept.push_back(i);
+}
+
+// The last face joined to the first; false when fewer than two are left.
+bool FaceWalk::Close()
+{
+    for (int tries = 0; tries < Count(); ++tries) {
+        if (kept.size() < 2)
+            return false;
+        const int a = kept.back(), b = kept.front();
+        const JoinResult r = JoinFaces(faces[static_cast<size_t>(a)], faces[static_cast<size_t>(b)], Adjacent(a, b), side);
+        if (r == kFacesJoined)
+            return true;
+        if (r == kFirstCutAway) {
+            faces[static_cast<size_t>(a)].gone = true;
+            kept.pop_back();
+        } else {
+            faces[static_cast<size_t>(b)].gone = true;
+            kept.pop_front();
+        }
+    }
+    return false;
+}
+
+// In the order of the input: each face, the element inserted after it; a
+// face gone stands as a point where the contour passes (before the first
+// face kept: at its start).
+void Assemble(const FaceWalk& walk, x_TrailDataArray& out)
+{
+    x_Vector at;
+    for (const Face& f : walk.faces)
+        if (!f.gone) {
+            at = f.Start();
+            break;
+        }
+    out.Reserve(walk.Count() + 8);
+    for (const Face& f : walk.faces) {
+        const x_TrailData e = Element(f, at);
+        out.Add(e);
+        at = e.EndPoint();
+        if (!f.gone && f.bridged) {
+            out.Add(f.bridge);
+            at = f.bridge.EndPoint();
+        }
+    }
+}
+
+} // namespace
+
+double FaceDistance(const x_TrailData& e, double offset, int negate, double thickness)
+{
+    const double t = std::tan(e.taperAngle * kPi / 180.0) * thickness;
+    return negate != 0 ? offset - t : offset + t;
+}
+
+bool FacesDiffer(const x_TrailDataArray& in, double offset, int negate, double thickness)
+{
+    for (int i = 1; i < in.GetSize(); ++i)
+        if (FaceDistance(in[i], offset, negate, thickness) != FaceDistance(in[0], offset, negate, thickness))
+            return true;
+    return false;
+}
+
+int OffsetFaces(int negate, const x_TrailDataArray& in, x_TrailDataArray& out, std::uint8_t closed, int side,
+                double offset, double thickness)
+{
+    out.RemoveAll();
+    bool plain = !FacesDiffer(in, offset, negate, thickness);
+    for (const x_TrailData& e : in)
+        plain = plain || e.kind > 3;
+    if (plain)
+        return OffsetTrail(kOffsetVarTaper, negate, in, out, closed, side, offset, thickness, true);
+    FaceWalk walk;
+    walk.side = side;
+    walk.closed = closed != 0;
+    for (const x_TrailData& e : in)
+        walk.faces.push_back(MakeFace(e, FaceDistance(e, offset, negate, thickness), side));
+    const int n = walk.Count(), first = walk.closed ? LongestFace(walk.faces) : 0;
+    for (int k = 0; k < n; ++k) {
+        if (PathRunCancelled())
+            return kOffsetFailed;
+        const int i = (first + k) % n;
+        if (!walk.faces[static_cast<size_t>(i)].gone)
+            walk.Add(i);
+    }
+    if (walk.kept.empty() || (walk.closed && !walk.Close()))
+        return kOffsetFailed;
+    Assemble(walk, out);
+    CloseSmallJoints(out, walk.closed);
+    return kOffsetOk;
+}

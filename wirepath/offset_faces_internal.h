@@ -1,0 +1,60 @@
+#pragma once
+
+// The faces of a variable taper's upper contour while they are joined:
+// each element's offset as a line or arc whose ends move, and what is
+// inserted after it.
+
+#include <cmath>
+
+#include "geometry/x_TrailData.h"
+
+namespace faces {
+
+constexpr double kSamePoint = 1e-9;         // mm: offset ends this close are one point
+constexpr double kCutAway = 1e-9;           // mm: a face shorter than this after its joins is a point
+constexpr double kTangentSine = 1e-9;       // sine of a turn taken as none (a tangent point)
+constexpr double kNoRadius = 1e-10;         // mm: an arc's offset radius below this vanishes
+
+struct Face {
+    x_TrailData e;                      // the input element, its fields kept
+    double due = 0.0;                   // signed: positive to the offset's side
+    bool arc = false;
+    bool gone = false;                  // vanished or cut away: a point in the output
+    // The drawn element: its ends and directions there, and its curvature.
+    x_Vector inStart, inEnd, inTanStart, inTanEnd;
+    double curvature = 0.0;
+    // The offset: a line from a to b along u, or an arc about c of radius
+    // r from angle s by w (> 0) in the direction `turn` (1 counter-clockwise).
+    x_Vector a, b, u, c;
+    double r = 0.0, s = 0.0, w = 0.0, turn = 1.0;
+    x_Vector offStart, offEnd;          // the drawn ends moved by the offset
+    bool bridged = false;               // an element is inserted after it
+    x_TrailData bridge;
+
+    x_Vector Start() const;
+    x_Vector End() const;
+    double Length() const { return arc ? r * w : std::hypot(b.x - a.x, b.y - a.y); }
+    // How far the end would move along the carrier to reach x there:
+    // positive past the end, negative back (below -Length: past the start).
+    double EndShift(const x_Vector& x) const;
+    // How far the start would move: positive forward (beyond Length: past
+    // the end), negative back before it.
+    double StartShift(const x_Vector& x) const;
+    void SetEnd(const x_Vector& x);
+    void SetStart(const x_Vector& x);
+};
+
+// The face of element e offset by `due` to `side` (0 right, 1 left).
+Face MakeFace(const x_TrailData& e, double due, int side);
+// Where the offset carriers (whole lines, whole circles) of two faces
+// meet: 0, 1 or 2 points.
+int CarrierMeetings(const Face& p, const Face& q, x_Vector out[2]);
+
+enum JoinResult : int { kFacesJoined, kFirstCutAway, kSecondCutAway };
+
+// Joins face A to the face B after it (`adjacent`: no element between them
+// in the drawing); A's end and B's start move onto their meeting, or an
+// element is inserted after A. A face cut away is left as it was.
+JoinResult JoinFaces(Face& a, Face& b, bool adjacent, int side);
+
+} // namespace faces
