@@ -1,8 +1,8 @@
 // The path check against building the path it checks: the chain of a long
 // contour (the 10,000 and 100,000-element contours of wirepath_bench, as
 // lines or with tangent arcs) collected and built at 0.1 mm of compensation,
-// one surface or two (a 2-degree taper, or a variable taper of 1 and 2
-// degrees), then checked. The check may cost
+// one surface or two (a 2-degree taper, or a variable taper of 1 degree
+// with some faces at 2), then checked. The check may cost
 // at most 0.15 of the build, at 10,000 elements as at 100,000 (its time
 // grows with the contour as the build's does): the ratio check/build is
 // printed, both timed (thread CPU time) in the same run on the same
@@ -40,30 +40,29 @@ double CpuSeconds()
     return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
-// A variable taper's angles: lines 1 degree, arcs 2 (lines alone: every
-// second one 2), so that every joint joins faces of two distances.
-void SetVariableAngles(WavyJob& job, bool arcs)
+// A variable taper's angles: 1 degree, and 2 on every twentieth entity
+// (relief on some faces); or, the worst case, on every second one.
+void SetVariableAngles(WavyJob& job, int every)
 {
-    for (int i = 0; i < job.doc.m_unitList.GetSize(); ++i) {
-        CUnit* u = job.doc.m_unitList[i];
-        u->taperAngle = (arcs ? u->GetType() != 1 : i % 2 == 1) ? 2.0 : 1.0;
-    }
+    for (int i = 0; i < job.doc.m_unitList.GetSize(); ++i)
+        job.doc.m_unitList[i]->taperAngle = i % every == every - 1 ? 2.0 : 1.0;
 }
 
 // range(0): elements; range(1): 0 lines, 1 lines and tangent arcs;
-// range(2): 0 one surface, 1 taper, 2 variable taper.
+// range(2): 0 one surface, 1 taper, 2 variable taper (a face in 20 at
+// another angle), 3 variable taper (every second face).
 void BM_CheckAgainstBuild(benchmark::State& state)
 {
     const int elements = static_cast<int>(state.range(0));
     const bool arcs = state.range(1) != 0;
     const bool taper = state.range(2) != 0;
-    const bool variable = state.range(2) == 2;
+    const bool variable = state.range(2) >= 2;
     WavyJob job(elements, arcs, kComp);
     PathSettings settings;
     settings.cutMode = variable ? 3 : (taper ? 1 : 0);
     settings.taperAngle = 2.0;
     if (variable)
-        SetVariableAngles(job, arcs);
+        SetVariableAngles(job, state.range(2) == 2 ? 20 : 2);
     double build = 0.0, check = 0.0;
     for (auto _ : state) {
         TrailPath path;
@@ -84,7 +83,9 @@ void BM_CheckAgainstBuild(benchmark::State& state)
     state.counters["check_ms"] = check / state.iterations() * 1e3;
     state.counters["check_to_build"] = build > 0.0 ? check / build : 0.0;
     state.SetLabel(std::string(arcs ? "lines and tangent arcs" : "lines")
-                   + (variable ? ", variable taper 1 and 2 degrees" : (taper ? ", taper" : ""))
+                   + (variable ? (state.range(2) == 2 ? ", variable taper, a face in 20 at 2 degrees, others 1"
+                                                      : ", variable taper, every second face at 2 degrees, others 1")
+                               : (taper ? ", taper" : ""))
                    + "; thread CPU time, warm process, contour in memory"
                    + (state.range(3) != 0 ? ", freed memory kept (no page faults)" : ""));
 }
@@ -102,10 +103,10 @@ void BM_CheckAgainstBuildKeptHeap(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_CheckAgainstBuild)
-    ->ArgsProduct({{10000, 100000}, {0, 1}, {0, 1, 2}, {0}})
+    ->ArgsProduct({{10000, 100000}, {0, 1}, {0, 1, 2, 3}, {0}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckAgainstBuildKeptHeap)
-    ->ArgsProduct({{10000, 100000}, {0, 1}, {0, 1}, {1}})
+    ->ArgsProduct({{10000, 100000}, {0, 1}, {0, 1, 2, 3}, {1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

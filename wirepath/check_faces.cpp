@@ -15,8 +15,12 @@ namespace {
 
 constexpr double kTangent = 1e-9;           // sine of a turn taken as none
 constexpr double kSameCurvature = 1e-12;    // 1/mm: equally curved pieces at a tangent point
+constexpr int kLookAhead = 8;               // pieces a cut may pass over
+constexpr double kSameCarrier = 1e-9;       // mm: offsets this close lie on one carrier
 
-enum class Met { joined, firstCut, secondCut };
+// pivot: pieces with others cut away between them whose offsets do not
+// meet near.
+enum class Met { joined, firstCut, secondCut, pivot };
 
 double Curvature(const CheckPiece& q)
 {
@@ -48,9 +52,11 @@ public:
 
 private:
     bool Linked(int a, int b) const;
+    bool OneCarrier(int a, int b) const;
     bool Tangent(int a, int b) const;
     bool Convex(int a, int b) const;
     x_Vector OffsetPoint(int k, bool atEnd) const;
+    x_Vector OffsetAt(int k, double t) const;
     bool ChooseMeeting(int a, int b, bool adjacent, x_Vector& at) const;
     Met Join(int a, int b);
     void Meet(int a, int b, double ta, double tb);
@@ -58,13 +64,38 @@ private:
     void Round(int a, int b);
     void Add(int i);
     void Close();
+    // A piece's state at both ends, to put back.
+    struct Ends {
+        int piece;
+        double from, to;
+        std::uint8_t ends;
+        int startPartner, endPartner, startStep, endStep;
+    };
+    Ends EndsOf(int k) const;
+    bool MeetsNearAcross(int a, int b) const;
+    void Restore(const Ends& e);
 
     Reference& m_ref;
     bool m_closed;
     std::vector<CheckPiece> m_carrier;
     std::vector<std::uint8_t> m_hasCarrier;
     std::deque<int> m_kept;
+    std::vector<Ends> m_tried;
 };
+
+// Whether two pieces' offsets lie on one line or circle.
+bool FaceJoins::OneCarrier(int a, int b) const
+{
+    const CheckPiece& ca = m_carrier[static_cast<size_t>(a)];
+    const CheckPiece& cb = m_carrier[static_cast<size_t>(b)];
+    if (ca.arc != cb.arc)
+        return false;
+    if (ca.arc)
+        return Dist(ca.c, cb.c) <= kSameCarrier && std::fabs(ca.r - cb.r) <= kSameCarrier
+               && (ca.sweep > 0.0) == (cb.sweep > 0.0);
+    return Dot(ca.u0, cb.u0) > 0.0 && std::fabs(Cross(ca.u0, cb.a - ca.a)) <= kSameCarrier
+           && std::fabs(Cross(ca.u0, cb.u0)) < kTangent;
+}
 
 bool FaceJoins::Linked(int a, int b) const
 {
@@ -133,12 +164,33 @@ bool FaceJoins::ChooseMeeting(int a, int b, bool adjacent, x_Vector& at) const
 void FaceJoins::Meet(int a, int b, double ta, double tb)
 {
     const size_t aa = static_cast<size_t>(a), bb = static_cast<size_t>(b);
+    // The pieces cut away between lie under these two offsets.
+    const int n = static_cast<int>(m_ref.pieces.size());
+    for (int k = (a + 1) % n; k != b; k = (k + 1) % n) {
+        m_ref.startPartner[static_cast<size_t>(k)] = a;
+        m_ref.endPartner[static_cast<size_t>(k)] = b;
+    }
     m_ref.spanTo[aa] = ta;
     m_ref.spanFrom[bb] = tb;
     m_ref.faceEnds[aa] |= kFacesAtEnd;
     m_ref.faceEnds[bb] |= kFacesAtStart;
     m_ref.endPartner[aa] = b;
     m_ref.startPartner[bb] = a;
+    // The surface there may lie that far from either piece.
+    m_ref.facesReach = std::max({m_ref.facesReach, Dist(OffsetAt(a, ta), m_ref.pieces[aa].b),
+                                 Dist(OffsetAt(b, tb), m_ref.pieces[bb].a)});
+}
+
+// The offset point of piece k at fraction t (off its ends along its
+// carrier).
+x_Vector FaceJoins::OffsetAt(int k, double t) const
+{
+    const CheckPiece& q = m_ref.pieces[static_cast<size_t>(k)];
+    const CheckPiece& c = m_carrier[static_cast<size_t>(k)];
+    if (!q.arc)
+        return c.a + (c.b - c.a) * t;
+    const double angle = q.a0 + q.sweep * t;
+    return c.c + x_Vector(std::cos(angle), std::sin(angle)) * c.r;
 }
 
 // A convex corner rounded about its vertex at the farther due: the
@@ -185,7 +237,13 @@ Met FaceJoins::Join(int a, int b)
     m_ref.endPartner[aa] = m_ref.startPartner[bb] = -1;
     m_ref.endStep[aa] = m_ref.startStep[bb] = -1;
     x_Vector at;
+    if (!adjacent && OneCarrier(a, b)) {
+        Meet(a, b, FractionOn(m_ref.pieces[aa], OffsetPoint(b, false)), 0.0);
+        return Met::joined;
+    }
     if (!ChooseMeeting(a, b, adjacent, at)) {
+        if (!adjacent)
+            return Met::pivot;
         Unmet(a, b, adjacent, false);
         return Met::joined;
     }
@@ -194,7 +252,9 @@ Met FaceJoins::Join(int a, int b)
     const double ta = FractionOn(pa, at), tb = FractionOn(pb, at);
     // Faces meeting farther off than a miter may reach do not cut each
     // other there: a far convex miter is rounded, else the step.
-    if (adjacent && Dist(at, pa.b) > kFarCorner * std::max(m_ref.due[aa], m_ref.due[bb])) {
+    if (Dist(at, pa.b) > kFarCorner * std::max(m_ref.due[aa], m_ref.due[bb])) {
+        if (!adjacent)
+            return Met::pivot;
         if (ta > 1.0 && tb < 0.0 && Convex(a, b))
             Round(a, b);
         else
@@ -215,20 +275,82 @@ Met FaceJoins::Join(int a, int b)
     return Met::joined;
 }
 
+FaceJoins::Ends FaceJoins::EndsOf(int k) const
+{
+    const size_t kk = static_cast<size_t>(k);
+    return {k, m_ref.spanFrom[kk], m_ref.spanTo[kk], m_ref.faceEnds[kk], m_ref.startPartner[kk],
+            m_ref.endPartner[kk], m_ref.startStep[kk], m_ref.endStep[kk]};
+}
+
+void FaceJoins::Restore(const Ends& e)
+{
+    const size_t kk = static_cast<size_t>(e.piece);
+    m_ref.spanFrom[kk] = e.from;
+    m_ref.spanTo[kk] = e.to;
+    m_ref.faceEnds[kk] = e.ends;
+    m_ref.startPartner[kk] = e.startPartner;
+    m_ref.endPartner[kk] = e.endPartner;
+    m_ref.startStep[kk] = e.startStep;
+    m_ref.endStep[kk] = e.endStep;
+}
+
+// As the builder: where, the pieces cut, the new one meets none of those
+// before near, nothing is cut, and the corner gets the step.
 void FaceJoins::Add(int i)
 {
+    const int top = m_kept.empty() ? -1 : m_kept.back();
+    const Ends own = EndsOf(i);
+    m_tried.clear();
     while (!m_kept.empty()) {
         const int a = m_kept.back();
         if (Linked(a, i) && DueAlike(m_ref, a, i))
             break;
+        m_tried.push_back(EndsOf(a));
         const Met r = Join(a, i);
-        if (r == Met::joined)
+        if (r == Met::pivot && a != top && Linked(top, i)) {
+            for (const Ends& e : m_tried)
+                Restore(e);
+            Restore(own);
+            for (size_t k = m_tried.size() - 1; k-- > 0;)
+                m_kept.push_back(m_tried[k].piece);
+            Unmet(top, i, true, true);
             break;
-        if (r == Met::secondCut)
-            return;
+        }
+        if (r == Met::pivot)
+            Unmet(a, i, false, false);
+        if (r == Met::joined || r == Met::pivot)
+            break;
+        if (r == Met::secondCut) {
+            // Cut only where the piece after meets this one across it.
+            if (!Linked(a, i) || MeetsNearAcross(a, i))
+                return;
+            Restore(own);
+            Unmet(a, i, true, true);
+            break;
+        }
         m_kept.pop_back();
     }
     m_kept.push_back(i);
+}
+
+// Whether piece a, were piece b cut away, meets one of the pieces after
+// it near (those it cuts away too passed over); yes where it cannot tell.
+bool FaceJoins::MeetsNearAcross(int a, int b) const
+{
+    for (int c = m_ref.next[static_cast<size_t>(b)], k = 0; c > b && k < kLookAhead; c = m_ref.next[static_cast<size_t>(c)], ++k) {
+        if (m_hasCarrier[static_cast<size_t>(c)] == 0)
+            continue;
+        x_Vector at;
+        const double reach = kFarCorner * std::max(m_ref.due[static_cast<size_t>(a)], m_ref.due[static_cast<size_t>(c)]);
+        if (OneCarrier(a, c))
+            return true;
+        if (!ChooseMeeting(a, c, false, at) || Dist(at, m_ref.pieces[static_cast<size_t>(a)].b) > reach)
+            return false;
+        const CheckPiece& pc = m_ref.pieces[static_cast<size_t>(c)];
+        if (FractionOn(pc, at) <= 1.0 - FractionSlack(pc))
+            return true;
+    }
+    return true;
 }
 
 void FaceJoins::Close()
@@ -239,7 +361,9 @@ void FaceJoins::Close()
         if (Linked(a, b) && DueAlike(m_ref, a, b))
             return;
         const Met r = Join(a, b);
-        if (r == Met::joined)
+        if (r == Met::pivot)
+            Unmet(a, b, false, false);
+        if (r == Met::joined || r == Met::pivot)
             return;
         if (r == Met::firstCut)
             m_kept.pop_back();
@@ -301,6 +425,25 @@ bool FreeOf(const Reference& ref, int k, const x_Vector& p)
     return ref.side[kk] == ref.intentSide ? h > ref.due[kk] + kRule : h < ref.due[kk] - kRule;
 }
 
+// Whether all of line e lies past line j's end (or start) where it meets a
+// face of another due, and beyond j's offset or that line's (a line's
+// distance from a line is linear along it: the ends tell).
+bool PastEndAndFree(const Reference& ref, size_t j, const CheckPiece& e, bool atEnd)
+{
+    const CheckPiece& q = ref.pieces[j];
+    const int k = atEnd ? ref.endPartner[j] : ref.startPartner[j];
+    if (q.arc || k < 0 || (ref.faceEnds[j] & (atEnd ? kFacesAtEnd : kFacesAtStart)) == 0)
+        return false;
+    const double along = atEnd ? 1.0 : -1.0;
+    const x_Vector v = atEnd ? q.b : q.a;
+    if (!(Dot(e.a - v, q.u0) * along >= 0.0 && Dot(e.b - v, q.u0) * along >= 0.0))
+        return false;
+    const int jj = static_cast<int>(j);
+    if (FreeOf(ref, jj, e.a) && FreeOf(ref, jj, e.b))
+        return true;
+    return !ref.pieces[static_cast<size_t>(k)].arc && FreeOf(ref, k, e.a) && FreeOf(ref, k, e.b);
+}
+
 } // namespace
 
 void JoinReferenceFaces(Reference& ref, bool closed)
@@ -315,20 +458,41 @@ void JoinReferenceFaces(Reference& ref, bool closed)
     bool differ = false;
     for (size_t k = 0; k < m && !differ; ++k)
         differ = ref.next[k] >= 0 && !DueAlike(ref, static_cast<int>(k), ref.next[k]);
+    ref.facesMeet = differ;
     if (differ)
         FaceJoins(ref, closed).Run();
 }
 
 bool FaceExcused(const Reference& ref, size_t j, const x_Vector& p, NearestAt at)
 {
-    if (OnStep(ref, ref.startStep[j], p) || OnStep(ref, ref.endStep[j], p) || OnOffset(ref, ref.startPartner[j], p)
-        || OnOffset(ref, ref.endPartner[j], p))
-        return true;
     // Past an end where faces of two dues meet: beyond either one's offset
     // carried on there is free of the part (where the corner turns into
     // the offsets, the other one's own band holds what lies over it).
     const int k = at == kAtStart ? ref.startPartner[j] : (at == kAtEnd ? ref.endPartner[j] : -1);
-    return k >= 0 && (FreeOf(ref, static_cast<int>(j), p) || FreeOf(ref, k, p));
+    if (k >= 0 && (FreeOf(ref, static_cast<int>(j), p) || FreeOf(ref, k, p)))
+        return true;
+    return OnStep(ref, ref.startStep[j], p) || OnStep(ref, ref.endStep[j], p) || OnOffset(ref, ref.startPartner[j], p)
+           || OnOffset(ref, ref.endPartner[j], p);
+}
+
+bool PieceExcused(const Reference& ref, size_t j, const CheckPiece& e)
+{
+    if (!e.arc && (PastEndAndFree(ref, j, e, false) || PastEndAndFree(ref, j, e, true)))
+        return true;
+    // A line's distance from a line, and an arc's from its own circle, is
+    // the same all along (or linear): the ends (and an arc's middle) tell.
+    for (const int k : {ref.startPartner[j], ref.endPartner[j]}) {
+        if (k < 0 || e.arc != ref.pieces[static_cast<size_t>(k)].arc)
+            continue;
+        if (OnOffset(ref, k, e.a) && OnOffset(ref, k, e.b) && (!e.arc || OnOffset(ref, k, e.At(0.5))))
+            return true;
+    }
+    if (e.arc)
+        return false;
+    for (const int s : {ref.startStep[j], ref.endStep[j]})
+        if (OnStep(ref, s, e.a) && OnStep(ref, s, e.b))
+            return true;
+    return false;
 }
 
 bool OnKeptOffsets(const Reference& ref, size_t j, const x_Vector& p)

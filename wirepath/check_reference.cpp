@@ -180,6 +180,7 @@ void Reference::ClearDues()
     steps.clear();
     maxDue = 0.0;
     minDue = 0.0;
+    facesReach = 0.0;
 }
 
 void BuildReferencePieces(Reference& ref, const x_TrailDataArray& list, const x_Vector& shift)

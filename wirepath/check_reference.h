@@ -86,6 +86,8 @@ struct Reference {
     // rounds them at the farther distance, and what lies nearer to the
     // vertex than that is cut off (the nearer face's offset ends there).
     std::vector<CornerZone> roundCorners;
+    bool facesMeet = false;             // some neighbours are due at different distances
+    double facesReach = 0.0;            // how far such faces' meetings lie from their pieces at most
     std::vector<std::uint8_t> faceEnds; // FaceEnds bits of each piece
     std::vector<int> startPartner, endPartner;  // the piece whose offset meets it there; -1 none
     std::vector<FaceStep> steps;

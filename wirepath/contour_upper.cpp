@@ -137,6 +137,8 @@ void MergeTrailPair(x_TrailDataArray& a, x_TrailDataArray& b)
 {
     // Built as new lists: inserting in place moved the whole tail per partner.
     x_TrailDataArray na, nb;
+    na.Reserve(a.GetSize() + b.GetSize());
+    nb.Reserve(a.GetSize() + b.GetSize());
     int i = 0, j = 0;
     while (i < a.GetSize() || j < b.GetSize()) {
         const bool aTagged = i < a.GetSize() && a[i].tag == 100;

@@ -58,36 +58,93 @@ int LongestFace(const std::vector<Face>& faces)
     return best;
 }
 
+constexpr int kLookAhead = 8;               // faces a cut may pass over
+
 struct FaceWalk {
+    // A face joined to the next one, as it was before.
+    struct Tried {
+        int index;
+        bool bridged;
+        x_TrailData bridge;
+    };
     std::vector<Face> faces;
     std::deque<int> kept;
+    std::vector<Tried> tried;
     int side = 0;
     bool closed = false;
 
     int Count() const { return static_cast<int>(faces.size()); }
     bool Adjacent(int a, int b) const { return (a + 1) % Count() == b; }
     void Add(int i);
+    bool MeetsAcross(int a, int i) const;
+    void Uncut();
     bool Close();
 };
 
 // Joins face i to the faces kept so far, cutting away those its offset
-// passes behind.
+// passes behind. Where, the faces cut, it meets none of those before near
+// (the cutting ran on past where the contour turns the other way), nothing
+// is cut: the wire turns about its foot at the corner, as at a tangent
+// point.
 void FaceWalk::Add(int i)
 {
     Face& f = faces[static_cast<size_t>(i)];
+    const int top = kept.empty() ? -1 : kept.back();
+    tried.clear();
     while (!kept.empty()) {
         const int a = kept.back();
-        const JoinResult r = JoinFaces(faces[static_cast<size_t>(a)], f, Adjacent(a, i), side);
-        if (r == kFacesJoined)
+        Face& fa = faces[static_cast<size_t>(a)];
+        tried.push_back({a, fa.bridged, fa.bridge});
+        const JoinResult r = JoinFaces(fa, f, Adjacent(a, i), side);
+        if (r == kFacesBridged && a != top && Adjacent(top, i)) {
+            Uncut();
+            StepBetween(faces[static_cast<size_t>(top)], f);
+            break;
+        }
+        if (r == kFacesJoined || r == kFacesBridged)
             break;
         if (r == kSecondCutAway) {
-            f.gone = true;
-            return;
+            // Cut only where a face after meets this one across it.
+            if (!Adjacent(a, i) || MeetsAcross(a, i)) {
+                f.gone = true;
+                return;
+            }
+            StepBetween(fa, f);
+            break;
         }
-        faces[static_cast<size_t>(a)].gone = true;
+        fa.gone = true;
         kept.pop_back();
     }
     kept.push_back(i);
+}
+
+// Whether face a, were face i cut away, would meet one of the faces after
+// it near (those it would cut away too passed over); yes where it cannot
+// tell.
+bool FaceWalk::MeetsAcross(int a, int i) const
+{
+    for (int j = i + 1; j < Count() && j <= i + kLookAhead; ++j) {
+        if (faces[static_cast<size_t>(j)].gone)
+            continue;
+        Face ta = faces[static_cast<size_t>(a)], tj = faces[static_cast<size_t>(j)];
+        const JoinResult r = JoinFaces(ta, tj, false, side);
+        if (r != kSecondCutAway)
+            return r != kFacesBridged;
+    }
+    return true;
+}
+
+// The faces tried by the last Add as they were, back on the stack.
+void FaceWalk::Uncut()
+{
+    for (const Tried& t : tried) {
+        Face& f = faces[static_cast<size_t>(t.index)];
+        f.gone = false;
+        f.bridged = t.bridged;
+        f.bridge = t.bridge;
+    }
+    for (size_t k = tried.size() - 1; k-- > 0;)
+        kept.push_back(tried[k].index);
 }
 
 // The last face joined to the first; false when fewer than two are left.
@@ -98,7 +155,7 @@ bool FaceWalk::Close()
             return false;
         const int a = kept.back(), b = kept.front();
         const JoinResult r = JoinFaces(faces[static_cast<size_t>(a)], faces[static_cast<size_t>(b)], Adjacent(a, b), side);
-        if (r == kFacesJoined)
+        if (r == kFacesJoined || r == kFacesBridged)
             return true;
         if (r == kFirstCutAway) {
             faces[static_cast<size_t>(a)].gone = true;
@@ -122,7 +179,8 @@ void Assemble(const FaceWalk& walk, x_TrailDataArray& out)
             at = f.Start();
             break;
         }
-    out.Reserve(walk.Count() + 8);
+    // Each face, and a step or arc after it at most.
+    out.Reserve(2 * walk.Count() + 8);
     for (const Face& f : walk.faces) {
         const x_TrailData e = Element(f, at);
         out.Add(e);
@@ -162,6 +220,7 @@ int OffsetFaces(int negate, const x_TrailDataArray& in, x_TrailDataArray& out, s
     FaceWalk walk;
     walk.side = side;
     walk.closed = closed != 0;
+    walk.faces.reserve(static_cast<size_t>(in.GetSize()));
     for (const x_TrailData& e : in)
         walk.faces.push_back(MakeFace(e, FaceDistance(e, offset, negate, thickness), side));
     const int n = walk.Count(), first = walk.closed ? LongestFace(walk.faces) : 0;

@@ -50,11 +50,18 @@ Face MakeFace(const x_TrailData& e, double due, int side);
 // meet: 0, 1 or 2 points.
 int CarrierMeetings(const Face& p, const Face& q, x_Vector out[2]);
 
-enum JoinResult : int { kFacesJoined, kFirstCutAway, kSecondCutAway };
+// kFacesBridged: faces with others cut away between them whose offsets
+// do not meet near (a line is inserted between them).
+enum JoinResult : int { kFacesJoined, kFirstCutAway, kSecondCutAway, kFacesBridged };
 
 // Joins face A to the face B after it (`adjacent`: no element between them
 // in the drawing); A's end and B's start move onto their meeting, or an
 // element is inserted after A. A face cut away is left as it was.
 JoinResult JoinFaces(Face& a, Face& b, bool adjacent, int side);
+// The straight step from A's end to B's start, inserted after A.
+void StepBetween(Face& a, const Face& b);
+// Whether the offsets of A and of a later face B, with others between
+// them, meet near enough to join there.
+bool OffsetsMeetNear(const Face& a, const Face& b);
 
 } // namespace faces

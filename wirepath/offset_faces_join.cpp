@@ -104,7 +104,9 @@ x_TrailData Inserted(const Face& like)
     return e;
 }
 
-void InsertLine(Face& a, const Face& b)
+} // namespace
+
+void StepBetween(Face& a, const Face& b)
 {
     x_TrailData e = Inserted(b);
     e.kind = 1;
@@ -113,6 +115,8 @@ void InsertLine(Face& a, const Face& b)
     a.bridge = e;
     a.bridged = true;
 }
+
+namespace {
 
 double AngleOf(const x_Vector& v)
 {
@@ -196,11 +200,12 @@ bool RoundCorner(Face& a, Face& b, int side)
 // Offsets that do not meet: the step at a tangent point, the arc round a
 // convex corner, else a straight line from one to the other (which the
 // path check judges).
-void Bridge(Face& a, Face& b, bool adjacent, bool tangent, int side)
+JoinResult Bridge(Face& a, Face& b, bool adjacent, bool tangent, int side)
 {
     if (adjacent && !tangent && ConvexCorner(a, b, side) && RoundCorner(a, b, side))
-        return;
-    InsertLine(a, b);
+        return kFacesJoined;
+    StepBetween(a, b);
+    return adjacent ? kFacesJoined : kFacesBridged;
 }
 
 // A meeting farther from the corner than a miter may reach (faces nearly
@@ -218,6 +223,23 @@ bool Miter(const Face& a, const Face& b, const x_Vector& at, int side)
 
 } // namespace
 
+// Offsets on one carrier (one line, one circle): the faces between are
+// passed over along it.
+bool OneCarrier(const Face& a, const Face& b)
+{
+    if (a.arc != b.arc)
+        return false;
+    if (a.arc)
+        return Distance(a.c, b.c) <= kSamePoint && std::fabs(a.r - b.r) <= kSamePoint && a.turn == b.turn;
+    return Dot(a.u, b.u) > 0.0 && std::fabs(Cross(a.u, b.a - a.a)) <= kSamePoint && std::fabs(Cross(a.u, b.u)) < kTangentSine;
+}
+
+bool OffsetsMeetNear(const Face& a, const Face& b)
+{
+    x_Vector at;
+    return OneCarrier(a, b) || (ChooseMeeting(a, b, false, (a.inEnd + b.inStart) / 2.0, at) && !FarMeeting(a, b, at));
+}
+
 JoinResult JoinFaces(Face& a, Face& b, bool adjacent, int side)
 {
     a.bridged = false;
@@ -228,16 +250,18 @@ JoinResult JoinFaces(Face& a, Face& b, bool adjacent, int side)
     const bool tangent = adjacent && Tangent(a, b);
     const x_Vector near = adjacent ? a.inEnd : (a.inEnd + b.inStart) / 2.0;
     x_Vector at;
-    if (!ChooseMeeting(a, b, tangent, near, at)) {
-        Bridge(a, b, adjacent, tangent, side);
+    if (!adjacent && OneCarrier(a, b)) {
+        a.SetEnd(b.Start());
         return kFacesJoined;
     }
+    if (!ChooseMeeting(a, b, tangent, near, at))
+        return Bridge(a, b, adjacent, tangent, side);
     // Faces meeting far off do not cut each other there: a far miter is
     // rounded, else the wire turns about its foot as at a tangent point.
-    if (adjacent && FarMeeting(a, b, at)) {
-        if (tangent || !Miter(a, b, at, side) || !RoundCorner(a, b, side))
-            InsertLine(a, b);
-        return kFacesJoined;
+    if (FarMeeting(a, b, at)) {
+        if (!adjacent || tangent || !Miter(a, b, at, side) || !RoundCorner(a, b, side))
+            StepBetween(a, b);
+        return adjacent ? kFacesJoined : kFacesBridged;
     }
     if (a.EndShift(at) < -(a.Length() - kCutAway))
         return kFirstCutAway;

@@ -168,6 +168,8 @@ constexpr int kFaceSamples = 4;             // per sample step where faces of tw
 // at the joints of faces due at different distances only).
 bool NearUnexcused(const Reference& ref, size_t j, const CheckPiece& e, double& d)
 {
+    if (PieceExcused(ref, j, e))
+        return false;
     const int n = Samples(e) * kFaceSamples;
     for (int s = 0; s <= n; ++s) {
         const x_Vector p = e.At(static_cast<double>(s) / n);
@@ -222,10 +224,10 @@ bool KeepsAway(const ContourWork& w, const CheckPiece& e, int j, double& measure
     // Beyond a line due farther than others, across it from its offset
     // (the other face of a thin spike or wall, due nearer): its own due does
     // not reach through it.
-    if (d >= w.ref.minDue - kRule && AcrossLine(e, q, w.ref.side[static_cast<size_t>(j)], d))
+    const size_t jj = static_cast<size_t>(j);
+    if (d >= w.ref.minDue - kRule && AcrossLine(e, q, w.ref.side[jj], d))
         return true;
     measured = d;
-    const size_t jj = static_cast<size_t>(j);
     return w.ref.faceEnds[jj] != 0 && !NearUnexcused(w.ref, jj, e, measured);
 }
 
@@ -429,10 +431,14 @@ bool WithinDue(const ContourWork& w, int j, const x_Vector& p)
 {
     NearestAt at;
     const double d = PointPieceDistance(p, w.ref.pieces[static_cast<size_t>(j)], &at);
-    // Where faces of two dues meet, along either one's offset as kept.
+    return d <= FarthestDue(w.ref, j, at, p) + kRule && !BeyondKeptSpan(w.ref, static_cast<size_t>(j), p);
+}
+
+// Where faces of two dues meet: along either one's offset as kept.
+bool OnFaceOffsets(const ContourWork& w, int j, const x_Vector& p)
+{
     const size_t jj = static_cast<size_t>(j);
-    return (d <= FarthestDue(w.ref, j, at, p) + kRule && !BeyondKeptSpan(w.ref, jj, p))
-           || (w.ref.faceEnds[jj] != 0 && OnKeptOffsets(w.ref, jj, p));
+    return w.ref.faceEnds[jj] != 0 && OnKeptOffsets(w.ref, jj, p);
 }
 
 // A point of the contour farther from the reference than due: how far,
@@ -514,6 +520,11 @@ PathCheckResult CheckFar(ContourWork& w, LazyGrid& refGrid, LazyGrid& zoneGrid)
                 ok = WithinDue(w, j, p);
                 if (ok)
                     witness = j;
+                return !ok;
+            });
+        if (!ok && w.ref.facesMeet)
+            refGrid->Near(p.x, p.y, p.x, p.y, std::max(reach, w.ref.facesReach + kRule), [&](int j) {
+                ok = OnFaceOffsets(w, j, p);
                 return !ok;
             });
         if (!ok)
