@@ -75,8 +75,9 @@ CString InParts(const Parts& p)
 }
 
 // What brings the distance down: each part that adds to it (the taper's
-// when it is not known), or a wider slot there, a larger figure.
-CString SmallerDistance(const Parts& p, bool placed)
+// when it is not known), or a wider slot there, a larger figure (`room`:
+// where a narrow place may be the cause).
+CString SmallerDistance(const Parts& p, bool placed, bool room = true)
 {
     const double sign = p.Sum() < 0.0 ? -1.0 : 1.0;
     std::vector<const char16_t*> steps;
@@ -94,6 +95,8 @@ CString SmallerDistance(const Parts& p, bool placed)
             text += u"、";
         text += steps[i];
     }
+    if (!room)
+        return steps.empty() ? CString(u"请检查该面的锥度") : text;
     if (!steps.empty())
         text += u"，或";
     return text + (placed ? u"加宽该处的槽或孔" : u"加大图形");
@@ -163,6 +166,35 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
     }
 }
 
+// "直线(0.000,0.000)-(20.000,0.000)锥度1.000°", as the angle labels read.
+CString FaceText(const FaceNote& f)
+{
+    CString text;
+    text.Format(u"%s%s-%s锥度%.3f°", f.arc ? u"圆弧" : u"直线", At(f.from).GetString(), At(f.to).GetString(), f.angle);
+    return text;
+}
+
+// A variable taper's faces at a distance fault, and what helps there:
+// where two faces of different angles meet, only their angles (or the
+// thickness); across a narrow place, also widening it; at a face alone,
+// not a slot that is not there.
+void NameFaces(const PathCheckResult& r, const Parts& p, CString& what, CString& remedy)
+{
+    if (!r.faces[0].set)
+        return;
+    const CString face = FaceText(r.faces[0]);
+    if (r.faces[1].set && !r.across) {
+        what += CString(u"，在") + face + u"与" + FaceText(r.faces[1]) + u"相接处";
+        remedy = u"请使这两面的锥度相同或相近，或减小工件厚度";
+    } else if (r.faces[1].set) {
+        what += CString(u"，在") + face + u"与对面" + FaceText(r.faces[1]) + u"之间";
+    } else {
+        what += CString(u"，在") + face + u"旁";
+        if (r.fault != kCheckTooFar)
+            remedy = SmallerDistance(p, r.placed, false);
+    }
+}
+
 bool NamesSurface(PathFault f)
 {
     return f != kCheckOrientation && f != kCheckCounts && f != kCheckAngle;
@@ -184,7 +216,9 @@ RefusalWords WordRefusal(const PathCheckResult& r, const CompensationMade& made)
     if (NamesSurface(r.fault))
         words.what += r.surface == 1 ? u"上表面" : u"下表面";
     CString what;
-    Describe(r, PartsOf(r, made), what, words.remedy);
+    const Parts parts = PartsOf(r, made);
+    Describe(r, parts, what, words.remedy);
+    NameFaces(r, parts, what, words.remedy);
     words.what += what;
     return words;
 }

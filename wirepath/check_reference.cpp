@@ -10,9 +10,7 @@ namespace {
 // A variable taper's term of element i, signed.
 double ElementTaper(const SurfaceIntent& intent, const x_TrailDataArray& list, int i)
 {
-    const bool typed = intent.typedAngles.size() == static_cast<size_t>(list.GetSize());
-    const double angle = typed ? intent.typedAngles[static_cast<size_t>(i)] : list[i].taperAngle;
-    const double t = std::tan(angle * kPi / 180.0) * intent.thickness;
+    const double t = std::tan(TypedAngle(intent, list, i) * kPi / 180.0) * intent.thickness;
     return intent.negate ? -t : t;
 }
 
@@ -238,6 +236,12 @@ bool InZone(const CornerZone& z, const x_Vector& p)
 {
     const x_Vector d = p - z.v;
     return Dot(d, z.in) >= -kRule && Dot(d, z.out) <= kRule && Norm(d) <= z.reach + kRule;
+}
+
+double TypedAngle(const SurfaceIntent& intent, const x_TrailDataArray& reference, int element)
+{
+    const bool typed = intent.typedAngles.size() == static_cast<size_t>(reference.GetSize());
+    return typed ? intent.typedAngles[static_cast<size_t>(element)] : reference[element].taperAngle;
 }
 
 DueParts IntentParts(const SurfaceIntent& intent, const x_TrailDataArray& reference, int element)

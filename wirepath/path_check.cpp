@@ -100,14 +100,68 @@ struct ContourWork {
     const ConvexRuns* runs = nullptr;       // stretches proven whole, with a reference
 };
 
-// A distance fault beside reference piece j (-1: none near): the offset
-// due there, in its parts.
+FaceNote NoteOf(const ContourWork& w, int j)
+{
+    const CheckPiece& q = w.ref.pieces[static_cast<size_t>(j)];
+    FaceNote n;
+    n.set = true;
+    n.arc = q.arc;
+    n.from = q.a;
+    n.to = q.b;
+    n.angle = TypedAngle(*w.intent, *w.reference, q.element);
+    return n;
+}
+
+// The piece, not j nor next to it, whose offset passes p (the surface
+// there comes from across a narrow place); -1 none. Only on a refusal.
+int FaceAcross(const ContourWork& w, int j, const x_Vector& p)
+{
+    const size_t jj = static_cast<size_t>(j);
+    for (size_t k = 0; k < w.ref.pieces.size(); ++k) {
+        const int kk = static_cast<int>(k);
+        if (kk == j || kk == w.ref.previous[jj] || kk == w.ref.next[jj])
+            continue;
+        if (PointPieceDistance(p, w.ref.pieces[k]) <= w.ref.due[k] + kRule)
+            return kk;
+    }
+    return -1;
+}
+
+// A variable taper's faces at a fault beside piece j near p: j, and the
+// piece of another angle it meets at its end nearer p (when p lies near
+// that corner), or the face across whose offset the surface follows.
+void NameFaces(const ContourWork& w, int j, const x_Vector& p, PathCheckResult& r)
+{
+    if (!w.intent->perElementTaper || j < 0)
+        return;
+    const size_t jj = static_cast<size_t>(j);
+    r.faces[0] = NoteOf(w, j);
+    const CheckPiece& q = w.ref.pieces[jj];
+    const bool atStart = Dist(p, q.a) < Dist(p, q.b);
+    int k = atStart ? w.ref.startPartner[jj] : w.ref.endPartner[jj];
+    if (k < 0)
+        k = atStart ? w.ref.previous[jj] : w.ref.next[jj];
+    const double reach = k >= 0 ? 2.0 * (w.ref.due[jj] + w.ref.due[static_cast<size_t>(k)]) : 0.0;
+    if (k >= 0 && !DueAlike(w.ref, j, k) && Dist(p, atStart ? q.a : q.b) <= reach) {
+        r.faces[1] = NoteOf(w, k);
+        return;
+    }
+    k = FaceAcross(w, j, p);
+    if (k >= 0) {
+        r.faces[1] = NoteOf(w, k);
+        r.across = true;
+    }
+}
+
+// A distance fault beside reference piece j (-1: none near) found near p:
+// the offset due there, in its parts, and a variable taper's faces there.
 PathCheckResult DueFault(const ContourWork& w, PathFault f, int element, const x_Vector& where, double measured,
-                         int j)
+                         int j, const x_Vector& p)
 {
     const size_t jj = static_cast<size_t>(j);
     PathCheckResult r = Fault(f, element, where, measured, j >= 0 ? w.ref.due[jj] : 0.0);
     r.due = IntentParts(*w.intent, *w.reference, j >= 0 ? w.ref.pieces[jj].element : -1);
+    NameFaces(w, j, p, r);
     return r;
 }
 
@@ -166,13 +220,13 @@ constexpr int kFaceSamples = 4;             // per sample step where faces of tw
 // A contour piece too near reference piece j where the check of the
 // faces' meetings does not excuse it; samples the piece (such pieces lie
 // at the joints of faces due at different distances only).
-bool NearUnexcused(const Reference& ref, size_t j, const CheckPiece& e, double& d)
+bool NearUnexcused(const Reference& ref, size_t j, const CheckPiece& e, double& d, x_Vector& p)
 {
     if (PieceExcused(ref, j, e))
         return false;
     const int n = Samples(e) * kFaceSamples;
     for (int s = 0; s <= n; ++s) {
-        const x_Vector p = e.At(static_cast<double>(s) / n);
+        p = e.At(static_cast<double>(s) / n);
         NearestAt at;
         d = PointPieceDistance(p, ref.pieces[j], &at);
         if (d < DueLow(ref, static_cast<int>(j), at) - kRule && !FaceExcused(ref, j, p, at))
@@ -206,7 +260,8 @@ bool AcrossLine(const CheckPiece& e, const CheckPiece& q, int side, double d)
     return false;
 }
 
-bool KeepsAway(const ContourWork& w, const CheckPiece& e, int j, double& measured)
+// Where it does not, how near and (sampled) where: `near`.
+bool KeepsAway(const ContourWork& w, const CheckPiece& e, int j, double& measured, x_Vector& near)
 {
     const CheckPiece& q = w.ref.pieces[static_cast<size_t>(j)];
     const double due = w.ref.due[static_cast<size_t>(j)];
@@ -228,7 +283,8 @@ bool KeepsAway(const ContourWork& w, const CheckPiece& e, int j, double& measure
     if (d >= w.ref.minDue - kRule && AcrossLine(e, q, w.ref.side[jj], d))
         return true;
     measured = d;
-    return w.ref.faceEnds[jj] != 0 && !NearUnexcused(w.ref, jj, e, measured);
+    near = e.At(0.5);
+    return w.ref.faceEnds[jj] != 0 && !NearUnexcused(w.ref, jj, e, measured, near);
 }
 
 // Pairs of pieces of the contour that do not follow each other keep apart
@@ -322,8 +378,9 @@ void CrossingAndNear::NearRun(size_t c, PathCheckResult& nearFault)
                 if (e.x1 <= g.x0 || e.x0 >= g.x1 || e.y1 <= g.y0 || e.y0 >= g.y1 || SameRunAsReference(k, j))
                     continue;
                 double measured = 0.0;
-                if (!KeepsAway(m_w, e, static_cast<int>(j), measured)) {
-                    nearFault = DueFault(m_w, kCheckTooNear, e.element, e.At(0.5), measured, static_cast<int>(j));
+                x_Vector near;
+                if (!KeepsAway(m_w, e, static_cast<int>(j), measured, near)) {
+                    nearFault = DueFault(m_w, kCheckTooNear, e.element, e.At(0.5), measured, static_cast<int>(j), near);
                     return;
                 }
             }
@@ -455,7 +512,7 @@ PathCheckResult FarFault(ContourWork& w, LazyGrid& refGrid, const CheckPiece& e,
         }
         return true;
     });
-    return DueFault(w, kCheckTooFar, e.element, p, nearest, piece);
+    return DueFault(w, kCheckTooFar, e.element, p, nearest, piece, p);
 }
 
 // The points of contour piece e where its distance from reference piece q
@@ -628,7 +685,7 @@ PathCheckResult CheckCovered(ContourWork& w, LazyGrid& refGrid, LazyGrid& contou
                     return !hit;
                 });
             if (!hit && !Shadowed(w, refGrid, o) && !BeyondCorner(w, zoneGrid, o))
-                return DueFault(w, kCheckUncovered, q.element, p, 0.0, static_cast<int>(j));
+                return DueFault(w, kCheckUncovered, q.element, p, 0.0, static_cast<int>(j), p);
         }
     }
     return {};

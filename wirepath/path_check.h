@@ -63,6 +63,15 @@ struct DueParts {
     bool taperPerElement = false;
 };
 
+// A face of a variable taper named in a refusal: its piece of the contour
+// and the angle typed for it.
+struct FaceNote {
+    bool set = false;
+    bool arc = false;
+    x_Vector from, to;
+    double angle = 0.0;
+};
+
 // What failed and where: the record the engine returns for a path it
 // refuses; the path commands word it for the user.
 struct PathCheckResult {
@@ -78,6 +87,11 @@ struct PathCheckResult {
     bool drawingCrosses = false;        // kCheckCrossing: the contour before compensation crosses there
     int counts[2] = {0, 0};             // kCheckCounts: elements of the lower and upper lists
     int cutMode = 0;
+    // A variable taper's distance faults: the face whose due was missed
+    // and, where it meets one of another angle there or the surface comes
+    // from a face across a narrow place (`across`), that face.
+    FaceNote faces[2];
+    bool across = false;
 
     bool Ok() const { return fault == kCheckOk; }
 };
@@ -112,6 +126,8 @@ PathCheckResult CountsDiffer(const x_TrailDataArray& lower, const x_TrailDataArr
 bool ElementStays(const x_TrailData& e);
 // The parts of the distance an intent puts element i of its reference at.
 DueParts IntentParts(const SurfaceIntent& intent, const x_TrailDataArray& reference, int element);
+// The angle typed for element i of a variable taper's reference.
+double TypedAngle(const SurfaceIntent& intent, const x_TrailDataArray& reference, int element);
 // Where a list (of contour roles) crosses itself: a kCheckCrossing record
 // with the place, or an Ok one.
 PathCheckResult CheckCrossing(const x_TrailDataArray& list, bool closed);

@@ -38,6 +38,27 @@ PathCheckResult Measured(PathCheckResult r, double measured)
     return r;
 }
 
+FaceNote Face(bool arc, x_Vector from, x_Vector to, double angle)
+{
+    FaceNote f;
+    f.set = true;
+    f.arc = arc;
+    f.from = from;
+    f.to = to;
+    f.angle = angle;
+    return f;
+}
+
+// A variable taper's fault with its face, and the other face met there
+// or (across) facing it over a narrow place.
+PathCheckResult Faces(PathCheckResult r, const FaceNote& a, const FaceNote& b = {}, bool across = false)
+{
+    r.faces[0] = a;
+    r.faces[1] = b;
+    r.across = across;
+    return r;
+}
+
 } // namespace
 
 TEST(PathRefusalText, LinesBuiltFromTheRecord)
@@ -59,6 +80,8 @@ TEST(PathRefusalText, LinesBuiltFromTheRecord)
     PathCheckResult profileOrientation = Record(kCheckOrientation, 1);
     profileOrientation.cutMode = 2;
     const CompensationMade none;
+    const FaceNote right = Face(false, {20, 2}, {20, 8}, 2.0), fillet = Face(true, {18, 0}, {20, 2}, 0.0);
+    const FaceNote left = Face(false, {2, 8}, {2, 2}, -1.5);
     const struct {
         const char* name;
         PathCheckResult r;
@@ -110,6 +133,21 @@ TEST(PathRefusalText, LinesBuiltFromTheRecord)
         {"two profiles picked in opposite directions", profileOrientation, none,
          u"轨迹检查：上下表面方向相反；请按同一方向选择上下两个图形"},
         {"no element", Record(kCheckEmpty), none, u"轨迹检查：下表面没有轨迹段；请检查所选实线"},
+        {"variable taper: two faces of different angles meeting, only their angles help",
+         Faces(Measured(At(Due(Record(kCheckTooNear, 1), 0.1, 0, -0.6984, true), 19.961, 1.25), 0.2793), right, fillet),
+         none,
+         u"轨迹检查：上表面在(19.961,1.250)离图形0.2793mm，小于补偿0.1-锥度0.6984mm，会切入工件，"
+         u"在直线(20.000,2.000)-(20.000,8.000)锥度2.000°与圆弧(18.000,0.000)-(20.000,2.000)锥度0.000°相接处；"
+         u"请使这两面的锥度相同或相近，或减小工件厚度"},
+        {"variable taper: faces across a narrow place",
+         Faces(At(Due(Record(kCheckUncovered, 1), 0.1, 0, 0.5237, true), 2.5, 5.0), left, right, true), none,
+         u"轨迹检查：上表面在图形(2.500,5.000)处没有补偿0.1+锥度0.5237mm的轨迹，轮廓缺失，"
+         u"在直线(2.000,8.000)-(2.000,2.000)锥度-1.500°与对面直线(20.000,2.000)-(20.000,8.000)锥度2.000°之间；"
+         u"请减小锥度或工件厚度、减小补偿，或加宽该处的槽或孔"},
+        {"variable taper: a face alone, no slot to widen",
+         Faces(Measured(At(Due(Record(kCheckTooNear, 1), 0.1, 0, 0.3491, true), 14.95, 0.1), 0.1), right), none,
+         u"轨迹检查：上表面在(14.950,0.100)离图形0.1000mm，小于补偿0.1+锥度0.3491mm，会切入工件，"
+         u"在直线(20.000,2.000)-(20.000,8.000)锥度2.000°旁；请减小锥度或工件厚度、减小补偿"},
         {"angle of 90 degrees or more", angle, none,
          u"轨迹检查：角度95.0°超出范围；锥度角和倾斜角须在-90°与90°之间"},
     };

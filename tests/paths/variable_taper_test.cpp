@@ -231,7 +231,8 @@ TEST_F(VariableTaper, AngleGoesToTheEdgeClickedOnEveryPathAfterTypedPoints)
 // The check holds each element to the angle typed for its entity in the
 // drawing, not to the one the builder took: a piece of the lead-in's edge
 // that lost its angle (as every one did) is refused, and the path is not
-// reported made.
+// reported made. The refusal names the face and its angle, and suggests
+// no slot to widen where there is none.
 TEST_F(VariableTaper, CheckRefusesAPieceBuiltWithoutTheAngleTypedForItsEntity)
 {
     DrawPolygon(kRect);
@@ -249,8 +250,9 @@ TEST_F(VariableTaper, CheckRefusesAPieceBuiltWithoutTheAngleTypedForItsEntity)
     EXPECT_TRUE(Paths().empty());
     EXPECT_FALSE(Printed(CString(u"轨迹生成->操作完成")));
     EXPECT_TRUE(Printed(CString(u"#生成失败！请检查参数或实线；  code：-2")));
-    EXPECT_TRUE(Printed(CString(u"*轨迹检查：上表面在(14.950,0.100)离图形0.1000mm，小于补偿0.1+锥度0.3491mm，会切入工件")));
-    EXPECT_TRUE(Printed(CString(u"*请减小锥度或工件厚度、减小补偿，或加宽该处的槽或孔")));
+    EXPECT_TRUE(Printed(CString(u"*轨迹检查：上表面在(14.950,0.100)离图形0.1000mm，小于补偿0.1+锥度0.3491mm，会切入工件，"
+                                u"在直线(10.000,0.000)-(20.000,0.000)锥度1.000°旁")));
+    EXPECT_TRUE(Printed(CString(u"*请减小锥度或工件厚度、减小补偿")));
 }
 
 // A hexagon of radius 10 with 1, 2, 1, 0.5, 0 and 1.5 degrees on its edges,

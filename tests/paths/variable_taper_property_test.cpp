@@ -1,0 +1,461 @@
+// Property sweep of the shop's variable-taper jobs: rounded rectangles,
+// slots, D shapes, clovers and sprocket tips whose lines and arcs lean by
+// mixed angles of both signs, cut as punches and dies, in one pass and in
+// 3, 5 and 7. Every built upper surface (each pass's) is the faces'
+// element-wise surface worked out in faces_reference.h, apart from the
+// engine; a path is refused only where no such surface exists. Each face's
+// upper element lies on its own offset, the same path is made again from
+// the drawing read afresh, and every join between faces of two angles
+// moved 0.01 mm towards the part is refused by the path check.
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/paths/faces_reference.h"
+#include "tests/paths/outline_fixture.h"
+
+namespace {
+
+constexpr double kComp = 0.1;
+constexpr double kThickness = 20.0;
+constexpr double kOnOffset = 1e-6;         // mm: an element on its face's offset, to rounding
+constexpr double kMoved = 0.01;             // mm a join is moved towards the part
+
+// The angle of each kind of face of a family: lines, arcs and, for
+// sprockets, the roots (concave arcs).
+struct Angles {
+    double line = 0.0, arc = 0.0, root = 0.0;
+    double firstLine = 100.0;           // the first line's own angle, when below 90
+};
+
+struct TaperCase {
+    std::string family;
+    std::function<void(class FaceSweep&, const Angles&)> draw;
+    Angles angles;
+    bool hole = false;
+    int passes = 1;
+
+    std::string Name() const
+    {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s lines %g arcs %g roots %g%s, %s, %d pass(es)", family.c_str(),
+                      angles.line, angles.arc, angles.root,
+                      angles.firstLine < 90 ? (" first line " + std::to_string(angles.firstLine)).c_str() : "",
+                      hole ? "die" : "punch", passes);
+        return text;
+    }
+};
+
+class FaceSweep : public OutlineTest {
+public:
+    void Line(const x_Vector& a, const x_Vector& b, double angle)
+    {
+        TakeLine(a.x, a.y, b.x, b.y)->taperAngle = angle;
+    }
+    void Arc(const x_Vector& c, double r, const x_Vector& from, const x_Vector& to, bool clockwise, double angle)
+    {
+        TakeArc(c, r, from, to, clockwise);
+        doc.m_unitList[doc.m_unitList.GetSize() - 1]->taperAngle = angle;
+    }
+
+protected:
+    void SetUp() override
+    {
+        OutlineTest::SetUp();
+        settings.thickness = kThickness;
+        settings.cutMode = 3;
+    }
+    // The drawing of case c, taken afresh.
+    void Draw(const TaperCase& c)
+    {
+        Clear();
+        c.draw(*this, c.angles);
+        leadIn = doc.m_unitList[0]->GetStartPoint();
+        thread = leadIn + x_Vector(0.3, -0.7);
+        settings.multiPass = c.passes > 1;
+        settings.passCount = settings.passes.passCount = c.passes;
+        for (int p = 0; p < 7; ++p)
+            settings.passes.passCuts[p].allowance = p + 1 < c.passes ? 0.02 * (c.passes - 1 - p) : 0.0;
+    }
+    double Allowance(int p) const { return settings.passes.passCuts[p].allowance; }
+    // Each reference element's due for pass p.
+    std::vector<double> Dues(int p) const
+    {
+        std::vector<double> due;
+        for (const double angle : path.typedAngles[0])
+            due.push_back(TaperedOffset(kComp + Allowance(p), angle, kThickness, path.outward[0] != 0));
+        return due;
+    }
+    // Pass p's cutting elements of the upper list (a multi-pass path's link
+    // into the pass left out).
+    x_TrailDataArray PassOf(int p, int passes) const
+    {
+        x_TrailDataArray out;
+        for (const x_TrailData& e : path.lists[1])
+            if (e.role == 0 && (passes == 1 || e.subKind == p + 1))
+                out.Add(e);
+        if (p > 0 && !out.IsEmpty() && out[0].IsLine())
+            out.RemoveAt(0);
+        return out;
+    }
+    friend struct Sweep;
+};
+
+// ---- the families, each drawn counter-clockwise from its first line ----
+
+void RoundedRectangle(FaceSweep& t, double w, double h, double r, const Angles& a)
+{
+    const double first = a.firstLine < 90 ? a.firstLine : a.line;
+    t.Line({r, 0}, {w - r, 0}, a.line);
+    t.Arc({w - r, r}, r, {w - r, 0}, {w, r}, false, a.arc);
+    t.Line({w, r}, {w, h - r}, first);
+    t.Arc({w - r, h - r}, r, {w, h - r}, {w - r, h}, false, a.arc);
+    t.Line({w - r, h}, {r, h}, a.line);
+    t.Arc({r, h - r}, r, {r, h}, {0, h - r}, false, a.arc);
+    t.Line({0, h - r}, {0, r}, a.line);
+    t.Arc({r, r}, r, {0, r}, {r, 0}, false, a.arc);
+}
+
+void Slot(FaceSweep& t, double length, double r, const Angles& a)
+{
+    t.Line({0, 0}, {length, 0}, a.line);
+    t.Arc({length, r}, r, {length, 0}, {length, 2 * r}, false, a.arc);
+    t.Line({length, 2 * r}, {0, 2 * r}, a.firstLine < 90 ? a.firstLine : a.line);
+    t.Arc({0, r}, r, {0, 2 * r}, {0, 0}, false, a.arc);
+}
+
+// A circle of radius r cut by a chord at height h (below the centre when
+// negative).
+void DShape(FaceSweep& t, double r, double h, const Angles& a)
+{
+    const double x = std::sqrt(r * r - h * h);
+    t.Line({-x, h}, {x, h}, a.line);
+    t.Arc({0, 0}, r, {x, h}, {-x, h}, false, a.arc);
+}
+
+// Lobes of radius r about points d from the centre, each the outer arc
+// between its meetings with its neighbours (the concave cusps).
+void Clover(FaceSweep& t, int lobes, double r, double d, const Angles& a)
+{
+    std::vector<x_Vector> centre, cusp;
+    for (int i = 0; i < lobes; ++i)
+        centre.push_back(x_Vector::FromPolar(d, kTwoPi * i / lobes));
+    for (int i = 0; i < lobes; ++i) {
+        const x_Vector p = centre[i], q = centre[(i + 1) % lobes], m = (p + q) / 2.0;
+        const double half = x_Vector::Distance(p, q) / 2.0, out = std::sqrt(r * r - half * half);
+        cusp.push_back(m + m * (out / m.Length()));
+    }
+    for (int i = 0; i < lobes; ++i)
+        t.Arc(centre[i], r, cusp[(i + lobes - 1) % lobes], cusp[i], false, i % 2 == 0 ? a.arc : a.root);
+}
+
+// Where a line leaves circle c1 (radius r1, on the side `left1` of it)
+// for circle c2 (r2, `left2`), touching both.
+void Touching(const x_Vector& c1, double r1, bool left1, const x_Vector& c2, double r2, bool left2, x_Vector& t1,
+              x_Vector& t2)
+{
+    const x_Vector d = c2 - c1;
+    const double s1 = left1 ? r1 : -r1, s2 = left2 ? r2 : -r2;
+    const double l = d.Length(), gamma = std::acos(std::clamp((s2 - s1) / l, -1.0, 1.0)), base = std::atan2(d.y, d.x);
+    for (const double g : {base + gamma, base - gamma}) {
+        const x_Vector n = x_Vector::FromPolar(1.0, g);
+        t1 = c1 - n * s1;
+        t2 = c2 - n * s2;
+        const x_Vector u = t2 - t1;
+        if (u.x * n.y - u.y * n.x > 0.0)   // n on the left of the run
+            return;
+    }
+}
+
+// n teeth: tip arcs of radius rt about points rtip out, roots of radius rr
+// about points rroot out between them, flanks touching both.
+void Sprocket(FaceSweep& t, int n, double rtip, double rt, double rroot, double rr, const Angles& a)
+{
+    for (int i = 0; i < n; ++i) {
+        const double phi = kTwoPi * i / n;
+        const x_Vector tip = x_Vector::FromPolar(rtip, phi), root = x_Vector::FromPolar(rroot, phi + kPi / n);
+        const x_Vector next = x_Vector::FromPolar(rtip, phi + kTwoPi / n);
+        const x_Vector before = x_Vector::FromPolar(rroot, phi - kPi / n);
+        x_Vector in1, in2, out1, out2, down1, down2;
+        Touching(before, rr, false, tip, rt, true, in1, in2);
+        Touching(tip, rt, true, root, rr, false, out1, out2);
+        Touching(root, rr, false, next, rt, true, down1, down2);
+        t.Arc(tip, rt, in2, out1, false, a.arc);
+        t.Line(out1, out2, a.line);
+        t.Arc(root, rr, out2, down1, true, a.root);
+        t.Line(down1, down2, a.line);
+    }
+}
+
+std::vector<TaperCase> Cases()
+{
+    using F = std::function<void(FaceSweep&, const Angles&)>;
+    const std::vector<std::pair<std::string, F>> families = {
+        {"rounded rectangle 20 x 10 r 2", [](FaceSweep& t, const Angles& a) { RoundedRectangle(t, 20, 10, 2, a); }},
+        {"rounded rectangle 20 x 10 r 0.5", [](FaceSweep& t, const Angles& a) { RoundedRectangle(t, 20, 10, 0.5, a); }},
+        {"rounded rectangle 12 x 8 r 3", [](FaceSweep& t, const Angles& a) { RoundedRectangle(t, 12, 8, 3, a); }},
+        {"slot 20 x 6", [](FaceSweep& t, const Angles& a) { Slot(t, 20, 3, a); }},
+        {"slot 10 x 2", [](FaceSweep& t, const Angles& a) { Slot(t, 10, 1, a); }},
+        {"D r 5 chord -3", [](FaceSweep& t, const Angles& a) { DShape(t, 5, -3, a); }},
+        {"D r 5 chord 2", [](FaceSweep& t, const Angles& a) { DShape(t, 5, 2, a); }},
+        {"clover 4 lobes r 3", [](FaceSweep& t, const Angles& a) { Clover(t, 4, 3, 3, a); }},
+        {"sprocket 6 tips", [](FaceSweep& t, const Angles& a) { Sprocket(t, 6, 10, 1.5, 8, 1, a); }},
+    };
+    const Angles angles[] = {
+        {0, 1, -1}, {1, 0, 0.5}, {0, 2, 0}, {2, 0, -2}, {-1, 1, 1}, {1, -1, -1}, {0, -1, 2}, {-2, 0.5, 0},
+        {0, 0, 0, 2}, {0, 0, 0, -1.5}, {1, 1, 0, 0}, {-2, 8, 0}, {4, -4, 3},
+    };
+    std::vector<TaperCase> cases;
+    for (const auto& [name, draw] : families)
+        for (const Angles& a : angles)
+            for (const bool hole : {false, true})
+                cases.push_back({name, draw, a, hole, 1});
+    // More passes for some.
+    for (const int passes : {3, 5, 7})
+        for (size_t f = 0; f < families.size(); f += 2)
+            for (const Angles& a : {angles[0], angles[3], angles[8]})
+                cases.push_back({families[f].first, families[f].second, a, passes % 2 == 1 && f % 4 == 0, passes});
+    return cases;
+}
+
+} // namespace
+
+namespace {
+
+// The outcome of one case against the reference.
+enum Outcome { kOutcomeExact, kRefusedRightly, kWrong, kWronglyRefused };
+
+struct Sweep {
+    FaceSweep& t;
+    std::string why;
+
+    // Every cutting element of the upper list but the inserted ones lies
+    // on its own face's offset (they pair with the reference in order).
+    bool ElementsOnTheirFaces(const std::vector<double>& due)
+    {
+        const std::vector<faces_ref::Face> faces = faces_ref::FacesOf(t.path.unshifted[0], due, t.sideKey - 1);
+        size_t k = 0;
+        for (const x_TrailData& e : t.path.lists[1]) {
+            if (e.role != 0 || e.tag == 100)
+                continue;
+            if (k >= faces.size())
+                return false;
+            const faces_ref::Face& f = faces[k++];
+            if (f.gone || x_Vector::Distance(e.StartPoint(), e.EndPoint()) < 1e-9)
+                continue;
+            for (const x_Vector& p : Flatten(&e, 1))
+                if (std::fabs(f.Carrier(p)) > kOnOffset) {
+                    char text[120];
+                    std::snprintf(text, sizeof text, "element of face %zu off its offset at (%g, %g)", k - 1, p.x, p.y);
+                    why = text;
+                    return false;
+                }
+        }
+        return k == faces.size();
+    }
+    Outcome Judge(const TaperCase& c, const CheckedBuild& b)
+    {
+        for (int p = 0; p < c.passes; ++p) {
+            const std::optional<Polyline> ref = faces_ref::Surface(t.path.unshifted[0], t.Dues(p), t.sideKey - 1);
+            if (!ref)
+                return b.Built() ? (why = "built where no element-wise surface exists", kWrong) : kRefusedRightly;
+            if (!b.Built())
+                return why = PathCheckHint(b.check).ToUtf8(), kWronglyRefused;
+            const x_TrailDataArray upper = t.PassOf(p, c.passes);
+            x_Vector where;
+            const double apart = FarthestApart({Flatten(upper.GetData(), upper.GetSize())}, {*ref}, &where);
+            if (apart >= kAgreement) {
+                char text[160];
+                std::snprintf(text, sizeof text, "pass %d: %g mm from the reference at (%g, %g)", p + 1, apart, where.x,
+                              where.y);
+                why = text;
+                return kWrong;
+            }
+        }
+        return c.passes > 1 || ElementsOnTheirFaces(t.Dues(0)) ? kOutcomeExact : kWrong;
+    }
+};
+
+bool SameLists(const TrailPath& a, const TrailPath& b)
+{
+    for (int k = 0; k < 2; ++k) {
+        if (a.lists[k].GetSize() != b.lists[k].GetSize())
+            return false;
+        for (int i = 0; i < a.lists[k].GetSize(); ++i)
+            if (x_Vector::Distance(a.lists[k][i].StartPoint(), b.lists[k][i].StartPoint()) > 1e-12
+                || x_Vector::Distance(a.lists[k][i].EndPoint(), b.lists[k][i].EndPoint()) > 1e-12)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(FaceSweep, VariableTapersAreTheFacesElementWiseSurfaceOrRefusedWhereNoneExists)
+{
+    int counts[4] = {0, 0, 0, 0};
+    std::string refused;
+    for (const TaperCase& c : Cases()) {
+        SCOPED_TRACE(c.Name());
+        Draw(c);
+        const CheckedBuild b = BuildSide(c.hole, kComp);
+        Sweep judge{*this, {}};
+        const Outcome o = judge.Judge(c, b);
+        ++counts[o];
+        if (o == kRefusedRightly)
+            refused += "\n  " + c.Name();
+        if (o == kWrong || o == kWronglyRefused)
+            ADD_FAILURE() << (o == kWrong ? "wrong: " : "refused though the surface exists: ") << judge.why << "; "
+                          << WriteSvg("variable_taper_case", {&path.unshifted[0], &path.lists[1]});
+        if (!b.Built())
+            continue;
+        // The same path from the drawing read afresh.
+        const TrailPath first = path;
+        Draw(c);
+        EXPECT_TRUE(BuildSide(c.hole, kComp).Built() && SameLists(first, path)) << "made again, it differs";
+    }
+    std::printf("variable tapers: %zu cases, %d exact, %d refused rightly, %d wrong, %d refused wrongly; refused:%s\n",
+                Cases().size(), counts[kOutcomeExact], counts[kRefusedRightly], counts[kWrong], counts[kWronglyRefused],
+                refused.c_str());
+    EXPECT_EQ(counts[kWrong] + counts[kWronglyRefused], 0);
+}
+namespace {
+
+// The unit normal towards the part (left of the run when the offset lies
+// right) at the point of the reference list nearest p.
+x_Vector TowardsPart(const x_TrailDataArray& reference, int side, const x_Vector& p)
+{
+    double best = 1e300;
+    x_Vector run;
+    for (const x_TrailData& e : reference) {
+        x_Vector nearest, u;
+        if (e.IsLine()) {
+            u = (e.end - e.start) / x_Vector::Distance(e.start, e.end);
+            const double t = std::clamp(faces_ref::DotOf(p - e.start, u), 0.0, x_Vector::Distance(e.start, e.end));
+            nearest = e.start + u * t;
+        } else {
+            const double sweep = ReferenceSweep(e), k = sweep > 0.0 ? 1.0 : -1.0;
+            double turn = std::fmod(k * (std::atan2(p.y - e.centre.y, p.x - e.centre.x) - e.startAngle), kTwoPi);
+            turn += turn < 0.0 ? kTwoPi : 0.0;
+            if (turn > std::fabs(sweep))
+                turn = turn - std::fabs(sweep) < kTwoPi - turn ? std::fabs(sweep) : 0.0;
+            const double a = e.startAngle + k * turn;
+            nearest = e.centre + x_Vector::FromPolar(e.radius, a);
+            u = x_Vector(-std::sin(a), std::cos(a)) * k;
+        }
+        const double d = x_Vector::Distance(p, nearest);
+        if (d < best) {
+            best = d;
+            run = u;
+        }
+    }
+    return side == 0 ? x_Vector(-run.y, run.x) : x_Vector(run.y, -run.x);
+}
+
+// Whether the move from p to q runs along the inserted step e.
+bool AlongStep(const x_TrailData& e, const x_Vector& p, const x_Vector& q)
+{
+    if (e.tag != 100 || !e.IsLine())
+        return false;
+    const x_Vector d = e.end - e.start, m = q - p;
+    return std::fabs(faces_ref::CrossOf(d, m)) <= 1e-6 * d.Length() * m.Length();
+}
+
+} // namespace
+
+// Every join of the upper surface where faces of two angles meet (a
+// meeting of their offsets, or either end of a step) moved 0.01 mm
+// towards the part, the elements beside it following: the path check
+// refuses it. (A step's end moved along the step is left out: the
+// surface stays the same.)
+TEST_F(FaceSweep, JoinsOfFacesMovedTowardsThePartAreRefused)
+{
+    int joins = 0, refused = 0;
+    for (const TaperCase& c : Cases()) {
+        if (c.passes != 1)
+            continue;
+        SCOPED_TRACE(c.Name());
+        Draw(c);
+        if (!BuildSide(c.hole, kComp).Built())
+            continue;
+        const std::vector<double> due = Dues(0);
+        const TrailPath built = path;
+        const x_TrailDataArray& upper = built.lists[1];
+        // Each cutting element's face (inserted ones: -1), and the joins
+        // between elements with a length whose faces differ.
+        std::vector<int> face(static_cast<size_t>(upper.GetSize()), -1);
+        for (int i = 0, k = 0; i < upper.GetSize(); ++i)
+            if (upper[i].role == 0 && upper[i].tag != 100)
+                face[static_cast<size_t>(i)] = k++;
+        int last = -1;
+        for (int i = 0; i < upper.GetSize(); ++i) {
+            if (upper[i].role != 0 || x_Vector::Distance(upper[i].StartPoint(), upper[i].EndPoint()) < 1e-9)
+                continue;
+            const int a = last, b = i;
+            last = i;
+            if (a < 0)
+                continue;
+            const int fa = face[static_cast<size_t>(a)], fb = face[static_cast<size_t>(b)];
+            if (fa >= 0 && fb >= 0 && due[static_cast<size_t>(fa)] == due[static_cast<size_t>(fb)])
+                continue;
+            const x_Vector p = upper[a].EndPoint();
+            const x_Vector q = p + TowardsPart(built.unshifted[0], sideKey - 1, p) * kMoved;
+            // A step's end moved towards the part slides along the step
+            // (the normal there): still the same surface.
+            if (AlongStep(upper[a], p, q) || AlongStep(upper[b], p, q))
+                continue;
+            // Lines on both sides follow the join there; a line on one side
+            // is bridged back to the arc on the other; between two arcs, a
+            // notch to it.
+            TrailPath moved = built;
+            x_TrailDataArray& up = moved.lists[1];
+            const bool lineA = upper[a].IsLine(), lineB = upper[b].IsLine();
+            if (lineA)
+                up[a].end = q;
+            if (lineB)
+                up[b].start = q;
+            // The points of faces cut away there go with it.
+            for (int k = a + 1; k < b && lineA && lineB; ++k)
+                up[k].start = up[k].end = q;
+            std::vector<x_TrailData> links;
+            x_TrailData link = upper[a];
+            link.kind = 1;
+            link.tag = 100;
+            if (!lineA) {
+                link.start = p;
+                link.end = q;
+                links.push_back(link);
+            }
+            if (!lineB) {
+                link.start = q;
+                link.end = p;
+                links.push_back(link);
+            }
+            const int at = lineA ? a + 1 : b;
+            for (auto it = links.rbegin(); it != links.rend(); ++it)
+                up.InsertAt(at, *it);
+            const int inserted = static_cast<int>(links.size());
+            if (inserted > 0) {
+                x_TrailData stay = moved.lists[0][at - 1];
+                const x_Vector foot = stay.EndPoint();
+                stay.kind = 1;
+                stay.start = stay.end = foot;
+                moved.lists[0].InsertAt(at, stay, inserted);
+            }
+            ++joins;
+            const PathCheckResult r = CheckFinishedPath(moved);
+            // A notch between arcs may be refused as crossing itself first.
+            const bool distance = r.fault == kCheckTooNear || r.fault == kCheckTooFar || r.fault == kCheckUncovered
+                                  || (inserted == 2 && r.fault == kCheckCrossing);
+            if (!r.Ok() && r.surface == 1 && distance)
+                ++refused;
+            else
+                ADD_FAILURE() << "join at (" << p.x << ", " << p.y << ") moved to (" << q.x << ", " << q.y
+                              << "): fault " << r.fault << " on surface " << r.surface;
+        }
+    }
+    std::printf("joins of faces of two angles moved 0.01 mm towards the part: %d, refused %d\n", joins, refused);
+    EXPECT_GT(joins, 0);
+}
