@@ -459,3 +459,49 @@ TEST_F(FaceSweep, JoinsOfFacesMovedTowardsThePartAreRefused)
     std::printf("joins of faces of two angles moved 0.01 mm towards the part: %d, refused %d\n", joins, refused);
     EXPECT_GT(joins, 0);
 }
+
+// Hand-worked upper surfaces (20 tan 1° = 0.34910, 20 tan 2° = 0.69842 at
+// 20 mm): a 0-degree line tangent to a tapered arc gets the step along the
+// normal at the tangent point (the half circle there passed 0.075 inside
+// the line); a tapered line between 0-degree fillets runs to where its
+// offset meets the fillets' offset circles, the fillets cut short (it was
+// refused).
+TEST_F(FaceSweep, WorkedExamples)
+{
+    const auto rect = [](FaceSweep& t, const Angles& a) { RoundedRectangle(t, 20, 10, 2, a); };
+    const auto slot = [](FaceSweep& t, const Angles& a) { Slot(t, 20, 3, a); };
+    const struct {
+        const char* name;
+        TaperCase c;
+        x_Vector from, to;              // an element of the upper surface
+    } kCases[] = {
+        // Line due 0.1 out, arc 0.1 - 0.34910 = -0.24910: from (18, -0.1)
+        // up to the arc's offset (18, 2 - 1.75090).
+        {"rounded rectangle, lines 0, arcs 1: the step at the tangent point", {"", rect, {0, 1}, false, 1},
+         {18, -0.1}, {18, 0.24910}},
+        // A hole: line 0.1 in, arc 0.1 + 0.34910 in.
+        {"rounded rectangle hole, lines 0, arcs 1: the step", {"", rect, {0, 1}, true, 1}, {18, 0.1}, {18, 0.44910}},
+        // Arc 0.1 - 0.69842: radius 3 - 0.59842 about (20, 3).
+        {"slot 20 x 6, lines 0, arcs 2: the step", {"", slot, {0, 2}, false, 1}, {20, -0.1}, {20, 0.59842}},
+        // x = 20 + 0.1 - 0.69842 = 19.40158 meets the radius 2.1 about
+        // (18, 2) and (18, 8) at y = 2 -/+ sqrt(2.1^2 - 1.40158^2) = 2 -/+ 1.56383.
+        {"rounded rectangle, right edge 2, fillets 0: the edge to the fillets' circles",
+         {"", rect, {0, 0, 0, 2}, false, 1}, {19.40158, 0.43617}, {19.40158, 9.56383}},
+        // y = 0.1 - 0.34910 = -0.24910 (inside) meets the radius 2.1 about
+        // (2, 2) and (18, 2) at x = 2 - 1.15946 and 18 + 1.15946.
+        {"rounded rectangle, lines 1, fillets 0: the line to the fillets' circles", {"", rect, {1, 0}, false, 1},
+         {0.84054, 0.24910}, {19.15946, 0.24910}},
+    };
+    constexpr double kWorked = 1e-5;        // mm: the values above to five places
+    for (const auto& w : kCases) {
+        SCOPED_TRACE(w.name);
+        Draw(w.c);
+        const CheckedBuild b = BuildSide(w.c.hole, kComp);
+        ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+        bool found = false;
+        for (const x_TrailData& e : path.lists[1])
+            found = found || (e.role == 0 && x_Vector::Distance(e.StartPoint(), w.from) < kWorked
+                              && x_Vector::Distance(e.EndPoint(), w.to) < kWorked);
+        EXPECT_TRUE(found) << WriteSvg("variable_taper_worked", {&path.unshifted[0], &path.lists[1]});
+    }
+}
