@@ -20,16 +20,14 @@
 #include "wirepath/WirepathState.h"
 #include "wirepath/contour_build.h"
 #include "wirepath/path_codes.h"
+#include "wirepath/tolerances.h"
+
+using namespace tolerance;
 
 namespace {
 
 enum TypeId { kLine = 1, kEllipse = 5, kEllipseArc = 6, kCircle = 7, kArc = 8, kSpline = 11 };
 constexpr double kProbe = 0.1;              // the outline moved towards the compensation side
-constexpr double kMinSize = 0.0001;
-constexpr double kWearStep = 0.001;
-constexpr double kSplineStepInvolute = 0.001;
-constexpr double kSplineStepCurve = 0.01;
-constexpr double kSplineThinning = 0.001;
 
 // State carried along the chain.
 struct CollectWork {

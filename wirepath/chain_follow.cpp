@@ -10,12 +10,13 @@
 #include "geometry/screen_marks.h"
 #include "wirepath/WirepathState.h"
 #include "wirepath/chain_index.h"
+#include "wirepath/tolerances.h"
+
+using namespace tolerance;
 
 namespace {
 
 enum TypeId { kLine = 1, kEllipseArc = 6, kCircle = 7, kArc = 8, kPolyline = 9, kSpline = 11 };
-constexpr double kSameValue = 0.0001;
-constexpr double kShortCandidate = 0.001;
 
 bool TakesPart(const CUnit& u, std::uint64_t excludedId)
 {
@@ -65,7 +66,7 @@ void DropShortCandidates(CUnitDocument& doc, CArray<x_TrailDirCorssData>& candid
 {
     for (int k = 0; k < candidates.GetSize() && candidates.GetSize() >= 2;) {
         CUnit* u = doc.m_unitList[candidates[k].unitIndex];
-        if (u->GetLength() < kShortCandidate) {
+        if (u->GetLength() < kJoinRule) {
             u->selected = 1;
             u->highlighted = 1;
             candidates.RemoveAt(k);
@@ -256,22 +257,22 @@ int IsDuplicateEntity(int i, const CArray<x_TrailDirCorssData>& candidates)
             const EllipseRecord& x = ua.geometry.ellipse;
             const EllipseRecord& y = ui.geometry.ellipse;
             same = x.centre.IsEqual(y.centre) && x.majorAxis.IsEqual(y.majorAxis)
-                   && std::fabs(x.axisRatio - y.axisRatio) < kSameValue
-                   && std::fabs(x.startParam - y.startParam) < kSameValue
-                   && std::fabs(x.endParam - y.endParam) < kSameValue && x.direction == y.direction;
+                   && std::fabs(x.axisRatio - y.axisRatio) < kSameDrawnValue
+                   && std::fabs(x.startParam - y.startParam) < kSameDrawnValue
+                   && std::fabs(x.endParam - y.endParam) < kSameDrawnValue && x.direction == y.direction;
             break;
         }
         case kCircle:
             same = ua.geometry.circle.centre.IsEqual(ui.geometry.circle.centre)
-                   && std::fabs(ua.geometry.circle.radius - ui.geometry.circle.radius) < kSameValue;
+                   && std::fabs(ua.geometry.circle.radius - ui.geometry.circle.radius) < kSameDrawnValue;
             break;
         case kArc: {
             const ArcRecord& x = ua.geometry.arc;
             const ArcRecord& y = ui.geometry.arc;
             same = x.centre.IsEqual(y.centre) && x.direction == y.direction
-                   && std::fabs(x.radius - y.radius) < kSameValue
-                   && std::fabs(x.startAngle - y.startAngle) < kSameValue
-                   && std::fabs(x.endAngle - y.endAngle) < kSameValue;
+                   && std::fabs(x.radius - y.radius) < kSameDrawnValue
+                   && std::fabs(x.startAngle - y.startAngle) < kSameDrawnValue
+                   && std::fabs(x.endAngle - y.endAngle) < kSameDrawnValue;
             break;
         }
         default:

@@ -6,6 +6,9 @@
 
 #include "geometry/CArc.h"
 #include "geometry/CUnit.h"
+#include "wirepath/tolerances.h"
+
+using namespace tolerance;
 
 namespace {
 
@@ -54,10 +57,9 @@ bool PointsBox(const CArray<x_Vector>& points, Box& b)
 void ArcBox(CUnit& u, Box& b)
 {
     const ArcRecord& arc = u.geometry.arc;
-    constexpr double kSlack = 0.001;
     b.min = b.max = ArcPointAt(arc, arc.startAngle);
-    for (const double t : {arc.startAngle - kSlack, arc.startAngle + kSlack, arc.endAngle, arc.endAngle - kSlack,
-                           arc.endAngle + kSlack})
+    for (const double t : {arc.startAngle - kJoinRule, arc.startAngle + kJoinRule, arc.endAngle, arc.endAngle - kJoinRule,
+                           arc.endAngle + kJoinRule})
         Grow(b, ArcPointAt(arc, t));
     for (int k = 0; k < 4; ++k) {
         const double t = k * (kPi / 2);
@@ -83,8 +85,7 @@ bool UnitBox(CUnit& u, Box& b, bool& exact)
         // distances to the ends add up to less than its length L plus
         // e = 0.001: an ellipse that reaches sqrt(2 L e + e^2) / 2 from the
         // middle of the line (0.17 mm at 60 mm) and e / 2 past its ends.
-        constexpr double kSum = 0.001;
-        const double reach = 0.5 * std::sqrt(2 * kSum * x_Vector::Distance(a, e) + kSum * kSum) + 1e-6;
+        const double reach = 0.5 * std::sqrt(2 * kJoinRule * x_Vector::Distance(a, e) + kJoinRule * kJoinRule) + kBoxPad;
         b.min = {b.min.x - reach, b.min.y - reach};
         b.max = {b.max.x + reach, b.max.y + reach};
         exact = true;
@@ -219,7 +220,7 @@ void UnitGridIndex::Build(const CUnitArray& list, int count)
         const double w = all.max.x - all.min.x + 2 * kPad, h = all.max.y - all.min.y + 2 * kPad;
         // About one cell per unit, never so fine that a side passes the limit.
         m_fine.cell =
-            std::max({std::sqrt(w * h / std::max(count, 1)), w / kMaxCellsPerSide, h / kMaxCellsPerSide, 1e-3});
+            std::max({std::sqrt(w * h / std::max(count, 1)), w / kMaxCellsPerSide, h / kMaxCellsPerSide, kJoinRule});
         m_coarse.cell = 16 * m_fine.cell;
         for (Grid* grid : {&m_fine, &m_coarse}) {
             grid->min = {all.min.x - kPad, all.min.y - kPad};

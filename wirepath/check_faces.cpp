@@ -10,13 +10,13 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include "wirepath/tolerances.h"
+
+using namespace tolerance;
 
 namespace {
 
-constexpr double kTangent = 1e-9;           // sine of a turn taken as none
-constexpr double kSameCurvature = 1e-12;    // 1/mm: equally curved pieces at a tangent point
 constexpr int kLookAhead = 8;               // pieces a cut may pass over
-constexpr double kSameCarrier = 1e-9;       // mm: offsets this close lie on one carrier
 
 // pivot: pieces with others cut away between them whose offsets do not
 // meet near.
@@ -91,10 +91,10 @@ bool FaceJoins::OneCarrier(int a, int b) const
     if (ca.arc != cb.arc)
         return false;
     if (ca.arc)
-        return Dist(ca.c, cb.c) <= kSameCarrier && std::fabs(ca.r - cb.r) <= kSameCarrier
+        return Dist(ca.c, cb.c) <= kSamePoint && std::fabs(ca.r - cb.r) <= kSamePoint
                && (ca.sweep > 0.0) == (cb.sweep > 0.0);
-    return Dot(ca.u0, cb.u0) > 0.0 && std::fabs(Cross(ca.u0, cb.a - ca.a)) <= kSameCarrier
-           && std::fabs(Cross(ca.u0, cb.u0)) < kTangent;
+    return Dot(ca.u0, cb.u0) > 0.0 && std::fabs(Cross(ca.u0, cb.a - ca.a)) <= kSamePoint
+           && std::fabs(Cross(ca.u0, cb.u0)) < kTangentSine;
 }
 
 bool FaceJoins::Linked(int a, int b) const
@@ -106,7 +106,7 @@ bool FaceJoins::Tangent(int a, int b) const
 {
     const x_Vector u = m_ref.pieces[static_cast<size_t>(a)].Tangent(1.0);
     const x_Vector v = m_ref.pieces[static_cast<size_t>(b)].Tangent(0.0);
-    return std::fabs(Cross(u, v)) < kTangent && Dot(u, v) > 0.0;
+    return std::fabs(Cross(u, v)) < kTangentSine && Dot(u, v) > 0.0;
 }
 
 // A corner turning away from the side both offsets lie on.
@@ -118,7 +118,7 @@ bool FaceJoins::Convex(int a, int b) const
     const x_Vector u = m_ref.pieces[static_cast<size_t>(a)].Tangent(1.0);
     const x_Vector v = m_ref.pieces[static_cast<size_t>(b)].Tangent(0.0);
     const double turn = Cross(u, v);
-    if (std::fabs(turn) < kTangent)
+    if (std::fabs(turn) < kTangentSine)
         return Dot(u, v) < 0.0;
     return side == 1 ? turn < 0.0 : turn > 0.0;
 }

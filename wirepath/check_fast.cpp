@@ -319,7 +319,7 @@ bool Walk::ContourPiece(int i, const CheckPiece& e, bool overCut)
     if (j < 0 || !far)
         return false;
     std::uint8_t flags = 0;
-    if (e.length >= kMinPiece)
+    if (e.length >= kStretchPiece)
         flags |= kLong;
     if (m_count > 0) {
         const x_Vector d = e.a - m_lastPiece->b;

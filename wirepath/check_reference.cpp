@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "wirepath/check_faces.h"
+#include "wirepath/tolerances.h"
+
+using namespace tolerance;
 
 namespace {
 
@@ -28,7 +31,7 @@ bool SmoothJoint(const Reference& ref, int i, int j)
     const x_Vector u = a.Tangent(1.0), v = b.Tangent(0.0);
     return ref.side[static_cast<size_t>(i)] == ref.side[static_cast<size_t>(j)]
            && ref.due[static_cast<size_t>(i)] == ref.due[static_cast<size_t>(j)]
-           && Dist(a.b, b.a) < 1e-9 && std::fabs(Cross(u, v)) < 1e-9 && Dot(u, v) > 0.0;
+           && Dist(a.b, b.a) < kSamePoint && std::fabs(Cross(u, v)) < kTangentSine && Dot(u, v) > 0.0;
 }
 
 // A convex corner of two pieces due alike: the zone up to the miter of
@@ -49,14 +52,14 @@ void AddZone(Reference& ref, int i, int j)
     // The miter of the tangent lines, then the carriers' meeting nearest it.
     // cos of half the turn, from its cosine.
     const double cosHalf = std::sqrt(std::max(0.0, (1.0 + Dot(z.in, z.out)) / 2.0));
-    const double tangentReach = d / std::max(cosHalf, 1e-6);
+    const double tangentReach = d / std::max(cosHalf, kNoCosine);
     // A miter within the rule of the circle about the corner needs no zone
     // (most corners of a flattened curve); arcs' carriers may reach farther.
     const bool arcs = a.arc || b.arc;
-    if ((!arcs && tangentReach - d < kRule / 2) || std::fabs(turn) < 1e-9)
+    if ((!arcs && tangentReach - d < kRule / 2) || std::fabs(turn) < kTangentSine)
         return;
     const x_Vector bisector = Normal(z.in, side) + Normal(z.out, side);
-    const x_Vector guess = z.v + bisector * (tangentReach / std::max(Norm(bisector), 1e-12));
+    const x_Vector guess = z.v + bisector * (tangentReach / std::max(Norm(bisector), kNoLength));
     z.reach = tangentReach;
     z.due = d;
     CheckPiece ca, cb;
@@ -89,7 +92,7 @@ bool CornerCut(const Reference& ref, int i, int j, x_Vector& at)
     const CheckPiece& a = ref.pieces[ii];
     const CheckPiece& b = ref.pieces[jj];
     const double turn = Cross(a.Tangent(1.0), b.Tangent(0.0));
-    if (!(side == 1 ? turn > 1e-9 : turn < -1e-9))
+    if (!(side == 1 ? turn > kTangentSine : turn < -kTangentSine))
         return false;
     CheckPiece ca, cb;
     x_Vector m[2];

@@ -12,13 +12,14 @@
 #include "geometry/x_TrailData.h"
 #include "wirepath/check_segments.h"
 #include "wirepath/path_check.h"
+#include "wirepath/tolerances.h"
 #include "wirepath/trail_offset.h"
 
-constexpr double kRule = 0.001;             // mm: how far a contour may stray from its offset
-constexpr double kShadowSlack = 1e-7;       // mm: rounding of distances computed two ways
-constexpr double kJointExact = 1e-6;        // mm: ends this close are one point
-constexpr double kTouch = 1e-7;             // mm: contour pieces this close touch
-constexpr double kSameVertex = 0.01;        // mm: reference ends this close form a corner
+using tolerance::kJointExact;
+using tolerance::kRule;
+using tolerance::kSameVertex;
+using tolerance::kShadowSlack;
+using tolerance::kTouch;
 
 // The roles of a path's elements that the check tells apart.
 constexpr std::uint8_t kRoleLead = 1;

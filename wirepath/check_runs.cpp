@@ -109,7 +109,7 @@ void MarkStretches(const std::vector<CheckPiece>& contour, const Reference& ref,
         const CheckPiece& e = contour[k];
         const int j = runs.partner[k];
         const int candidate = j >= 0 ? runs.candidate[static_cast<size_t>(j)] : -1;
-        bool ok = candidate >= 0 && e.length >= kMinPiece;
+        bool ok = candidate >= 0 && e.length >= kStretchPiece;
         if (ok && e.arc && runs.intoTurn[static_cast<size_t>(candidate)] != 0)
             ok = SameSpan(e, ref.pieces[static_cast<size_t>(j)]);
         if (!ok)

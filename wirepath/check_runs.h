@@ -24,16 +24,18 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "wirepath/check_reference.h"
+#include "wirepath/tolerances.h"
 
 namespace runs {
 
-constexpr double kOnCarrier = 1e-7;         // mm: a piece this near its offset carrier lies on it (rounding is ~1e-10)
-constexpr double kTightJoint = 1e-9;        // mm: joints of a stretch (the engine's meet to rounding)
-constexpr double kGapBudget = 1e-5;         // mm: the joint gaps of one stretch together
-constexpr double kMinPiece = 1e-5;          // mm: a shorter piece ends a stretch
+using tolerance::kGapBudget;
+using tolerance::kOnCarrier;
+using tolerance::kStretchPiece;
+using tolerance::kTightJoint;
 constexpr int kMaxBeside = 3;               // contour pieces noted beside one reference piece
 // A point of an offset carrier this far past a contour piece's end lies
 // within the rule of it.
@@ -52,17 +54,14 @@ struct Stretch {
     bool IntoTurn(int side) const { return sign != 0 && (sign > 0) == (side == 1); }
 };
 
-constexpr double kSameDirection = 1e-9;     // between the end directions of an arc and its reference arc
-constexpr double kStraight = 1e-12;         // sine of a turn taken as none
-// The sines of the joints taken as no turn, summed, times the stretch's
-// length: how far such joints, were they turns the other way, could bend
-// the stretch from convex (mm; a thousandth of the rule).
-constexpr double kNoTurnDrift = 1e-6;
+using tolerance::kNoTurnDrift;
+using tolerance::kSameDirection;
+using tolerance::kStraightSine;
 constexpr double kMaxTurn = 2.8;            // rad: a stretch turns by less than half a turn
 
 inline int TurnSign(double sine, double noise = 0.0)
 {
-    const double straight = kStraight + noise;
+    const double straight = kStraightSine + noise;
     return sine > straight ? 1 : (sine < -straight ? -1 : 0);
 }
 
@@ -74,9 +73,9 @@ inline int TurnSign(double sine, double noise = 0.0)
 inline double DirectionNoise(const CheckPiece& q)
 {
     if (q.arc)
-        return 1e-15;
+        return tolerance::kLastBits;
     const double size = std::max({std::fabs(q.a.x), std::fabs(q.a.y), std::fabs(q.b.x), std::fabs(q.b.y), 1.0});
-    return 8.0 * 2.3e-16 * size / std::max(q.length, 1e-300);
+    return 8.0 * tolerance::kUnitRounding * size / std::max(q.length, std::numeric_limits<double>::min());
 }
 
 inline int ArcSign(const CheckPiece& q)
@@ -132,8 +131,8 @@ inline bool Stretch::Take(const CheckPiece& p, const CheckPiece& q)
     if (!(gap2 <= kTightJoint * kTightJoint) || !(Dot(t1, t2) > 0.0))
         return false;
     // The noise only where the turn is small (it stays below 1e-8 for
-    // pieces of a stretch, at least kMinPiece long).
-    const double noise = std::fabs(sine) < 1e-6 ? DirectionNoise(p) + DirectionNoise(q) : 0.0;
+    // pieces of a stretch, at least kStretchPiece long).
+    const double noise = std::fabs(sine) < tolerance::kNoCosine ? DirectionNoise(p) + DirectionNoise(q) : 0.0;
     const int joint = TurnSign(sine, noise), own = ArcSign(q);
     if ((joint != 0 && own != 0 && joint != own)
         || (sign != 0 && ((joint != 0 && joint != sign) || (own != 0 && own != sign))))
@@ -157,7 +156,7 @@ inline bool Stretch::Take(const CheckPiece& p, const CheckPiece& q)
 // Whether reference piece q may lie in a stretch at all.
 inline bool Eligible(const CheckPiece& q)
 {
-    return q.length >= kMinPiece && (!q.arc || std::fabs(q.sweep) < kPi);
+    return q.length >= kStretchPiece && (!q.arc || std::fabs(q.sweep) < kPi);
 }
 
 // Whether contour piece e lies on the offset carrier of reference piece q
@@ -250,7 +249,7 @@ inline bool SameSpan(const CheckPiece& e, const CheckPiece& q)
 inline bool ArcSpansCovered(const CheckPiece& q, const CheckPiece* const* beside, int count)
 {
     const CheckPiece& a = *beside[0];
-    const double slack = kReachPastEnd / std::max(a.r, 1e-9);
+    const double slack = kReachPastEnd / std::max(a.r, tolerance::kPieceNoLength);
     if (count == 1)
         return Within(a.u0, q.u0, slack) && Within(a.u1, q.u1, slack);
     if (count != 2)

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include "wirepath/tolerances.h"
+
+using namespace tolerance;
 
 namespace {
 
-constexpr double kOnLine = 1e-12;           // fraction of a line beyond its ends still on it
 constexpr int kWideCells = 64;              // a piece over more cells goes to a coarser level
 constexpr double kLevelRatio = 8.0;         // the cells of one level to the next, across
 constexpr size_t kLevels = 12;              // 8^11 cells: far more than any drawing spans
@@ -18,10 +20,10 @@ double SignedSweep(const x_TrailData& e)
     const double s = e.startAngle, t = e.endAngle;
     double sweep;
     if (e.direction != 0)
-        sweep = s < t + 1e-10 ? (s + kTwoPi) - t : s - t;
+        sweep = s < t + kAngleSlack ? (s + kTwoPi) - t : s - t;
     else
-        sweep = s > t - 1e-10 ? (t + kTwoPi) - s : t - s;
-    if (std::fabs(sweep) < 1e-10)
+        sweep = s > t - kAngleSlack ? (t + kTwoPi) - s : t - s;
+    if (std::fabs(sweep) < kAngleSlack)
         sweep = kTwoPi;
     return e.direction != 0 ? -sweep : sweep;
 }
@@ -36,7 +38,7 @@ void ArcBox(CheckPiece& q)
     // r sweep^2 / 8: its ends' box grown by that holds it (a long
     // contour's arcs are mostly short).
     if (std::fabs(q.sweep) <= kShortSweep) {
-        const double bulge = q.r * q.sweep * q.sweep / 8.0 * (1.0 + 1e-12);
+        const double bulge = q.r * q.sweep * q.sweep / 8.0 * (1.0 + kRelativeRounding);
         q.x0 -= bulge, q.y0 -= bulge, q.x1 += bulge, q.y1 += bulge;
         return;
     }
@@ -57,7 +59,7 @@ bool OnPiece(const CheckPiece& q, const x_Vector& x)
         return InSpan(q, x - q.c);
     const x_Vector d = q.b - q.a;
     const double t = Dot(x - q.a, d) / Dot(d, d);
-    return t >= -kOnLine && t <= 1.0 + kOnLine;
+    return t >= -kSpanSlack && t <= 1.0 + kSpanSlack;
 }
 
 int LineLine(const CheckPiece& p, const CheckPiece& q, x_Vector out[2])
@@ -134,7 +136,7 @@ bool MakeLeanPiece(const x_TrailData& e, const x_Vector& shift, CheckPiece& out,
         return true;
     }
     out.arc = false;
-    if (!e.IsArc() || !(e.radius >= 1e-10))
+    if (!e.IsArc() || !(e.radius >= kNoRadius))
         return false;
     const double cx = e.centre.x + shift.x, cy = e.centre.y + shift.y, r = e.radius;
     const double sweep = sameAngles != nullptr ? sameAngles->sweep : SignedSweep(e);
@@ -184,7 +186,7 @@ bool MakePiece(const x_TrailData& e, const x_Vector& shift, CheckPiece& out)
     // (h half the chord), written without the cancellation; grown by a few
     // units of the last place, as it bounds distances from below.
     const double h = chord / 2.0, inner = std::sqrt(std::max(0.0, r * r - h * h));
-    out.sagitta = std::fabs(out.sweep) <= kPi ? h * h / (r + inner) * (1.0 + 1e-12) + 1e-15 * r : 2.0 * r;
+    out.sagitta = std::fabs(out.sweep) <= kPi ? h * h / (r + inner) * (1.0 + kRelativeRounding) + kLastBits * r : 2.0 * r;
     return true;
 }
 
@@ -362,7 +364,7 @@ PieceGrid::PieceGrid(const std::vector<CheckPiece>& pieces, double minCell, Grid
     }
     const double m = static_cast<double>(pieces.size());
     // About one piece per cell along a contour, and no more columns than pieces.
-    const double cell = std::max({sizes / m, std::max(m_x1 - m_x0, m_y1 - m_y0) / m, 2.0 * minCell, 1e-6});
+    const double cell = std::max({sizes / m, std::max(m_x1 - m_x0, m_y1 - m_y0) / m, 2.0 * minCell, kMinCell});
     // Each piece on the first level where it covers few cells; the last
     // level's cells cover the whole grid.
     m_s.level.resize(pieces.size());

@@ -14,6 +14,7 @@
 
 #include "geometry/sin_cos.h"
 #include "geometry/x_TrailData.h"
+#include "wirepath/tolerances.h"
 
 inline double Cross(const x_Vector& u, const x_Vector& v)
 {
@@ -41,7 +42,7 @@ inline double Dist(const x_Vector& p, const x_Vector& q)
 inline bool Within(const x_Vector& p, const x_Vector& q, double d)
 {
     const double dx = q.x - p.x, dy = q.y - p.y;
-    return dx * dx + dy * dy <= d * d * (1.0 - 1e-12);
+    return dx * dx + dy * dy <= d * d * (1.0 - tolerance::kRelativeRounding);
 }
 
 // One line or arc; arcs run counter-clockwise from a0 by sweep when
@@ -110,7 +111,7 @@ inline void CheckPiece::PointAndTangent(double t, x_Vector& point, x_Vector& tan
     tangent = sweep > 0.0 ? x_Vector(-sn, cs) : x_Vector(sn, -cs);
 }
 
-constexpr double kSpanSlack = 1e-12;        // rad: a point at an arc's end is on it
+using tolerance::kSpanSlack;
 
 // Whether a direction from the centre lies within an arc's span, by the
 // signs of cross products with the start and end directions (no angles).
@@ -130,9 +131,8 @@ inline bool InSpan(const CheckPiece& q, const x_Vector& d)
     return !(sign * Cross(q.u1, d) > slack && sign * Cross(d, q.u0) > slack);
 }
 
-
 // Pieces of this length or less carry no geometry.
-constexpr double kPieceNoLength = 1e-9;
+using tolerance::kPieceNoLength;
 
 // False for elements without geometry (kind above 3, zero length).
 bool MakePiece(const x_TrailData& e, const x_Vector& shift, CheckPiece& out);

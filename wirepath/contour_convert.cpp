@@ -8,17 +8,15 @@
 #include "wirepath/WirepathState.h"
 #include "wirepath/contour_build.h"
 #include "wirepath/point_fitting.h"
+#include "wirepath/tolerances.h"
 #include "wirepath/trail_metrics.h"
 #include "wirepath/trail_offset.h"
+
+using namespace tolerance;
 
 namespace {
 
 enum TypeId { kLine = 1, kEllipseArc = 6, kArc = 8, kSpline = 11 };
-constexpr double kEllipseFit = 0.001;
-constexpr double kSplineFit = 0.0001;
-constexpr double kMinPiece = 0.001;
-constexpr double kMinFittedRadius = 0.0001;
-constexpr double kWearStep = 0.001;         // one wire-wear correction
 constexpr double kSmoothTurn = 0.5;         // radians; sharper joints are corners
 
 x_TrailData NewElement(const CUnit& copy, std::int32_t group)
@@ -96,7 +94,7 @@ bool ArcBetween(const CUnit& copy, std::int32_t group, const x_LineToArcData& p,
 {
     const x_Vector chord = e - s;
     const double length = chord.Length();
-    if (!(length > 1e-12))
+    if (!(length > kNoLength))
         return false;
     const x_Vector normal(-chord.y / length, chord.x / length), mid = (s + e) / 2.0;
     const x_Vector off = p.centre - mid;

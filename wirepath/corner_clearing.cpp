@@ -4,9 +4,12 @@
 
 #include "geometry/intersect.h"
 #include "wirepath/PathSettings.h"
+#include "wirepath/tolerances.h"
 #include "wirepath/trail_lists.h"
 #include "wirepath/trail_metrics.h"
 #include "wirepath/trail_offset.h"
+
+using namespace tolerance;
 
 namespace {
 
@@ -19,7 +22,7 @@ constexpr std::uint8_t kRoleMove = 4;       // link, support and over-cut moves
 
 double Bring(double a)
 {
-    if (a > kTwoPi + 1e-10)
+    if (a > kTwoPi + kAngleSlack)
         a -= kTwoPi;
     if (a < 0.0)
         a += kTwoPi;
@@ -85,15 +88,15 @@ int ClearCorner(const PathSettings& s, const x_TrailData& p, const x_TrailData& 
     double g;
     double f1a = f1;
     if (!left) {
-        g = f1 - b0 + (b0 > f1 - 1e-10 ? kTwoPi : 0.0);
-        if (f1 - 1e-10 < b0)
+        g = f1 - b0 + (b0 > f1 - kAngleSlack ? kTwoPi : 0.0);
+        if (f1 - kAngleSlack < b0)
             f1a = f1 + kTwoPi;
     } else {
-        g = b0 - f1 + (b0 < f1 + 1e-10 ? kTwoPi : 0.0);
-        if (f1 + 1e-10 > b0)
+        g = b0 - f1 + (b0 < f1 + kAngleSlack ? kTwoPi : 0.0);
+        if (f1 + kAngleSlack > b0)
             f1a = f1 - kTwoPi;
     }
-    if (std::fabs(g) < 1e-10)
+    if (std::fabs(g) < kAngleSlack)
         g = 0.0;
     const double limit = s.clearCornerAngle * kPi / 180.0;
     const double L = s.clearCornerLeadLength;

@@ -13,13 +13,14 @@
 #include "wirepath/multi_pass_work.h"
 #include "wirepath/path_check.h"
 #include "wirepath/path_codes.h"
+#include "wirepath/tolerances.h"
 #include "wirepath/trail_lists.h"
 #include "wirepath/trail_metrics.h"
 #include "wirepath/trail_offset.h"
 
-namespace {
+using namespace tolerance;
 
-constexpr double kTiny = 1e-10;
+namespace {
 
 double ListLength(const x_TrailDataArray& list)
 {
@@ -56,7 +57,7 @@ void SetUp(PassWork& w)
     if (w.length[1] == 0.0)
         w.length[1] = w.length[0];
     const bool odd = w.n % 2 == 1;
-    w.die = w.m.dieWidth > kTiny && w.n >= 2
+    w.die = w.m.dieWidth > kNoRadius && w.n >= 2
             && ((!w.closed && odd) || (w.closed && (w.path.outward[0] == 1 || w.m.innerDieSupport != 0)));
     w.stepOnce = w.die && w.m.dieStepOn != 0 && w.n > 1;
 }

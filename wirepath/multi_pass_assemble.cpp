@@ -7,13 +7,14 @@
 #include "wirepath/contour_build.h"
 #include "wirepath/multi_pass_work.h"
 #include "wirepath/path_codes.h"
+#include "wirepath/tolerances.h"
 #include "wirepath/trail_lists.h"
 #include "wirepath/trail_metrics.h"
 #include "wirepath/trail_offset.h"
 
-namespace {
+using namespace tolerance;
 
-constexpr double kSamePoint = 0.001;
+namespace {
 
 void CleanUp(PassWork& w)
 {
@@ -186,7 +187,7 @@ x_TrailData LeadElement(const x_Vector& a, const x_Vector& b, std::uint8_t role)
 
 bool Apart(const x_Vector& a, const x_Vector& b)
 {
-    return std::fabs(a.x - b.x) >= kSamePoint || std::fabs(a.y - b.y) >= kSamePoint;
+    return std::fabs(a.x - b.x) >= kJoinRule || std::fabs(a.y - b.y) >= kJoinRule;
 }
 
 void PlainLeads(PassWork& w, const x_Vector& thread, const x_Vector& end)

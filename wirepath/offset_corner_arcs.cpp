@@ -8,8 +8,11 @@
 #include "geometry/curve_helpers.h"
 #include "geometry/entity_edits.h"
 #include "wirepath/offset_junctions_internal.h"
+#include "wirepath/tolerances.h"
 #include "wirepath/trail_metrics.h"
 #include "wirepath/trail_offset.h"
+
+using namespace tolerance;
 
 using namespace junctions;
 
@@ -173,7 +176,7 @@ bool ConvexCornerArc(const OffsetWork& wk, int i, int j, const x_TrailData& like
     const x_Vector c = wk.in[j].StartPoint();
     const x_Vector ea = wk.w[i].EndPoint(), sb = wk.w[j].StartPoint();
     const double ra = x_Vector::Distance(ea, c), rb = x_Vector::Distance(sb, c);
-    if (!(ra > 0.0) || !(std::fabs(ra - rb) <= 1e-9))
+    if (!(ra > 0.0) || !(std::fabs(ra - rb) <= kSamePoint))
         return false;
     const x_Vector ta = x_Vector::FromPolar(1.0, ExitAngle(wk.in[i]));
     const x_Vector tb = x_Vector::FromPolar(1.0, EntryAngle(wk.in[j]));

@@ -30,7 +30,7 @@ x_TrailData Element(const Face& f, const x_Vector& at)
 {
     x_TrailData e = f.e;
     e.joinMark = 0;
-    if (f.gone || f.Length() < kCutAway) {
+    if (f.gone || f.Length() < kPieceNoLength) {
         e.kind = 1;
         e.joinMark = 4;
         e.start = e.end = at;

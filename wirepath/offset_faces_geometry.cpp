@@ -6,6 +6,9 @@
 
 #include "geometry/curve_helpers.h"
 #include "wirepath/offset_faces_internal.h"
+#include "wirepath/tolerances.h"
+
+using namespace tolerance;
 
 namespace faces {
 
@@ -50,7 +53,7 @@ x_Vector ArcTangent(double angle, double turn)
 int LineLine(const Face& p, const Face& q, x_Vector out[2])
 {
     const double d = Cross(p.u, q.u);
-    if (std::fabs(d) < 1e-15)
+    if (std::fabs(d) < kLastBits)
         return 0;
     out[0] = p.a + p.u * (Cross(q.a - p.a, q.u) / d);
     return 1;

@@ -7,13 +7,15 @@
 #include <cmath>
 
 #include "geometry/x_TrailData.h"
+#include "wirepath/tolerances.h"
 
 namespace faces {
 
-constexpr double kSamePoint = 1e-9;         // mm: offset ends this close are one point
-constexpr double kCutAway = 1e-9;           // mm: a face shorter than this after its joins is a point
-constexpr double kTangentSine = 1e-9;       // sine of a turn taken as none (a tangent point)
-constexpr double kNoRadius = 1e-10;         // mm: an arc's offset radius below this vanishes
+using tolerance::kNoRadius;
+using tolerance::kPieceNoLength;
+using tolerance::kSameCurvature;
+using tolerance::kSamePoint;
+using tolerance::kTangentSine;
 
 struct Face {
     x_TrailData e;                      // the input element, its fields kept

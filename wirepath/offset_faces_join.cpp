@@ -16,14 +16,14 @@
 #include <cmath>
 
 #include "wirepath/offset_faces_internal.h"
+#include "wirepath/tolerances.h"
 #include "wirepath/trail_offset.h"
+
+using namespace tolerance;
 
 namespace faces {
 
 namespace {
-
-constexpr double kSameCurvature = 1e-12;    // 1/mm: equally curved faces at a tangent point
-constexpr double kShiftSlack = 1e-9;        // mm: a meeting this near a face's end leaves it as it is
 
 double Cross(const x_Vector& p, const x_Vector& q)
 {
@@ -70,9 +70,9 @@ bool MeetsOnCurvedFace(const Face& a, const Face& b, const x_Vector& x)
 {
     const double ea = a.EndShift(x), sb = b.StartShift(x);
     if (a.curvature > b.curvature + kSameCurvature)
-        return ea <= kShiftSlack && sb <= kShiftSlack;
+        return ea <= kSamePoint && sb <= kSamePoint;
     if (b.curvature > a.curvature + kSameCurvature)
-        return ea >= -kShiftSlack && sb >= -kShiftSlack;
+        return ea >= -kSamePoint && sb >= -kSamePoint;
     return false;
 }
 
@@ -263,9 +263,9 @@ JoinResult JoinFaces(Face& a, Face& b, bool adjacent, int side)
             StepBetween(a, b);
         return adjacent ? kFacesJoined : kFacesBridged;
     }
-    if (a.EndShift(at) < -(a.Length() - kCutAway))
+    if (a.EndShift(at) < -(a.Length() - kPieceNoLength))
         return kFirstCutAway;
-    if (b.StartShift(at) > b.Length() - kCutAway)
+    if (b.StartShift(at) > b.Length() - kPieceNoLength)
         return kSecondCutAway;
     a.SetEnd(at);
     b.SetStart(at);

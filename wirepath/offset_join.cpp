@@ -5,13 +5,12 @@
 #include "geometry/curve_helpers.h"
 #include "geometry/intersect.h"
 #include "geometry/plane_geometry.h"
+#include "wirepath/tolerances.h"
 #include "wirepath/trail_metrics.h"
 
-namespace {
+using namespace tolerance;
 
-constexpr double kDegenerateRadius = 1e-10;
-constexpr double kOnArc = 0.001;            // an arc's exact hit test
-constexpr double kKeptDirection = 0.01;     // radians
+namespace {
 
 x_LineData LineOf(const x_TrailData& e)
 {
@@ -32,7 +31,7 @@ bool InArcSpan(const x_TrailData& e, double a)
     if (e.direction != 0)
         std::swap(s, t);
     const double gap = std::fabs(s - t);
-    if (gap < 1e-8 || gap > kTwoPi - 1e-8)
+    if (gap < kFullTurnSlack || gap > kTwoPi - kFullTurnSlack)
         return true;
     return NormalizeAngle(a - s) <= NormalizeAngle(t - s);
 }
@@ -40,13 +39,13 @@ bool InArcSpan(const x_TrailData& e, double a)
 double ArcDistance(const x_TrailData& e, const x_Vector& p)
 {
     const double ds = x_Vector::Distance(p, e.StartPoint());
-    if (ds < kOnArc)
+    if (ds < kJoinRule)
         return ds;
     const double de = x_Vector::Distance(p, e.EndPoint());
-    if (de < kOnArc)
+    if (de < kJoinRule)
         return de;
     if (!InArcSpan(e, (p - e.centre).Angle()))
-        return 1e10;
+        return kMaxRadius;
     return std::fabs(x_Vector::Distance(p, e.centre) - e.radius);
 }
 
@@ -98,7 +97,7 @@ int JoinTwoLines(x_TrailData& a, x_TrailData& b, x_Vector& p, std::uint8_t flag)
 void MeetWithinRule(x_TrailData& a, x_TrailData& b, x_Vector& p)
 {
     const x_Vector ea = a.EndPoint(), sb = b.StartPoint();
-    if (ea == sb || a.radius < kDegenerateRadius || b.radius < kDegenerateRadius)
+    if (ea == sb || a.radius < kNoRadius || b.radius < kNoRadius)
         return;
     const x_VectorList hits = IntersectArcArc(ArcOf(a), ArcOf(b));
     bool found = false;
@@ -131,15 +130,15 @@ int JoinTwoArcs(x_TrailData& a, x_TrailData& b, x_Vector& p, std::uint8_t flag)
         MeetWithinRule(a, b, p);
         return kJoined;
     }
-    if (a.radius < kDegenerateRadius)
+    if (a.radius < kNoRadius)
         return kJoinDegenerateA;
-    if (b.radius < kDegenerateRadius)
+    if (b.radius < kNoRadius)
         return kJoinDegenerateB;
     const x_VectorList hits = IntersectArcArc(ArcOf(a), ArcOf(b));
     bool found = false;
     double best = 0.0;
     for (const x_Vector& x : hits.points) {
-        if (flag != 0 && !(ArcDistance(a, x) < kOnArc && ArcDistance(b, x) < kOnArc))
+        if (flag != 0 && !(ArcDistance(a, x) < kJoinRule && ArcDistance(b, x) < kJoinRule))
             continue;
         const double d = x_Vector::Distance(x, sb) + x_Vector::Distance(x, ea);
         if (!found || d < best) {
@@ -165,7 +164,7 @@ int JoinLineAndArc(x_TrailData& a, x_TrailData& b, x_Vector& p, std::uint8_t fla
     x_TrailData& arc = lineFirst ? b : a;
     if (line.start.IsEqual(line.end))
         return lineFirst ? kJoinDegenerateA : kJoinDegenerateB;
-    if (arc.radius < kDegenerateRadius)
+    if (arc.radius < kNoRadius)
         return lineFirst ? kJoinDegenerateB : kJoinDegenerateA;
     const x_Vector lineJoint = lineFirst ? line.end : line.start;
     const x_Vector arcJoint = lineFirst ? arc.StartPoint() : arc.EndPoint();
@@ -178,7 +177,7 @@ int JoinLineAndArc(x_TrailData& a, x_TrailData& b, x_Vector& p, std::uint8_t fla
     bool found = false;
     double best = 0.0;
     for (const x_Vector& x : hits.points) {
-        if (flag != 0 && !(OnLine(line, x) && ArcDistance(arc, x) < kOnArc))
+        if (flag != 0 && !(OnLine(line, x) && ArcDistance(arc, x) < kJoinRule))
             continue;
         const double d = x_Vector::Distance(x, lineJoint);
         if (!found || d < best) {
@@ -216,7 +215,7 @@ bool LineWouldReverse(const x_Vector& fixed, const x_Vector& moving, const x_Vec
 
 bool PointOnArcElement(const x_TrailData& arc, const x_Vector& p)
 {
-    return ArcDistance(arc, p) < kOnArc;
+    return ArcDistance(arc, p) < kJoinRule;
 }
 
 int JoinOffsetElements(x_TrailData& a, x_TrailData& b, x_Vector& p, std::uint8_t flag)

@@ -8,15 +8,16 @@
 #include "geometry/intersect.h"
 #include "wirepath/offset_join.h"
 #include "wirepath/offset_junctions_internal.h"
+#include "wirepath/tolerances.h"
 #include "wirepath/trail_metrics.h"
+
+using namespace tolerance;
 
 namespace {
 
-constexpr double kRoundingStep = 1e-9;      // mm: ends this close already meet
-// mm: ends that agree (0.001 in x and y) lie up to 0.0014 apart; their
-// carriers' meeting, when it is the joint, lies about as near where they
-// cross square, farther at a shallower angle (see JoinSharp).
-constexpr double kSharpReach = 0.002;
+// Ends that agree (0.001 in x and y) lie up to 0.0014 apart; their
+// carriers' meeting, when it is the joint, lies about as near (kSharpReach)
+// where they cross square, farther at a shallower angle (see JoinSharp).
 constexpr double kShallowestCrossing = 0.25;    // sin: the reach grows to 0.008 at most
 
 // Axis boxes grown by what the exact hit tests forgive: a line passes
@@ -29,9 +30,9 @@ struct Box {
 Box TolerantBox(const x_TrailData& e)
 {
     x_Vector a = e.StartPoint(), b = e.EndPoint();
-    double grow = 0.002;
+    double grow = 2.0 * kJoinRule;
     if (e.IsLine()) {
-        grow += std::sqrt(0.0005 * x_Vector::Distance(a, b));
+        grow += std::sqrt(kJoinRule / 2.0 * x_Vector::Distance(a, b));
     } else {
         // The whole circle: cheaper than the arc's box and never too small.
         a = e.centre - x_Vector(e.radius, e.radius);
@@ -200,7 +201,7 @@ int CloseSmallStep(OffsetWork& wk, int i, int j, bool force)
     x_TrailData& b = wk.w[j];
     const x_Vector ea = a.EndPoint(), sb = b.StartPoint();
     // Ends a rounding apart (tangent neighbours) stay as they are.
-    if (x_Vector::Distance(ea, sb) < kRoundingStep)
+    if (x_Vector::Distance(ea, sb) < kSamePoint)
         return 0;
     x_Vector p = sb, at;
     if (CarrierMeeting(a, b, (ea + sb) / 2.0, at)) {

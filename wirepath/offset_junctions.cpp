@@ -6,12 +6,14 @@
 
 #include "wirepath/offset_join.h"
 #include "wirepath/offset_junctions_internal.h"
+#include "wirepath/tolerances.h"
 #include "wirepath/trail_offset.h"
+
+using namespace tolerance;
 
 using namespace junctions;
 
 namespace {
-
 
 // An element of the current run that crosses one of the run before is
 // joined to it there, and the elements between become points; the first
@@ -98,7 +100,7 @@ bool JoinPastTurnedLine(OffsetWork& wk, const Junction& jn, bool firstTurned, in
 
 bool ShortLine(const x_TrailData& e)
 {
-    return e.IsLine() && x_Vector::Distance(e.start, e.end) < 0.001;
+    return e.IsLine() && x_Vector::Distance(e.start, e.end) < kJoinRule;
 }
 
 // A line shorter than 0.001 that starts the current run (or ends the one

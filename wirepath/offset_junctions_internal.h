@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "wirepath/offset_work.h"
+#include "wirepath/tolerances.h"
 
 namespace junctions {
 
-constexpr double kJoinRule = 0.001;         // mm: ends this close are one point
+using tolerance::kJoinRule;
 
 // The corner arcs the join pass found, each with the index of the element
 // it goes before (the count of elements appends it).

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "wirepath/offset_junctions_internal.h"
+#include "wirepath/tolerances.h"
+
+using namespace tolerance;
 
 using namespace junctions;
 
 namespace {
 
-constexpr double kGap = 0.005;              // a chain counts as broken from here
 constexpr int kLoopGroupReach = 15;         // loop cutting looks this many groups back
 
 bool Differs(const x_Vector& a, const x_Vector& b, double by)
@@ -48,7 +50,7 @@ void SetQuiet(std::vector<WalkItem>& items, int k)
 {
     WalkItem& e = items[k];
     const WalkItem& next = items[(k + 1) % items.size()];
-    e.quiet = !e.placeholder && !e.degenerate && !Differs(e.End(), next.Start(), kGap);
+    e.quiet = !e.placeholder && !e.degenerate && !Differs(e.End(), next.Start(), kBrokenChain);
 }
 
 // Whether the walk from l1 would pass only quiet elements of other groups
@@ -148,7 +150,7 @@ void CutLoopBefore(OffsetWork& wk, std::vector<WalkItem>& items, const Junction&
             break;
         if (e.group == im.group || e.degenerate)
             continue;
-        if (!s.gap && Differs(e.End(), before, kGap))
+        if (!s.gap && Differs(e.End(), before, kBrokenChain))
             s.gap = true;
         before = e.Start();
         if (!s.gap)
@@ -174,7 +176,7 @@ bool CutLoopsAt(OffsetWork& wk, std::vector<WalkItem>& items, const Junction& jn
         const WalkItem& im = items[m];
         if (im.placeholder || im.degenerate)
             continue;
-        if (!s.gap && Differs(items[(jn.f2 - 1 + n) % n].End(), im.Start(), kGap))
+        if (!s.gap && Differs(items[(jn.f2 - 1 + n) % n].End(), im.Start(), kBrokenChain))
             s.gap = true;
         if (!s.gap && QuietWalk(items, jn.l1, s.reachLimit, im.group))
             continue;

@@ -7,13 +7,15 @@
 #include "geometry/curve_helpers.h"
 #include "geometry/intersect.h"
 #include "wirepath/offset_junctions_internal.h"
+#include "wirepath/tolerances.h"
 #include "wirepath/trail_metrics.h"
+
+using namespace tolerance;
 
 using namespace junctions;
 
 namespace {
 
-constexpr double kSamePoint = 1e-6;         // mm: drawn ends and centres this close are one
 // Elements a notch's arc is looked for on either side of it.
 constexpr int kNotchReach = 64;
 
@@ -23,7 +25,7 @@ bool InsideArcOffset(const OffsetWork& wk, int q, const x_Vector& p)
 {
     const x_TrailData& e = wk.w[q];
     const x_TrailData& drawn = wk.in[q];
-    if (!e.IsArc() || !drawn.IsArc() || e.joinMark == 4 || !(e.radius >= 1e-10))
+    if (!e.IsArc() || !drawn.IsArc() || e.joinMark == 4 || !(e.radius >= kNoRadius))
         return false;
     const double due = std::fabs(e.radius - drawn.radius);
     const x_Vector v = p - drawn.centre;
@@ -71,12 +73,12 @@ bool OnCircleOf(const OffsetWork& wk, int k, const x_TrailData& like)
 {
     const x_TrailData& b = wk.in[k];
     return b.IsArc() && wk.w[k].IsArc() && b.direction == like.direction
-           && x_Vector::Distance(b.centre, like.centre) < kSamePoint && std::fabs(b.radius - like.radius) < kSamePoint;
+           && x_Vector::Distance(b.centre, like.centre) < kSameDrawnPoint && std::fabs(b.radius - like.radius) < kSameDrawnPoint;
 }
 
 bool DrawnMeet(const OffsetWork& wk, int a, int b)
 {
-    return x_Vector::Distance(wk.in[a].EndPoint(), wk.in[b].StartPoint()) < kSamePoint;
+    return x_Vector::Distance(wk.in[a].EndPoint(), wk.in[b].StartPoint()) < kSameDrawnPoint;
 }
 
 // How far p lies round the drawn arc from its start, in its direction, 0

@@ -12,11 +12,12 @@
 #include "geometry/plane_geometry.h"
 #include "wirepath/offset_join.h"
 #include "wirepath/offset_work.h"
+#include "wirepath/tolerances.h"
 #include "wirepath/trail_metrics.h"
 
-namespace {
+using namespace tolerance;
 
-constexpr double kVanishedRadius = 1e-10;
+namespace {
 
 // Two segments meeting within both (the exact line-line intersection).
 bool SegmentsMeet(const x_Vector& a1, const x_Vector& a2, const x_Vector& b1, const x_Vector& b2, x_Vector& at)
@@ -44,7 +45,7 @@ void OffsetElement(x_TrailData& e, double d, int side, x_Vector& running)
         return;
     }
     const double r = ((e.direction != 0) == (side != 0)) ? e.radius + d : e.radius - d;
-    if (r < kVanishedRadius) {
+    if (r < kNoRadius) {
         MakePlaceholder(e, running);
         return;
     }
@@ -95,7 +96,7 @@ public:
         double sum = 0.0;
         for (int k = i; k <= j; ++k)
             sum += x_Vector::Distance(wk.w[k].start, wk.w[k].end);
-        m_cell = std::max(2.0 * sum / (j - i + 1), 1e-6);
+        m_cell = std::max(2.0 * sum / (j - i + 1), kMinCell);
     }
     void Enter(int u)
     {
@@ -285,7 +286,7 @@ void CloseRun(OffsetWork& wk, int i, int j)
     // Its offset lies the offset from the point (where the first pieces
     // vanished, their points stood elsewhere and the reach took the whole
     // run, whose far pieces then closed it).
-    const double reach = 4.0 * std::fabs(wk.OffsetAt(i)) + 0.01;
+    const double reach = 4.0 * std::fabs(wk.OffsetAt(i)) + kNearEnd;
     auto near = [&](int k) { return x_Vector::Distance(wk.w[k].StartPoint(), at) <= reach; };
     int tail = j, head = i;
     while (tail > i + 1 && near(tail))
@@ -393,12 +394,12 @@ void RemoveShortRuns(OffsetWork& wk)
         x_TrailData& wj = wk.w[j];
         if (Meets(wi.EndPoint(), wj.StartPoint()))
             continue;
-        if (x_Vector::Distance(wi.StartPoint(), wj.EndPoint()) >= 0.05)
+        if (x_Vector::Distance(wi.StartPoint(), wj.EndPoint()) >= kShortRunGap)
             continue;
         double chords = 0.0;
         for (int k = i; k <= j; ++k)
             chords += x_Vector::Distance(wk.w[k].start, wk.w[k].end);
-        if (chords >= 0.2)
+        if (chords >= kShortRunChords)
             continue;
         x_TrailData a = wi, b = wj;
         x_Vector p;

@@ -17,8 +17,11 @@
 #include "geometry/intersect.h"
 #include "wirepath/offset_join.h"
 #include "wirepath/offset_junctions_internal.h"
+#include "wirepath/tolerances.h"
 #include "wirepath/trail_metrics.h"
 #include "wirepath/trail_offset.h"
+
+using namespace tolerance;
 
 using junctions::kJoinRule;
 
@@ -120,7 +123,7 @@ bool FarCornerOfTwoDistances(OffsetWork& wk, int i, int j, const x_TrailData& li
     const double da = std::fabs(wk.OffsetAt(i)), db = std::fabs(wk.OffsetAt(j));
     x_TrailData a = wk.w[i], b = wk.w[j];
     x_Vector ea = a.EndPoint(), sb = b.StartPoint();
-    if (!(std::fabs(da - db) > 1e-9) || std::fabs(x_Vector::Distance(ea, c) - da) > kJoinRule
+    if (!(std::fabs(da - db) > kSamePoint) || std::fabs(x_Vector::Distance(ea, c) - da) > kJoinRule
         || std::fabs(x_Vector::Distance(sb, c) - db) > kJoinRule)
         return false;
     const x_Vector ta = x_Vector::FromPolar(1.0, ElementTravelAngle(wk.in[i], true));

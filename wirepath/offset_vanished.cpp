@@ -21,21 +21,21 @@
 #include "geometry/intersect.h"
 #include "wirepath/offset_join.h"
 #include "wirepath/offset_work.h"
+#include "wirepath/tolerances.h"
 #include "wirepath/trail_metrics.h"
+
+using namespace tolerance;
 
 namespace {
 
-constexpr double kSameCarrier = 1e-6;       // mm: centres, radii and lines this close are one
 constexpr double kLongestBridge = kPi / 2;  // the turn a bridge over a tooth may span on its circle
 constexpr int kReach = 64;                  // elements a bridge may pass over
-constexpr double kCutOff = 1e-4;            // mm: a piece this much nearer than its offset is cut off
-constexpr double kAlong = 1e-9;             // mm or rad: positions along a carrier this close are one
 
 // Whether offset elements a and b lie on one circle, run the same way.
 bool OneCircle(const x_TrailData& a, const x_TrailData& b)
 {
     return a.IsArc() && b.IsArc() && (a.direction != 0) == (b.direction != 0)
-           && x_Vector::Distance(a.centre, b.centre) < kSameCarrier && std::fabs(a.radius - b.radius) < kSameCarrier;
+           && x_Vector::Distance(a.centre, b.centre) < kSameDrawnPoint && std::fabs(a.radius - b.radius) < kSameDrawnPoint;
 }
 
 // Whether line elements a and b lie on one line, run the same way.
@@ -45,10 +45,10 @@ bool OneLine(const x_TrailData& a, const x_TrailData& b)
         return false;
     const x_Vector u = a.end - a.start, v = b.end - b.start;
     const double lu = u.Length(), lv = v.Length();
-    if (!(lu > 0.0) || !(lv > 0.0) || (u.x * v.x + u.y * v.y) / (lu * lv) < 1.0 - 1e-12)
+    if (!(lu > 0.0) || !(lv > 0.0) || (u.x * v.x + u.y * v.y) / (lu * lv) < 1.0 - kRelativeRounding)
         return false;
     const x_Vector w = b.start - a.start;
-    return std::fabs(u.x * w.y - u.y * w.x) / lu < kSameCarrier;
+    return std::fabs(u.x * w.y - u.y * w.x) / lu < kSameDrawnPoint;
 }
 
 // The turn from angle `from` to angle `to` in the arc's direction, in
@@ -106,7 +106,7 @@ bool OffsetCarrier(const OffsetWork& wk, int k, x_TrailData& out)
         return true;
     }
     out.radius = (e.direction != 0) == (wk.side != 0) ? e.radius + d : e.radius - d;
-    return out.radius >= 1e-10;
+    return out.radius >= kNoRadius;
 }
 
 // Where the carriers of two elements cross.
@@ -136,7 +136,7 @@ double MiterReach(const OffsetWork& wk, const Carrier& carrier, const x_Vector& 
     double best = -1.0;
     for (const x_Vector& p : Crossings(carrier.c, flank).points) {
         const double t = forward ? carrier.Along(from, p) : -carrier.Along(from, p);
-        if (t >= -kAlong && (best < 0.0 || t < best))
+        if (t >= -kSamePoint && (best < 0.0 || t < best))
             best = std::max(t, 0.0);
     }
     return best;
@@ -207,7 +207,7 @@ int NextOnCarrier(const OffsetWork& wk, int i)
         const int k = (i + s) % n;
         const x_TrailData& b = wk.w[k];
         if (IsUsable(b) && b.tag != 100 && (OneCircle(a, b) || OneLine(a, b))
-            && std::fabs(wk.OffsetAt(i) - wk.OffsetAt(k)) <= 1e-12)
+            && std::fabs(wk.OffsetAt(i) - wk.OffsetAt(k)) <= kSameDistance)
             return k;
     }
     return -1;
@@ -233,7 +233,7 @@ bool BridgePoint(const OffsetWork& wk, int i, int j, x_Vector& p)
         return false;
     const double reachAfter = MiterReach(wk, carrier, end, after, true);
     const double reachBefore = MiterReach(wk, carrier, start, before, false);
-    if (reachAfter < 0.0 || reachBefore < 0.0 || reachAfter < span / 2.0 - kAlong || reachBefore < span / 2.0 - kAlong)
+    if (reachAfter < 0.0 || reachBefore < 0.0 || reachAfter < span / 2.0 - kSamePoint || reachBefore < span / 2.0 - kSamePoint)
         return false;
     p = carrier.At(end, span / 2.0);
     p.valid = 1;
@@ -245,7 +245,7 @@ bool BridgePoint(const OffsetWork& wk, int i, int j, x_Vector& p)
 bool MeetAt(x_TrailData& a, x_TrailData& b, const x_Vector& p)
 {
     const Carrier ca{a}, cb{b};
-    if (!(ca.Along(a.StartPoint(), p) > kAlong) || !(cb.Along(p, b.EndPoint()) > kAlong))
+    if (!(ca.Along(a.StartPoint(), p) > kSamePoint) || !(cb.Along(p, b.EndPoint()) > kSamePoint))
         return false;
     if (a.IsLine()) {
         a.end = p;

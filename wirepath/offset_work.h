@@ -8,6 +8,7 @@
 
 #include "geometry/x_TrailData.h"
 #include "platform/core/CompactVector.h"
+#include "wirepath/tolerances.h"
 
 // One run-table record per element of W: the run the element belongs to.
 struct x_TrailListPN {
@@ -104,7 +105,7 @@ inline bool IsDegenerate(const x_TrailData& e)
 {
     if (e.IsLine())
         return e.start == e.end;
-    return !(e.radius >= 1e-10);
+    return !(e.radius >= tolerance::kNoRadius);
 }
 inline bool IsUsable(const x_TrailData& e)
 {
@@ -113,7 +114,7 @@ inline bool IsUsable(const x_TrailData& e)
 // Both coordinates within 0.001.
 inline bool Meets(const x_Vector& a, const x_Vector& b)
 {
-    return std::fabs(a.x - b.x) < 0.001 && std::fabs(a.y - b.y) < 0.001;
+    return std::fabs(a.x - b.x) < tolerance::kJoinRule && std::fabs(a.y - b.y) < tolerance::kJoinRule;
 }
 // Line of length zero at p, joinMark 4.
 void MakePlaceholder(x_TrailData& e, const x_Vector& p);

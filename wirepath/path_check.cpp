@@ -14,12 +14,15 @@
 #include <optional>
 #include <vector>
 
-#include "wirepath/check_segments.h"
-#include "wirepath/check_fast.h"
 #include "wirepath/check_faces.h"
+#include "wirepath/check_fast.h"
 #include "wirepath/check_reference.h"
 #include "wirepath/check_runs.h"
+#include "wirepath/check_segments.h"
 #include "wirepath/check_work.h"
+#include "wirepath/tolerances.h"
+
+using namespace tolerance;
 
 using namespace contour_check;
 
@@ -122,7 +125,7 @@ bool AcrossLine(const CheckPiece& e, const CheckPiece& q, int side, double d)
             tries[n++] = e.a + e.u0 * std::clamp(Dot(p - e.a, e.u0), 0.0, e.length);
     for (int k = 0; k < n; ++k) {
         NearestAt at = kAtInside;
-        if (!(std::fabs(PointPieceDistance(tries[k], q, &at) - d) <= 1e-9) || at != kAtInside)
+        if (!(std::fabs(PointPieceDistance(tries[k], q, &at) - d) <= kSamePoint) || at != kAtInside)
             continue;
         const double left = Cross(q.u0, tries[k] - q.a);
         return side == 1 ? left < -kRule : left > kRule;
@@ -142,9 +145,9 @@ bool KeepsAway(const ContourWork& w, const CheckPiece& e, int j, double& measure
     if (d >= due - kRule)
         return true;
     // Nearest at a corner whose other piece is due nearer.
-    if (std::fabs(PointPieceDistance(q.a, e) - d) <= 1e-9 && d >= DueLow(w.ref, j, kAtStart) - kRule)
+    if (std::fabs(PointPieceDistance(q.a, e) - d) <= kSamePoint && d >= DueLow(w.ref, j, kAtStart) - kRule)
         return true;
-    if (std::fabs(PointPieceDistance(q.b, e) - d) <= 1e-9 && d >= DueLow(w.ref, j, kAtEnd) - kRule)
+    if (std::fabs(PointPieceDistance(q.b, e) - d) <= kSamePoint && d >= DueLow(w.ref, j, kAtEnd) - kRule)
         return true;
     // Beyond a line due farther than others, across it from its offset
     // (the other face of a thin spike or wall, due nearer): its own due does

@@ -11,6 +11,9 @@
 #include "wirepath/check_fast.h"
 #include "wirepath/check_reference.h"
 #include "wirepath/path_check.h"
+#include "wirepath/tolerances.h"
+
+using namespace tolerance;
 
 namespace {
 
@@ -194,7 +197,7 @@ PathCheckResult CheckSurface(const TrailPath& path, int k, double& area, bool& f
 
 bool Degenerate(const x_TrailData& e)
 {
-    return e.IsLine() ? e.start == e.end : !(e.radius >= 1e-10);
+    return e.IsLine() ? e.start == e.end : !(e.radius >= kNoRadius);
 }
 
 } // namespace

@@ -4,11 +4,11 @@
 
 #include "geometry/curve_helpers.h"
 #include "geometry/plane_geometry.h"
+#include "wirepath/tolerances.h"
+
+using namespace tolerance;
 
 namespace {
-
-constexpr double kCollinear = 1e-10;
-constexpr double kMaxArcGap = 0.1;          // arc length against chord, mm
 
 x_LineToArcData LinePiece(const x_Vector& a, const x_Vector& b)
 {
@@ -24,7 +24,7 @@ x_LineToArcData LinePiece(const x_Vector& a, const x_Vector& b)
 bool ArcThrough(const x_Vector& a, const x_Vector& b, const x_Vector& c, x_LineToArcData& piece)
 {
     const double a1 = x_Vector::AngleTo(a, b), a2 = x_Vector::AngleTo(b, c);
-    if (std::fabs(a1 - a2) <= kCollinear)
+    if (std::fabs(a1 - a2) <= kAngleSlack)
         return false;
     const x_Vector centre = Circumcentre(a, b, c);
     if (!centre.valid)
@@ -38,9 +38,9 @@ bool ArcThrough(const x_Vector& a, const x_Vector& b, const x_Vector& c, x_LineT
     if (!(std::fabs(length - x_Vector::Distance(a, c)) < kMaxArcGap))
         return false;
     double e = aC;
-    if (direction == 0 && aA > aC - 1e-10)
+    if (direction == 0 && aA > aC - kAngleSlack)
         e = aC + kTwoPi;
-    if (direction != 0 && aA < aC + 1e-10)
+    if (direction != 0 && aA < aC + kAngleSlack)
         e = aC - kTwoPi;
     double mid = (aA + e) / 2.0;
     if (mid >= kTwoPi)
@@ -49,7 +49,7 @@ bool ArcThrough(const x_Vector& a, const x_Vector& b, const x_Vector& c, x_LineT
         mid += kTwoPi;
     if (!(std::fabs(x_Vector::AngleTo(centre, (a + c) / 2.0) - mid) < kPi / 4))
         return false;
-    if (!(r > 1e-10 && r < 1e10))
+    if (!(r > kNoRadius && r < kMaxRadius))
         return false;
     piece = x_LineToArcData();
     piece.kind = 2;

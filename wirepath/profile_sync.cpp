@@ -7,14 +7,14 @@
 #include "geometry/path_services.h"
 #include "geometry/plane_geometry.h"
 #include "wirepath/TrailPath.h"
+#include "wirepath/tolerances.h"
 #include "wirepath/trail_metrics.h"
 #include "wirepath/trail_offset.h"
 
+using namespace tolerance;
+
 namespace {
 
-constexpr double kSameShare = 0.0001;
-constexpr double kFullTurnSlack = 1e-8;
-constexpr double kPointTurn = 1e-9;         // rad: ends closer in angle agree (1e-10) or nearly
 constexpr double kRay = 100.0;
 constexpr double kArm = 10.0;
 
@@ -114,7 +114,7 @@ int SyncTrailsByLength(TrailPath& path, int which, x_Vector offset)
             // the other list, is a point: an arc whose ends agree is a full
             // circle, and finishing made it one.
             const double turn = piece / e.radius;
-            if (turn < kPointTurn)
+            if (turn < kArcEndSlack)
                 list.InsertAt(f, ZeroLine(e, e.StartPoint()));
             else
                 SplitArcAt(list, f, Into2Pi(e.direction != 0 ? e.startAngle - turn : e.startAngle + turn));
@@ -170,7 +170,7 @@ Sector Measure(const x_TrailData& e, const x_Vector& c, std::uint8_t turning)
     // Ends on one ray from the centroid (a point, a line along the ray, an
     // arc back to it) sweep nothing; a point measured a full turn, which no
     // ray split.
-    if (std::fabs(aS - aE) < 0.0001 || (e.IsArc() && s.sweep + kFullTurnSlack >= kTwoPi)) {
+    if (std::fabs(aS - aE) < kSameShare || (e.IsArc() && s.sweep + kFullTurnSlack >= kTwoPi)) {
         s.sweep = 0.0;
         s.dir = turning;
     }

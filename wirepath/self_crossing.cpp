@@ -9,15 +9,16 @@
 
 #include "geometry/curve_helpers.h"
 #include "geometry/intersect.h"
-#include "wirepath/trail_metrics.h"
 #include "wirepath/offset_work.h"
 #include "wirepath/path_check.h"
+#include "wirepath/tolerances.h"
+#include "wirepath/trail_metrics.h"
 #include "wirepath/trail_offset.h"
+
+using namespace tolerance;
 
 namespace {
 
-constexpr double kTouch = 1e-7;             // mm: closer than this counts as touching
-constexpr double kAngleSlack = 1e-9;        // rad, a point at an arc's end is on it
 constexpr size_t kMostCrossings = 2048;     // crossing pairs weighed for loops to cut
 
 struct Item {
@@ -28,7 +29,7 @@ struct Item {
 
 bool ZeroLength(const x_TrailData& e)
 {
-    return e.IsLine() ? x_Vector::Distance(e.start, e.end) < kTouch : !(e.radius >= 1e-10);
+    return e.IsLine() ? x_Vector::Distance(e.start, e.end) < kTouch : !(e.radius >= kNoRadius);
 }
 
 Item BoxOf(const x_TrailData& e, int element, int order)
@@ -48,7 +49,7 @@ bool OnArcSpan(const x_TrailData& arc, const x_Vector& p)
     const double a = (p - arc.centre).Angle();
     const double sweep = SweepAngleAbs(arc.direction, arc.startAngle, arc.endAngle);
     const double from = SweepAngleAbs(arc.direction, arc.startAngle, a);
-    return from <= sweep + kAngleSlack || from >= kTwoPi - kAngleSlack;
+    return from <= sweep + kArcEndSlack || from >= kTwoPi - kArcEndSlack;
 }
 
 double DistanceToSegment(const x_Vector& p, const x_Vector& a, const x_Vector& b)
@@ -148,7 +149,7 @@ template <class Visit> bool ForEachCrossing(const x_TrailData* list, int count, 
     // Cells about the mean element size, but no more cells than elements
     // along either axis.
     const double span = std::max(x1 - x0, y1 - y0);
-    const double cell = std::max({sizes / m, span / m, 1e-9});
+    const double cell = std::max({sizes / m, span / m, kMinCell});
     const auto cellOf = [&](double v, double origin) { return static_cast<std::int64_t>((v - origin) / cell); };
     const std::int64_t columns = cellOf(x1, x0) + 1;
     const auto keyOf = [&](double x, double y) { return cellOf(y, y0) * columns + cellOf(x, x0); };
@@ -211,7 +212,7 @@ double ParamOn(const x_TrailData& e, const x_Vector& p)
     if (e.IsLine())
         return (p.x - e.start.x) * (e.end.x - e.start.x) + (p.y - e.start.y) * (e.end.y - e.start.y);
     const double sweep = SweepAngleAbs(e.direction, e.startAngle, (p - e.centre).Angle());
-    return sweep >= kTwoPi - kAngleSlack ? 0.0 : sweep;
+    return sweep >= kTwoPi - kArcEndSlack ? 0.0 : sweep;
 }
 
 // Where a and b meet, the first such point along a, or along b.

@@ -4,6 +4,9 @@
 
 #include "geometry/curve_helpers.h"
 #include "wirepath/TrailPath.h"
+#include "wirepath/tolerances.h"
+
+using namespace tolerance;
 
 ArcRecord ArcOf(const x_TrailData& e)
 {
@@ -34,10 +37,10 @@ double SignedSweep(double a, double b, std::uint8_t direction)
 {
     double sweep;
     if (direction != 0)
-        sweep = a < b + 1e-10 ? a + kTwoPi - b : a - b;
+        sweep = a < b + kAngleSlack ? a + kTwoPi - b : a - b;
     else
-        sweep = a > b - 1e-10 ? b + kTwoPi - a : b - a;
-    return std::fabs(sweep) < 1e-10 ? 0.0 : sweep;
+        sweep = a > b - kAngleSlack ? b + kTwoPi - a : b - a;
+    return std::fabs(sweep) < kAngleSlack ? 0.0 : sweep;
 }
 
 double TrailElementLength(const x_TrailData& e)
@@ -73,7 +76,7 @@ double ElementTravelAngle(const x_TrailData& e, bool atEnd)
         return x_Vector::AngleTo(e.start, e.end);
     double a = atEnd ? e.endAngle : e.startAngle;
     a = e.direction != 0 ? a - kPi / 2 : a + kPi / 2;
-    if (a > kTwoPi + 1e-10)
+    if (a > kTwoPi + kAngleSlack)
         a -= kTwoPi;
     if (a < 0.0)
         a += kTwoPi;
@@ -104,7 +107,7 @@ void ArcBounds(const ArcRecord& arc, const x_Vector& p1, const x_Vector& p2, x_V
     // Counter-clockwise from v to u.
     const double u = arc.direction != 0 ? arc.startAngle : arc.endAngle;
     const double v = arc.direction != 0 ? arc.endAngle : arc.startAngle;
-    const bool wraps = v > u - 1e-12;
+    const bool wraps = v > u - kSpanSlack;
     auto inside = [&](double x) { return (v < x && u > x) || (wraps && u > x) || (wraps && v < x); };
     const x_Vector& c = arc.centre;
     if (inside(kPi))

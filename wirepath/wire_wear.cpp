@@ -14,11 +14,13 @@
 #include "geometry/CUnit.h"
 #include "geometry/CUnitDocument.h"
 #include "geometry/GeometryState.h"
+#include "wirepath/tolerances.h"
+
+using namespace tolerance;
 
 namespace {
 
 enum TypeId { kLine = 1, kEllipse = 5, kEllipseArc = 6, kCircle = 7, kArc = 8, kSpline = 11 };
-constexpr double kMinStep = 0.0001;
 constexpr int kEllipseSamples = 720;        // per unit; the pieces' parameters are interpolated
 
 // A unit seen along the chain: its length, and the piece between two
@@ -279,7 +281,7 @@ int PlaceWearCorrections(double ratio, double thickness, bool apply, CArray<x_Ve
         return kWearBadThickness;
     WearWork w;
     w.step = ratio / thickness / 10.0;     // (1)
-    if (!(w.step >= kMinStep))
+    if (!(w.step >= kMinWearStep))
         return kWearStepTooSmall;
     w.apply = apply;
     w.points = &points;
