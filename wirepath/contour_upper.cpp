@@ -135,29 +135,39 @@ int CheckedOffsetForCutMode(const PathSettings& s, bool taperFlag, const x_Trail
 
 void MergeTrailPair(x_TrailDataArray& a, x_TrailDataArray& b)
 {
+    const auto tagged = [](const x_TrailDataArray& list) {
+        for (int k = 0; k < list.GetSize(); ++k)
+            if (list[k].tag == 100)
+                return true;
+        return false;
+    };
+    if (!tagged(a) && !tagged(b))
+        return;
     // Built as new lists: inserting in place moved the whole tail per partner.
-    x_TrailDataArray na, nb;
-    na.Reserve(a.GetSize() + b.GetSize());
-    nb.Reserve(a.GetSize() + b.GetSize());
+    CompactVector<x_TrailData> na, nb;
+    na.reserve(static_cast<size_t>(a.GetSize() + b.GetSize()));
+    nb.reserve(static_cast<size_t>(a.GetSize() + b.GetSize()));
     int i = 0, j = 0;
     while (i < a.GetSize() || j < b.GetSize()) {
         const bool aTagged = i < a.GetSize() && a[i].tag == 100;
         const bool bTagged = j < b.GetSize() && b[j].tag == 100;
         if (aTagged && !bTagged && !b.IsEmpty()) {
-            na.Add(a[i++]);
-            nb.Add(j < b.GetSize() ? Partner(b[j], b[j].StartPoint()) : Partner(b[b.GetSize() - 1], b[b.GetSize() - 1].EndPoint()));
+            na.push_back(a[i++]);
+            nb.push_back(j < b.GetSize() ? Partner(b[j], b[j].StartPoint())
+                                         : Partner(b[b.GetSize() - 1], b[b.GetSize() - 1].EndPoint()));
         } else if (bTagged && !aTagged && !a.IsEmpty()) {
-            nb.Add(b[j++]);
-            na.Add(i < a.GetSize() ? Partner(a[i], a[i].StartPoint()) : Partner(a[a.GetSize() - 1], a[a.GetSize() - 1].EndPoint()));
+            nb.push_back(b[j++]);
+            na.push_back(i < a.GetSize() ? Partner(a[i], a[i].StartPoint())
+                                         : Partner(a[a.GetSize() - 1], a[a.GetSize() - 1].EndPoint()));
         } else {
             if (i < a.GetSize())
-                na.Add(a[i++]);
+                na.push_back(a[i++]);
             if (j < b.GetSize())
-                nb.Add(b[j++]);
+                nb.push_back(b[j++]);
         }
     }
-    a.Copy(na);
-    b.Copy(nb);
+    a.SwapStorage(na);
+    b.SwapStorage(nb);
 }
 
 bool AddLeadLines(TrailPath& path, const LeadLines& lead, bool shiftLower, bool pause, double sx, double sy,
