@@ -1,5 +1,6 @@
 // Property sweep of the shop's variable-taper jobs: rounded rectangles,
-// slots, D shapes, clovers and sprocket tips whose lines and arcs lean by
+// slots, D shapes, clovers, sprocket tips and polygons (a notch's inner
+// corner, an edge drawn in two, an acute corner) whose faces lean by
 // mixed angles of both signs, cut as punches and dies, in one pass and in
 // 3, 5 and 7. Every built upper surface (each pass's) is the faces'
 // element-wise surface worked out in faces_reference.h, apart from the
@@ -189,6 +190,15 @@ void Sprocket(FaceSweep& t, int n, double rtip, double rt, double rroot, double 
     }
 }
 
+// A polygon of lines: the even ones at the lines' angle, the odd ones at
+// the arcs' (the first at its own when given).
+void Polygon(FaceSweep& t, const std::vector<x_Vector>& corner, const Angles& a)
+{
+    for (size_t i = 0; i < corner.size(); ++i)
+        t.Line(corner[i], corner[(i + 1) % corner.size()],
+               i == 0 && a.firstLine < 90 ? a.firstLine : (i % 2 == 0 ? a.line : a.arc));
+}
+
 std::vector<TaperCase> Cases()
 {
     using F = std::function<void(FaceSweep&, const Angles&)>;
@@ -202,6 +212,9 @@ std::vector<TaperCase> Cases()
         {"D r 5 chord 2", [](FaceSweep& t, const Angles& a) { DShape(t, 5, 2, a); }},
         {"clover 4 lobes r 3", [](FaceSweep& t, const Angles& a) { Clover(t, 4, 3, 3, a); }},
         {"sprocket 6 tips", [](FaceSweep& t, const Angles& a) { Sprocket(t, 6, 10, 1.5, 8, 1, a); }},
+        {"L 20 x 10 notch 8 x 5", [](FaceSweep& t, const Angles& a) { Polygon(t, {{0, 0}, {20, 0}, {20, 5}, {12, 5}, {12, 10}, {0, 10}}, a); }},
+        {"rectangle 20 x 10 bottom in two", [](FaceSweep& t, const Angles& a) { Polygon(t, {{0, 0}, {8, 0}, {20, 0}, {20, 10}, {0, 10}, {0, 5}}, a); }},
+        {"triangle 20 x 6", [](FaceSweep& t, const Angles& a) { Polygon(t, {{0, 0}, {20, 0}, {4, 6}}, a); }},
     };
     const Angles angles[] = {
         {0, 1, -1}, {1, 0, 0.5}, {0, 2, 0}, {2, 0, -2}, {-1, 1, 1}, {1, -1, -1}, {0, -1, 2}, {-2, 0.5, 0},
