@@ -518,3 +518,63 @@ TEST_F(FaceSweep, WorkedExamples)
         EXPECT_TRUE(found) << WriteSvg("variable_taper_worked", {&path.unshifted[0], &path.lists[1]});
     }
 }
+
+// Open chains, worked by hand: (0, 0) - (10, 0) at 1 degree, then up to
+// (10, 10) at 2 and on to (20, 10) at 1, the upper surface left of the
+// run at 20 tan(a) - 0.1 (0.24910 and 0.59842): the offsets meet at the
+// inner corner and at the outer one's miter, and end square. With a fillet
+// of radius 2 about (8, 2) at 2 degrees between lines at 1, the fillet's
+// offset (radius 2 - 0.59842) lies beyond the lines' offsets: a step along
+// the normal at each tangent point.
+TEST_F(FaceSweep, OpenChainsWorkedByHand)
+{
+    const struct {
+        const char* name;
+        std::function<void(FaceSweep&)> draw;
+        x_Vector last, endDirection;
+        std::vector<std::pair<x_Vector, x_Vector>> upper;   // the cutting elements
+    } kCases[] = {
+        {"lines 1, 2, 1",
+         [](FaceSweep& t) {
+             t.Line({0, 0}, {10, 0}, 1);
+             t.Line({10, 0}, {10, 10}, 2);
+             t.Line({10, 10}, {20, 10}, 1);
+         },
+         {20, 10},
+         {1, 0},
+         {{{0, 0.24910}, {9.40158, 0.24910}}, {{9.40158, 0.24910}, {9.40158, 10.24910}},
+          {{9.40158, 10.24910}, {20, 10.24910}}}},
+        {"line 1, fillet 2, line 1",
+         [](FaceSweep& t) {
+             t.Line({0, 0}, {8, 0}, 1);
+             t.Arc({8, 2}, 2, {8, 0}, {10, 2}, false, 2);
+             t.Line({10, 2}, {10, 10}, 1);
+         },
+         {10, 10},
+         {0, 1},
+         {{{0, 0.24910}, {8, 0.24910}}, {{8, 0.24910}, {8, 0.59842}}, {{8, 0.59842}, {9.40158, 2}},
+          {{9.40158, 2}, {9.75090, 2}}, {{9.75090, 2}, {9.75090, 10}}}},
+    };
+    constexpr double kWorked = 1e-5;        // mm: the values above to five places
+    for (const auto& w : kCases) {
+        SCOPED_TRACE(w.name);
+        Clear();
+        w.draw(*this);
+        ChainRequest r = Request({-3, 0}, {0, 0}, 1, kComp);
+        r.pickPoints[2] = w.last;
+        r.pickPoints[3] = w.last + w.endDirection * 3.0;
+        path = TrailPath();
+        const CheckedBuild b = BuildChecked(r, settings, doc, chain, path);
+        ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+        std::vector<std::pair<x_Vector, x_Vector>> upper;
+        for (const x_TrailData& e : path.lists[1])
+            if (e.role == 0 && x_Vector::Distance(e.StartPoint(), e.EndPoint()) > kWorked)
+                upper.emplace_back(e.StartPoint(), e.EndPoint());
+        ASSERT_EQ(upper.size(), w.upper.size()) << WriteSvg("variable_taper_open", {&path.unshifted[0], &path.lists[1]});
+        for (size_t k = 0; k < upper.size(); ++k)
+            EXPECT_TRUE(x_Vector::Distance(upper[k].first, w.upper[k].first) < kWorked
+                        && x_Vector::Distance(upper[k].second, w.upper[k].second) < kWorked)
+                << "element " << k << " (" << upper[k].first.x << ", " << upper[k].first.y << ") - ("
+                << upper[k].second.x << ", " << upper[k].second.y << ")";
+    }
+}
