@@ -395,7 +395,11 @@ void FaceJoins::Run()
         Close();
 }
 
-bool OnOffset(const Reference& ref, int k, const x_Vector& p)
+constexpr int kCarrierPieces = 8;           // pieces of one entity's carrier followed at most
+
+// Whether p lies on piece k's offset as kept; past an end where the piece
+// goes on along its carrier kept to there, on the next one's.
+bool OnOffset(const Reference& ref, int k, const x_Vector& p, int pieces = kCarrierPieces)
 {
     if (k < 0)
         return false;
@@ -403,7 +407,12 @@ bool OnOffset(const Reference& ref, int k, const x_Vector& p)
     if ((ref.faceEnds[kk] & kFaceCutAway) != 0 || !(std::fabs(TowardOffset(ref, kk, p) - ref.due[kk]) <= kRule))
         return false;
     const double t = FractionOn(ref.pieces[kk], p), slack = FractionSlack(ref.pieces[kk]);
-    return t >= ref.spanFrom[kk] - slack && t <= ref.spanTo[kk] + slack;
+    if (t >= ref.spanFrom[kk] - slack && t <= ref.spanTo[kk] + slack)
+        return true;
+    const bool atEnd = t > ref.spanTo[kk];
+    if (pieces <= 1 || (atEnd ? ref.spanTo[kk] < 1.0 - slack : ref.spanFrom[kk] > slack))
+        return false;
+    return OnOffset(ref, ContinuedOnCarrier(ref, kk, atEnd), p, pieces - 1);
 }
 
 bool OnStep(const Reference& ref, int s, const x_Vector& p)
@@ -463,8 +472,35 @@ void JoinReferenceFaces(Reference& ref, bool closed)
         FaceJoins(ref, closed).Run();
 }
 
+int ContinuedOnCarrier(const Reference& ref, size_t j, bool atEnd)
+{
+    const int k = atEnd ? ref.next[j] : ref.previous[j];
+    if (k < 0 || !DueAlike(ref, static_cast<int>(j), k))
+        return -1;
+    const CheckPiece& q = ref.pieces[j];
+    const CheckPiece& n = ref.pieces[static_cast<size_t>(k)];
+    if (q.arc != n.arc || !(Dist(atEnd ? q.b : q.a, atEnd ? n.a : n.b) <= kJointExact))
+        return -1;
+    if (q.arc)
+        return Dist(q.c, n.c) <= kSamePoint && std::fabs(q.r - n.r) <= kSamePoint && (q.sweep > 0.0) == (n.sweep > 0.0)
+                   ? k
+                   : -1;
+    return Dot(q.u0, n.u0) > 0.0 && std::fabs(Cross(q.u0, n.u0)) < kTangentSine ? k : -1;
+}
+
 bool FaceExcused(const Reference& ref, size_t j, const x_Vector& p, NearestAt at)
 {
+    // At an end where the piece goes on along its carrier, due alike (an
+    // entity split where the path starts): one face with the next piece.
+    // A point nearer that one is judged with it; one nearest their joint
+    // is excused where either's ends excuse it.
+    const int n = at == kAtInside ? -1 : ContinuedOnCarrier(ref, j, at == kAtEnd);
+    if (n >= 0) {
+        const double here = PointPieceDistance(p, ref.pieces[j]);
+        if (PointPieceDistance(p, ref.pieces[static_cast<size_t>(n)]) < here - kShadowSlack
+            || FaceExcused(ref, static_cast<size_t>(n), p, kAtInside))
+            return true;
+    }
     // Past an end where faces of two dues meet: beyond either one's offset
     // carried on there is free of the part (where the corner turns into
     // the offsets, the other one's own band holds what lies over it).

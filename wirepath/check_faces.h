@@ -24,6 +24,9 @@ void JoinReferenceFaces(Reference& ref, bool closed);
 // there; or, past j's end where it meets another piece, beyond either
 // one's offset carried on (the other face, or j's own, leaves it free).
 bool FaceExcused(const Reference& ref, size_t j, const x_Vector& p, NearestAt at);
+// The piece that goes on from j's end (or start) along the same line or
+// circle, due alike; -1 where none does.
+int ContinuedOnCarrier(const Reference& ref, size_t j, bool atEnd);
 // Whether all of contour piece e lies on a step at one of j's ends or on
 // the offset, as kept, of a piece j meets there.
 bool PieceExcused(const Reference& ref, size_t j, const CheckPiece& e);

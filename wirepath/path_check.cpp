@@ -157,7 +157,9 @@ bool KeepsAway(const ContourWork& w, const CheckPiece& e, int j, double& measure
         return true;
     measured = d;
     near = e.At(0.5);
-    return w.ref.faceEnds[jj] != 0 && !NearUnexcused(w.ref, jj, e, measured, near);
+    const bool faces = w.ref.faceEnds[jj] != 0
+                       || (w.ref.facesMeet && (ContinuedOnCarrier(w.ref, jj, false) >= 0 || ContinuedOnCarrier(w.ref, jj, true) >= 0));
+    return faces && !NearUnexcused(w.ref, jj, e, measured, near);
 }
 
 // Pairs of pieces of the contour that do not follow each other keep apart

@@ -340,13 +340,46 @@ inline bool CrossesItself(const Polyline& line)
     return false;
 }
 
+// Whether face b goes on from a's end along the same line or circle at the
+// same distance (one entity drawn, or split, in two).
+inline bool GoesOn(const Face& a, const Face& b)
+{
+    if (a.arc != b.arc || a.due != b.due || x_Vector::Distance(a.Drawn(a.len), b.Drawn(0.0)) > 1e-9)
+        return false;
+    if (a.arc)
+        return x_Vector::Distance(a.c, b.c) < 1e-9 && std::fabs(a.R - b.R) < 1e-9 && a.k == b.k;
+    return DotOf(a.u, b.u) > 1.0 - 1e-12;
+}
+
+// The faces with each run of faces that go on from each other as one.
+inline std::vector<Face> OneFacePerCarrier(const std::vector<Face>& f)
+{
+    std::vector<Face> out;
+    for (const Face& g : f) {
+        if (!out.empty() && GoesOn(out.back(), g)) {
+            out.back().len += g.len;
+            out.back().to = out.back().len;
+            continue;
+        }
+        out.push_back(g);
+    }
+    while (out.size() > 1 && GoesOn(out.back(), out.front())) {
+        Face last = out.back();
+        out.pop_back();
+        last.len += out.front().len;
+        last.to = last.len;
+        out.front() = last;
+    }
+    return out;
+}
+
 // The reference surface of a closed list, or nothing where the faces'
 // offsets leave no simple closed surface running the list's way round.
 inline std::optional<Polyline> Surface(const x_TrailDataArray& list, const std::vector<double>& due, int side)
 {
     Walk w;
     w.side = side;
-    w.f = FacesOf(list, due, side);
+    w.f = OneFacePerCarrier(FacesOf(list, due, side));
     const int n = w.N();
     int first = 0;
     for (int i = 1; i < n; ++i)

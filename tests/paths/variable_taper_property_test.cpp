@@ -37,14 +37,16 @@ struct TaperCase {
     Angles angles;
     bool hole = false;
     int passes = 1;
+    int split = 0;                      // the lead-in in the middle of the first line (1) or arc (8)
 
     std::string Name() const
     {
         char text[160];
-        std::snprintf(text, sizeof text, "%s lines %g arcs %g roots %g%s, %s, %d pass(es)", family.c_str(),
+        std::snprintf(text, sizeof text, "%s lines %g arcs %g roots %g%s, %s, %d pass(es)%s", family.c_str(),
                       angles.line, angles.arc, angles.root,
                       angles.firstLine < 90 ? (" first line " + std::to_string(angles.firstLine)).c_str() : "",
-                      hole ? "die" : "punch", passes);
+                      hole ? "die" : "punch", passes,
+                      split == 0 ? "" : (split == 1 ? ", lead-in mid line" : ", lead-in mid arc"));
         return text;
     }
 };
@@ -68,12 +70,22 @@ protected:
         settings.thickness = kThickness;
         settings.cutMode = 3;
     }
-    // The drawing of case c, taken afresh.
+    // The drawing of case c, taken afresh; where the lead-in splits an
+    // entity, both pieces keep its angle (as the path command's split does).
     void Draw(const TaperCase& c)
     {
         Clear();
         c.draw(*this, c.angles);
         leadIn = doc.m_unitList[0]->GetStartPoint();
+        for (int i = 0; c.split != 0 && i < doc.m_unitList.GetSize(); ++i) {
+            CUnit* u = doc.m_unitList[i];
+            if (u->GetType() != c.split)
+                continue;
+            const double angle = u->taperAngle;
+            ASSERT_TRUE(SplitChainAt(u->GetMidPoint()));
+            doc.m_unitList[0]->taperAngle = doc.m_unitList[doc.m_unitList.GetSize() - 1]->taperAngle = angle;
+            break;
+        }
         thread = leadIn + x_Vector(0.3, -0.7);
         settings.multiPass = c.passes > 1;
         settings.passCount = settings.passes.passCount = c.passes;
@@ -225,6 +237,14 @@ std::vector<TaperCase> Cases()
         for (const Angles& a : angles)
             for (const bool hole : {false, true})
                 cases.push_back({name, draw, a, hole, 1});
+    // The lead-in in the middle of a line or an arc (split there), one
+    // pass: the clover has no lines, the polygons (the last three) no arcs.
+    for (size_t f = 0; f < families.size(); ++f)
+        for (const size_t a : {0, 3, 4, 5, 8, 11, 12})
+            for (const int split : {1, 8})
+                for (const bool hole : {false, true})
+                    if (split == 1 ? families[f].first.rfind("clover", 0) != 0 : f + 3 < families.size())
+                        cases.push_back({families[f].first, families[f].second, angles[a], hole, 1, split});
     // More passes for some.
     for (const int passes : {3, 5, 7})
         for (size_t f = 0; f < families.size(); f += 2)
@@ -459,9 +479,11 @@ TEST_F(FaceSweep, JoinsOfFacesMovedTowardsThePartAreRefused)
             }
             ++joins;
             const PathCheckResult r = CheckFinishedPath(moved);
-            // A notch between arcs may be refused as crossing itself first.
+            // A link back to an arc may cross it (an arc leaving steeply
+            // passes over the moved line's end), a notch between arcs too:
+            // refused as crossing itself first.
             const bool distance = r.fault == kCheckTooNear || r.fault == kCheckTooFar || r.fault == kCheckUncovered
-                                  || (inserted == 2 && r.fault == kCheckCrossing);
+                                  || (inserted > 0 && r.fault == kCheckCrossing);
             if (!r.Ok() && r.surface == 1 && distance)
                 ++refused;
             else
