@@ -14,16 +14,6 @@ namespace faces {
 
 namespace {
 
-double Cross(const x_Vector& p, const x_Vector& q)
-{
-    return p.x * q.y - p.y * q.x;
-}
-
-double Dot(const x_Vector& p, const x_Vector& q)
-{
-    return p.x * q.x + p.y * q.y;
-}
-
 x_Vector Unit(const x_Vector& v)
 {
     const double n = std::hypot(v.x, v.y);

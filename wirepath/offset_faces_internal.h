@@ -17,6 +17,16 @@ using tolerance::kSameCurvature;
 using tolerance::kSamePoint;
 using tolerance::kTangentSine;
 
+inline double Cross(const x_Vector& p, const x_Vector& q)
+{
+    return p.x * q.y - p.y * q.x;
+}
+
+inline double Dot(const x_Vector& p, const x_Vector& q)
+{
+    return p.x * q.x + p.y * q.y;
+}
+
 struct Face {
     x_TrailData e;                      // the input element, its fields kept
     double due = 0.0;                   // signed: positive to the offset's side

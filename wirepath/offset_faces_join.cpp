@@ -25,16 +25,6 @@ namespace faces {
 
 namespace {
 
-double Cross(const x_Vector& p, const x_Vector& q)
-{
-    return p.x * q.y - p.y * q.x;
-}
-
-double Dot(const x_Vector& p, const x_Vector& q)
-{
-    return p.x * q.x + p.y * q.y;
-}
-
 double Distance(const x_Vector& p, const x_Vector& q)
 {
     return std::hypot(q.x - p.x, q.y - p.y);
