@@ -1,6 +1,6 @@
 // Property sweep of the shop's variable-taper jobs: rounded rectangles,
 // slots, D shapes, clovers, sprocket tips and polygons (a notch's inner
-// corner, an edge drawn in two, an acute corner) whose faces lean by
+// corner, an edge drawn in two, acute corners, a spike) whose faces lean by
 // mixed angles of both signs, cut as punches and dies, in one pass and in
 // 3, 5 and 7. Every built upper surface (each pass's) is the faces'
 // element-wise surface worked out in faces_reference.h, apart from the
@@ -227,6 +227,7 @@ std::vector<TaperCase> Cases()
         {"L 20 x 10 notch 8 x 5", [](FaceSweep& t, const Angles& a) { Polygon(t, {{0, 0}, {20, 0}, {20, 5}, {12, 5}, {12, 10}, {0, 10}}, a); }},
         {"rectangle 20 x 10 bottom in two", [](FaceSweep& t, const Angles& a) { Polygon(t, {{0, 0}, {8, 0}, {20, 0}, {20, 10}, {0, 10}, {0, 5}}, a); }},
         {"triangle 20 x 6", [](FaceSweep& t, const Angles& a) { Polygon(t, {{0, 0}, {20, 0}, {4, 6}}, a); }},
+        {"spike triangle 20 x 3", [](FaceSweep& t, const Angles& a) { Polygon(t, {{0, 0}, {20, 0}, {0, 3}}, a); }},
     };
     const Angles angles[] = {
         {0, 1, -1}, {1, 0, 0.5}, {0, 2, 0}, {2, 0, -2}, {-1, 1, 1}, {1, -1, -1}, {0, -1, 2}, {-2, 0.5, 0},
@@ -238,12 +239,12 @@ std::vector<TaperCase> Cases()
             for (const bool hole : {false, true})
                 cases.push_back({name, draw, a, hole, 1});
     // The lead-in in the middle of a line or an arc (split there), one
-    // pass: the clover has no lines, the polygons (the last three) no arcs.
+    // pass: the clover has no lines, the polygons (the last four) no arcs.
     for (size_t f = 0; f < families.size(); ++f)
         for (const size_t a : {0, 3, 4, 5, 8, 11, 12})
             for (const int split : {1, 8})
                 for (const bool hole : {false, true})
-                    if (split == 1 ? families[f].first.rfind("clover", 0) != 0 : f + 3 < families.size())
+                    if (split == 1 ? families[f].first.rfind("clover", 0) != 0 : f + 4 < families.size())
                         cases.push_back({families[f].first, families[f].second, angles[a], hole, 1, split});
     // More passes for some.
     for (const int passes : {3, 5, 7})
