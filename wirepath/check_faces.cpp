@@ -472,6 +472,31 @@ void JoinReferenceFaces(Reference& ref, bool closed)
         FaceJoins(ref, closed).Run();
 }
 
+namespace {
+
+// Whether p lies on the offset of a piece after partner k (before it, at
+// j's start), due alike with it, starting within j's due of j's end.
+bool OnPartnerRun(const Reference& ref, size_t j, int k, const x_Vector& p, bool atEnd)
+{
+    const x_Vector corner = atEnd ? ref.pieces[j].b : ref.pieces[j].a;
+    const double reach = ref.due[j] + kRule;
+    int r = k;
+    for (int pieces = 0; pieces < kCarrierPieces; ++pieces) {
+        const int q = atEnd ? ref.next[static_cast<size_t>(r)] : ref.previous[static_cast<size_t>(r)];
+        if (q < 0 || q == static_cast<int>(j) || !DueAlike(ref, k, q))
+            return false;
+        const CheckPiece& piece = ref.pieces[static_cast<size_t>(q)];
+        if (!(Dist(atEnd ? piece.a : piece.b, corner) <= reach))
+            return false;
+        if (OnOffset(ref, q, p))
+            return true;
+        r = q;
+    }
+    return false;
+}
+
+} // namespace
+
 int ContinuedOnCarrier(const Reference& ref, size_t j, bool atEnd)
 {
     const int k = atEnd ? ref.next[j] : ref.previous[j];
@@ -490,6 +515,11 @@ int ContinuedOnCarrier(const Reference& ref, size_t j, bool atEnd)
 
 bool FaceExcused(const Reference& ref, size_t j, const x_Vector& p, NearestAt at)
 {
+    // A face offset towards the part (its taper term above the
+    // compensation) holds nothing on its free side: its top lies inside by
+    // the taper term, farther than the compensation from any point there.
+    if (ref.side[j] != ref.intentSide && TowardOffset(ref, j, p) < -kRule)
+        return true;
     // At an end where the piece goes on along its carrier, due alike (an
     // entity split where the path starts): one face with the next piece.
     // A point nearer that one is judged with it; one nearest their joint
@@ -507,8 +537,13 @@ bool FaceExcused(const Reference& ref, size_t j, const x_Vector& p, NearestAt at
     const int k = at == kAtStart ? ref.startPartner[j] : (at == kAtEnd ? ref.endPartner[j] : -1);
     if (k >= 0 && (FreeOf(ref, static_cast<int>(j), p) || FreeOf(ref, k, p)))
         return true;
-    return OnStep(ref, ref.startStep[j], p) || OnStep(ref, ref.endStep[j], p) || OnOffset(ref, ref.startPartner[j], p)
-           || OnOffset(ref, ref.endPartner[j], p);
+    if (OnStep(ref, ref.startStep[j], p) || OnStep(ref, ref.endStep[j], p) || OnOffset(ref, ref.startPartner[j], p)
+        || OnOffset(ref, ref.endPartner[j], p))
+        return true;
+    // Nearest j's end, on the offset of a piece that goes on from the
+    // partner there, due alike (a curve drawn as short pieces): the meeting
+    // bounds j's reach as it bounds the partner's.
+    return k >= 0 && OnPartnerRun(ref, j, k, p, at == kAtEnd);
 }
 
 bool PieceExcused(const Reference& ref, size_t j, const CheckPiece& e)

@@ -157,8 +157,13 @@ bool KeepsAway(const ContourWork& w, const CheckPiece& e, int j, double& measure
         return true;
     measured = d;
     near = e.At(0.5);
+    // Where faces of two dues meet, their rules judge: at the pieces whose
+    // ends meet such faces, those that go on along their carrier, and
+    // those offset towards the part (their free side is theirs to excuse).
     const bool faces = w.ref.faceEnds[jj] != 0
-                       || (w.ref.facesMeet && (ContinuedOnCarrier(w.ref, jj, false) >= 0 || ContinuedOnCarrier(w.ref, jj, true) >= 0));
+                       || (w.ref.facesMeet
+                           && (w.ref.side[jj] != w.ref.intentSide || ContinuedOnCarrier(w.ref, jj, false) >= 0
+                               || ContinuedOnCarrier(w.ref, jj, true) >= 0));
     return faces && !NearUnexcused(w.ref, jj, e, measured, near);
 }
 
