@@ -6,16 +6,19 @@
 // element-wise surface worked out in faces_reference.h, apart from the
 // engine; a path is refused only where no such surface exists. Each face's
 // upper element lies on its own offset, the same path is made again from
-// the drawing read afresh, and every join between faces of two angles
-// moved 0.01 mm towards the part is refused by the path check.
+// the drawing drawn afresh and from it saved and opened again, and every
+// join between faces of two angles moved 0.01 mm towards the part is
+// refused by the path check.
 
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/wcx_file.h"
 #include "tests/paths/faces_reference.h"
 #include "tests/paths/outline_fixture.h"
+#include "tests/support/archive_bytes.h"
 
 namespace {
 
@@ -112,6 +115,17 @@ protected:
         if (p > 0 && !out.IsEmpty() && out[0].IsLine())
             out.RemoveAt(0);
         return out;
+    }
+    // The drawing saved as a drawing file stores it and read back in its
+    // place, the chain taken afresh in the order read.
+    void Reopen()
+    {
+        const Bytes saved = Stored([&](CArchive& ar) { StoreDrawing(ar, doc.m_unitList); });
+        Clear();
+        CUnitArray back;
+        Loaded(saved, [&](CArchive& ar) { ASSERT_EQ(LoadDrawing(ar, back), WcxLoad::ok); });
+        for (CUnit* u : back)
+            Take(u);
     }
     friend struct Sweep;
 };
@@ -345,10 +359,14 @@ TEST_F(FaceSweep, VariableTapersAreTheFacesElementWiseSurfaceOrRefusedWhereNoneE
                           << WriteSvg("variable_taper_case", {&path.unshifted[0], &path.lists[1]});
         if (!b.Built())
             continue;
-        // The same path from the drawing read afresh.
+        // The same path from the drawing drawn afresh, and from it saved
+        // and opened again.
         const TrailPath first = path;
         Draw(c);
         EXPECT_TRUE(BuildSide(c.hole, kComp).Built() && SameLists(first, path)) << "made again, it differs";
+        Reopen();
+        EXPECT_TRUE(BuildSide(c.hole, kComp).Built() && SameLists(first, path))
+            << "made again after reopening, it differs";
     }
     std::printf("variable tapers: %zu cases, %d exact, %d refused rightly, %d wrong, %d refused wrongly; refused:%s\n",
                 Cases().size(), counts[kOutcomeExact], counts[kRefusedRightly], counts[kWrong], counts[kWronglyRefused],
@@ -600,4 +618,48 @@ TEST_F(FaceSweep, OpenChainsWorkedByHand)
                 << "element " << k << " (" << upper[k].first.x << ", " << upper[k].first.y << ") - ("
                 << upper[k].second.x << ", " << upper[k].second.y << ")";
     }
+}
+
+// Gears, external and internal, 12 and 20 teeth of module 1 and 2, the
+// flanks (short lines and arcs) at one angle and the tip and root circles
+// at another, punch and die: each built upper surface is the faces'
+// element-wise surface.
+TEST_F(FaceSweep, GearsWithFlanksAndCirclesAtTwoAngles)
+{
+    const std::pair<double, double> kAngles[] = {{0, 1}, {1, 0}, {2, 0}, {0, 3}, {-1, 1}, {1, -1}, {3, 1}};
+    int counts[4] = {0, 0, 0, 0};
+    std::string refused;
+    for (const int teeth : {12, 20})
+        for (const double module : {1.0, 2.0})
+            for (const bool internal : {false, true})
+                for (const auto& [flanks, circles] : kAngles)
+                    for (const bool hole : {false, true}) {
+                        char name[120];
+                        std::snprintf(name, sizeof name, "%s gear %d teeth module %g, flanks %g, circles %g, %s",
+                                      internal ? "internal" : "external", teeth, module, flanks, circles,
+                                      hole ? "die" : "punch");
+                        SCOPED_TRACE(name);
+                        Clear();
+                        ASSERT_TRUE(TakeGear(StandardGear(teeth, module), internal));
+                        for (CUnit* u : doc.m_unitList) {
+                            const bool circle
+                                = u->GetType() == 8 && x_Vector::Distance(u->geometry.arc.centre, {0, 0}) < 1e-6;
+                            u->taperAngle = circle ? circles : flanks;
+                        }
+                        leadIn = doc.m_unitList[0]->GetStartPoint();
+                        thread = leadIn * 0.9;
+                        const CheckedBuild b = BuildSide(hole, kComp);
+                        Sweep judge{*this, {}};
+                        const Outcome o = judge.Judge({"gear", nullptr, {}, hole, 1}, b);
+                        ++counts[o];
+                        if (o == kWronglyRefused)
+                            refused += std::string("\n  ") + name + ": " + judge.why;
+                        if (o == kWrong)
+                            ADD_FAILURE() << "wrong: " << judge.why << "; "
+                                          << WriteSvg("variable_taper_gear", {&path.unshifted[0], &path.lists[1]});
+                    }
+    std::printf("gears: %d exact, %d refused rightly, %d wrong, %d refused though the surface exists:%s\n",
+                counts[kOutcomeExact], counts[kRefusedRightly], counts[kWrong], counts[kWronglyRefused],
+                refused.c_str());
+    EXPECT_EQ(counts[kWrong], 0);
 }
