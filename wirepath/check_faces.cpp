@@ -396,6 +396,7 @@ void FaceJoins::Run()
 }
 
 constexpr int kCarrierPieces = 8;           // pieces of one entity's carrier followed at most
+constexpr int kShortRunPieces = 8;          // short pieces followed to a meeting at most
 
 // Whether p lies on piece k's offset as kept; past an end where the piece
 // goes on along its carrier kept to there, on the next one's.
@@ -497,6 +498,27 @@ bool OnPartnerRun(const Reference& ref, size_t j, int k, const x_Vector& p, bool
 
 } // namespace
 
+int ShortRunToFaces(const Reference& ref, size_t j, bool atEnd)
+{
+    const x_Vector corner = atEnd ? ref.pieces[j].b : ref.pieces[j].a;
+    const double reach = ref.due[j] + kRule;
+    size_t r = j;
+    for (int pieces = 0; pieces < kShortRunPieces; ++pieces) {
+        const int b = atEnd ? ref.next[r] : ref.previous[r];
+        if (b < 0 || b == static_cast<int>(j) || !DueAlike(ref, static_cast<int>(j), b))
+            return -1;
+        r = static_cast<size_t>(b);
+        const CheckPiece& q = ref.pieces[r];
+        if (!(Dist(atEnd ? q.b : q.a, corner) <= reach))
+            return -1;
+        const bool meets = atEnd ? ref.endPartner[r] >= 0 || ref.endStep[r] >= 0
+                                 : ref.startPartner[r] >= 0 || ref.startStep[r] >= 0;
+        if (meets)
+            return b;
+    }
+    return -1;
+}
+
 int ContinuedOnCarrier(const Reference& ref, size_t j, bool atEnd)
 {
     const int k = atEnd ? ref.next[j] : ref.previous[j];
@@ -543,7 +565,19 @@ bool FaceExcused(const Reference& ref, size_t j, const x_Vector& p, NearestAt at
     // Nearest j's end, on the offset of a piece that goes on from the
     // partner there, due alike (a curve drawn as short pieces): the meeting
     // bounds j's reach as it bounds the partner's.
-    return k >= 0 && OnPartnerRun(ref, j, k, p, at == kAtEnd);
+    if (k >= 0)
+        return OnPartnerRun(ref, j, k, p, at == kAtEnd);
+    return at != kAtInside && ExcusedAtShortRun(ref, j, p, at);
+}
+
+bool ExcusedAtShortRun(const Reference& ref, size_t j, const x_Vector& p, NearestAt at)
+{
+    const int b = ShortRunToFaces(ref, j, at == kAtEnd);
+    if (b < 0)
+        return false;
+    NearestAt onB = kAtInside;
+    PointPieceDistance(p, ref.pieces[static_cast<size_t>(b)], &onB);
+    return onB == at && FaceExcused(ref, static_cast<size_t>(b), p, onB);
 }
 
 bool PieceExcused(const Reference& ref, size_t j, const CheckPiece& e)

@@ -27,6 +27,15 @@ bool FaceExcused(const Reference& ref, size_t j, const x_Vector& p, NearestAt at
 // The piece that goes on from j's end (or start) along the same line or
 // circle, due alike; -1 where none does.
 int ContinuedOnCarrier(const Reference& ref, size_t j, bool atEnd);
+// The last of the pieces due alike that j's end (or start) runs into, all
+// within j's due of it, where that one meets a face of another due at its
+// other end; -1 where none does.
+int ShortRunToFaces(const Reference& ref, size_t j, bool atEnd);
+// Whether p, nearest j's end (at) where short pieces run on from it to a
+// meeting of faces of two dues (a flank drawn as short pieces into a root
+// circle), is nearest that meeting on the last and excused there: the
+// meeting's rules judge it.
+bool ExcusedAtShortRun(const Reference& ref, size_t j, const x_Vector& p, NearestAt at);
 // Whether all of contour piece e lies on a step at one of j's ends or on
 // the offset, as kept, of a piece j meets there.
 bool PieceExcused(const Reference& ref, size_t j, const CheckPiece& e);

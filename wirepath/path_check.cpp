@@ -158,12 +158,14 @@ bool KeepsAway(const ContourWork& w, const CheckPiece& e, int j, double& measure
     measured = d;
     near = e.At(0.5);
     // Where faces of two dues meet, their rules judge: at the pieces whose
-    // ends meet such faces, those that go on along their carrier, and
-    // those offset towards the part (their free side is theirs to excuse).
+    // ends meet such faces, those that go on along their carrier or into
+    // short pieces that meet such faces, and those offset towards the part
+    // (their free side is theirs to excuse).
     const bool faces = w.ref.faceEnds[jj] != 0
                        || (w.ref.facesMeet
                            && (w.ref.side[jj] != w.ref.intentSide || ContinuedOnCarrier(w.ref, jj, false) >= 0
-                               || ContinuedOnCarrier(w.ref, jj, true) >= 0));
+                               || ContinuedOnCarrier(w.ref, jj, true) >= 0 || ShortRunToFaces(w.ref, jj, false) >= 0
+                               || ShortRunToFaces(w.ref, jj, true) >= 0));
     return faces && !NearUnexcused(w.ref, jj, e, measured, near);
 }
 

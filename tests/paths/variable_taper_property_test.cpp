@@ -621,8 +621,8 @@ TEST_F(FaceSweep, OpenChainsWorkedByHand)
 }
 
 // Gears, external and internal, 12 and 20 teeth of module 1 and 2, the
-// flanks (short lines and arcs) at one angle and the tip and root circles
-// at another, punch and die: each built upper surface is the faces'
+// flanks (short lines) at one angle and the tip and root circles at
+// another, punch and die: each built upper surface is the faces'
 // element-wise surface.
 TEST_F(FaceSweep, GearsWithFlanksAndCirclesAtTwoAngles)
 {
@@ -661,5 +661,7 @@ TEST_F(FaceSweep, GearsWithFlanksAndCirclesAtTwoAngles)
     std::printf("gears: %d exact, %d refused rightly, %d wrong, %d refused though the surface exists:%s\n",
                 counts[kOutcomeExact], counts[kRefusedRightly], counts[kWrong], counts[kWronglyRefused],
                 refused.c_str());
+    // Some gears are still refused where the surface exists (counted
+    // above): none may be built wrong.
     EXPECT_EQ(counts[kWrong], 0);
 }
