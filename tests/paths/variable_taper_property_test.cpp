@@ -8,7 +8,8 @@
 // upper element lies on its own offset, the same path is made again from
 // the drawing drawn afresh and from it saved and opened again, and every
 // join between faces of two angles moved 0.01 mm towards the part is
-// refused by the path check.
+// refused by the path check. Gears, their flanks drawn as short lines, are
+// judged the same way in a test of their own.
 
 #include <cstdio>
 #include <functional>
