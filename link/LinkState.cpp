@@ -23,6 +23,8 @@ int g_RelistFilter = 0;
 CString g_RelistPath;
 bool g_ListFallbackPending = false;
 bool g_ListingOpen = false;
+bool g_ListingEnded = false;
+std::vector<std::vector<uint8_t>> g_ListPagesTaken;
 
 uint8_t g_TransferState = 0;
 int g_TransferDirection = 0;
@@ -51,7 +53,6 @@ bool g_HeaderAnswered = false;
 bool g_LastBlockSent = false;
 int g_EarlySendEnds = 0;
 bool g_HasReceiveBuffer = false;
-std::vector<bool> g_BlocksTaken;
 std::vector<uint8_t> g_ReceiveBuffer;
 CString g_ReceivePath;
 uint8_t g_FileHeader[288] = {};
@@ -119,6 +120,8 @@ void ResetLinkState()
     g_RelistPath.Empty();
     g_ListFallbackPending = false;
     g_ListingOpen = false;
+    g_ListingEnded = false;
+    g_ListPagesTaken.clear();
     g_TransferState = 0;
     g_TransferDirection = 0;
     g_BatchFiles.clear();
@@ -139,7 +142,6 @@ void ResetLinkState()
     g_HeaderAnswered = g_LastBlockSent = false;
     g_EarlySendEnds = 0;
     g_HasReceiveBuffer = false;
-    g_BlocksTaken.clear();
     g_ReceiveBuffer.clear();
     g_ReceivePath.Empty();
     std::fill(std::begin(g_FileHeader), std::end(g_FileHeader), 0);

@@ -67,7 +67,7 @@ struct _PreSendFilePack {
 };
 
 // The answer given to the last good header of the pending fetch, sent again
-// when the machine repeats that header because it did not hear the answer.
+// to each copy or repeat of that header until the blocks flow.
 struct HeaderReply {
     bool valid = false;
     uint8_t header[288] = {};
@@ -84,7 +84,6 @@ struct EndReply {
     uint16_t port = 0;
     uint32_t offset = 0; // of the last block
     uint8_t status = 0;
-    int64_t sentAt = 0;
 };
 
 // An offered file fetched into the staging folder in this run.
@@ -128,6 +127,13 @@ extern bool g_ListFallbackPending;
 // and an end outside one belong to a request since replaced (the end of a
 // listing answered after a click on a folder added ".." to the next one).
 extern bool g_ListingOpen;
+// Its end came: copies of its header, pages and end change nothing.
+extern bool g_ListingEnded;
+// The pages of that listing taken so far, byte for byte. A page that comes
+// again (a copy, or the machine's repeat of a page whose answer it did not
+// hear) is answered and adds no row: two pages of one folder never hold the
+// same bytes, as no name is there twice.
+extern std::vector<std::vector<uint8_t>> g_ListPagesTaken;
 
 // Transfer.
 extern uint8_t g_TransferState;
@@ -159,8 +165,6 @@ extern bool g_HeaderAnswered;
 extern bool g_LastBlockSent;
 extern int g_EarlySendEnds;    // end answers before the header's own answer
 extern bool g_HasReceiveBuffer;
-// One flag per block of the file being received: taken into the buffer.
-extern std::vector<bool> g_BlocksTaken;
 extern std::vector<uint8_t> g_ReceiveBuffer;
 extern CString g_ReceivePath;
 extern uint8_t g_FileHeader[288];
@@ -175,10 +179,9 @@ extern int g_FetchAttemptTarget;
 extern int g_FetchAttemptFile;
 extern HeaderReply g_HeaderReply;
 extern EndReply g_EndReply;
-// When the host last asked the machine of the transfer for something new (a
-// header, a block, a fetch, the answer to a new header or block; never a
-// timer's resend), on the clock of the arrival times. A datagram of the
-// exchange that arrived before it cannot answer it.
+// When the host last sent the machine it sends a file to something new (the
+// header, a block; never a timer's resend), on the clock of the arrival
+// times. An answer that arrived before it cannot answer it.
 extern int64_t g_ExchangeSentAt;
 // The exchange's round trips (request out, its answer in) of the file, the
 // last few.

@@ -68,14 +68,15 @@ struct BlockPacket {
     uint32_t length = 0;
     const uint8_t* bytes = nullptr; // in the datagram
     bool last = false;
-    int64_t arrival = 0;
 };
 std::optional<BlockPacket> DecodeBlock(const Datagram& d);
 // Puts the block into the receive buffer and, unless it is the last,
-// answers it.
+// answers it. A block names its offset, so a copy or a repeat of one taken
+// already writes the same bytes again and is answered again, as every good
+// block is: a machine that sent it twice waits for two answers.
 void StoreBlock(const BlockPacket& b);
 
-// Copies of datagrams (transfer_copies.cpp).
+// Copies of datagrams on the sending side (transfer_copies.cpp).
 // The datagram reached the host before its last request of the exchange
 // went out (g_ExchangeSentAt), so it cannot answer that request.
 bool ArrivedBefore(const Datagram& d, int64_t sentAt);
@@ -84,11 +85,6 @@ bool ArrivedBefore(const Datagram& d, int64_t sentAt);
 void MarkExchangeSent();
 // Keeps the time from the last request to its answer in g_RoundTrips.
 void TakeRoundTrip(int64_t arrival);
-// How soon after an answer of the host a repeat of what it answered counts
-// as a copy: long enough for a machine that was slow once, short beside a
-// machine's own wait before it repeats (the host's resend copy answers
-// again if it was no copy).
-int64_t CopyWindowNs();
 // The machine being served doubled a datagram in this batch; note it.
 bool LineDoubles();
 void NoteCopy();
@@ -99,12 +95,6 @@ AnswerFate JudgeBlockAnswer(const Datagram& d);
 int64_t HeldAnswerDeadline();
 // Past the deadline, the held answers count as one: the next block goes.
 void ReleaseHeldAnswer(uint32_t address, uint16_t port);
-// A block taken already that no machine would send again now: one older
-// than the last, or the last one within the copy window of its answer. A
-// copy gets no answer of its own.
-bool IsBlockCopy(const BlockPacket& b);
-// Marks the block at offset taken; false when it was already.
-bool MarkBlockTaken(uint32_t offset);
 
 // Shared by the steps.
 // Sets the batch counters and the display for a batch of state 1 to 4 whose

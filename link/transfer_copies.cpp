@@ -1,25 +1,20 @@
-// Copies of datagrams. A line may deliver a datagram twice; the copy of a
-// block answer names no block and looks like the answer to the next one.
-// Had it moved the transfer on, each copy would have put one block more in
-// flight for good, until the machine's receive buffer overflowed. What tells
-// a copy: the time the kernel stamped on its arrival, against the time the
-// host's last request of the exchange went out.
+// Copies of datagrams on the sending side. A line may deliver a datagram
+// twice; the copy of a block answer names no block and looks like the
+// answer to the next one. Had it moved the transfer on, each copy would have
+// put one block more in flight for good, until the machine's receive buffer
+// overflowed. An answer that reached the host before the block went cannot
+// answer it (the kernel's arrival time against the send); one that came
+// after can be a late copy, which nothing in the answer tells. So on a line
+// that has shown copies the answers are held until the line is quiet and
+// count as one. That is a rule of time and only keeps the blocks in flight
+// few; the machine's digest of the whole file decides whether it arrived.
+// (The fetching side needs no time: a block names its offset.)
 
 #include "link/transfer.h"
 
 #include "platform/net/CUdpSocket.h"
 
 #include <algorithm>
-
-namespace {
-
-bool WasTaken(uint32_t offset)
-{
-    const size_t i = offset / kMaxBlockData;
-    return offset % kMaxBlockData == 0 && i < g_BlocksTaken.size() && g_BlocksTaken[i];
-}
-
-} // namespace
 
 bool ArrivedBefore(const Datagram& d, int64_t sentAt)
 {
@@ -40,12 +35,6 @@ int64_t RoundTrips::Usual() const
     std::copy(samples, samples + n, sorted);
     std::nth_element(sorted, sorted + n / 2, sorted + n);
     return sorted[n / 2];
-}
-
-int64_t CopyWindowNs()
-{
-    constexpr int64_t kShortest = 1000000, kLongest = 20000000;
-    return std::clamp<int64_t>(4 * g_RoundTrips.Usual(), kShortest, kLongest);
 }
 
 void TakeRoundTrip(int64_t arrival)
@@ -110,24 +99,4 @@ void ReleaseHeldAnswer(uint32_t address, uint16_t port)
     --g_TrialBlocksLeft;
     if (g_SendFileOpen && g_HeaderAnswered && !g_LastBlockSent)
         SendNextBlock(address, port);
-}
-
-bool IsBlockCopy(const BlockPacket& b)
-{
-    if (!WasTaken(b.offset))
-        return false;
-    // A machine repeats only the block in flight, after waiting for its
-    // answer; an older one is a copy that came late.
-    if (b.offset != g_BlockOffset)
-        return true;
-    return b.arrival != 0 && g_ExchangeSentAt != 0 && b.arrival < g_ExchangeSentAt + CopyWindowNs();
-}
-
-bool MarkBlockTaken(uint32_t offset)
-{
-    if (WasTaken(offset))
-        return false;
-    if (offset % kMaxBlockData == 0 && offset / kMaxBlockData < g_BlocksTaken.size())
-        g_BlocksTaken[offset / kMaxBlockData] = true;
-    return true;
 }

@@ -61,6 +61,9 @@ void Lend()
     const bool sending = Sending();
     if ((!sending && !Receiving()) || m == nullptr || g_pLinkUdp == nullptr)
         return;
+    // Read before the lane is lent: from then on the receive thread writes it.
+    // The receive thread may wait without a deadline: the held answer has one.
+    const bool wake = sending && g_HeldSince != 0;
     {
         std::lock_guard lock(s_lane.mutex);
         s_lane.lent = true;
@@ -68,8 +71,7 @@ void Lend()
         s_lane.address = m->address;
         s_lane.port = m->port;
     }
-    // The receive thread may wait without a deadline: the held answer has one.
-    if (sending && g_HeldAnswerAt != 0)
+    if (wake)
         g_pLinkUdp->WakeReceiver();
 }
 
@@ -98,8 +100,6 @@ bool ReceiveStepHere(const Datagram& d)
     const std::optional<BlockPacket> b = DecodeBlock(d);
     if (!b || b->last)
         return false;
-    if (IsBlockCopy(*b))
-        return true;
     g_LastSenderAddress = d.address;
     g_LastSenderPort = d.port;
     DisarmResend();
@@ -108,6 +108,12 @@ bool ReceiveStepHere(const Datagram& d)
 }
 
 } // namespace
+
+bool BlockAnswerHeld()
+{
+    std::lock_guard lock(s_lane.mutex);
+    return g_HeldSince != 0;
+}
 
 int64_t LaneDeadline()
 {

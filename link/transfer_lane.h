@@ -20,6 +20,9 @@ bool RunBlockStepHere(const Datagram& d);
 // (WallClockNs), 0 none; and the step to run then.
 int64_t LaneDeadline();
 void RunLaneDeadline();
+// Any thread but the receive thread: a block answer waits for the line to
+// fall quiet before it counts.
+bool BlockAnswerHeld();
 
 // Dialog thread: while one lives, the receive thread runs no block step, so
 // the engine's state is the dialog thread's alone. Turns nest; the outermost

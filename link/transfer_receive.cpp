@@ -5,7 +5,6 @@
 #include "link/link_helpers.h"
 #include "link/machine_table.h"
 #include "platform/core/files.h"
-#include "platform/net/CUdpSocket.h"
 #include "shared/CMD5Checksum.h"
 #include "shared/write_failure.h"
 
@@ -47,7 +46,6 @@ void AnswerHeader(const Datagram& d, const Packet& answer)
     r.address = d.address;
     r.port = d.port;
     r.answer = answer;
-    MarkExchangeSent();
     SendToLastSender(answer);
 }
 
@@ -57,17 +55,15 @@ bool IsAnsweredHeader(const Datagram& d)
     return r.valid && d.address == r.address && d.port == r.port && std::memcmp(d.data + 2, r.header, sizeof r.header) == 0;
 }
 
-// A copy of the last block of the file just ended: the end goes again to a
-// repeat of the machine (it did not hear the end), none to a copy. Before,
-// either got a failure after the success.
+// A copy or a repeat of the last block of the file just ended gets the same
+// end again. Before, it got a failure after the success.
 bool RepeatsAnsweredEnd(const Datagram& d)
 {
     const EndReply& r = g_EndReply;
     if (!r.valid || d.address != r.address || d.port != r.port || d.length < kBlockHead || d.data[14] != 1 ||
         Get32(d.data, 6) != r.offset || !ChecksumMatches(d.data, d.length))
         return false;
-    if (d.arrival == 0 || d.arrival >= r.sentAt + CopyWindowNs())
-        SendTransferEnd(r.status);
+    SendTransferEnd(r.status);
     return true;
 }
 
@@ -144,7 +140,6 @@ uint8_t CompleteFile()
 void BadBlock()
 {
     if (++g_BlockRetries <= 5) {
-        MarkExchangeSent();
         SendBlockAck(2);
         return;
     }
@@ -288,22 +283,17 @@ bool SendFetchRequest(MachineId target, const CString& remotePath)
     g_RequestCopy.retries = 0;
     g_FetchPending = true;
     g_HeaderReply.valid = false;
-    g_RoundTrips = RoundTrips();
-    MarkExchangeSent();
     SendPacket(p, m->address, m->port);
     return true;
 }
 
 void OnFileHeader(const Datagram& d)
 {
-    // The machine did not hear our answer and asks again: it gets the same
-    // one, and the transfer state stays as it is. Before, the repeat was
-    // dropped and the file failed.
+    // A copy of the header, or the machine's repeat when it did not hear the
+    // answer, gets the same answer, and the transfer state stays as it is.
+    // Before, a repeat was dropped and the file failed.
     if (IsAnsweredHeader(d)) {
-        // A copy that crossed the answer, or came right behind it, asks for
-        // nothing: answered again, it would start the blocks twice.
-        if (d.arrival == 0 || d.arrival >= g_ExchangeSentAt + CopyWindowNs())
-            SendToLastSender(g_HeaderReply.answer);
+        SendToLastSender(g_HeaderReply.answer);
         return;
     }
     // A copy that crosses the first blocks changes nothing.
@@ -316,7 +306,6 @@ void OnFileHeader(const Datagram& d)
     }
     if (!ChecksumMatches(d.data, kHeaderSize)) {
         if (++g_RequestCopy.retries < 3) {
-            MarkExchangeSent();
             SendPacket(g_RequestCopy.packet, g_RequestCopy.address, g_RequestCopy.port);
             return;
         }
@@ -357,7 +346,6 @@ void OnFileHeader(const Datagram& d)
     g_CurrentFileName = GetFileNameFromPath(target);
     g_CurrentFileSize = size;
     g_ReceiveBuffer.assign(size, 0);
-    g_BlocksTaken.assign(size / kMaxBlockData + 1, false);
     g_HasReceiveBuffer = true;
     g_ReceivePath = target;
     EndFetch();
@@ -377,7 +365,6 @@ std::optional<BlockPacket> DecodeBlock(const Datagram& d)
         return std::nullopt;
     b.bytes = d.data + kBlockHead;
     b.last = d.data[14] == 1;
-    b.arrival = d.arrival;
     return b;
 }
 
@@ -385,9 +372,6 @@ void StoreBlock(const BlockPacket& b)
 {
     // Blocks flow: a header arriving now is a stale copy, not a repeat.
     g_HeaderReply.valid = false;
-    // The machine repeats a block whose answer it did not hear; answering it
-    // again does not move the transfer on.
-    const bool repeat = !MarkBlockTaken(b.offset);
     g_BlockOffset = b.offset;
     g_BytesDone = b.offset + b.length;
     if (b.length > 0)
@@ -396,10 +380,6 @@ void StoreBlock(const BlockPacket& b)
         return;
     g_StepCountdown = 100;
     g_BlockRetries = 0;
-    if (!repeat) {
-        TakeRoundTrip(b.arrival);
-        MarkExchangeSent();
-    }
     SendBlockAck(1);
 }
 
@@ -408,9 +388,6 @@ void OnDataBlock(const Datagram& d)
     if (!g_HasReceiveBuffer && RepeatsAnsweredEnd(d))
         return;
     const std::optional<BlockPacket> b = g_HasReceiveBuffer ? DecodeBlock(d) : std::nullopt;
-    // A copy of the block just answered that crossed the answer.
-    if (b && SenderIs(g_CurrentMachine) && IsBlockCopy(*b))
-        return;
     DisarmResend();
     if (!g_HasReceiveBuffer) {
         g_BlockRetries = 0;
@@ -431,7 +408,7 @@ void OnDataBlock(const Datagram& d)
     g_StepCountdown = 0;
     uint8_t status = CompleteFile();
     FreeReceiveBuffer();
-    g_EndReply = {true, d.address, d.port, b->offset, status, WallClockNs()};
+    g_EndReply = {true, d.address, d.port, b->offset, status};
     SendTransferEnd(status);
 }
 

@@ -161,7 +161,6 @@ void FreeReceiveBuffer()
 {
     g_HasReceiveBuffer = false;
     std::vector<uint8_t>().swap(g_ReceiveBuffer);
-    g_BlocksTaken.clear();
 }
 
 void DisarmResend()

@@ -15,11 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace {
 
@@ -29,13 +27,6 @@ Bytes Pattern(size_t n)
     for (size_t i = 0; i < n; ++i)
         b[i] = uint8_t(i * 11 + 5);
     return b;
-}
-
-// Longer than the copy window's floor (1 ms): a repeat this late is the
-// machine's own.
-void WaitPastCopyWindow()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
 }
 
 struct PlayedMachine {
@@ -121,30 +112,38 @@ TEST(TransferCopies, OnALineThatDoublesNothingEachAnswerSendsAtOnce)
     // The shortest quiet spell a held answer waits for.
     constexpr int64_t kQuietNs = 20000;
     const CString path = DataRoot() + u"/b.nc";
-    ASSERT_TRUE(WriteFileAtomic(path, Pattern(kBlocks * kMaxBlockData + 1)));
+    const uint32_t size = kBlocks * kMaxBlockData + 1;
+    ASSERT_TRUE(WriteFileAtomic(path, Pattern(size)));
     StartSendBatch({path}, {MachineIdAt(0)}, DataRoot() + u"/", u"C:\\d\\");
     m.host.Tick();
     ASSERT_TRUE(m.Sent(kCodeFileHeader, 1));
     m.Answer(kCodeHeaderAnswer, 1, WallClockNs());
-    std::vector<int64_t> waits; // from an answer to the block it sent
-    for (int block = 1; block <= kBlocks; ++block) {
+    // The first blocks of the batch wait for a quiet line: they show whether
+    // the line doubles before a copy could put a second block in flight.
+    for (int block = 1; block <= kTrial; ++block) {
         ASSERT_TRUE(m.Sent(kCodeDataBlock, block));
         const int64_t arrival = WallClockNs();
         m.Answer(kCodeBlockAnswer, 1, arrival);
         ASSERT_TRUE(m.Sent(kCodeDataBlock, block + 1));
         EngineTurn turn; // the block may have gone from the receive thread
-        waits.push_back(g_ExchangeSentAt - arrival);
+        EXPECT_GE(g_ExchangeSentAt - arrival, kQuietNs) << block;
     }
-    // The first blocks of the batch wait for a quiet line: they show whether
-    // the line doubles before a copy could put a second block in flight.
-    for (int i = 0; i < kTrial; ++i)
-        EXPECT_GE(waits[size_t(i)], kQuietNs) << i;
-    std::vector<int64_t> after(waits.begin() + kTrial, waits.end());
-    std::nth_element(after.begin(), after.begin() + long(after.size() / 2), after.end());
-    EXPECT_LT(after[after.size() / 2], kQuietNs);
+    // Past them, an answer sends the next block before the handler returns,
+    // though it is stamped as arriving a minute ahead: had it been held, the
+    // line would have had to stay quiet until then.
+    constexpr int64_t kAhead = 60000000000;
+    for (int block = kTrial + 1; block <= kBlocks; ++block) {
+        ASSERT_TRUE(m.Sent(kCodeDataBlock, block));
+        m.Answer(kCodeBlockAnswer, 1, WallClockNs() + kAhead);
+        EngineTurn turn;
+        EXPECT_EQ(g_BytesDone, std::min<uint32_t>(uint32_t(block + 1) * kMaxBlockData, size)) << block;
+    }
 }
 
-TEST(TransferCopies, CopiesOfABlockGetNoAnswerButTheMachinesRepeatsDo)
+// Fetching, a block names its offset: a copy or a repeat of a block writes
+// the same bytes again and is answered again, as every good block is, so a
+// machine that sent a block twice hears two answers. No time decides it.
+TEST(TransferCopies, EveryGoodBlockIsAnsweredAndItsCopiesChangeNothing)
 {
     PlayedMachine m;
     const CString folder = DataRoot() + u"/in";
@@ -159,48 +158,37 @@ TEST(TransferCopies, CopiesOfABlockGetNoAnswerButTheMachinesRepeatsDo)
     const std::string local = Utf16ToGbkPath(folder + u"/f.nc");
     std::memcpy(target, local.data(), local.size());
     const Packet header = MakeFileHeader(uint32_t(content.size()), 0, md5, 0, target);
-    const int64_t headerAt = WallClockNs();
-    m.Hand(header, headerAt);
-    ASSERT_TRUE(m.Sent(kCodeHeaderAnswer, 1));
-    // A copy of the header right behind it does not start the blocks twice.
-    m.Hand(header, headerAt + 1000);
-    EXPECT_EQ(m.Settled(kCodeHeaderAnswer), 1);
+    m.Hand(header, 0);
+    m.Hand(header, 0);
+    ASSERT_TRUE(m.Sent(kCodeHeaderAnswer, 2));
 
     auto block = [&](int i) {
         const uint32_t at = uint32_t(i) * kMaxBlockData;
         const int n = int(std::min<size_t>(kMaxBlockData, content.size() - at));
         return MakeDataBlock(at, content.data() + at, n, at + uint32_t(n) >= content.size());
     };
-    const int64_t first = WallClockNs();
-    m.Hand(block(0), first);
-    ASSERT_TRUE(m.Sent(kCodeBlockAnswer, 1));
-    m.Hand(block(0), first);          // crossed the answer
-    m.Hand(block(0), first + 1000);  // right behind it
-    EXPECT_EQ(m.Settled(kCodeBlockAnswer), 1);
-    WaitPastCopyWindow();
-    m.Hand(block(0), WallClockNs()); // the machine did not hear the answer
-    ASSERT_TRUE(m.Sent(kCodeBlockAnswer, 2));
-    m.Hand(block(1), WallClockNs());
-    ASSERT_TRUE(m.Sent(kCodeBlockAnswer, 3));
-    WaitPastCopyWindow();
-    m.Hand(block(0), WallClockNs()); // older than the block in flight
-    EXPECT_EQ(m.Settled(kCodeBlockAnswer), 3);
+    m.Hand(block(0), 0);
+    m.Hand(block(0), 0);
+    m.Hand(block(1), 0);
+    m.Hand(block(0), 0); // older than the block in flight
+    m.Hand(block(1), 0);
+    ASSERT_TRUE(m.Sent(kCodeBlockAnswer, 5));
 
     // The last block ends the file well; its copies get that end again,
     // never a failure after it.
-    const int64_t last = WallClockNs();
-    m.Hand(block(2), last);
-    ASSERT_TRUE(m.Sent(kCodeTransferEnd, 1));
-    m.Hand(block(2), last);
-    EXPECT_EQ(m.Settled(kCodeTransferEnd), 1);
-    WaitPastCopyWindow();
-    m.Hand(block(2), WallClockNs());
+    m.Hand(block(2), 0);
+    m.Hand(block(2), 0);
     ASSERT_TRUE(m.Sent(kCodeTransferEnd, 2));
+    EXPECT_EQ(m.Settled(kCodeTransferEnd), 2);
     for (const Bytes& d : m.sim.Received()) {
-        if (Get16(d.data(), 0) == kCodeTransferEnd) {
+        if (Get16(d.data(), 0) == kCodeBlockAnswer) {
+            EXPECT_EQ(HexOf(d), "4F 04 01 00");
+        } else if (Get16(d.data(), 0) == kCodeTransferEnd) {
             EXPECT_EQ(HexOf(d), "52 04 01 00");
         }
     }
+    ASSERT_TRUE(m.host.RunUntil([] { return g_TransferState == 0; }, 10));
+    EXPECT_TRUE(m.host.display.HasLog("端A1--接收：1/1 "));
     std::ifstream in(NativePath(folder + u"/f.nc"), std::ios::binary);
     EXPECT_TRUE(Bytes(std::istreambuf_iterator<char>(in), {}) == content);
 }
