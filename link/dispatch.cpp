@@ -8,13 +8,14 @@
 #include "link/transfer_lane.h"
 #include "platform/core/exceptions.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
 
 void OnListHeader(const Datagram& d)
 {
-    g_ListingOpen = true;
+    g_ListingOpen = !g_ListingEnded;
     if (!ChecksumMatches(d.data, d.length)) {
         // Once per request, show the folder that was asked for instead.
         if (g_ListFallbackPending) {
@@ -37,13 +38,23 @@ bool IsDriveName(const CString& name)
     return name == u"系统盘 C:" || name == u"移动盘 U:";
 }
 
+// True the first time these bytes come within the listing.
+bool TakeListPage(const Datagram& d)
+{
+    const std::vector<uint8_t> page(d.data, d.data + d.length);
+    if (std::find(g_ListPagesTaken.begin(), g_ListPagesTaken.end(), page) != g_ListPagesTaken.end())
+        return false;
+    g_ListPagesTaken.push_back(page);
+    return true;
+}
+
 void OnListPage(const Datagram& d)
 {
     if (!ChecksumMatches(d.data, d.length)) {
         SendToLastSender(MakeListAck(0));
         return;
     }
-    const uint32_t count = g_ListingOpen ? Get32(d.data, 6) : 0;
+    const uint32_t count = g_ListingOpen && TakeListPage(d) ? Get32(d.data, 6) : 0;
     int pos = 10;
     for (uint32_t i = 0; i < count; ++i) {
         if (pos + kListEntryHead > d.length)
@@ -112,6 +123,7 @@ void Dispatch(const Datagram& d)
         MarkSenderOnline();
         if (g_ListingOpen)
             LinkDisplay().EndRemoteListing();
+        g_ListingEnded = g_ListingEnded || g_ListingOpen;
         g_ListingOpen = false;
         break;
     case kCodeOffer: OnOffer(d); break;
@@ -234,7 +246,8 @@ bool SendListRemoteDir(MachineId id, int filter, const CString& path)
     g_RelistFilter = filter;
     g_RelistPath = path;
     g_RelistDelay = 5;
-    g_ListingOpen = false;
+    g_ListingOpen = g_ListingEnded = false;
+    g_ListPagesTaken.clear();
     if (g_TransferState != 0)
         return false;
     char ansi[kAnsiArea];

@@ -69,6 +69,27 @@ TEST(Listing, CorruptedPageIsAnsweredZeroAndAddsNoRow)
     EXPECT_EQ(ListAcks(sim), (std::vector<std::string>{"B3 04 01", "B3 04 00"}));
 }
 
+// A line that doubles every datagram: each header and page is answered, a
+// page's rows come once and the listing ends once. Before, 40 files showed
+// as 81 rows.
+TEST(Listing, APageThatComesTwiceIsListedOnce)
+{
+    CLinkHarness host;
+    CSimController sim(2, 0x11, 0, 1);
+    host.Join(sim);
+    sim.SetListing("C:\\data", {{1, 0, "sub"}, {2, 100, "a.nc"}});
+    sim.SetFaults(MakeFaults([](SimFaults& f) { f.duplicateRate = 1; }));
+    std::strcpy(g_Machines[0].rememberedFolder, "C:\\data");
+    SelectMachineRow(0, 0);
+    ASSERT_TRUE(host.Pump([&] { return sim.CountReceived(kCodeListAck) == 4; }));
+    host.Settle();
+    ASSERT_EQ(host.display.remote.size(), 2u);
+    EXPECT_EQ(host.display.remote[0].name, CString(u"sub"));
+    EXPECT_EQ(host.display.remote[1].name, CString(u"a.nc"));
+    EXPECT_EQ(host.display.listingsEnded, 1);
+    EXPECT_EQ(ListAcks(sim), (std::vector<std::string>{"B3 04 01", "B3 04 01", "B3 04 01", "B3 04 01"}));
+}
+
 TEST(Relay, OfferIsFetchedThenSentOnWithTheTextsInOrder)
 {
     CLinkHarness host;
