@@ -85,7 +85,8 @@ bool CLinkUdp::WaitReadableUntil(int64_t deadline)
 void CLinkUdp::WakeReceiver()
 {
     const uint32_t to = m_socket.LocalAddress() != 0 ? m_socket.LocalAddress() : MakeIPv4(127, 0, 0, 1);
-    m_socket.SendTo("", 0, to, m_socket.LocalPort());
+    if (m_socket.SendTo("", 0, to, m_socket.LocalPort()) == 0)
+        m_wakes.fetch_add(1, std::memory_order_release);
 }
 
 // Slots [tail, head) hold datagrams for the dialog thread; the receive
@@ -126,7 +127,6 @@ void DrainRing(const std::shared_ptr<LinkReceiveRing>& ring)
 
 void CLinkUdp::ReceiveLoop()
 {
-    const uint16_t ownPort = m_socket.LocalPort();
     const std::shared_ptr<LinkReceiveRing> ring = m_ring;
     SetPreciseTimedWaits(); // the quiet spells of a line that doubles are short
     while (!m_thread.StopRequested()) {
@@ -153,21 +153,30 @@ void CLinkUdp::ReceiveLoop()
             }
         }
         Datagram& d = ring->slots[head % LinkReceiveRing::kSlots];
-        long n = m_socket.ReceiveFrom(d.data, sizeof d.data, d.address, d.port, d.arrival);
+        const long n = m_socket.ReceiveFrom(d.data, sizeof d.data, d.address, d.port, d.arrival);
         if (m_thread.StopRequested())
             break;
-        // A longer datagram was cut by the kernel: drop it rather than read
-        // a stump of it. An empty one carries nothing (WakeReceiver's).
-        if (n <= 0 || n > kMaxDatagram)
+        if (n < 0)
             continue;
-        if (d.address == m_ownAddress && d.port == ownPort)
-            continue;
-        d.length = static_cast<int>(n);
-        // Only with no datagram before it still waiting: the order stays.
-        if (ring->tail.load(std::memory_order_acquire) == head && RunBlockStepHere(d))
-            continue;
-        ring->head.store(head + 1);
-        if (!ring->drainPosted.exchange(true))
-            PostToGui([ring] { DrainRing(ring); });
+        Take(d, n, head);
+        m_taken.fetch_add(1, std::memory_order_release);
     }
+}
+
+void CLinkUdp::Take(Datagram& d, long n, uint32_t head)
+{
+    // A longer datagram was cut by the kernel: drop it rather than read
+    // a stump of it. An empty one carries nothing (WakeReceiver's).
+    if (n == 0 || n > kMaxDatagram)
+        return;
+    if (d.address == m_ownAddress && d.port == m_socket.LocalPort())
+        return;
+    d.length = static_cast<int>(n);
+    // Only with no datagram before it still waiting: the order stays.
+    const std::shared_ptr<LinkReceiveRing>& ring = m_ring;
+    if (ring->tail.load(std::memory_order_acquire) == head && RunBlockStepHere(d))
+        return;
+    ring->head.store(head + 1);
+    if (!ring->drainPosted.exchange(true))
+        PostToGui([ring] { DrainRing(ring); });
 }

@@ -4,6 +4,7 @@
 #include "platform/core/thread.h"
 #include "platform/net/CUdpSocket.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -39,12 +40,20 @@ public:
     // socket itself, which nothing handles: it looks at the lane's deadline
     // again (transfer_lane.h).
     void WakeReceiver();
+    // Datagrams taken off the socket and handled or handed on (those for the
+    // dialog thread are then queued as a posted call), and the empty ones
+    // WakeReceiver sent: a test waits until every datagram sent to the host
+    // is taken before it lets its clock tick.
+    uint64_t DatagramsTaken() const { return m_taken.load(std::memory_order_acquire); }
+    uint64_t WakesSent() const { return m_wakes.load(std::memory_order_acquire); }
     uint16_t Port() const { return m_socket.LocalPort(); }
     uint32_t BoundAddress() const { return m_socket.LocalAddress(); }
     bool IsRunning() const { return m_thread.IsRunning(); }
 
 private:
     void ReceiveLoop();
+    // One datagram taken off the socket into its slot at head.
+    void Take(Datagram& d, long n, uint32_t head);
     // True when a datagram came before the deadline (WallClockNs).
     bool WaitReadableUntil(int64_t deadline);
 
@@ -53,6 +62,8 @@ private:
     std::shared_ptr<LinkReceiveRing> m_ring;
     CWorkerThread m_thread;
     uint32_t m_ownAddress = 0;
+    std::atomic<uint64_t> m_taken{0};
+    std::atomic<uint64_t> m_wakes{0};
 };
 
 // Where the host binds: ZORVALINK_BIND / ZORVALINK_PORT, else 0.0.0.0:6180.

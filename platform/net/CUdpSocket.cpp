@@ -159,7 +159,15 @@ bool CUdpSocket::WaitReadable(int timeoutMs)
     do {
         r = ::poll(&p, 1, timeoutMs);
     } while (r < 0 && errno == EINTR);
-    return r > 0 && (p.revents & POLLIN) != 0;
+    return r > 0 && (p.revents & (POLLIN | POLLERR | POLLHUP)) != 0;
+}
+
+bool CUdpSocket::HasWaiting() const
+{
+    if (m_fd < 0)
+        return false;
+    pollfd p{m_fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
 }
 
 bool CUdpSocket::WaitReadableNs(int64_t timeoutNs)

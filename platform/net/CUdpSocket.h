@@ -43,9 +43,12 @@ public:
     // 0 when the kernel gave none.
     long ReceiveFrom(void* buffer, size_t capacity, uint32_t& address, uint16_t& port, int64_t& arrivalNs);
 
-    // True when a datagram is waiting, at most timeoutMs later.
+    // True when a receive returns at once (a datagram is waiting, or an
+    // error such as a peer's closed port), at most timeoutMs later.
     bool WaitReadable(int timeoutMs);
     bool WaitReadableNs(int64_t timeoutNs);
+    // A datagram is waiting now; any thread may ask.
+    bool HasWaiting() const;
 
     // Wakes a thread blocked in ReceiveFrom; later receives fail at once.
     void Shutdown();

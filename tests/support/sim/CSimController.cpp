@@ -34,7 +34,41 @@ Bytes ToBytes(const Packet& p)
     return Bytes(p.data, p.data + p.length);
 }
 
+// The machines of the process, for a test that waits until all are quiet.
+struct SimRegistry {
+    std::mutex mutex;
+    std::vector<const CSimController*> live;
+    std::map<uint16_t, uint64_t> retired; // sent to each host port by machines stopped
+};
+
+SimRegistry& Registry()
+{
+    static SimRegistry registry;
+    return registry;
+}
+
+std::atomic<uint64_t> s_activity{0};
+
 } // namespace
+
+uint64_t SimActivity()
+{
+    return s_activity.load(std::memory_order_acquire);
+}
+
+bool SimsQuiet(uint16_t hostPort, uint64_t& sentToHost)
+{
+    SimRegistry& r = Registry();
+    std::lock_guard lock(r.mutex);
+    sentToHost = r.retired[hostPort];
+    for (const CSimController* sim : r.live) {
+        if (!sim->Quiet())
+            return false;
+        if (sim->m_hostPort == hostPort)
+            sentToHost += sim->m_sentToHost.load(std::memory_order_acquire);
+    }
+    return true;
+}
 
 void SimPut32(Bytes& d, size_t offset, uint32_t v)
 {
@@ -64,11 +98,16 @@ CSimController::CSimController(uint8_t lastOctet, uint32_t id, uint8_t letter, u
 {
     m_socket.Open(MakeIPv4(127, 0, 0, lastOctet), 0);
     m_socket.SetBufferSizes(1 << 20);
+    std::lock_guard lock(Registry().mutex);
+    Registry().live.push_back(this);
 }
 
 CSimController::~CSimController()
 {
     Stop();
+    SimRegistry& r = Registry();
+    std::lock_guard lock(r.mutex);
+    r.live.erase(std::find(r.live.begin(), r.live.end(), this));
 }
 
 bool CSimController::Start(uint32_t hostAddress, uint16_t hostPort)
@@ -81,10 +120,9 @@ bool CSimController::Start(uint32_t hostAddress, uint16_t hostPort)
     // Connected to its host, as a controller answers the host it serves: a
     // datagram goes out without a route lookup and comes in through the
     // early demultiplexing, and none but the host's reaches the loop, not
-    // even an empty one to itself. A waiting receive gives up after 10 ms
-    // instead, so what a caller queues for later is seen that soon.
+    // even an empty one to itself.
     m_socket.Connect(hostAddress, hostPort);
-    m_socket.SetReceiveTimeout(10);
+    m_running = true;
     m_thread = std::thread([this] { Loop(); });
     return true;
 }
@@ -96,6 +134,22 @@ void CSimController::Stop()
         m_socket.Shutdown();
         m_thread.join();
     }
+    SimRegistry& r = Registry();
+    std::lock_guard lock(r.mutex);
+    m_running = false;
+    r.retired[m_hostPort] += m_sentToHost.exchange(0);
+}
+
+bool CSimController::Quiet() const
+{
+    if (!m_running || m_busy.load(std::memory_order_acquire))
+        return !m_running;
+    {
+        std::lock_guard lock(m_mutex);
+        if (HasTimedWork())
+            return false;
+    }
+    return !m_socket.HasWaiting();
 }
 
 void CSimController::SendFromCaller(View d)
@@ -232,12 +286,17 @@ void CSimController::Loop()
     bool timed = true; // held, delayed or repeated datagrams wait for their time
     while (!m_stop) {
         // Waits for the next datagram, at most 1 ms while some wait for their
-        // time and 10 ms otherwise (what a caller queued). A receive that
-        // woke for a time-out on every block cost more than a block's checks;
-        // the 10 ms only run out when nothing comes.
+        // time and 10 ms otherwise (what a caller queued).
+        const bool readable = m_socket.WaitReadable(timed ? 1 : 10);
+        if (m_stop)
+            break;
+        // Busy from before a datagram leaves the socket until all it causes
+        // has gone out.
+        m_busy.store(true, std::memory_order_release);
+        s_activity.fetch_add(1, std::memory_order_acq_rel);
         uint32_t from;
         uint16_t port;
-        const long n = !timed || m_socket.WaitReadable(1) ? m_socket.ReceiveFrom(buf, sizeof buf, from, port) : 0;
+        const long n = readable ? m_socket.ReceiveFrom(buf, sizeof buf, from, port) : 0;
         if (n > 0)
             TakeWaiting(waiting);
         std::vector<Bytes> due;
@@ -254,6 +313,7 @@ void CSimController::Loop()
         }
         for (const Bytes& d : due)
             SendNow(d);
+        m_busy.store(false, std::memory_order_release);
     }
 }
 
@@ -389,20 +449,21 @@ void CSimController::ReleaseHeld()
 
 void CSimController::SendNow(View d)
 {
-    m_socket.Send(d.data(), d.size());
+    if (m_socket.Send(d.data(), d.size()) == long(d.size()))
+        m_sentToHost.fetch_add(1, std::memory_order_release);
 }
 
 // Called with the mutex held. A fault that changes the datagram works on a
 // copy; an unchanged one goes from where it is.
-void CSimController::Send(View view)
+int CSimController::Send(View view)
 {
     SimFaults& f = m_faults;
     if (f.silent)
-        return;
+        return 0;
     std::uniform_real_distribution<double> chance(0, 1);
     const uint16_t code = CodeOf(view);
     if (f.dropCode != 0 && code == f.dropCode)
-        return;
+        return 1;
     Bytes changed;
     bool edited = false;
     auto edit = [&]() -> Bytes& {
@@ -424,10 +485,10 @@ void CSimController::Send(View view)
         edit().resize(600, 0xEE);
     }
     const View d = edited ? View(changed) : view;
-    if (f.dropRate > 0 && chance(m_random) < f.dropRate)
-        return;
     const int copies = f.duplicateRate > 0 && chance(m_random) < f.duplicateRate ? 2 : 1;
     for (int i = 0; i < copies; ++i) {
+        if (f.dropRate > 0 && chance(m_random) < f.dropRate)
+            continue;
         if (f.delayMs > 0) {
             m_delayed.emplace_back(NowMs() + uint64_t(f.delayMs), Bytes(d.begin(), d.end()));
         } else if (m_heldOut.empty() && f.reorderRate > 0 && chance(m_random) < f.reorderRate) {
@@ -441,6 +502,7 @@ void CSimController::Send(View view)
             }
         }
     }
+    return copies;
 }
 
 void CSimController::Handle(View d)
@@ -465,11 +527,13 @@ void CSimController::Handle(View d)
             m_outActive = false;
         break;
     case kCodeBlockAnswer:
+        // A block that went twice is answered twice; the next one goes
+        // after the last answer, so one block is in flight.
         if (!m_outActive || d.size() < 3)
             break;
         if (d[2] != 1)
             SendBlock(m_outOffset);
-        else if (!m_outLastSent)
+        else if (--m_outOwed <= 0 && !m_outLastSent)
             SendBlock(m_outDone);
         break;
     case kCodeTransferEnd:
@@ -633,7 +697,7 @@ void CSimController::SendBlock(uint32_t offset)
     const uint32_t n = std::min<uint32_t>(kMaxBlockData, static_cast<uint32_t>(m_outData.size()) - offset);
     m_outOffset = offset;
     m_outDone = offset + n;
-    Send(ToBytes(MakeDataBlock(offset, m_outData.data() + offset, static_cast<int>(n), n < uint32_t(kMaxBlockData))));
+    m_outOwed = Send(ToBytes(MakeDataBlock(offset, m_outData.data() + offset, static_cast<int>(n), n < uint32_t(kMaxBlockData))));
     m_outLastSent = n < uint32_t(kMaxBlockData);
 }
 

@@ -21,6 +21,8 @@ struct SimFaults {
     double dropRate = 0;       // each datagram sent is lost with this chance
     double dropInRate = 0;     // each datagram received is ignored with this chance
     double duplicateRate = 0;  // each datagram sent goes twice with this chance
+                               //   (the machine knows: it waits for an
+                               //   answer to each copy of a block)
     double reorderRate = 0;    // each datagram sent is held back and goes after
                                //   the next one (or 3 ms later) with this chance
     double duplicateInRate = 0; // each datagram received is handled twice
@@ -103,11 +105,15 @@ public:
     // the most that waited at once.
     int Overflows() const;
     int DeepestQueue() const;
+    // Nothing to do: no datagram handled or waiting, none waiting for its
+    // time. Always true once stopped.
+    bool Quiet() const;
 
     uint8_t letter() const { return m_letter; }
     uint8_t number() const { return m_number; }
 
 private:
+    friend bool SimsQuiet(uint16_t hostPort, uint64_t& sentToHost);
     using View = std::span<const uint8_t>;
     void Loop();
     void Handle(View d);
@@ -117,7 +123,8 @@ private:
     void OnFetch(View d);
     void SendBlock(uint32_t offset);
     void OnListRequest(View d);
-    void Send(View d);
+    // Returns the copies the machine put on its line (0 when silent).
+    int Send(View d);
     void SendNow(View d);
     void Receive(View d);
     // Handles what came in, under the lock; false when an input fault took it.
@@ -133,6 +140,9 @@ private:
     CUdpSocket m_socket;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_busy{false};
+    std::atomic<uint64_t> m_sentToHost{0};
     uint32_t m_hostAddress = 0;
     uint16_t m_hostPort = 0;
     uint32_t m_id;
@@ -172,12 +182,20 @@ private:
     uint32_t m_outOffset = 0;
     bool m_outActive = false;
     bool m_outLastSent = false;
+    int m_outOwed = 0;            // answers still to come for the block in flight
     Bytes m_outHeader;            // the last header sent, for repeats
     bool m_outHeaderWaiting = false;
     uint64_t m_outHeaderDue = 0;
     int m_outHeaderRepeats = 0;
     int m_ignoreHeaderAnswers = 0; // answers to stray headers still to come
 };
+
+// Every simulated machine of the process is quiet (CSimController::Quiet);
+// sentToHost: datagrams they have sent to the host bound at hostPort, those
+// of machines gone included.
+bool SimsQuiet(uint16_t hostPort, uint64_t& sentToHost);
+// Grows each time a simulated machine starts on something.
+uint64_t SimActivity();
 
 // Datagram builders of the machine side.
 Bytes SimAnnounce(uint16_t code, uint32_t id, uint8_t letter, uint8_t number, uint8_t state);

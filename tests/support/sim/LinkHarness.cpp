@@ -1,6 +1,7 @@
 #include "tests/support/sim/LinkHarness.h"
 
 #include "link/transfer.h"
+#include "link/transfer_lane.h"
 #include "platform/core/files.h"
 #include "platform/core/gui_post.h"
 #include "platform/net/ipv4.h"
@@ -41,6 +42,7 @@ CLinkHarness::CLinkHarness()
     SetLinkClock(&VirtualNow);
     m_udp.StartUdp(MakeIPv4(127, 0, 0, 1), 0, 0);
     g_pLinkUdp = &m_udp;
+    SimsQuiet(HostPort(), m_sentBefore);
 }
 
 CLinkHarness::~CLinkHarness()
@@ -68,13 +70,30 @@ bool CLinkHarness::Pump(const std::function<bool()>& pred, int timeoutMs)
 
 void CLinkHarness::Settle(int quietMs)
 {
-    uint64_t quietSince = RealMs();
-    while (RealMs() - quietSince < uint64_t(quietMs)) {
-        if (RunPostedCalls() > 0)
+    const uint64_t start = RealMs();
+    uint64_t quietSince = start;
+    while (RealMs() - quietSince < uint64_t(quietMs) && RealMs() - start < uint64_t(kSettleLimitMs)) {
+        const bool ran = RunPostedCalls() > 0;
+        if (ran || !Quiet())
             quietSince = RealMs();
-        else
+        if (!ran)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+}
+
+// The reads go in this order: a datagram on its way is counted as sent by its
+// machine before the host takes it, and anything that started meanwhile
+// moves SimActivity or the count taken.
+bool CLinkHarness::Quiet() const
+{
+    const uint64_t activity = SimActivity();
+    const uint64_t taken = m_udp.DatagramsTaken();
+    uint64_t sent = 0;
+    if (!SimsQuiet(HostPort(), sent) || taken < sent - m_sentBefore + m_udp.WakesSent())
+        return false;
+    if (PendingPostedCalls() > 0 || BlockAnswerHeld())
+        return false;
+    return SimActivity() == activity && m_udp.DatagramsTaken() == taken;
 }
 
 void CLinkHarness::Tick(int count)

@@ -84,7 +84,10 @@ public:
 };
 
 // The host engine on 127.0.0.1 with a free port, a recording display and a
-// virtual clock that only ticks when told.
+// virtual clock that only ticks when told. The line is quiet when every
+// datagram sent to the host has been taken, no posted call and no held block
+// answer waits, and every simulated machine is quiet: nothing more happens
+// until the clock ticks, however slowly the machine runs.
 class CLinkHarness {
 public:
     CLinkHarness();
@@ -96,12 +99,18 @@ public:
     // Handles handed-over datagrams until pred holds or timeoutMs passes; the
     // bound is far above a normal wait, for a loaded machine.
     bool Pump(const std::function<bool()>& pred, int timeoutMs = 10000);
-    // Handles what arrives within quietMs, then stops.
+    // Handles what arrives until the line has been quiet for quietMs (or
+    // kSettleLimitMs have passed), then stops.
     void Settle(int quietMs = 20);
+    bool Quiet() const;
     // One 100 ms timer tick on the virtual clock.
     void Tick(int count = 1);
     // Ticks whenever the line falls quiet, until pred holds or maxTicks pass.
     bool RunUntil(const std::function<bool()>& pred, int maxTicks, int quietMs = 15);
+
+    // A line never quiet this long is taken as quiet: far above any wait of
+    // a loaded machine, it only ends a test whose machine talks for ever.
+    static constexpr int kSettleLimitMs = 20000;
 
     // Starts a machine and lets it announce itself.
     void Join(CSimController& sim, uint8_t state = 0);
@@ -111,6 +120,7 @@ public:
 
 private:
     CLinkUdp m_udp;
+    uint64_t m_sentBefore = 0; // by machines to an earlier host on this port
 };
 
 std::string HexOf(const Bytes& bytes);
