@@ -1,6 +1,7 @@
 #include "link/link_helpers.h"
 #include "link/machine_table.h"
 #include "link/settings_ini.h"
+#include "link/transfer_lane.h"
 #include "platform/core/codepage.h"
 #include "tests/link/link_dialog_fixture.h"
 #include "tests/support/confined/confined_files.h"
@@ -433,7 +434,12 @@ TEST_F(LinkDialogTest, EscAsksBeforeClosingWhileABatchRunsAndLeavesNoPartOfTheFi
     const CString folder = DataRoot() + u"/in";
     ASSERT_TRUE(CreateFolder(folder));
     StartReceiveBatch({u"C:\\d\\big.nc"}, MachineIdAt(0), folder + u"/", u"C:\\d\\");
-    ASSERT_TRUE(RunUntil([] { return g_BytesDone > 0; }, 50));
+    ASSERT_TRUE(RunUntil(
+        [] {
+            EngineTurn turn; // the receive thread may be storing a block
+            return g_BytesDone > 0;
+        },
+        50));
     {
         MessageBoxScript boxes;
         boxes.Expect(u"是否中止传输并退出", IDNO);
