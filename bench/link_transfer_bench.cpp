@@ -22,6 +22,9 @@
 // digest_ms is one MD5 of the file in the same run: the host takes it before
 // the header goes, the controller as the blocks come (on the host's CPU in
 // the pinned run, on its own processor in a shop).
+// BM_LinkDoublingLine: the same file sent and fetched over a line that
+// doubles 5% and 20% of the controller's datagrams, as ratios to the clean
+// transfer of the same direction and run (goal for the fetch: within 3).
 
 #include "link/CLinkUdp.h"
 #include "link/LinkState.h"
@@ -35,6 +38,8 @@
 #include "tests/support/spawn_program.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -412,6 +417,96 @@ void BM_LinkSend8MiB(benchmark::State& state)
     std::filesystem::remove_all(home, ec);
 }
 
+// A line that doubles datagrams: the same 8 MiB sent to the controller and
+// fetched from it with 5% and 20% of the controller's datagrams doubled (a
+// receive buffer of 8 datagrams, as a controller's), each as a ratio to the
+// clean transfer of the same direction in the same run, rounds taking turns.
+struct DoublingRound {
+    double seconds = 0;
+    bool whole = false;
+};
+
+// The host takes files below 8 MiB: the fetch is one byte short of the send.
+double EngineFetchSeconds(EngineRig& rig, const CString& folder, const std::vector<uint8_t>& content, bool& ok)
+{
+    ResetLinkState();
+    g_pLinkUdp = &rig.udp;
+    rig.sim.PutFile("C:\\bench\\big.bin", Bytes(content.begin(), content.end()));
+    rig.sim.Announce();
+    RunLoop(rig.poster, [] { return !g_Machines.empty(); });
+    DeleteFile(folder + u"/big.bin"); // else it is skipped as already there
+    StartReceiveBatch({u"C:\\bench\\big.bin"}, MachineIdAt(0), folder + u"/", u"C:\\bench\\");
+    const auto t0 = Clock::now();
+    OnLinkTimer();
+    RunLoop(rig.poster, [] { return g_BatchFileIndex > 0 || g_TransferState == 0; });
+    const double s = Seconds(t0, Clock::now());
+    RunLoop(rig.poster, [] { return g_TransferState == 0; });
+    std::FILE* f = std::fopen(NativePath(folder + u"/big.bin").c_str(), "rb");
+    std::vector<uint8_t> got(content.size() + 1);
+    const size_t n = f != nullptr ? std::fread(got.data(), 1, got.size(), f) : 0;
+    if (f != nullptr)
+        std::fclose(f);
+    ok = ok && n == content.size() && std::equal(content.begin(), content.end(), got.begin());
+    return s;
+}
+
+void BM_LinkDoublingLine(benchmark::State& state)
+{
+    constexpr int kDoublingRounds = 5;
+    constexpr double kRates[] = {0, 0.05, 0.2};
+    char home[] = "/tmp/zorva-bench-XXXXXX";
+    if (mkdtemp(home) == nullptr)
+        return state.SkipWithError("no temporary folder");
+    setenv("ZORVA_HOME", home, 1);
+    const Placement where = Place(2);
+    PinTo(where.hostCpu);
+    std::vector<uint8_t> content(kSize);
+    for (size_t i = 0; i < kSize; ++i)
+        content[i] = uint8_t(i * 2654435761u >> 24);
+    const CString local = DataRoot() + u"/big.bin", folder = DataRoot() + u"/in";
+    WriteFileAtomic(local, content);
+    CreateFolder(folder);
+    const std::vector<uint8_t> fetched(content.begin(), content.end() - 1);
+    std::vector<double> times[2][3];
+    bool ok = true;
+    int deepest = 0, overflows = 0;
+    for (auto _ : state) {
+        EngineRig rig(where);
+        for (int round = 0; round < kDoublingRounds; ++round) {
+            for (int k = 0; k < 3; ++k) {
+                const int rate = (round + k) % 3; // each rate goes first in turn
+                rig.sim.SetFaults(MakeFaults([&](SimFaults& f) {
+                    f.duplicateRate = kRates[rate];
+                    f.inputQueue = 8;
+                    f.seed = uint32_t(round * 3 + rate + 1);
+                }));
+                times[0][rate].push_back(EngineSeconds(rig, local, content, ok));
+                times[1][rate].push_back(EngineFetchSeconds(rig, folder, fetched, ok));
+            }
+        }
+        deepest = rig.sim.DeepestQueue();
+        overflows = rig.sim.Overflows();
+    }
+    const char* directions[] = {"send", "fetch"};
+    for (int d = 0; d < 2; ++d) {
+        const double clean = Median(times[d][0]);
+        state.counters[std::string(directions[d]) + "_clean_s"] = clean;
+        state.counters[std::string(directions[d]) + "_5pct_ratio"] = Median(times[d][1]) / clean;
+        state.counters[std::string(directions[d]) + "_20pct_ratio"] = Median(times[d][2]) / clean;
+    }
+    // At most this many datagrams waited at the controller while it handled
+    // one (more than 8 were lost); blocks in flight on the way out show here.
+    state.counters["controller_deepest_queue"] = deepest;
+    state.counters["controller_overflows"] = overflows;
+    state.counters["verified"] = ok ? 1 : 0;
+    state.SetLabel(std::string(where.mode == 2 ? "host and controller pinned to a CPU each" : "pinned to one CPU")
+                   + ", 8 MiB out and 8 MiB less a byte back, medians of " + std::to_string(kDoublingRounds) + " rounds per rate");
+    PinTo(-1);
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+}
+
 } // namespace
 
+BENCHMARK(BM_LinkDoublingLine)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinkSend8MiB)->Arg(1)->Arg(2)->Arg(0)->ArgName("placement")->Iterations(1)->Unit(benchmark::kMillisecond);
