@@ -67,6 +67,7 @@ int g_FetchAttemptTarget = -1;
 int g_FetchAttemptFile = -1;
 HeaderReply g_HeaderReply;
 EndReply g_EndReply;
+EndedSend g_EndedSend;
 int64_t g_ExchangeSentAt = 0;
 RoundTrips g_RoundTrips;
 std::vector<MachineId> g_DoublingLines;
@@ -155,6 +156,7 @@ void ResetLinkState()
     g_FetchAttemptTarget = g_FetchAttemptFile = -1;
     g_HeaderReply = HeaderReply();
     g_EndReply = EndReply();
+    g_EndedSend = EndedSend();
     g_ExchangeSentAt = 0;
     g_RoundTrips = RoundTrips();
     g_DoublingLines.clear();

@@ -77,13 +77,23 @@ struct HeaderReply {
 };
 
 // The end answered to the last block of the file received last: a copy of
-// that block coming later gets the same end, not a failure.
+// that block coming later gets the same end, not a failure, and a copy of
+// another of its blocks nothing. Until the next header is taken.
 struct EndReply {
     bool valid = false;
     uint32_t address = 0;
     uint16_t port = 0;
     uint32_t offset = 0; // of the last block
     uint8_t status = 0;
+};
+
+// The machine that ended the file sent to it last with an end of its own:
+// an answer of it that comes later (a copy, or late) asks for nothing.
+// Until the next header goes.
+struct EndedSend {
+    bool valid = false;
+    uint32_t address = 0;
+    uint16_t port = 0;
 };
 
 // An offered file fetched into the staging folder in this run.
@@ -179,6 +189,7 @@ extern int g_FetchAttemptTarget;
 extern int g_FetchAttemptFile;
 extern HeaderReply g_HeaderReply;
 extern EndReply g_EndReply;
+extern EndedSend g_EndedSend;
 // When the host last sent the machine it sends a file to something new (the
 // header, a block; never a timer's resend), on the clock of the arrival
 // times. An answer that arrived before it cannot answer it.

@@ -56,14 +56,17 @@ bool IsAnsweredHeader(const Datagram& d)
 }
 
 // A copy or a repeat of the last block of the file just ended gets the same
-// end again. Before, it got a failure after the success.
-bool RepeatsAnsweredEnd(const Datagram& d)
+// end again, a late copy of another of its blocks nothing. Before, either
+// got a failure after the success, which could end the next file the
+// machine sent when it came behind that file's request.
+bool IsBlockOfEndedFile(const Datagram& d)
 {
     const EndReply& r = g_EndReply;
-    if (!r.valid || d.address != r.address || d.port != r.port || d.length < kBlockHead || d.data[14] != 1 ||
-        Get32(d.data, 6) != r.offset || !ChecksumMatches(d.data, d.length))
+    if (!r.valid || d.address != r.address || d.port != r.port || d.length < kBlockHead ||
+        !ChecksumMatches(d.data, d.length))
         return false;
-    SendTransferEnd(r.status);
+    if (d.data[14] == 1 && Get32(d.data, 6) == r.offset)
+        SendTransferEnd(r.status);
     return true;
 }
 
@@ -346,6 +349,7 @@ void OnFileHeader(const Datagram& d)
     g_CurrentFileName = GetFileNameFromPath(target);
     g_CurrentFileSize = size;
     g_ReceiveBuffer.assign(size, 0);
+    g_EndReply.valid = false;
     g_HasReceiveBuffer = true;
     g_ReceivePath = target;
     EndFetch();
@@ -385,7 +389,7 @@ void StoreBlock(const BlockPacket& b)
 
 void OnDataBlock(const Datagram& d)
 {
-    if (!g_HasReceiveBuffer && RepeatsAnsweredEnd(d))
+    if (!g_HasReceiveBuffer && IsBlockOfEndedFile(d))
         return;
     const std::optional<BlockPacket> b = g_HasReceiveBuffer ? DecodeBlock(d) : std::nullopt;
     DisarmResend();
@@ -423,6 +427,8 @@ void OnTransferEnd(const Datagram& d)
     const bool receiving = g_HasReceiveBuffer || g_FetchPending;
     const bool headerTaken = g_HasReceiveBuffer;
     const CString receivePath = g_HasReceiveBuffer ? g_ReceivePath : g_FetchTargetPath;
+    if (g_SendFileOpen)
+        g_EndedSend = {true, d.address, d.port};
     ++g_BatchFileIndex;
     g_StepCountdown = 0;
     g_BlockRetries = 0;

@@ -78,6 +78,14 @@ void FinishSendTarget()
         SendMachineMessage(text + u" 文件：" + ShortenText50(g_BatchFileName));
 }
 
+// An answer of the machine that ended the file itself. Before, it got an
+// end of failure, which ended the next file the machine took when it
+// arrived behind that file's header.
+bool AnswersEndedFile(const Datagram& d)
+{
+    return g_EndedSend.valid && d.address == g_EndedSend.address && d.port == g_EndedSend.port;
+}
+
 void StartNextFile()
 {
     MachineId target = CurrentTarget();
@@ -150,6 +158,7 @@ int StartSendFile(MachineId target, const CString& localPath, const CString& rem
     g_RequestCopy.address = m->address;
     g_RequestCopy.port = m->port;
     g_RequestCopy.retries = 0;
+    g_EndedSend.valid = false;
     g_RoundTrips = RoundTrips(); // another file may go elsewhere on the machine
     g_TrialBlocksLeft = 0;
     if (std::find(g_TriedLines.begin(), g_TriedLines.end(), target) == g_TriedLines.end()) {
@@ -216,7 +225,7 @@ void SendNextBlock(uint32_t address, uint16_t port)
 void OnHeaderAnswer(const Datagram& d)
 {
     if (!g_SendFileOpen) {
-        if (d.data[2] == 1)
+        if (d.data[2] == 1 && !AnswersEndedFile(d))
             SendTransferEnd(0);
         return;
     }
@@ -267,7 +276,8 @@ void OnHeaderAnswer(const Datagram& d)
 void OnBlockAnswer(const Datagram& d)
 {
     if (!g_SendFileOpen) {
-        SendTransferEnd(0);
+        if (!AnswersEndedFile(d))
+            SendTransferEnd(0);
         return;
     }
     if (!SenderIs(g_CurrentMachine) || !g_HeaderAnswered)

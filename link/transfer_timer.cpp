@@ -134,6 +134,7 @@ void ResetTransfer()
     g_FetchPending = false;
     g_HeaderReply.valid = false;
     g_EndReply.valid = false;
+    g_EndedSend.valid = false;
     g_StepCountdown = 0;
     g_BatchFileIndex = 0;
     DisarmResend();

@@ -163,11 +163,15 @@ TEST(EngineRules, AnswersFromOtherMachinesOrOutsideATransferAreNotTaken)
     EXPECT_EQ(g_BatchFileIndex, 0);
     EXPECT_EQ(g_BatchOkCount, 0);
     EXPECT_EQ(b1.CountReceived(kCodeDataBlock), 0);
-    // A 1106 while nothing is in transfer counts for nothing either.
+    // A 1106 while nothing is in transfer counts for nothing either; an
+    // answer after the host stopped is told the transfer is over.
     StopTransfer();
     a1.SendRaw({0x52, 0x04, 0x01, 0x00});
+    a1.SendRaw({0x4F, 0x04, 0x01, 0x00});
     host.Settle();
     EXPECT_EQ(g_BatchOkCount, 0);
+    ASSERT_EQ(a1.CountReceived(kCodeTransferEnd), 1);
+    EXPECT_EQ(HexOf(OfCode(a1.Received(), kCodeTransferEnd).at(0)), "52 04 00 00");
 }
 
 TEST(EngineRules, NumberDialogRequestSendsTheNewName)

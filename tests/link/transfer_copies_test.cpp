@@ -174,10 +174,11 @@ TEST(TransferCopies, EveryGoodBlockIsAnsweredAndItsCopiesChangeNothing)
     m.Hand(block(1), 0);
     ASSERT_TRUE(m.Sent(kCodeBlockAnswer, 5));
 
-    // The last block ends the file well; its copies get that end again,
-    // never a failure after it.
+    // The last block ends the file well; its copies get that end again, a
+    // late copy of an earlier block nothing: never a failure after it.
     m.Hand(block(2), 0);
     m.Hand(block(2), 0);
+    m.Hand(block(1), 0);
     ASSERT_TRUE(m.Sent(kCodeTransferEnd, 2));
     EXPECT_EQ(m.Settled(kCodeTransferEnd), 2);
     for (const Bytes& d : m.sim.Received()) {

@@ -69,7 +69,9 @@ TEST(TransferLane, AnAnswerWaitsBehindADatagramQueuedBeforeIt)
     s.host.Settle(30);
     EXPECT_EQ(s.sim.CountReceived(kCodeDataBlock), before + 1);
     EXPECT_FALSE(g_SendFileOpen);
-    EXPECT_GE(s.sim.CountReceived(kCodeTransferEnd), 1);
+    // The machine ended the file itself: its late answer gets no end back,
+    // which would end the next file it takes if it came behind its header.
+    EXPECT_EQ(s.sim.CountReceived(kCodeTransferEnd), 0);
 }
 
 TEST(TransferLane, StopTakesTheTransferBackFromTheReceiveThread)
