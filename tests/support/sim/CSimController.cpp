@@ -521,7 +521,12 @@ void CSimController::Handle(View d)
             break;
         }
         m_outHeaderWaiting = false;
-        if (m_outActive && d.size() >= 3 && d[2] == 1)
+        // The blocks start at the first answer; answers to a copy or a
+        // repeat of the header change nothing after it.
+        if (m_outStarted)
+            break;
+        m_outStarted = m_outActive && d.size() >= 3 && d[2] == 1;
+        if (m_outStarted)
             SendBlock(0);
         else
             m_outActive = false;
@@ -676,6 +681,7 @@ void CSimController::OnFetch(View d)
     m_outData = it->second;
     m_outDone = m_outOffset = 0;
     m_outActive = true;
+    m_outStarted = false;
     m_outLastSent = false;
     if (!m_faults.strayHeaderPath.empty()) {
         char stray[kHeaderPathSize] = {};

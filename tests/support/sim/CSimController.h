@@ -181,6 +181,7 @@ private:
     uint32_t m_outDone = 0;
     uint32_t m_outOffset = 0;
     bool m_outActive = false;
+    bool m_outStarted = false;    // the header was answered, blocks go
     bool m_outLastSent = false;
     int m_outOwed = 0;            // answers still to come for the block in flight
     Bytes m_outHeader;            // the last header sent, for repeats
