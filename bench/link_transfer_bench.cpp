@@ -214,6 +214,7 @@ struct EngineRig {
         SetGuiPoster(&poster);
         udp.StartUdp(MakeIPv4(127, 0, 0, 1), 0, 0);
         sim.SetRecordBlocks(false);
+        sim.SetWaitInReceive(true);
         StartOnPeerCpu(where, [&] { sim.Start(udp.BoundAddress(), udp.Port()); });
     }
     ~EngineRig()

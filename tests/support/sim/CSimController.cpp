@@ -122,6 +122,7 @@ bool CSimController::Start(uint32_t hostAddress, uint16_t hostPort)
     // early demultiplexing, and none but the host's reaches the loop, not
     // even an empty one to itself.
     m_socket.Connect(hostAddress, hostPort);
+    m_socket.SetReceiveTimeout(10);
     m_running = true;
     m_thread = std::thread([this] { Loop(); });
     return true;
@@ -169,6 +170,11 @@ void CSimController::SetEcho(bool echo)
 {
     std::lock_guard lock(m_mutex);
     m_echo = echo;
+}
+
+void CSimController::SetWaitInReceive(bool wait)
+{
+    m_waitInReceive = wait;
 }
 
 void CSimController::SetRecordBlocks(bool record)
@@ -286,8 +292,10 @@ void CSimController::Loop()
     bool timed = true; // held, delayed or repeated datagrams wait for their time
     while (!m_stop) {
         // Waits for the next datagram, at most 1 ms while some wait for their
-        // time and 10 ms otherwise (what a caller queued).
-        const bool readable = m_socket.WaitReadable(timed ? 1 : 10);
+        // time and 10 ms otherwise (what a caller queued): in the receive
+        // itself when asked, one system call less.
+        const bool inReceive = m_waitInReceive && !timed;
+        const bool readable = inReceive || m_socket.WaitReadable(timed ? 1 : 10);
         if (m_stop)
             break;
         // Busy from before a datagram leaves the socket until all it causes

@@ -78,6 +78,9 @@ public:
     // Whether data blocks from the host join Received() (the default); a
     // benchmark turns it off so the record costs nothing per block.
     void SetRecordBlocks(bool record);
+    // Waits for datagrams in the receive itself, a system call less per
+    // datagram for a benchmark; the machine then never counts as quiet.
+    void SetWaitInReceive(bool wait);
     void Announce(uint8_t state = 0, uint16_t code = 800);
     void SendRaw(const Bytes& datagram); // to the host, no faults
     void Offer(const std::string& ansiPath);
@@ -142,6 +145,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_waitInReceive{false};
     std::atomic<uint64_t> m_sentToHost{0};
     uint32_t m_hostAddress = 0;
     uint16_t m_hostPort = 0;
