@@ -202,6 +202,10 @@ bool SimsQuiet(uint16_t hostPort, uint64_t& sentToHost);
 // Grows each time a simulated machine starts on something.
 uint64_t SimActivity();
 
+// The code of a datagram (0 when shorter than one), and a millisecond clock.
+uint16_t SimCode(std::span<const uint8_t> d);
+uint64_t SimNowMs();
+
 // Datagram builders of the machine side.
 Bytes SimAnnounce(uint16_t code, uint32_t id, uint8_t letter, uint8_t number, uint8_t state);
 void SimSeal(Bytes& d); // CRC-32 of offset 6 on at offset 2
