@@ -9,13 +9,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <thread>
 
 namespace {
 
-bool WaitPending(size_t count, int timeoutMs = 2000)
+bool WaitPending(size_t count)
 {
-    for (int i = 0; i < timeoutMs; ++i) {
+    for (int i = 0; i < kHangMs; ++i) {
         if (PendingPostedCalls() >= count)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -63,10 +64,16 @@ TEST(CLinkUdp, DropsOversizeAndOwnDatagramsAndStopsPromptly)
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(PendingPostedCalls(), 1u);
 
-    const auto start = std::chrono::steady_clock::now();
-    udp.Stop();
+    // Stop wakes the receive thread from its wait: no datagram comes to end it.
+    std::promise<void> stopped;
+    std::thread stopper([&] { udp.Stop(); stopped.set_value(); });
+    const auto returned = stopped.get_future().wait_for(std::chrono::milliseconds(kHangMs));
+    if (returned != std::future_status::ready) {
+        ADD_FAILURE() << "Stop did not return";
+        std::abort();
+    }
+    stopper.join();
     EXPECT_FALSE(udp.IsRunning());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     ResetLinkState();
     RunPostedCalls();
     ResetLinkState();

@@ -426,7 +426,12 @@ TEST_F(LinkDialogTest, EscAsksBeforeClosingWhileABatchRunsAndLeavesNoPartOfTheFi
     Open();
     CSimController sim(2, 0x51, 0, 1);
     Join(sim);
-    sim.SetFaults(MakeFaults([](SimFaults& f) { f.delayMs = 3; })); // a slow line
+    // The machine hears no answer to its blocks: the file stays half way,
+    // however fast the host runs.
+    sim.SetFaults(MakeFaults([](SimFaults& f) {
+        f.loseInCode = kCodeBlockAnswer;
+        f.loseInCount = 1 << 30;
+    }));
     Bytes content(200000);
     for (size_t i = 0; i < content.size(); ++i)
         content[i] = uint8_t(i * 7);

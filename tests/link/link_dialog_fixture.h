@@ -19,6 +19,7 @@
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/CTabCtrl.h"
 #include "tests/support/sim/CSimController.h"
+#include "tests/support/sim/LinkHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,7 @@ protected:
     // Opens the dialog as the program does (after the test laid out files).
     void Open()
     {
+        SimsQuiet(m_port, m_sentBefore);
         dlg = std::make_unique<CZorvalinkDlg>();
         ASSERT_TRUE(dlg->Create(IDD_ZORVALINK_DIALOG));
         dlg->ShowWindow(SW_SHOW);
@@ -81,10 +83,9 @@ protected:
         ASSERT_TRUE(Pump([&] { return g_Machines.size() > before && sim.CountReceived(800) > 0; }));
     }
 
-    // Handles what arrives until pred holds (real time). The bound is far
-    // above the few milliseconds a wait takes: under a full parallel test
-    // run the controller's thread can wait seconds for a processor.
-    static bool Pump(const std::function<bool()>& pred, int timeoutMs = 10000)
+    // Handles what arrives until pred holds (real time; the bound is only
+    // reached by a hung test).
+    static bool Pump(const std::function<bool()>& pred, int timeoutMs = kHangMs)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
@@ -98,7 +99,7 @@ protected:
     }
 
     // Timer ticks whenever the line falls quiet, until pred holds.
-    static bool RunUntil(const std::function<bool()>& pred, int maxTicks)
+    bool RunUntil(const std::function<bool()>& pred, int maxTicks)
     {
         for (int ticks = 0;; ++ticks) {
             Settle();
@@ -110,13 +111,19 @@ protected:
         }
     }
 
-    static void Settle(int quietMs = 15)
+    // Handles what arrives until the line has been quiet for quietMs: every
+    // datagram the machines sent taken, nothing posted, every machine quiet.
+    void Settle(int quietMs = 15)
     {
-        auto quietSince = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(quietMs)) {
-            if (harness::PumpPosted() > 0)
+        const auto start = std::chrono::steady_clock::now();
+        auto quietSince = start;
+        const auto since = [](auto t) { return std::chrono::steady_clock::now() - t; };
+        const auto limit = std::chrono::milliseconds(CLinkHarness::kSettleLimitMs);
+        while (since(quietSince) < std::chrono::milliseconds(quietMs) && since(start) < limit) {
+            const bool ran = harness::PumpPosted() > 0;
+            if (ran || (dlg != nullptr && !LineQuiet(dlg->Udp(), m_sentBefore)))
                 quietSince = std::chrono::steady_clock::now();
-            else
+            if (!ran)
                 std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
     }
@@ -174,4 +181,5 @@ protected:
 
     std::unique_ptr<CZorvalinkDlg> dlg;
     uint16_t m_port = 0;
+    uint64_t m_sentBefore = 0; // by machines to an earlier host on this port
 };

@@ -110,8 +110,8 @@ TEST(MachineTable, StartupPollSendsOneOhEightOneToEachMachine)
     g_PollActive = true;
     g_PollIndex = 0;
     host.Tick(3);
-    EXPECT_TRUE(a1.WaitReceived(kCodePoll, 1, 2000));
-    EXPECT_TRUE(b1.WaitReceived(kCodePoll, 1, 2000));
+    EXPECT_TRUE(a1.WaitReceived(kCodePoll, 1, kHangMs));
+    EXPECT_TRUE(b1.WaitReceived(kCodePoll, 1, kHangMs));
     EXPECT_FALSE(g_PollActive);
     EXPECT_EQ(HexOf(b1.Received().back()), "21 03");
 }

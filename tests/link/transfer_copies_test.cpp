@@ -49,7 +49,7 @@ struct PlayedMachine {
         OnPacket(d);
     }
     void Answer(uint16_t code, uint8_t status, int64_t arrival) { Hand(MakeStatusPacket(code, status), arrival); }
-    bool Sent(uint16_t code, int count) { return sim.WaitReceived(code, count, 10000) && sim.CountReceived(code) == count; }
+    bool Sent(uint16_t code, int count) { return sim.WaitReceived(code, count, kHangMs) && sim.CountReceived(code) == count; }
     // What the host sent of a code, after the line was quiet a while.
     int Settled(uint16_t code)
     {

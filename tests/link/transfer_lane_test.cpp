@@ -58,7 +58,7 @@ TEST(TransferLane, AnAnswerWaitsBehindADatagramQueuedBeforeIt)
     // Alone, an answer is run by the receive thread: the next block goes
     // while the dialog thread sleeps.
     s.sim.SendRaw(kAnswerOne);
-    ASSERT_TRUE(s.sim.WaitReceived(kCodeDataBlock, before + 1, 2000));
+    ASSERT_TRUE(s.sim.WaitReceived(kCodeDataBlock, before + 1, kHangMs));
 
     // Behind an end that waits for the dialog thread, it waits too: the end
     // closes the file first, and the answer then asks for nothing.

@@ -162,12 +162,12 @@ TEST(TransferSend, LastBlockIsResentThreeTicksApartTwice)
     s.host.Settle();
     EXPECT_EQ(s.sim.CountReceived(kCodeDataBlock), 1);
     s.host.Tick(1);
-    EXPECT_TRUE(s.sim.WaitReceived(kCodeDataBlock, 2, 2000));
+    EXPECT_TRUE(s.sim.WaitReceived(kCodeDataBlock, 2, kHangMs));
     s.host.Tick(2);
     s.host.Settle();
     EXPECT_EQ(s.sim.CountReceived(kCodeDataBlock), 2);
     s.host.Tick(1);
-    EXPECT_TRUE(s.sim.WaitReceived(kCodeDataBlock, 3, 2000));
+    EXPECT_TRUE(s.sim.WaitReceived(kCodeDataBlock, 3, kHangMs));
     s.host.Tick(10);
     s.host.Settle();
     EXPECT_EQ(s.sim.CountReceived(kCodeDataBlock), 3);
@@ -231,7 +231,7 @@ TEST(TransferSend, TheSimulatedControllerKeepsOnlyAFileOfTheHeadersDigest)
         auto send = [&](const Packet& p) { host.SendTo(p.data, size_t(p.length), sim.Address(), sim.Port()); };
         char path[kHeaderPathSize] = "C:\\x.nc";
         send(MakeFileHeader(uint32_t(content.size()), 0, c.md5, 0, path));
-        ASSERT_TRUE(sim.WaitReceived(kCodeFileHeader, 1, 2000));
+        ASSERT_TRUE(sim.WaitReceived(kCodeFileHeader, 1, kHangMs));
         int blocks = 0;
         for (uint32_t at = 0; at < content.size(); at += kMaxBlockData) {
             const int n = int(std::min<size_t>(kMaxBlockData, content.size() - at));
@@ -240,9 +240,9 @@ TEST(TransferSend, TheSimulatedControllerKeepsOnlyAFileOfTheHeadersDigest)
             if (at == 0 && c.repeatFirstBlock)
                 send(block);
             blocks += at == 0 && c.repeatFirstBlock ? 2 : 1;
-            ASSERT_TRUE(sim.WaitReceived(kCodeDataBlock, blocks, 2000));
+            ASSERT_TRUE(sim.WaitReceived(kCodeDataBlock, blocks, kHangMs));
         }
-        for (int i = 0; i < 200 && sim.SentEnds().empty(); ++i)
+        for (int i = 0; i < kHangMs / 5 && sim.SentEnds().empty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_EQ(sim.SentEnds(), std::vector<int>{c.end});
         Bytes stored;

@@ -18,12 +18,6 @@ uint32_t VirtualNow()
     return CLinkHarness::s_now;
 }
 
-uint64_t RealMs()
-{
-    using namespace std::chrono;
-    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 } // namespace
 
 bool CRecordingDisplay::HasLog(const std::string& text) const
@@ -57,12 +51,12 @@ CLinkHarness::~CLinkHarness()
 
 bool CLinkHarness::Pump(const std::function<bool()>& pred, int timeoutMs)
 {
-    const uint64_t end = RealMs() + uint64_t(timeoutMs);
+    const uint64_t end = SimNowMs() + uint64_t(timeoutMs);
     for (;;) {
         RunPostedCalls();
         if (pred())
             return true;
-        if (RealMs() >= end)
+        if (SimNowMs() >= end)
             return false;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -70,12 +64,12 @@ bool CLinkHarness::Pump(const std::function<bool()>& pred, int timeoutMs)
 
 void CLinkHarness::Settle(int quietMs)
 {
-    const uint64_t start = RealMs();
+    const uint64_t start = SimNowMs();
     uint64_t quietSince = start;
-    while (RealMs() - quietSince < uint64_t(quietMs) && RealMs() - start < uint64_t(kSettleLimitMs)) {
+    while (SimNowMs() - quietSince < uint64_t(quietMs) && SimNowMs() - start < uint64_t(kSettleLimitMs)) {
         const bool ran = RunPostedCalls() > 0;
         if (ran || !Quiet())
-            quietSince = RealMs();
+            quietSince = SimNowMs();
         if (!ran)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -84,16 +78,21 @@ void CLinkHarness::Settle(int quietMs)
 // The reads go in this order: a datagram on its way is counted as sent by its
 // machine before the host takes it, and anything that started meanwhile
 // moves SimActivity or the count taken.
-bool CLinkHarness::Quiet() const
+bool LineQuiet(const CLinkUdp& udp, uint64_t sentBefore)
 {
     const uint64_t activity = SimActivity();
-    const uint64_t taken = m_udp.DatagramsTaken();
+    const uint64_t taken = udp.DatagramsTaken();
     uint64_t sent = 0;
-    if (!SimsQuiet(HostPort(), sent) || taken < sent - m_sentBefore + m_udp.WakesSent())
+    if (!SimsQuiet(udp.Port(), sent) || taken < sent - sentBefore + udp.WakesSent())
         return false;
     if (PendingPostedCalls() > 0 || BlockAnswerHeld())
         return false;
-    return SimActivity() == activity && m_udp.DatagramsTaken() == taken;
+    return SimActivity() == activity && udp.DatagramsTaken() == taken;
+}
+
+bool CLinkHarness::Quiet() const
+{
+    return LineQuiet(m_udp, m_sentBefore);
 }
 
 void CLinkHarness::Tick(int count)

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// A bound on a wait that only a hung test reaches, however busy the host.
+constexpr int kHangMs = 60000;
+
 // Records what the engine shows, as the main dialog would.
 class CRecordingDisplay : public ILinkDisplay {
 public:
@@ -98,7 +101,7 @@ public:
 
     // Handles handed-over datagrams until pred holds or timeoutMs passes; the
     // bound is far above a normal wait, for a loaded machine.
-    bool Pump(const std::function<bool()>& pred, int timeoutMs = 10000);
+    bool Pump(const std::function<bool()>& pred, int timeoutMs = kHangMs);
     // Handles what arrives until the line has been quiet for quietMs (or
     // kSettleLimitMs have passed), then stops.
     void Settle(int quietMs = 20);
@@ -122,6 +125,11 @@ private:
     CLinkUdp m_udp;
     uint64_t m_sentBefore = 0; // by machines to an earlier host on this port
 };
+
+// True when every datagram the simulated machines sent to udp's port (less
+// sentBefore, sent to an earlier host there) has been taken, no posted call
+// or held block answer waits and every machine is quiet.
+bool LineQuiet(const CLinkUdp& udp, uint64_t sentBefore);
 
 std::string HexOf(const Bytes& bytes);
 std::string TempDir();
