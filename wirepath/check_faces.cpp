@@ -73,6 +73,7 @@ private:
     };
     Ends EndsOf(int k) const;
     bool MeetsNearAcross(int a, int b) const;
+    bool CutByAlike(int a) const;
     void Restore(const Ends& e);
 
     Reference& m_ref;
@@ -303,9 +304,14 @@ void FaceJoins::Add(int i)
     m_tried.clear();
     while (!m_kept.empty()) {
         const int a = m_kept.back();
-        if (Linked(a, i) && DueAlike(m_ref, a, i))
+        if (Linked(a, i) && DueAlike(m_ref, a, i) && !CutByAlike(a))
             break;
         m_tried.push_back(EndsOf(a));
+        if (Linked(a, i) && DueAlike(m_ref, a, i)) {
+            m_ref.faceEnds[static_cast<size_t>(a)] |= kFaceCutAway;
+            m_kept.pop_back();
+            continue;
+        }
         const Met r = Join(a, i);
         if (r == Met::pivot && a != top && Linked(top, i)) {
             for (const Ends& e : m_tried)
@@ -313,7 +319,8 @@ void FaceJoins::Add(int i)
             Restore(own);
             for (size_t k = m_tried.size() - 1; k-- > 0;)
                 m_kept.push_back(m_tried[k].piece);
-            Unmet(top, i, true, true);
+            if (!DueAlike(m_ref, top, i))
+                Unmet(top, i, true, true);
             break;
         }
         if (r == Met::pivot)
@@ -331,6 +338,16 @@ void FaceJoins::Add(int i)
         m_kept.pop_back();
     }
     m_kept.push_back(i);
+}
+
+// Whether piece a's offset, cut short at its start where it meets a face
+// of another due, ends before that at the corner with the next piece due
+// alike: nothing of it is left.
+bool FaceJoins::CutByAlike(int a) const
+{
+    const size_t aa = static_cast<size_t>(a);
+    return (m_ref.faceEnds[aa] & kFacesAtStart) != 0
+           && m_ref.spanTo[aa] < m_ref.spanFrom[aa] - FractionSlack(m_ref.pieces[aa]);
 }
 
 // Whether piece a, were piece b cut away, meets one of the pieces after
@@ -398,6 +415,20 @@ void FaceJoins::Run()
 constexpr int kCarrierPieces = 8;           // pieces of one entity's carrier followed at most
 constexpr int kShortRunPieces = 8;          // short pieces followed to a meeting at most
 
+// Whether p, on piece k's offset carrier past its end (or start), lies in
+// the miter where that carrier runs to the offset of the next piece due
+// alike at a convex corner: not yet within that one's due, and no farther
+// from the corner than a miter may reach.
+bool InMiter(const Reference& ref, size_t k, const x_Vector& p, bool atEnd)
+{
+    const int n = AlikeNeighbour(ref, k, atEnd);
+    if (n < 0)
+        return false;
+    const x_Vector corner = atEnd ? ref.pieces[k].b : ref.pieces[k].a;
+    return TowardOffset(ref, static_cast<size_t>(n), p) >= ref.due[static_cast<size_t>(n)] - kRule
+           && Dist(p, corner) <= kFarCorner * ref.due[k];
+}
+
 // Whether p lies on piece k's offset as kept; past an end where the piece
 // goes on along its carrier kept to there, on the next one's.
 bool OnOffset(const Reference& ref, int k, const x_Vector& p, int pieces = kCarrierPieces)
@@ -413,7 +444,7 @@ bool OnOffset(const Reference& ref, int k, const x_Vector& p, int pieces = kCarr
     const bool atEnd = t > ref.spanTo[kk];
     if (pieces <= 1 || (atEnd ? ref.spanTo[kk] < 1.0 - slack : ref.spanFrom[kk] > slack))
         return false;
-    return OnOffset(ref, ContinuedOnCarrier(ref, kk, atEnd), p, pieces - 1);
+    return InMiter(ref, kk, p, atEnd) || OnOffset(ref, ContinuedOnCarrier(ref, kk, atEnd), p, pieces - 1);
 }
 
 bool OnStep(const Reference& ref, int s, const x_Vector& p)
@@ -479,6 +510,8 @@ namespace {
 // j's start), due alike with it, starting within j's due of j's end.
 bool OnPartnerRun(const Reference& ref, size_t j, int k, const x_Vector& p, bool atEnd)
 {
+    if (k < 0)
+        return false;
     const x_Vector corner = atEnd ? ref.pieces[j].b : ref.pieces[j].a;
     const double reach = ref.due[j] + kRule;
     int r = k;
@@ -535,6 +568,61 @@ int ContinuedOnCarrier(const Reference& ref, size_t j, bool atEnd)
     return Dot(q.u0, n.u0) > 0.0 && std::fabs(Cross(q.u0, n.u0)) < kTangentSine ? k : -1;
 }
 
+int AlikeNeighbour(const Reference& ref, size_t j, bool atEnd)
+{
+    const int k = atEnd ? ref.next[j] : ref.previous[j];
+    return k >= 0 && DueAlike(ref, static_cast<int>(j), k) ? k : -1;
+}
+
+namespace {
+
+// Whether the pieces due alike that go on from j's end (or start) come,
+// within a few, to one that meets a face of another due.
+bool AlikeRunMeetsFaces(const Reference& ref, size_t j, bool atEnd)
+{
+    size_t r = j;
+    for (int pieces = 0; pieces < kShortRunPieces; ++pieces) {
+        const int n = AlikeNeighbour(ref, r, atEnd);
+        if (n < 0 || n == static_cast<int>(j))
+            return false;
+        r = static_cast<size_t>(n);
+        if (ref.faceEnds[r] != 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether p, nearer to the piece due alike at j's end (or start) than to
+// j, keeps that piece's due or is excused beside it.
+bool JudgedByNeighbour(const Reference& ref, size_t j, const x_Vector& p, bool atEnd)
+{
+    const int n = AlikeNeighbour(ref, j, atEnd);
+    if (n < 0)
+        return false;
+    const size_t nn = static_cast<size_t>(n);
+    NearestAt onN = kAtInside;
+    const double d = PointPieceDistance(p, ref.pieces[nn], &onN);
+    if (!(d < PointPieceDistance(p, ref.pieces[j]) - kShadowSlack))
+        return false;
+    return d >= DueLow(ref, n, onN) - kRule || FaceExcused(ref, nn, p, onN);
+}
+
+} // namespace
+
+bool FacesJudge(const Reference& ref, size_t j)
+{
+    if (ref.faceEnds[j] != 0)
+        return true;
+    if (!ref.facesMeet)
+        return false;
+    if (ref.side[j] != ref.intentSide)
+        return true;
+    for (const bool atEnd : {false, true})
+        if (ContinuedOnCarrier(ref, j, atEnd) >= 0 || AlikeRunMeetsFaces(ref, j, atEnd))
+            return true;
+    return false;
+}
+
 bool FaceExcused(const Reference& ref, size_t j, const x_Vector& p, NearestAt at)
 {
     // A face offset towards the part (its taper term above the
@@ -553,6 +641,11 @@ bool FaceExcused(const Reference& ref, size_t j, const x_Vector& p, NearestAt at
             || FaceExcused(ref, static_cast<size_t>(n), p, kAtInside))
             return true;
     }
+    // At an end where the next piece goes on due alike (a flank drawn as
+    // short lines), a point nearer that piece is judged with it: the corner
+    // is a point of both, and that one's rules hold it nearer still.
+    if (at != kAtInside && JudgedByNeighbour(ref, j, p, at == kAtEnd))
+        return true;
     // Past an end where faces of two dues meet: beyond either one's offset
     // carried on there is free of the part (where the corner turns into
     // the offsets, the other one's own band holds what lies over it).
@@ -562,12 +655,14 @@ bool FaceExcused(const Reference& ref, size_t j, const x_Vector& p, NearestAt at
     if (OnStep(ref, ref.startStep[j], p) || OnStep(ref, ref.endStep[j], p) || OnOffset(ref, ref.startPartner[j], p)
         || OnOffset(ref, ref.endPartner[j], p))
         return true;
-    // Nearest j's end, on the offset of a piece that goes on from the
-    // partner there, due alike (a curve drawn as short pieces): the meeting
-    // bounds j's reach as it bounds the partner's.
+    // Nearest j's end or beside it, on the offset of a piece that goes on
+    // from the partner there, due alike (a curve drawn as short pieces):
+    // the meeting bounds j's reach as it bounds the partner's.
+    if (at == kAtInside)
+        return OnPartnerRun(ref, j, ref.startPartner[j], p, false) || OnPartnerRun(ref, j, ref.endPartner[j], p, true);
     if (k >= 0)
         return OnPartnerRun(ref, j, k, p, at == kAtEnd);
-    return at != kAtInside && ExcusedAtShortRun(ref, j, p, at);
+    return ExcusedAtShortRun(ref, j, p, at);
 }
 
 bool ExcusedAtShortRun(const Reference& ref, size_t j, const x_Vector& p, NearestAt at)

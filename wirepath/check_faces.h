@@ -24,6 +24,13 @@ void JoinReferenceFaces(Reference& ref, bool closed);
 // there; or, past j's end where it meets another piece, beyond either
 // one's offset carried on (the other face, or j's own, leaves it free).
 bool FaceExcused(const Reference& ref, size_t j, const x_Vector& p, NearestAt at);
+// The piece meeting j's end (or start) due alike; -1 where none does.
+int AlikeNeighbour(const Reference& ref, size_t j, bool atEnd);
+// Whether the rules of faces of two dues judge a contour too near piece
+// j: at a piece meeting such faces, offset towards the part, going on
+// along its carrier, or next to one due alike that meets such faces
+// (directly or through short pieces).
+bool FacesJudge(const Reference& ref, size_t j);
 // The piece that goes on from j's end (or start) along the same line or
 // circle, due alike; -1 where none does.
 int ContinuedOnCarrier(const Reference& ref, size_t j, bool atEnd);

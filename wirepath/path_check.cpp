@@ -157,16 +157,8 @@ bool KeepsAway(const ContourWork& w, const CheckPiece& e, int j, double& measure
         return true;
     measured = d;
     near = e.At(0.5);
-    // Where faces of two dues meet, their rules judge: at the pieces whose
-    // ends meet such faces, those that go on along their carrier or into
-    // short pieces that meet such faces, and those offset towards the part
-    // (their free side is theirs to excuse).
-    const bool faces = w.ref.faceEnds[jj] != 0
-                       || (w.ref.facesMeet
-                           && (w.ref.side[jj] != w.ref.intentSide || ContinuedOnCarrier(w.ref, jj, false) >= 0
-                               || ContinuedOnCarrier(w.ref, jj, true) >= 0 || ShortRunToFaces(w.ref, jj, false) >= 0
-                               || ShortRunToFaces(w.ref, jj, true) >= 0));
-    return faces && !NearUnexcused(w.ref, jj, e, measured, near);
+    // Where faces of two dues meet, their rules judge.
+    return FacesJudge(w.ref, jj) && !NearUnexcused(w.ref, jj, e, measured, near);
 }
 
 // Pairs of pieces of the contour that do not follow each other keep apart

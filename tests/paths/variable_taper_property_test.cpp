@@ -662,7 +662,7 @@ TEST_F(FaceSweep, GearsWithFlanksAndCirclesAtTwoAngles)
     std::printf("gears: %d exact, %d refused rightly, %d wrong, %d refused though the surface exists:%s\n",
                 counts[kOutcomeExact], counts[kRefusedRightly], counts[kWrong], counts[kWronglyRefused],
                 refused.c_str());
-    // Some gears are still refused where the surface exists (counted
-    // above): none may be built wrong.
+    // None built wrong, none refused where the surface exists.
     EXPECT_EQ(counts[kWrong], 0);
+    EXPECT_EQ(counts[kWronglyRefused], 0) << refused;
 }
