@@ -20,6 +20,7 @@
 #include "tests/paths/faces_reference.h"
 #include "tests/paths/outline_fixture.h"
 #include "tests/support/archive_bytes.h"
+#include "wirepath/tolerances.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ struct TaperCase {
         return text;
     }
 };
+
+struct GearCase;
 
 class FaceSweep : public OutlineTest {
 public:
@@ -96,6 +99,7 @@ protected:
         for (int p = 0; p < 7; ++p)
             settings.passes.passCuts[p].allowance = p + 1 < c.passes ? 0.02 * (c.passes - 1 - p) : 0.0;
     }
+    bool DrawGear(const GearCase& g);
     double Allowance(int p) const { return settings.passes.passCuts[p].allowance; }
     // Each reference element's due for pass p.
     std::vector<double> Dues(int p) const
@@ -416,13 +420,129 @@ bool AlongStep(const x_TrailData& e, const x_Vector& p, const x_Vector& q)
     return std::fabs(faces_ref::CrossOf(d, m)) <= 1e-6 * d.Length() * m.Length();
 }
 
-} // namespace
+// Whether the move from p to q keeps within the check's rule of line e's
+// carrier (the flank at a gear's root runs along the circle's normal).
+bool AlongLine(const x_TrailData& e, const x_Vector& p, const x_Vector& q)
+{
+    if (!e.IsLine())
+        return false;
+    const x_Vector d = e.end - e.start;
+    return std::fabs(faces_ref::CrossOf(d, q - p)) <= tolerance::kRule * d.Length();
+}
+
+// The unit normal of line e towards the part (left of it when the offset
+// lies right).
+x_Vector AcrossTowardsPart(const x_TrailData& e, int side)
+{
+    const x_Vector u = (e.end - e.start) / x_Vector::Distance(e.start, e.end);
+    return side == 0 ? x_Vector(-u.y, u.x) : x_Vector(u.y, -u.x);
+}
+
+// The built path with the join between upper elements a and b moved to
+// q, and how many links it inserts (lists[0] gets as many points).
+TrailPath WithJoinMoved(const TrailPath& built, int a, int b, const x_Vector& q, int& inserted)
+{
+    // Lines on both sides follow the join there; a line on one side
+    // is bridged back to the arc on the other; between two arcs, a
+    // notch to it.
+    TrailPath moved = built;
+    const x_TrailDataArray& upper = built.lists[1];
+    const x_Vector p = upper[a].EndPoint();
+    x_TrailDataArray& up = moved.lists[1];
+    const bool lineA = upper[a].IsLine(), lineB = upper[b].IsLine();
+    if (lineA)
+        up[a].end = q;
+    if (lineB)
+        up[b].start = q;
+    // The points of faces cut away there go with it.
+    for (int k = a + 1; k < b && lineA && lineB; ++k)
+        up[k].start = up[k].end = q;
+    std::vector<x_TrailData> links;
+    x_TrailData link = upper[a];
+    link.kind = 1;
+    link.tag = 100;
+    if (!lineA) {
+        link.start = p;
+        link.end = q;
+        links.push_back(link);
+    }
+    if (!lineB) {
+        link.start = q;
+        link.end = p;
+        links.push_back(link);
+    }
+    const int at = lineA ? a + 1 : b;
+    for (auto it = links.rbegin(); it != links.rend(); ++it)
+        up.InsertAt(at, *it);
+    inserted = static_cast<int>(links.size());
+    if (inserted > 0) {
+        x_TrailData stay = moved.lists[0][at - 1];
+        const x_Vector foot = stay.EndPoint();
+        stay.kind = 1;
+        stay.start = stay.end = foot;
+        moved.lists[0].InsertAt(at, stay, inserted);
+    }
+    return moved;
+}
 
 // Every join of the upper surface where faces of two angles meet (a
 // meeting of their offsets, or either end of a step) moved 0.01 mm
 // towards the part, the elements beside it following: the path check
-// refuses it. (A step's end moved along the step is left out: the
-// surface stays the same.)
+// refuses it; the joins and refusals counted. (A step's end moved along
+// the step is left out: the surface stays the same.)
+void MoveJoinsOfFaces(const TrailPath& built, const std::vector<double>& due, int sideKey, int& joins, int& refused)
+{
+    const x_TrailDataArray& upper = built.lists[1];
+    // Each cutting element's face (inserted ones: -1), and the joins
+    // between elements with a length whose faces differ.
+    std::vector<int> face(static_cast<size_t>(upper.GetSize()), -1);
+    for (int i = 0, k = 0; i < upper.GetSize(); ++i)
+        if (upper[i].role == 0 && upper[i].tag != 100)
+            face[static_cast<size_t>(i)] = k++;
+    int last = -1;
+    for (int i = 0; i < upper.GetSize(); ++i) {
+        if (upper[i].role != 0 || x_Vector::Distance(upper[i].StartPoint(), upper[i].EndPoint()) < 1e-9)
+            continue;
+        const int a = last, b = i;
+        last = i;
+        if (a < 0)
+            continue;
+        const int fa = face[static_cast<size_t>(a)], fb = face[static_cast<size_t>(b)];
+        if (fa >= 0 && fb >= 0 && due[static_cast<size_t>(fa)] == due[static_cast<size_t>(fb)])
+            continue;
+        const x_Vector p = upper[a].EndPoint();
+        x_Vector q = p + TowardsPart(built.unshifted[0], sideKey - 1, p) * kMoved;
+        // A step's end moved towards the part slides along the step
+        // (the normal there): still the same surface.
+        if (AlongStep(upper[a], p, q) || AlongStep(upper[b], p, q))
+            continue;
+        // A line's end moved along it, linked back to the arc's, would
+        // double back along the line (the same surface): it is moved
+        // across the line instead.
+        for (const auto& [line, arc] : {std::pair(a, b), std::pair(b, a)})
+            if (AlongLine(upper[line], p, q) && !upper[arc].IsLine())
+                q = p + AcrossTowardsPart(upper[line], sideKey - 1) * kMoved;
+        int inserted = 0;
+        const TrailPath moved = WithJoinMoved(built, a, b, q, inserted);
+        ++joins;
+        const PathCheckResult r = CheckFinishedPath(moved);
+        // A link back to an arc may cross it (an arc leaving steeply
+        // passes over the moved line's end), a notch between arcs too:
+        // refused as crossing itself first.
+        const bool distance = r.fault == kCheckTooNear || r.fault == kCheckTooFar || r.fault == kCheckUncovered
+                              || (inserted > 0 && r.fault == kCheckCrossing);
+        if (!r.Ok() && r.surface == 1 && distance)
+            ++refused;
+        else
+            ADD_FAILURE() << "join at (" << p.x << ", " << p.y << ") moved to (" << q.x << ", " << q.y
+                          << "): fault " << r.fault << " on surface " << r.surface;
+    }
+}
+
+} // namespace
+
+// Each case's joins of faces of two angles moved towards the part are
+// refused (MoveJoinsOfFaces).
 TEST_F(FaceSweep, JoinsOfFacesMovedTowardsThePartAreRefused)
 {
     int joins = 0, refused = 0;
@@ -431,85 +551,8 @@ TEST_F(FaceSweep, JoinsOfFacesMovedTowardsThePartAreRefused)
             continue;
         SCOPED_TRACE(c.Name());
         Draw(c);
-        if (!BuildSide(c.hole, kComp).Built())
-            continue;
-        const std::vector<double> due = Dues(0);
-        const TrailPath built = path;
-        const x_TrailDataArray& upper = built.lists[1];
-        // Each cutting element's face (inserted ones: -1), and the joins
-        // between elements with a length whose faces differ.
-        std::vector<int> face(static_cast<size_t>(upper.GetSize()), -1);
-        for (int i = 0, k = 0; i < upper.GetSize(); ++i)
-            if (upper[i].role == 0 && upper[i].tag != 100)
-                face[static_cast<size_t>(i)] = k++;
-        int last = -1;
-        for (int i = 0; i < upper.GetSize(); ++i) {
-            if (upper[i].role != 0 || x_Vector::Distance(upper[i].StartPoint(), upper[i].EndPoint()) < 1e-9)
-                continue;
-            const int a = last, b = i;
-            last = i;
-            if (a < 0)
-                continue;
-            const int fa = face[static_cast<size_t>(a)], fb = face[static_cast<size_t>(b)];
-            if (fa >= 0 && fb >= 0 && due[static_cast<size_t>(fa)] == due[static_cast<size_t>(fb)])
-                continue;
-            const x_Vector p = upper[a].EndPoint();
-            const x_Vector q = p + TowardsPart(built.unshifted[0], sideKey - 1, p) * kMoved;
-            // A step's end moved towards the part slides along the step
-            // (the normal there): still the same surface.
-            if (AlongStep(upper[a], p, q) || AlongStep(upper[b], p, q))
-                continue;
-            // Lines on both sides follow the join there; a line on one side
-            // is bridged back to the arc on the other; between two arcs, a
-            // notch to it.
-            TrailPath moved = built;
-            x_TrailDataArray& up = moved.lists[1];
-            const bool lineA = upper[a].IsLine(), lineB = upper[b].IsLine();
-            if (lineA)
-                up[a].end = q;
-            if (lineB)
-                up[b].start = q;
-            // The points of faces cut away there go with it.
-            for (int k = a + 1; k < b && lineA && lineB; ++k)
-                up[k].start = up[k].end = q;
-            std::vector<x_TrailData> links;
-            x_TrailData link = upper[a];
-            link.kind = 1;
-            link.tag = 100;
-            if (!lineA) {
-                link.start = p;
-                link.end = q;
-                links.push_back(link);
-            }
-            if (!lineB) {
-                link.start = q;
-                link.end = p;
-                links.push_back(link);
-            }
-            const int at = lineA ? a + 1 : b;
-            for (auto it = links.rbegin(); it != links.rend(); ++it)
-                up.InsertAt(at, *it);
-            const int inserted = static_cast<int>(links.size());
-            if (inserted > 0) {
-                x_TrailData stay = moved.lists[0][at - 1];
-                const x_Vector foot = stay.EndPoint();
-                stay.kind = 1;
-                stay.start = stay.end = foot;
-                moved.lists[0].InsertAt(at, stay, inserted);
-            }
-            ++joins;
-            const PathCheckResult r = CheckFinishedPath(moved);
-            // A link back to an arc may cross it (an arc leaving steeply
-            // passes over the moved line's end), a notch between arcs too:
-            // refused as crossing itself first.
-            const bool distance = r.fault == kCheckTooNear || r.fault == kCheckTooFar || r.fault == kCheckUncovered
-                                  || (inserted > 0 && r.fault == kCheckCrossing);
-            if (!r.Ok() && r.surface == 1 && distance)
-                ++refused;
-            else
-                ADD_FAILURE() << "join at (" << p.x << ", " << p.y << ") moved to (" << q.x << ", " << q.y
-                              << "): fault " << r.fault << " on surface " << r.surface;
-        }
+        if (BuildSide(c.hole, kComp).Built())
+            MoveJoinsOfFaces(path, Dues(0), sideKey, joins, refused);
     }
     std::printf("joins of faces of two angles moved 0.01 mm towards the part: %d, refused %d\n", joins, refused);
     EXPECT_GT(joins, 0);
@@ -621,48 +664,96 @@ TEST_F(FaceSweep, OpenChainsWorkedByHand)
     }
 }
 
-// Gears, external and internal, 12 and 20 teeth of module 1 and 2, the
-// flanks (short lines) at one angle and the tip and root circles at
-// another, punch and die: each built upper surface is the faces'
-// element-wise surface.
-TEST_F(FaceSweep, GearsWithFlanksAndCirclesAtTwoAngles)
+namespace {
+
+// A gear of the sweep: external or internal, its flanks (short lines) at
+// one angle and its tip and root circles at another, punch or die.
+struct GearCase {
+    int teeth = 12;
+    double module = 1.0;
+    bool internal = false;
+    double flanks = 0.0, circles = 0.0;
+    bool hole = false;
+
+    std::string Name() const
+    {
+        char text[120];
+        std::snprintf(text, sizeof text, "%s gear %d teeth module %g, flanks %g, circles %g, %s",
+                      internal ? "internal" : "external", teeth, module, flanks, circles, hole ? "die" : "punch");
+        return text;
+    }
+};
+
+// 12 and 20 teeth of module 1 and 2.
+std::vector<GearCase> GearCases()
 {
     const std::pair<double, double> kAngles[] = {{0, 1}, {1, 0}, {2, 0}, {0, 3}, {-1, 1}, {1, -1}, {3, 1}};
-    int counts[4] = {0, 0, 0, 0};
-    std::string refused;
+    std::vector<GearCase> cases;
     for (const int teeth : {12, 20})
         for (const double module : {1.0, 2.0})
             for (const bool internal : {false, true})
                 for (const auto& [flanks, circles] : kAngles)
-                    for (const bool hole : {false, true}) {
-                        char name[120];
-                        std::snprintf(name, sizeof name, "%s gear %d teeth module %g, flanks %g, circles %g, %s",
-                                      internal ? "internal" : "external", teeth, module, flanks, circles,
-                                      hole ? "die" : "punch");
-                        SCOPED_TRACE(name);
-                        Clear();
-                        ASSERT_TRUE(TakeGear(StandardGear(teeth, module), internal));
-                        for (CUnit* u : doc.m_unitList) {
-                            const bool circle
-                                = u->GetType() == 8 && x_Vector::Distance(u->geometry.arc.centre, {0, 0}) < 1e-6;
-                            u->taperAngle = circle ? circles : flanks;
-                        }
-                        leadIn = doc.m_unitList[0]->GetStartPoint();
-                        thread = leadIn * 0.9;
-                        const CheckedBuild b = BuildSide(hole, kComp);
-                        Sweep judge{*this, {}};
-                        const Outcome o = judge.Judge({"gear", nullptr, {}, hole, 1}, b);
-                        ++counts[o];
-                        if (o == kWronglyRefused)
-                            refused += std::string("\n  ") + name + ": " + judge.why;
-                        if (o == kWrong)
-                            ADD_FAILURE() << "wrong: " << judge.why << "; "
-                                          << WriteSvg("variable_taper_gear", {&path.unshifted[0], &path.lists[1]});
-                    }
+                    for (const bool hole : {false, true})
+                        cases.push_back({teeth, module, internal, flanks, circles, hole});
+    return cases;
+}
+
+} // namespace
+
+// Gear case g drawn afresh, the circles (arcs about its centre) at their
+// angle and the rest at the flanks'.
+bool FaceSweep::DrawGear(const GearCase& g)
+{
+    Clear();
+    if (!TakeGear(StandardGear(g.teeth, g.module), g.internal))
+        return false;
+    for (CUnit* u : doc.m_unitList) {
+        const bool circle = u->GetType() == 8 && x_Vector::Distance(u->geometry.arc.centre, {0, 0}) < 1e-6;
+        u->taperAngle = circle ? g.circles : g.flanks;
+    }
+    leadIn = doc.m_unitList[0]->GetStartPoint();
+    thread = leadIn * 0.9;
+    return true;
+}
+
+// Gears, their flanks and circles at two angles: each built upper surface
+// is the faces' element-wise surface.
+TEST_F(FaceSweep, GearsWithFlanksAndCirclesAtTwoAngles)
+{
+    int counts[4] = {0, 0, 0, 0};
+    std::string refused;
+    for (const GearCase& g : GearCases()) {
+        SCOPED_TRACE(g.Name());
+        ASSERT_TRUE(DrawGear(g));
+        const CheckedBuild b = BuildSide(g.hole, kComp);
+        Sweep judge{*this, {}};
+        const Outcome o = judge.Judge({"gear", nullptr, {}, g.hole, 1}, b);
+        ++counts[o];
+        if (o == kWronglyRefused)
+            refused += "\n  " + g.Name() + ": " + judge.why;
+        if (o == kWrong)
+            ADD_FAILURE() << "wrong: " << judge.why << "; "
+                          << WriteSvg("variable_taper_gear", {&path.unshifted[0], &path.lists[1]});
+    }
     std::printf("gears: %d exact, %d refused rightly, %d wrong, %d refused though the surface exists:%s\n",
                 counts[kOutcomeExact], counts[kRefusedRightly], counts[kWrong], counts[kWronglyRefused],
                 refused.c_str());
     // None built wrong, none refused where the surface exists.
     EXPECT_EQ(counts[kWrong], 0);
     EXPECT_EQ(counts[kWronglyRefused], 0) << refused;
+}
+
+// Each gear's joins of faces of two angles moved towards the part are
+// refused (MoveJoinsOfFaces): flanks of short lines into circles.
+TEST_F(FaceSweep, GearJoinsOfFacesMovedTowardsThePartAreRefused)
+{
+    int joins = 0, refused = 0;
+    for (const GearCase& g : GearCases()) {
+        SCOPED_TRACE(g.Name());
+        ASSERT_TRUE(DrawGear(g));
+        if (BuildSide(g.hole, kComp).Built())
+            MoveJoinsOfFaces(path, Dues(0), sideKey, joins, refused);
+    }
+    std::printf("gear joins of faces of two angles moved 0.01 mm towards the part: %d, refused %d\n", joins, refused);
+    EXPECT_GT(joins, 0);
 }
