@@ -9,7 +9,7 @@
 // the drawing drawn afresh and from it saved and opened again, and every
 // join between faces of two angles moved 0.01 mm towards the part is
 // refused by the path check. Gears, their flanks drawn as short lines, are
-// judged the same way in a test of their own.
+// judged the same way in tests of their own.
 
 #include <cstdio>
 #include <functional>
