@@ -115,17 +115,8 @@ protected:
     // datagram the machines sent taken, nothing posted, every machine quiet.
     void Settle(int quietMs = 15)
     {
-        const auto start = std::chrono::steady_clock::now();
-        auto quietSince = start;
-        const auto since = [](auto t) { return std::chrono::steady_clock::now() - t; };
-        const auto limit = std::chrono::milliseconds(CLinkHarness::kSettleLimitMs);
-        while (since(quietSince) < std::chrono::milliseconds(quietMs) && since(start) < limit) {
-            const bool ran = harness::PumpPosted() > 0;
-            if (ran || (dlg != nullptr && !LineQuiet(dlg->Udp(), m_sentBefore)))
-                quietSince = std::chrono::steady_clock::now();
-            if (!ran)
-                std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
+        SettleLine([] { return harness::PumpPosted() > 0; },
+                   [this] { return dlg == nullptr || LineQuiet(dlg->Udp(), m_sentBefore); }, quietMs);
     }
 
     CLeft_tab1& Page() { return dlg->FilePage(); }

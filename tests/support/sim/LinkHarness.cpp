@@ -64,11 +64,16 @@ bool CLinkHarness::Pump(const std::function<bool()>& pred, int timeoutMs)
 
 void CLinkHarness::Settle(int quietMs)
 {
+    SettleLine([] { return RunPostedCalls() > 0; }, [this] { return Quiet(); }, quietMs);
+}
+
+void SettleLine(const std::function<bool()>& runPosted, const std::function<bool()>& quiet, int quietMs)
+{
     const uint64_t start = SimNowMs();
     uint64_t quietSince = start;
     while (SimNowMs() - quietSince < uint64_t(quietMs) && SimNowMs() - start < uint64_t(kSettleLimitMs)) {
-        const bool ran = RunPostedCalls() > 0;
-        if (ran || !Quiet())
+        const bool ran = runPosted();
+        if (ran || !quiet())
             quietSince = SimNowMs();
         if (!ran)
             std::this_thread::sleep_for(std::chrono::microseconds(200));

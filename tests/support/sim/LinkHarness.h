@@ -12,6 +12,9 @@
 
 // A bound on a wait that only a hung test reaches, however busy the host.
 constexpr int kHangMs = 60000;
+// A line never quiet this long is taken as quiet: far above any wait of a
+// loaded machine, it only ends a test whose machine talks for ever.
+constexpr int kSettleLimitMs = 20000;
 
 // Records what the engine shows, as the main dialog would.
 class CRecordingDisplay : public ILinkDisplay {
@@ -103,17 +106,13 @@ public:
     // bound is far above a normal wait, for a loaded machine.
     bool Pump(const std::function<bool()>& pred, int timeoutMs = kHangMs);
     // Handles what arrives until the line has been quiet for quietMs (or
-    // kSettleLimitMs have passed), then stops.
+    // kSettleLimitMs have passed), then stops (SettleLine).
     void Settle(int quietMs = 20);
     bool Quiet() const;
     // One 100 ms timer tick on the virtual clock.
     void Tick(int count = 1);
     // Ticks whenever the line falls quiet, until pred holds or maxTicks pass.
     bool RunUntil(const std::function<bool()>& pred, int maxTicks, int quietMs = 15);
-
-    // A line never quiet this long is taken as quiet: far above any wait of
-    // a loaded machine, it only ends a test whose machine talks for ever.
-    static constexpr int kSettleLimitMs = 20000;
 
     // Starts a machine and lets it announce itself.
     void Join(CSimController& sim, uint8_t state = 0);
@@ -130,6 +129,9 @@ private:
 // sentBefore, sent to an earlier host there) has been taken, no posted call
 // or held block answer waits and every machine is quiet.
 bool LineQuiet(const CLinkUdp& udp, uint64_t sentBefore);
+// Runs the posted calls (runPosted: true when it ran one) until none ran and
+// quiet held for quietMs, or kSettleLimitMs have passed.
+void SettleLine(const std::function<bool()>& runPosted, const std::function<bool()>& quiet, int quietMs);
 
 std::string HexOf(const Bytes& bytes);
 std::string TempDir();
