@@ -39,8 +39,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -54,6 +52,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -79,6 +78,15 @@ double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? -1 : v[v.size() / 2];
+}
+
+// The file of every run: kSize bytes of a spread pattern.
+std::vector<uint8_t> BenchContent()
+{
+    std::vector<uint8_t> content(kSize);
+    for (size_t i = 0; i < kSize; ++i)
+        content[i] = uint8_t(i * 2654435761u >> 24);
+    return content;
 }
 
 // The dialog thread's message queue: a posted call wakes the loop at once.
@@ -228,23 +236,35 @@ struct EngineRig {
     }
 };
 
-// One transfer to a controller that does not hold the file; false in ok
-// when the controller does not end up with the content.
-double EngineSeconds(EngineRig& rig, const CString& local, const std::vector<uint8_t>& content, bool& ok)
+// A fresh engine state that knows the controller again.
+void Rejoin(EngineRig& rig)
 {
     ResetLinkState();
     g_pLinkUdp = &rig.udp;
-    rig.sim.ForgetFiles();
     rig.sim.Announce();
     RunLoop(rig.poster, [] { return !g_Machines.empty(); });
+}
 
-    StartSendBatch({local}, {MachineIdAt(0)}, DataRoot() + u"/", u"C:\\bench\\");
+// The batch of one file just started, run to its end; the seconds until the
+// file ended.
+double TimeBatch(EngineRig& rig)
+{
     const auto t0 = Clock::now();
     OnLinkTimer(); // the file starts at once instead of at the next tick
     RunLoop(rig.poster, [] { return g_BatchFileIndex > 0 || g_TransferState == 0; });
     const double s = Seconds(t0, Clock::now());
     RunLoop(rig.poster, [] { return g_TransferState == 0; });
+    return s;
+}
 
+// One transfer to a controller that does not hold the file; false in ok
+// when the controller does not end up with the content.
+double EngineSeconds(EngineRig& rig, const CString& local, const std::vector<uint8_t>& content, bool& ok)
+{
+    rig.sim.ForgetFiles();
+    Rejoin(rig);
+    StartSendBatch({local}, {MachineIdAt(0)}, DataRoot() + u"/", u"C:\\bench\\");
+    const double s = TimeBatch(rig);
     std::vector<uint8_t> stored;
     ok = ok && rig.sim.GetFile("C:\\bench\\big.bin", stored) && stored == content;
     return s;
@@ -368,9 +388,7 @@ void BM_LinkSend8MiB(benchmark::State& state)
     const Placement where = Place(mode);
     PinTo(where.hostCpu);
 
-    std::vector<uint8_t> content(kSize);
-    for (size_t i = 0; i < kSize; ++i)
-        content[i] = uint8_t(i * 2654435761u >> 24);
+    const std::vector<uint8_t> content = BenchContent();
     const CString local = DataRoot() + u"/big.bin";
     WriteFileAtomic(local, content);
     WriteFileAtomic(CString::FromUtf8(std::string(home) + "/big.bin"), content);
@@ -430,18 +448,11 @@ struct DoublingRound {
 // The host takes files below 8 MiB: the fetch is one byte short of the send.
 double EngineFetchSeconds(EngineRig& rig, const CString& folder, const std::vector<uint8_t>& content, bool& ok)
 {
-    ResetLinkState();
-    g_pLinkUdp = &rig.udp;
     rig.sim.PutFile("C:\\bench\\big.bin", Bytes(content.begin(), content.end()));
-    rig.sim.Announce();
-    RunLoop(rig.poster, [] { return !g_Machines.empty(); });
+    Rejoin(rig);
     DeleteFile(folder + u"/big.bin"); // else it is skipped as already there
     StartReceiveBatch({u"C:\\bench\\big.bin"}, MachineIdAt(0), folder + u"/", u"C:\\bench\\");
-    const auto t0 = Clock::now();
-    OnLinkTimer();
-    RunLoop(rig.poster, [] { return g_BatchFileIndex > 0 || g_TransferState == 0; });
-    const double s = Seconds(t0, Clock::now());
-    RunLoop(rig.poster, [] { return g_TransferState == 0; });
+    const double s = TimeBatch(rig);
     std::FILE* f = std::fopen(NativePath(folder + u"/big.bin").c_str(), "rb");
     std::vector<uint8_t> got(content.size() + 1);
     const size_t n = f != nullptr ? std::fread(got.data(), 1, got.size(), f) : 0;
@@ -461,9 +472,7 @@ void BM_LinkDoublingLine(benchmark::State& state)
     setenv("ZORVA_HOME", home, 1);
     const Placement where = Place(2);
     PinTo(where.hostCpu);
-    std::vector<uint8_t> content(kSize);
-    for (size_t i = 0; i < kSize; ++i)
-        content[i] = uint8_t(i * 2654435761u >> 24);
+    const std::vector<uint8_t> content = BenchContent();
     const CString local = DataRoot() + u"/big.bin", folder = DataRoot() + u"/in";
     WriteFileAtomic(local, content);
     CreateFolder(folder);
