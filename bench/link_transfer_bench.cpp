@@ -436,15 +436,6 @@ void BM_LinkSend8MiB(benchmark::State& state)
     std::filesystem::remove_all(home, ec);
 }
 
-// A line that doubles datagrams: the same 8 MiB sent to the controller and
-// fetched from it with 5% and 20% of the controller's datagrams doubled (a
-// receive buffer of 8 datagrams, as a controller's), each as a ratio to the
-// clean transfer of the same direction in the same run, rounds taking turns.
-struct DoublingRound {
-    double seconds = 0;
-    bool whole = false;
-};
-
 // The host takes files below 8 MiB: the fetch is one byte short of the send.
 double EngineFetchSeconds(EngineRig& rig, const CString& folder, const std::vector<uint8_t>& content, bool& ok)
 {
@@ -462,6 +453,10 @@ double EngineFetchSeconds(EngineRig& rig, const CString& folder, const std::vect
     return s;
 }
 
+// A line that doubles datagrams: the same 8 MiB sent to the controller and
+// fetched from it with 5% and 20% of the controller's datagrams doubled (a
+// receive buffer of 8 datagrams, as a controller's), each as a ratio to the
+// clean transfer of the same direction in the same run, rounds taking turns.
 void BM_LinkDoublingLine(benchmark::State& state)
 {
     constexpr int kDoublingRounds = 5;
