@@ -121,9 +121,10 @@ void Dispatch(const Datagram& d)
     case kCodeListPage: MarkSenderOnline(); OnListPage(d); break;
     case kCodeListEnd:
         MarkSenderOnline();
-        if (g_ListingOpen)
+        if (g_ListingOpen) {
             LinkDisplay().EndRemoteListing();
-        g_ListingEnded = g_ListingEnded || g_ListingOpen;
+            g_ListingEnded = true;
+        }
         g_ListingOpen = false;
         break;
     case kCodeOffer: OnOffer(d); break;
