@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <span>
 
 namespace {
 
@@ -41,10 +42,11 @@ bool IsDriveName(const CString& name)
 // True the first time these bytes come within the listing.
 bool TakeListPage(const Datagram& d)
 {
-    const std::vector<uint8_t> page(d.data, d.data + d.length);
-    if (std::find(g_ListPagesTaken.begin(), g_ListPagesTaken.end(), page) != g_ListPagesTaken.end())
-        return false;
-    g_ListPagesTaken.push_back(page);
+    const std::span<const uint8_t> page(d.data, static_cast<size_t>(d.length));
+    for (const std::vector<uint8_t>& taken : g_ListPagesTaken)
+        if (std::ranges::equal(taken, page))
+            return false;
+    g_ListPagesTaken.emplace_back(page.begin(), page.end());
     return true;
 }
 
