@@ -164,7 +164,7 @@ bool WriteRecoverySnapshot(CZorvaDoc& doc, WriteFailure* failure)
     std::uint8_t digest[kTagSize];
     try {
         if (!MD5OfFile(snapshot.TempPath().GetString(), digest))
-            return fail({CString::FromUtf8(NativePath(RecoverySnapshotPath())), SystemErrorText(EIO), EIO});
+            return fail(WriteFailureOf(RecoverySnapshotPath(), EIO));
     } catch (const CException& e) {
         return fail(WriteFailureOf(RecoverySnapshotPath(), e));
     }

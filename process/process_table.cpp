@@ -96,8 +96,7 @@ bool KeepDamagedTable(const CString& path, WriteFailure* failure)
         return CopyFileBytes(path, backup, failure);
     if (RenameFile(path, backup))
         return true;
-    const int error = errno;
-    return Fail(failure, {CString::FromUtf8(NativePath(backup)), SystemErrorText(error), error});
+    return Fail(failure, WriteFailureOf(backup, errno));
 }
 
 } // namespace

@@ -541,13 +541,16 @@ int ErrorNumberOf(const CException& e)
 
 } // namespace
 
+WriteFailure WriteFailureOf(const CString& path, int error)
+{
+    return {CString::FromUtf8(NativePath(path)), SystemErrorText(error), error};
+}
+
 WriteFailure WriteFailureOf(const CString& path, const CException& e)
 {
-    WriteFailure failure{CString::FromUtf8(NativePath(path)), e.What()};
-    failure.error = ErrorNumberOf(e);
-    if (failure.error != 0)
-        failure.reason = SystemErrorText(failure.error);
-    return failure;
+    if (const int error = ErrorNumberOf(e); error != 0)
+        return WriteFailureOf(path, error);
+    return {CString::FromUtf8(NativePath(path)), e.What()};
 }
 
 bool WriteFileAtomic(const CString& path, const void* data, std::size_t size, WriteFailure* failure)

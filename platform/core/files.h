@@ -111,6 +111,8 @@ struct WriteFailure {
 };
 // The system's text for an error number.
 std::string SystemErrorText(int error);
+// The failure of writing path that the system gave as error.
+WriteFailure WriteFailureOf(const CString& path, int error);
 // The failure that an exception thrown while writing path stands for.
 WriteFailure WriteFailureOf(const CString& path, const CException& e);
 
