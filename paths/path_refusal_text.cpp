@@ -38,11 +38,6 @@ CString Millimetres(double v)
     return s;
 }
 
-CString At(const x_Vector& p)
-{
-    return PointText(p);
-}
-
 // "+锥度0.6984", "-锥度0.6984"; the first part without its "+".
 void AppendPart(CString& text, const char16_t* name, double v)
 {
@@ -113,7 +108,7 @@ CString Counts(const PathCheckResult& r)
 // What failed and where, then what to change.
 void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& remedy)
 {
-    const CString at = r.placed ? CString(u"在") + At(r.where) : CString();
+    const CString at = r.placed ? CString(u"在") + PointText(r.where) : CString();
     switch (r.fault) {
     case kCheckOk:
         break;
@@ -148,7 +143,7 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
         remedy = u"请修改该处图形（删去过短的线段或倒圆角）";
         break;
     case kCheckUncovered:
-        what = CString(u"在图形") + At(r.where) + u"处没有" + InParts(p) + u"的轨迹，轮廓缺失";
+        what = CString(u"在图形") + PointText(r.where) + u"处没有" + InParts(p) + u"的轨迹，轮廓缺失";
         remedy = SmallerDistance(p, r.placed);
         break;
     case kCheckCounts:
@@ -170,7 +165,8 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
 CString FaceText(const FaceNote& f)
 {
     CString text;
-    text.Format(u"%s%s-%s锥度%.3f°", f.arc ? u"圆弧" : u"直线", At(f.from).GetString(), At(f.to).GetString(), f.angle);
+    text.Format(u"%s%s-%s锥度%.3f°", f.arc ? u"圆弧" : u"直线", PointText(f.from).GetString(),
+                PointText(f.to).GetString(), f.angle);
     return text;
 }
 
