@@ -33,7 +33,7 @@ bool DxfImport::Read(std::string_view bytes)
         else
             Advance();
     }
-    if (!m_sawSection || m_reader.Damaged() || m_refusal != Refusal::none || m_tooLarge)
+    if (!m_sawSection || m_reader.Damaged() || m_insertRefusal || m_tooLarge)
         return false;
     ExpandHeldInserts();
     return !m_tooLarge;

@@ -8,12 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "app/dxf_reader.h"
+#include "app/import_common.h"
 #include "geometry/CUnit.h"           // CUnitDocument.h needs it complete
 #include "geometry/CUnitDocument.h"
 #include "geometry/x_Vector.h"
@@ -120,9 +122,9 @@ public:
     // The units would pass the memory limit; reading stopped there.
     bool TooLarge() const { return m_tooLarge; }
 
-    // Why the inserts of a file were refused.
-    enum class Refusal { none, tooManyCopies, nestedTooDeep };
-    Refusal InsertRefusal() const { return m_refusal; }
+    // tooManyCopies or nestedTooDeep when the file's inserts were refused;
+    // reading stopped there.
+    std::optional<ImportResult> InsertRefusal() const { return m_insertRefusal; }
     // The units that all the inserts of one file may make. Nested blocks
     // multiply: a few kilobytes of nested inserts ask for 2^50 units and more.
     static constexpr std::size_t kMaxInsertedCopies = 2000000;
@@ -202,7 +204,7 @@ private:
     int m_maxGroup = 0;
     std::vector<DxfPendingInsert> m_held;
     std::size_t m_insertedCopies = 0;   // by the inserts read so far
-    Refusal m_refusal = Refusal::none;
+    std::optional<ImportResult> m_insertRefusal;
     std::uint64_t m_memoryLimit;
     std::uint64_t m_bytes = 0;          // of the units made, and held in inserts
     bool m_tooLarge = false;

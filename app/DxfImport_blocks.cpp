@@ -185,7 +185,7 @@ void DxfImport::HoldInsert(const DxfBlock& block, const DxfInsert& insert, const
 {
     const std::size_t copies = CappedUnits(0, Cells(insert), block.units);
     if (block.levels > kMaxNesting || copies > kMaxInsertedCopies - m_insertedCopies) {
-        m_refusal = block.levels > kMaxNesting ? Refusal::nestedTooDeep : Refusal::tooManyCopies;
+        m_insertRefusal = block.levels > kMaxNesting ? ImportResult::nestedTooDeep : ImportResult::tooManyCopies;
         m_finished = true;
         return;
     }

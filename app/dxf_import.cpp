@@ -50,10 +50,8 @@ ImportResult DXF_ReadBytes(std::string_view bytes, CUnitArray& out)
         readable = import.Read(bytes);
         if (import.TooLarge())
             refused = ImportResult::tooLarge;
-        else if (import.InsertRefusal() == DxfImport::Refusal::tooManyCopies)
-            refused = ImportResult::tooManyCopies;
-        else if (import.InsertRefusal() == DxfImport::Refusal::nestedTooDeep)
-            refused = ImportResult::nestedTooDeep;
+        else
+            refused = import.InsertRefusal().value_or(ImportResult::damaged);
     } catch (const std::bad_alloc&) {
         readable = false;
     }
