@@ -269,10 +269,8 @@ void CZorvaApp::ExitApplication()
     try {
         Watchdog().Arm(s_exitWatchdogMs);
         FrameLink().StopPathGeneration();
-        if (!SaveChangedState()) {
-            Watchdog().Disarm();
-            return;
-        }
+        if (!SaveChangedState())
+            return;         // the watchdog was disarmed for the box
     } catch (...) {
         EndProcess(0);
         return;
