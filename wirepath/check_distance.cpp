@@ -311,5 +311,4 @@ PathCheckResult CheckCovered(ContourWork& w, LazyGrid& refGrid, LazyGrid& contou
     return {};
 }
 
-
 } // namespace contour_check

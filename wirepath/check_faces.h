@@ -14,7 +14,18 @@
 //   there would leave a lip of the part standing);
 //   each face's offset traced between its meetings.
 
+#include <algorithm>
+
 #include "wirepath/check_reference.h"
+
+// The joins are worked out in check_faces_join.cpp, the rules that read
+// them in check_faces.cpp.
+
+// The rule's slack as a fraction of piece q.
+inline double FractionSlack(const CheckPiece& q)
+{
+    return tolerance::kRule / std::max(q.length, tolerance::kRule);
+}
 
 // Fills the faces' meetings, spans, partners and steps of a reference
 // whose dues and corners are set; nothing where all pieces are due alike.

@@ -13,7 +13,6 @@
 #include "wirepath/check_segments.h"
 #include "wirepath/path_check.h"
 #include "wirepath/tolerances.h"
-#include "wirepath/trail_offset.h"
 
 using tolerance::kJointExact;
 using tolerance::kRule;
@@ -120,10 +119,6 @@ void AddZoneBox(Reference& ref, const CornerZone& z);
 // intent makes of them (distances, sides, corners), the pieces kept.
 void BuildReferencePieces(Reference& ref, const x_TrailDataArray& list, const x_Vector& shift);
 void SetReferenceDues(Reference& ref, const x_TrailDataArray& list, const SurfaceIntent& intent, bool closed);
-// The distances due at a point of piece j: its own, or at a corner either
-// of the two pieces' (the lower as the least, the higher as the most),
-// but where the faces join at their offsets' meeting or a step (a
-// variable taper's): there each piece is held to its own.
 // The due of the piece meeting j at the end `at` names (j's own inside
 // or where none meets it).
 inline double NeighbourDue(const Reference& ref, int j, NearestAt at)
@@ -133,11 +128,17 @@ inline double NeighbourDue(const Reference& ref, int j, NearestAt at)
     const int k = at == kAtStart ? ref.previous[jj] : (at == kAtEnd ? ref.next[jj] : -1);
     return ref.due[k >= 0 && (ref.faceEnds[jj] & own) == 0 ? static_cast<size_t>(k) : jj];
 }
+// Whether j's end `at` is a corner of two dues rounded about its vertex.
 inline bool RoundEnd(const Reference& ref, int j, NearestAt at)
 {
     const std::uint8_t round = at == kAtStart ? kRoundAtStart : (at == kAtEnd ? kRoundAtEnd : 0);
     return (ref.faceEnds[static_cast<size_t>(j)] & round) != 0;
 }
+// The distances due at a point of piece j: its own, or at a corner either
+// of the two pieces' (the lower as the least, the higher as the most),
+// but where the faces join at their offsets' meeting or a step (a
+// variable taper's): there each piece is held to its own, and at a corner
+// rounded at the farther due nothing nearer than that.
 inline double DueLow(const Reference& ref, int j, NearestAt at)
 {
     const double own = ref.due[static_cast<size_t>(j)], other = NeighbourDue(ref, j, at);

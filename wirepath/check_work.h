@@ -61,7 +61,6 @@ struct CheckScratch {
 };
 CheckScratch& Scratch();
 
-
 // Intermediate values of one contour check.
 struct ContourWork {
     explicit ContourWork(const std::vector<CheckPiece>& contour) : pieces(contour) {}

@@ -211,8 +211,6 @@ bool Miter(const Face& a, const Face& b, const x_Vector& at, int side)
     return ConvexCorner(a, b, side) && a.EndShift(at) > 0.0 && b.StartShift(at) < 0.0;
 }
 
-} // namespace
-
 // Offsets on one carrier (one line, one circle): the faces between are
 // passed over along it.
 bool OneCarrier(const Face& a, const Face& b)
@@ -223,6 +221,8 @@ bool OneCarrier(const Face& a, const Face& b)
         return Distance(a.c, b.c) <= kSamePoint && std::fabs(a.r - b.r) <= kSamePoint && a.turn == b.turn;
     return Dot(a.u, b.u) > 0.0 && std::fabs(Cross(a.u, b.a - a.a)) <= kSamePoint && std::fabs(Cross(a.u, b.u)) < kTangentSine;
 }
+
+} // namespace
 
 bool OffsetsMeetNear(const Face& a, const Face& b)
 {

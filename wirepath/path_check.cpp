@@ -108,8 +108,6 @@ bool NearUnexcused(const Reference& ref, size_t j, const CheckPiece& e, double& 
     return false;
 }
 
-// Whether contour piece e keeps its distance from reference piece j (their
-// boxes tried by the caller). Two lines' chord gap is their distance.
 // Whether piece e comes nearest to the line q (within its span, d away)
 // across q from the side its offset lies on (1 left, 0 right). Only
 // e's ends and the feet of q's ends on a line e are tried: where none of
@@ -133,6 +131,8 @@ bool AcrossLine(const CheckPiece& e, const CheckPiece& q, int side, double d)
     return false;
 }
 
+// Whether contour piece e keeps its distance from reference piece j (their
+// boxes tried by the caller). Two lines' chord gap is their distance.
 // Where it does not, how near and (sampled) where: `near`.
 bool KeepsAway(const ContourWork& w, const CheckPiece& e, int j, double& measured, x_Vector& near)
 {

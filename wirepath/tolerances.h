@@ -11,6 +11,10 @@ constexpr double kJoinRule = 0.001;         // ends this close are one point, a 
 constexpr double kRule = 0.001;             // how far a checked contour may stray from its offset
 constexpr double kSameVertex = 0.01;        // checked reference ends this close form a corner
 constexpr double kBrokenChain = 0.005;      // ends of an offset chain farther apart are a break in it
+// A convex corner's miter reaches this many offsets from its vertex at
+// most; a sharper corner's offset is the arc about the vertex, and the
+// check allows a miter no farther (a ratio, not a length).
+constexpr double kFarCorner = 10.0;
 
 // ---- points and lengths, computed ----
 constexpr double kJointExact = 1e-6;        // checked ends this close are one point

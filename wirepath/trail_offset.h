@@ -7,11 +7,6 @@
 
 #include "geometry/x_TrailData.h"
 
-// A convex corner's miter reaches this many offsets from its vertex at
-// most; a sharper corner's offset is the arc about the vertex, and the
-// check allows a miter no farther.
-constexpr double kFarCorner = 10.0;
-
 enum OffsetMode : int { kOffsetPlain = 0, kOffsetTaper = 1, kOffsetVarTaper = 3 };
 enum OffsetResult : int {
     kOffsetOk = 1,

@@ -350,7 +350,6 @@ TEST_F(PathFaults, ClosedEllipseIsBuiltAsItsOffset)
     }
 }
 
-
 #ifdef ZORVA_HAVE_CLIPPER
 // A hole that narrows to a neck 0.0067 wide between its body and a lobe
 // 0.2 across, cut at 0.01 inside: Clipper's offset is two loops, the body's

@@ -474,7 +474,6 @@ std::vector<Polyline> BandOffset(const x_TrailDataArray& outline, const std::vec
 
 } // namespace
 
-
 // Racks in variable-taper mode whose tips (or roots) lean otherwise than
 // their flanks. Where a flank due 0.6 mm meets a tip or root due 0.075 mm
 // at a corner that turns away from the offset, the flank's offset crosses
