@@ -12,10 +12,11 @@
 // surface as a fine polyline, or nothing where no such surface exists.
 
 #include <algorithm>
-#include <cstdint>
-#include <unordered_map>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "geometry/x_TrailData.h"
@@ -26,6 +27,18 @@ namespace faces_ref {
 constexpr double kFar = 10.0;               // a meeting beyond this many distances is not taken
 constexpr int kLookAhead = 8;               // faces a cut may pass over
 constexpr double kStep = 0.005;             // mm between the polyline's points
+constexpr double kSame = 1e-9;              // points, radii and parameters this close are one
+constexpr double kTangentSine = 1e-9;       // the sine of a turn taken as none (a tangent point)
+constexpr double kSameCurvature = 1e-12;    // 1/mm: faces this close in curvature are equally curved
+constexpr double kSameDirection = 1e-12;    // 1 - the cosine of two directions taken as one
+constexpr double kLeastDue = 1e-3;          // mm: a smaller due still lets a meeting lie this far
+constexpr double kPastReach = 1.0;          // mm a line's offset is searched beyond the reach
+constexpr double kCornerReach = 1.0;        // mm a nearer face's offset is searched for a corner's arc
+constexpr int kSamples = 20000;             // points tried along an offset for a meeting
+constexpr int kHalvings = 80;               // bisection steps, past a double's last bit
+constexpr double kCoarse = 0.05;            // mm between the points the crossing test keeps
+constexpr double kCell = 0.5;               // mm: the crossing test's grid cells
+constexpr double kNoGap = 1e-12;            // mm: polyline points this close are one
 
 inline double CrossOf(const x_Vector& p, const x_Vector& q) { return p.x * q.y - p.y * q.x; }
 inline double DotOf(const x_Vector& p, const x_Vector& q) { return p.x * q.x + p.y * q.y; }
@@ -105,7 +118,7 @@ inline std::vector<Face> FacesOf(const x_TrailDataArray& list, const std::vector
             f.len = std::fabs(ReferenceSweep(e));
             // Left of a counter-clockwise arc is its centre.
             f.r = ((side == 1) == (f.k > 0.0)) ? f.R - f.due : f.R + f.due;
-            f.gone = !(f.r > 1e-9);
+            f.gone = !(f.r > kSame);
         }
         f.to = f.len;
         out.push_back(f);
@@ -118,16 +131,16 @@ inline std::vector<Face> FacesOf(const x_TrailDataArray& list, const std::vector
 inline std::vector<double> Meetings(const Face& a, const Face& b, double reach)
 {
     const double ext = std::min(kPi / 2, (kTwoPi - a.len) / 2);
-    const double lo = a.arc ? -ext : -reach - 1.0;
-    const double hi = a.arc ? a.len + ext : a.len + reach + 1.0;
-    const int n = 20000;
+    const double lo = a.arc ? -ext : -reach - kPastReach;
+    const double hi = a.arc ? a.len + ext : a.len + reach + kPastReach;
+    const int n = kSamples;
     std::vector<double> out;
     double s0 = lo, f0 = b.Carrier(a.At(lo));
     for (int i = 1; i <= n; ++i) {
         const double s1 = lo + (hi - lo) * i / n, f1 = b.Carrier(a.At(s1));
         if ((f0 < 0.0) != (f1 < 0.0)) {
             double x = s0, y = s1;
-            for (int k = 0; k < 80; ++k) {
+            for (int k = 0; k < kHalvings; ++k) {
                 const double m = (x + y) / 2;
                 ((b.Carrier(a.At(m)) < 0.0) == (f0 < 0.0) ? x : y) = m;
             }
@@ -147,11 +160,11 @@ struct Walk {
 
     int N() const { return static_cast<int>(f.size()); }
     bool Next(int i, int j) const { return (i + 1) % N() == j; }
-    double Reach(int i, int j) const { return kFar * std::max({std::fabs(f[i].due), std::fabs(f[j].due), 1e-3}); }
+    double Reach(int i, int j) const { return kFar * std::max({std::fabs(f[i].due), std::fabs(f[j].due), kLeastDue}); }
     bool Tangent(int i, int j) const
     {
         const x_Vector p = f[i].Tangent(f[i].len), q = f[j].Tangent(0.0);
-        return Next(i, j) && std::fabs(CrossOf(p, q)) < 1e-9 && DotOf(p, q) > 0.0;
+        return Next(i, j) && std::fabs(CrossOf(p, q)) < kTangentSine && DotOf(p, q) > 0.0;
     }
     bool Convex(int i, int j) const
     {
@@ -160,7 +173,7 @@ struct Walk {
         const int s = f[i].due >= 0.0 ? side : 1 - side;
         const x_Vector p = f[i].Tangent(f[i].len), q = f[j].Tangent(0.0);
         const double turn = CrossOf(p, q);
-        if (std::fabs(turn) < 1e-9)
+        if (std::fabs(turn) < kTangentSine)
             return DotOf(p, q) < 0.0;
         return s == 1 ? turn < 0.0 : turn > 0.0;
     }
@@ -183,15 +196,15 @@ inline void Walk::Round(int i, int j)
         if (std::fabs(f[k].due) >= d)
             continue;
         // The nearer face's offset back to where it leaves the circle.
-        double best = k == i ? -1e300 : 1e300;
-        for (const double s : Meetings(f[k], circle, 1.0))
-            if (k == i ? (s <= f[i].to && s > best) : (s >= f[j].from && s < best))
+        std::optional<double> best;
+        for (const double s : Meetings(f[k], circle, kCornerReach))
+            if (k == i ? (s <= f[i].to && (!best || s > *best)) : (s >= f[j].from && (!best || s < *best)))
                 best = s;
-        if (std::fabs(best) > 1e299) {
+        if (!best) {
             failed = true;
             return;
         }
-        (k == i ? f[i].to : f[j].from) = best;
+        (k == i ? f[i].to : f[j].from) = *best;
     }
     f[i].bridge = 2;
     f[i].v = v;
@@ -204,7 +217,7 @@ inline int Walk::Join(int i, int j)
     a.to = a.len;
     a.bridge = 0;
     const bool next = Next(i, j), tangent = Tangent(i, j);
-    if (x_Vector::Distance(a.At(a.to), b.At(b.from)) < 1e-9)
+    if (x_Vector::Distance(a.At(a.to), b.At(b.from)) < kSame)
         return 0;
     const x_Vector v = next ? a.Drawn(a.len) : (a.Drawn(a.len) + b.Drawn(0.0)) / 2.0;
     bool found = false;
@@ -214,8 +227,8 @@ inline int Walk::Join(int i, int j)
         const x_Vector p = a.At(s);
         const double t = b.Param(p);
         // At a tangent point only on the more curved face.
-        const bool onA = ka > kb + 1e-12 && s <= a.len + 1e-9 && t <= 1e-9;
-        const bool onB = kb > ka + 1e-12 && s >= a.len - 1e-9 && t >= -1e-9;
+        const bool onA = ka > kb + kSameCurvature && s <= a.len + kSame && t <= kSame;
+        const bool onB = kb > ka + kSameCurvature && s >= a.len - kSame && t >= -kSame;
         if (tangent && !onA && !onB)
             continue;
         if (!found || x_Vector::Distance(p, v) < x_Vector::Distance(a.At(sa), v)) {
@@ -236,9 +249,9 @@ inline int Walk::Join(int i, int j)
             failed = true;
         return 0;
     }
-    if (sa < a.from + 1e-9)
+    if (sa < a.from + kSame)
         return 1;
-    if (tb > b.to - 1e-9)
+    if (tb > b.to - kSame)
         return 2;
     a.to = sa;
     b.from = tb;
@@ -309,21 +322,20 @@ inline bool SegmentsCross(const x_Vector& p, const x_Vector& q, const x_Vector& 
 }
 
 // Whether a closed polyline crosses itself, on a coarser copy (points
-// 0.05 mm apart at least), segments by grid cell.
+// kCoarse apart at least), segments by grid cell.
 inline bool CrossesItself(const Polyline& line)
 {
     Polyline p;
     for (const x_Vector& q : line)
-        if (p.empty() || x_Vector::Distance(p.back(), q) >= 0.05)
+        if (p.empty() || x_Vector::Distance(p.back(), q) >= kCoarse)
             p.push_back(q);
-    while (p.size() > 1 && x_Vector::Distance(p.back(), p.front()) < 0.05)
+    while (p.size() > 1 && x_Vector::Distance(p.back(), p.front()) < kCoarse)
         p.pop_back();
     const size_t n = p.size();
     if (n < 4)
         return false;
-    const double cell = 0.5;
     std::unordered_map<std::int64_t, std::vector<size_t>> grid;
-    auto cellOf = [&](double v) { return static_cast<std::int64_t>(std::floor(v / cell)); };
+    auto cellOf = [&](double v) { return static_cast<std::int64_t>(std::floor(v / kCell)); };
     for (size_t i = 0; i < n; ++i) {
         const x_Vector &a = p[i], &b = p[(i + 1) % n];
         for (std::int64_t x = cellOf(std::min(a.x, b.x)); x <= cellOf(std::max(a.x, b.x)); ++x)
@@ -344,11 +356,11 @@ inline bool CrossesItself(const Polyline& line)
 // same distance (one entity drawn, or split, in two).
 inline bool GoesOn(const Face& a, const Face& b)
 {
-    if (a.arc != b.arc || a.due != b.due || x_Vector::Distance(a.Drawn(a.len), b.Drawn(0.0)) > 1e-9)
+    if (a.arc != b.arc || a.due != b.due || x_Vector::Distance(a.Drawn(a.len), b.Drawn(0.0)) > kSame)
         return false;
     if (a.arc)
-        return x_Vector::Distance(a.c, b.c) < 1e-9 && std::fabs(a.R - b.R) < 1e-9 && a.k == b.k;
-    return DotOf(a.u, b.u) > 1.0 - 1e-12;
+        return x_Vector::Distance(a.c, b.c) < kSame && std::fabs(a.R - b.R) < kSame && a.k == b.k;
+    return DotOf(a.u, b.u) > 1.0 - kSameDirection;
 }
 
 // The faces with each run of faces that go on from each other as one.
@@ -373,19 +385,22 @@ inline std::vector<Face> OneFacePerCarrier(const std::vector<Face>& f)
     return out;
 }
 
-// The reference surface of a closed list, or nothing where the faces'
-// offsets leave no simple closed surface running the list's way round.
-inline std::optional<Polyline> Surface(const x_TrailDataArray& list, const std::vector<double>& due, int side)
+// The face whose offset is longest: the walk starts there.
+inline int LongestFace(const Walk& w)
 {
-    Walk w;
-    w.side = side;
-    w.f = OneFacePerCarrier(FacesOf(list, due, side));
-    const int n = w.N();
     int first = 0;
-    for (int i = 1; i < n; ++i)
+    for (int i = 1; i < w.N(); ++i)
         if (!w.f[i].gone && (w.f[first].gone || w.f[i].len * (w.f[i].arc ? w.f[i].r : 1.0)
                                                    > w.f[first].len * (w.f[first].arc ? w.f[first].r : 1.0)))
             first = i;
+    return first;
+}
+
+// Every face joined to the faces kept before it, from the longest round,
+// then the last kept to the first; false where no closed surface is left.
+inline bool JoinedRound(Walk& w)
+{
+    const int n = w.N(), first = LongestFace(w);
     for (int k = 0; k < n && !w.failed; ++k)
         if (!w.f[(first + k) % n].gone)
             w.Add((first + k) % n);
@@ -402,11 +417,17 @@ inline std::optional<Polyline> Surface(const x_TrailDataArray& list, const std::
             w.kept.erase(w.kept.begin());
         }
     }
-    if (w.failed || w.kept.size() < 2)
-        return std::nullopt;
+    return !w.failed && w.kept.size() >= 2;
+}
+
+// The faces' kept offsets in order as a closed polyline: a step is the
+// chord from one to the next, a corner's arc goes round the outside.
+inline Polyline Traced(const Walk& w)
+{
+    const int n = w.N();
     Polyline out;
     auto add = [&](const x_Vector& p) {
-        if (out.empty() || x_Vector::Distance(out.back(), p) > 1e-12)
+        if (out.empty() || x_Vector::Distance(out.back(), p) > kNoGap)
             out.push_back(p);
     };
     for (int k = 0; k < n; ++k) {
@@ -420,7 +441,7 @@ inline std::optional<Polyline> Surface(const x_TrailDataArray& list, const std::
         if (f.bridge == 2) {
             const x_Vector p = f.At(f.to), q = w.f[(k + 1) % n].At(w.f[(k + 1) % n].from);
             const double t0 = std::atan2(p.y - f.v.y, p.x - f.v.x), t1 = std::atan2(q.y - f.v.y, q.x - f.v.x);
-            const int s = (f.due >= 0.0 ? side : 1 - side) == 0 ? 1 : -1;   // round the outside
+            const int s = (f.due >= 0.0 ? w.side : 1 - w.side) == 0 ? 1 : -1;   // round the outside
             double turn = std::fmod(s * (t1 - t0), kTwoPi);
             turn += turn < 0.0 ? kTwoPi : 0.0;
             const int steps = std::max(2, static_cast<int>(std::ceil(turn * f.vr / kStep)));
@@ -430,6 +451,19 @@ inline std::optional<Polyline> Surface(const x_TrailDataArray& list, const std::
     }
     if (!out.empty())
         add(out.front());
+    return out;
+}
+
+// The reference surface of a closed list, or nothing where the faces'
+// offsets leave no simple closed surface running the list's way round.
+inline std::optional<Polyline> Surface(const x_TrailDataArray& list, const std::vector<double>& due, int side)
+{
+    Walk w;
+    w.side = side;
+    w.f = OneFacePerCarrier(FacesOf(list, due, side));
+    if (!JoinedRound(w))
+        return std::nullopt;
+    Polyline out = Traced(w);
     if (CrossesItself(out) || (TwiceSignedArea(out) > 0.0) != (TwiceArea(list) > 0.0))
         return std::nullopt;
     return out;

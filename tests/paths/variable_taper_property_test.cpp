@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,13 @@ namespace {
 
 constexpr double kComp = 0.1;
 constexpr double kThickness = 20.0;
-constexpr double kOnOffset = 1e-6;         // mm: an element on its face's offset, to rounding
+constexpr double kOnOffset = 1e-6;          // mm: an element on its face's offset, to rounding
 constexpr double kMoved = 0.01;             // mm a join is moved towards the part
+constexpr double kNoLength = 1e-9;          // mm: an element this short is a point
+constexpr double kMadeAgain = 1e-12;        // mm: the same path made again agrees to rounding
+constexpr double kAlongSine = 1e-6;         // the sine of a move's angle to a step taken as along it
+constexpr double kAtCentre = 1e-6;          // mm: an arc whose centre lies this near the gear's is a circle of it
+constexpr double kWorked = 1e-5;            // mm: values worked by hand, to five places
 
 // The angle of each kind of face of a family: lines, arcs and, for
 // sprockets, the roots (concave arcs).
@@ -273,10 +279,6 @@ std::vector<TaperCase> Cases()
     return cases;
 }
 
-} // namespace
-
-namespace {
-
 // The outcome of one case against the reference.
 enum Outcome { kOutcomeExact, kRefusedRightly, kWrong, kWronglyRefused };
 
@@ -296,7 +298,7 @@ struct Sweep {
             if (k >= faces.size())
                 return false;
             const faces_ref::Face& f = faces[k++];
-            if (f.gone || x_Vector::Distance(e.StartPoint(), e.EndPoint()) < 1e-9)
+            if (f.gone || x_Vector::Distance(e.StartPoint(), e.EndPoint()) < kNoLength)
                 continue;
             for (const x_Vector& p : Flatten(&e, 1))
                 if (std::fabs(f.Carrier(p)) > kOnOffset) {
@@ -337,8 +339,8 @@ bool SameLists(const TrailPath& a, const TrailPath& b)
         if (a.lists[k].GetSize() != b.lists[k].GetSize())
             return false;
         for (int i = 0; i < a.lists[k].GetSize(); ++i)
-            if (x_Vector::Distance(a.lists[k][i].StartPoint(), b.lists[k][i].StartPoint()) > 1e-12
-                || x_Vector::Distance(a.lists[k][i].EndPoint(), b.lists[k][i].EndPoint()) > 1e-12)
+            if (x_Vector::Distance(a.lists[k][i].StartPoint(), b.lists[k][i].StartPoint()) > kMadeAgain
+                || x_Vector::Distance(a.lists[k][i].EndPoint(), b.lists[k][i].EndPoint()) > kMadeAgain)
                 return false;
     }
     return true;
@@ -378,13 +380,14 @@ TEST_F(FaceSweep, VariableTapersAreTheFacesElementWiseSurfaceOrRefusedWhereNoneE
                 refused.c_str());
     EXPECT_EQ(counts[kWrong] + counts[kWronglyRefused], 0);
 }
+
 namespace {
 
 // The unit normal towards the part (left of the run when the offset lies
 // right) at the point of the reference list nearest p.
 x_Vector TowardsPart(const x_TrailDataArray& reference, int side, const x_Vector& p)
 {
-    double best = 1e300;
+    double best = std::numeric_limits<double>::infinity();
     x_Vector run;
     for (const x_TrailData& e : reference) {
         x_Vector nearest, u;
@@ -417,7 +420,7 @@ bool AlongStep(const x_TrailData& e, const x_Vector& p, const x_Vector& q)
     if (e.tag != 100 || !e.IsLine())
         return false;
     const x_Vector d = e.end - e.start, m = q - p;
-    return std::fabs(faces_ref::CrossOf(d, m)) <= 1e-6 * d.Length() * m.Length();
+    return std::fabs(faces_ref::CrossOf(d, m)) <= kAlongSine * d.Length() * m.Length();
 }
 
 // Whether the move from p to q keeps within the check's rule of line e's
@@ -501,7 +504,7 @@ void MoveJoinsOfFaces(const TrailPath& built, const std::vector<double>& due, in
             face[static_cast<size_t>(i)] = k++;
     int last = -1;
     for (int i = 0; i < upper.GetSize(); ++i) {
-        if (upper[i].role != 0 || x_Vector::Distance(upper[i].StartPoint(), upper[i].EndPoint()) < 1e-9)
+        if (upper[i].role != 0 || x_Vector::Distance(upper[i].StartPoint(), upper[i].EndPoint()) < kNoLength)
             continue;
         const int a = last, b = i;
         last = i;
@@ -590,7 +593,6 @@ TEST_F(FaceSweep, WorkedExamples)
         {"rounded rectangle, lines 1, fillets 0: the line to the fillets' circles", {"", rect, {1, 0}, false, 1},
          {0.84054, 0.24910}, {19.15946, 0.24910}},
     };
-    constexpr double kWorked = 1e-5;        // mm: the values above to five places
     for (const auto& w : kCases) {
         SCOPED_TRACE(w.name);
         Draw(w.c);
@@ -640,7 +642,6 @@ TEST_F(FaceSweep, OpenChainsWorkedByHand)
          {{{0, 0.24910}, {8, 0.24910}}, {{8, 0.24910}, {8, 0.59842}}, {{8, 0.59842}, {9.40158, 2}},
           {{9.40158, 2}, {9.75090, 2}}, {{9.75090, 2}, {9.75090, 10}}}},
     };
-    constexpr double kWorked = 1e-5;        // mm: the values above to five places
     for (const auto& w : kCases) {
         SCOPED_TRACE(w.name);
         Clear();
@@ -708,7 +709,7 @@ bool FaceSweep::DrawGear(const GearCase& g)
     if (!TakeGear(StandardGear(g.teeth, g.module), g.internal))
         return false;
     for (CUnit* u : doc.m_unitList) {
-        const bool circle = u->GetType() == 8 && x_Vector::Distance(u->geometry.arc.centre, {0, 0}) < 1e-6;
+        const bool circle = u->GetType() == 8 && x_Vector::Distance(u->geometry.arc.centre, {0, 0}) < kAtCentre;
         u->taperAngle = circle ? g.circles : g.flanks;
     }
     leadIn = doc.m_unitList[0]->GetStartPoint();
