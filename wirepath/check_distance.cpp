@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "wirepath/check_faces.h"
@@ -113,19 +114,25 @@ bool OnFaceOffsets(const ContourWork& w, int j, const x_Vector& p)
 }
 
 // A point of the contour farther from the reference than due: how far,
-// and the due there, for the report.
+// and the due there, for the report. Beyond every due of every piece the
+// grid finds none: then all are measured (once, on a refusal), where the
+// report told 1e300 mm before.
 PathCheckResult FarFault(ContourWork& w, LazyGrid& refGrid, const CheckPiece& e, const x_Vector& p)
 {
-    double nearest = 1e300;
+    double nearest = std::numeric_limits<double>::infinity();
     int piece = -1;
-    refGrid->Near(p.x, p.y, p.x, p.y, w.ref.maxDue + kRule, [&](int j) {
+    auto nearer = [&](int j) {
         const double d = PointPieceDistance(p, w.ref.pieces[static_cast<size_t>(j)]);
         if (d < nearest) {
             nearest = d;
             piece = j;
         }
         return true;
-    });
+    };
+    refGrid->Near(p.x, p.y, p.x, p.y, w.ref.maxDue + kRule, nearer);
+    if (piece < 0)
+        for (size_t j = 0; j < w.ref.pieces.size(); ++j)
+            nearer(static_cast<int>(j));
     return DueFault(w, kCheckTooFar, e.element, p, nearest, piece, p);
 }
 

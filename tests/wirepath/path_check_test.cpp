@@ -94,6 +94,22 @@ TEST_F(PathCheck, FaultsTellWhereAndHowFar)
     EXPECT_EQ(r.due.taper, 0.0);
 }
 
+// A point of the contour farther from every piece than any due (an
+// excursion off a corner's miter) is told with its distance from the
+// nearest piece: it was told as 1e300 mm, no piece lying within a due of it.
+TEST_F(PathCheck, FarFaultBeyondEveryDueTellsHowFar)
+{
+    const PathCheckResult r =
+        Check(Chain({{10, -0.1}, {20.1, -0.1}, {20.1, 10}, {25, 15}, {20, 10.1}, {-0.1, 10.1}, {-0.1, -0.1}, {10, -0.1}}),
+              Chain(kRect), Intent(kD, 0));
+    ASSERT_EQ(r.fault, kCheckTooFar);
+    ASSERT_TRUE(r.placed);
+    // The nearest piece's point is the corner (20, 10).
+    EXPECT_NEAR(r.measured, x_Vector::Distance(r.where, {20, 10}), 1e-12);
+    EXPECT_GT(r.measured, kD);
+    EXPECT_NEAR(r.intended, kD, 1e-12);
+}
+
 // An L with a concave corner at (10, 5), offset outward: the contour meets
 // the concave corner 0.1 from both edges, and every other corner by miter.
 TEST_F(PathCheck, ConcaveCornerAndRoundedConvexCornerPass)
