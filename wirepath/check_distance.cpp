@@ -16,6 +16,8 @@ namespace contour_check {
 
 namespace {
 
+constexpr double kAtCorner = 2.0;           // a fault within this many times a corner's two dues is at it
+
 FaceNote NoteOf(const ContourWork& w, int j)
 {
     const CheckPiece& q = w.ref.pieces[static_cast<size_t>(j)];
@@ -57,7 +59,7 @@ void NameFaces(const ContourWork& w, int j, const x_Vector& p, PathCheckResult& 
     int k = atStart ? w.ref.startPartner[jj] : w.ref.endPartner[jj];
     if (k < 0)
         k = atStart ? w.ref.previous[jj] : w.ref.next[jj];
-    const double reach = k >= 0 ? 2.0 * (w.ref.due[jj] + w.ref.due[static_cast<size_t>(k)]) : 0.0;
+    const double reach = k >= 0 ? kAtCorner * (w.ref.due[jj] + w.ref.due[static_cast<size_t>(k)]) : 0.0;
     if (k >= 0 && !DueAlike(w.ref, j, k) && Dist(p, atStart ? q.a : q.b) <= reach) {
         r.faces[1] = NoteOf(w, k);
         return;
