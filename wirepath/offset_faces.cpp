@@ -194,12 +194,6 @@ void Assemble(const FaceWalk& walk, x_TrailDataArray& out)
 
 } // namespace
 
-double FaceDistance(const x_TrailData& e, double offset, int negate, double thickness)
-{
-    const double t = std::tan(e.taperAngle * kPi / 180.0) * thickness;
-    return negate != 0 ? offset - t : offset + t;
-}
-
 bool FacesDiffer(const x_TrailDataArray& in, double offset, int negate, double thickness)
 {
     for (int i = 1; i < in.GetSize(); ++i)

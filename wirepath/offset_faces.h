@@ -15,10 +15,6 @@
 
 #include "geometry/x_TrailData.h"
 
-// The distance one element of a variable taper is offset by: offset plus
-// tan(angle) × thickness, or minus it with negate.
-double FaceDistance(const x_TrailData& e, double offset, int negate, double thickness);
-
 // Whether the elements of `in` have more than one distance (only then do
 // faces meet at different distances).
 bool FacesDiffer(const x_TrailDataArray& in, double offset, int negate, double thickness);

@@ -9,6 +9,7 @@
 #include "geometry/x_TrailData.h"
 #include "platform/core/CompactVector.h"
 #include "wirepath/tolerances.h"
+#include "wirepath/trail_offset.h"
 
 // One run-table record per element of W: the run the element belongs to.
 struct x_TrailListPN {
@@ -83,10 +84,7 @@ struct OffsetWork {
     // The distance element k of the input was offset by.
     double OffsetOf(const x_TrailData& input) const
     {
-        if (!perElement)
-            return offset;
-        const double t = std::tan(input.taperAngle * kPi / 180.0) * thickness;
-        return negate != 0 ? offset - t : t + offset;
+        return perElement ? FaceDistance(input, offset, negate, thickness) : offset;
     }
     double OffsetAt(int k) const { return OffsetOf(in[k]); }
     // At the corner between elements i and j: the farther of their two.

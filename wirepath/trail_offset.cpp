@@ -268,10 +268,7 @@ double OffsetLength(const x_TrailData& e, double d, int side)
 // tan(its angle) × thickness.
 double OffsetDistance(const x_TrailData& e, int mode, int negate, double offset, double thickness)
 {
-    if (mode != kOffsetVarTaper)
-        return offset;
-    const double t = std::tan(e.taperAngle * kPi / 180.0) * thickness;
-    return negate != 0 ? offset - t : t + offset;
+    return mode == kOffsetVarTaper ? FaceDistance(e, offset, negate, thickness) : offset;
 }
 
 // Where a closed list is best offset from: the start of a run, between

@@ -24,6 +24,13 @@ enum OffsetResult : int {
 // crossing test, which refuses it.
 int OffsetTrail(int mode, int negate, const x_TrailDataArray& in, x_TrailDataArray& out, std::uint8_t closed,
                 int side, double offset, double thickness = 0.0, bool taperSurface = false);
+// The distance mode 3 offsets one element by: offset plus tan(its angle)
+// × thickness, or minus it with negate.
+inline double FaceDistance(const x_TrailData& e, double offset, int negate, double thickness)
+{
+    const double t = std::tan(e.taperAngle * kPi / 180.0) * thickness;
+    return negate != 0 ? offset - t : offset + t;
+}
 // The corner arc between A (last usable element before the corner) and B
 // (first usable after it); moves A's end and B's start onto the arc. The
 // corner point is the start of in[index].
