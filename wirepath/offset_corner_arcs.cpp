@@ -135,8 +135,8 @@ void ApplyCornerArcs(OffsetWork& wk, CornerArcs& corners)
 
 } // namespace junctions
 
-int TransitionAngles(x_TrailData& corner, const x_TrailData* in, int inCount, int index, x_TrailData& a,
-                     x_TrailData& b, int side, double offset)
+int TransitionAngles(x_TrailData& corner, const x_Vector& vertex, x_TrailData& a, x_TrailData& b, int side,
+                     double offset)
 {
     const double exitA = ExitAngle(a);
     double entryB = EntryAngle(b) + kPi;
@@ -144,11 +144,10 @@ int TransitionAngles(x_TrailData& corner, const x_TrailData* in, int inCount, in
         entryB -= kTwoPi;
     const int n = offset < 0.0 ? (side == 0 ? 2 : 1) : (side == 0 ? 1 : 2);
     const x_Vector ea = a.EndPoint(), sb = b.StartPoint();
-    const x_Vector c = index >= 0 && index < inCount ? in[index].StartPoint() : x_Vector(0.0, 0.0);
     // The side is n; the arc passes |offset| from the corner (a negative
     // offset turned the bulge back to the other side, round the inside).
     ArcRecord arc;
-    if (!ConnectingArcFor(arc, n, ea, exitA, sb, entryB, std::fabs(offset), c))
+    if (!ConnectingArcFor(arc, n, ea, exitA, sb, entryB, std::fabs(offset), vertex))
         return 0;
     const x_Vector arcStart = arc.centre + x_Vector::FromPolar(arc.radius, arc.startAngle);
     const x_Vector arcEnd = arc.centre + x_Vector::FromPolar(arc.radius, arc.endAngle);

@@ -226,7 +226,7 @@ bool AddCornerArc(OffsetWork& wk, const Junction& jn, int i, int j, bool pastSho
         return true;
     x_TrailData corner;
     x_TrailData a = wk.w[i], b = wk.w[j];
-    if (TransitionAngles(corner, &wk.in[jn.f2], 1, 0, a, b, wk.side, wk.CornerOffset(i, j)) == 0) {
+    if (TransitionAngles(corner, wk.in[jn.f2].StartPoint(), a, b, wk.side, wk.CornerOffset(i, j)) == 0) {
         if (pastShortLine)
             return true;
         failed = true;

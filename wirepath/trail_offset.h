@@ -31,11 +31,11 @@ inline double FaceDistance(const x_TrailData& e, double offset, int negate, doub
     const double t = std::tan(e.taperAngle * kPi / 180.0) * thickness;
     return negate != 0 ? offset - t : offset + t;
 }
-// The corner arc between A (last usable element before the corner) and B
-// (first usable after it); moves A's end and B's start onto the arc. The
-// corner point is the start of in[index].
-int TransitionAngles(x_TrailData& corner, const x_TrailData* in, int inCount, int index, x_TrailData& a,
-                     x_TrailData& b, int side, double offset);
+// The corner arc about the corner point `vertex` between A (last usable
+// element before the corner) and B (first usable after it); moves A's end
+// and B's start onto the arc.
+int TransitionAngles(x_TrailData& corner, const x_Vector& vertex, x_TrailData& a, x_TrailData& b, int side,
+                     double offset);
 // Joints whose ends agree within 0.001 become exact (a contour copied at
 // distance 0 keeps the drawing's own small gaps otherwise).
 void CloseSmallJoints(x_TrailDataArray& list, bool closed);
