@@ -192,15 +192,20 @@ void Assemble(const FaceWalk& walk, x_TrailDataArray& out)
     }
 }
 
-} // namespace
-
+// Whether the elements of `in` have more than one distance (only then do
+// faces meet at different distances).
 bool FacesDiffer(const x_TrailDataArray& in, double offset, int negate, double thickness)
 {
+    if (in.GetSize() < 2)
+        return false;
+    const double first = FaceDistance(in[0], offset, negate, thickness);
     for (int i = 1; i < in.GetSize(); ++i)
-        if (FaceDistance(in[i], offset, negate, thickness) != FaceDistance(in[0], offset, negate, thickness))
+        if (FaceDistance(in[i], offset, negate, thickness) != first)
             return true;
     return false;
 }
+
+} // namespace
 
 int OffsetFaces(int negate, const x_TrailDataArray& in, x_TrailDataArray& out, std::uint8_t closed, int side,
                 double offset, double thickness)

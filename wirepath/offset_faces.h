@@ -15,10 +15,6 @@
 
 #include "geometry/x_TrailData.h"
 
-// Whether the elements of `in` have more than one distance (only then do
-// faces meet at different distances).
-bool FacesDiffer(const x_TrailDataArray& in, double offset, int negate, double thickness);
-
 // The upper contour of a variable taper, as OffsetTrail makes the offset:
 // the output is emptied first and left empty on failure; every element of
 // `in` has its partner in `out` (a point where its offset was cut away),
