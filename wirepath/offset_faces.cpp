@@ -71,7 +71,6 @@ struct FaceWalk {
     std::deque<int> kept;
     std::vector<Tried> tried;
     int side = 0;
-    bool closed = false;
 
     int Count() const { return static_cast<int>(faces.size()); }
     bool Adjacent(int a, int b) const { return (a + 1) % Count() == b; }
@@ -218,11 +217,10 @@ int OffsetFaces(int negate, const x_TrailDataArray& in, x_TrailDataArray& out, s
         return OffsetTrail(kOffsetVarTaper, negate, in, out, closed, side, offset, thickness, true);
     FaceWalk walk;
     walk.side = side;
-    walk.closed = closed != 0;
     walk.faces.reserve(static_cast<size_t>(in.GetSize()));
     for (const x_TrailData& e : in)
         walk.faces.push_back(MakeFace(e, FaceDistance(e, offset, negate, thickness), side));
-    const int n = walk.Count(), first = walk.closed ? LongestFace(walk.faces) : 0;
+    const int n = walk.Count(), first = closed != 0 ? LongestFace(walk.faces) : 0;
     for (int k = 0; k < n; ++k) {
         if (PathRunCancelled())
             return kOffsetFailed;
@@ -230,9 +228,9 @@ int OffsetFaces(int negate, const x_TrailDataArray& in, x_TrailDataArray& out, s
         if (!walk.faces[static_cast<size_t>(i)].gone)
             walk.Add(i);
     }
-    if (walk.kept.empty() || (walk.closed && !walk.Close()))
+    if (walk.kept.empty() || (closed != 0 && !walk.Close()))
         return kOffsetFailed;
     Assemble(walk, out);
-    CloseSmallJoints(out, walk.closed);
+    CloseSmallJoints(out, closed != 0);
     return kOffsetOk;
 }
