@@ -1,5 +1,6 @@
 #include "wirepath/trail_lists.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/CUnit.h"
@@ -253,13 +254,7 @@ double JointDistance(x_Vector p, CUnit* a, CUnit* b)
 
 void RotateTrailList(x_TrailDataArray& list, int at)
 {
-    if (at <= 0 || at >= list.GetSize())
-        return;
-    x_TrailDataArray rotated;
-    rotated.SetSize(0, list.GetSize());
-    for (int i = at; i < list.GetSize(); ++i)
-        rotated.Add(list[i]);
-    for (int i = 0; i < at; ++i)
-        rotated.Add(list[i]);
-    list = rotated;
+    // In place: a rotated copy cost two copies of every record.
+    if (at > 0 && at < list.GetSize())
+        std::rotate(list.begin(), list.begin() + at, list.end());
 }

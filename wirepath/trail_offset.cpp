@@ -322,7 +322,7 @@ void RotateBack(x_TrailDataArray& out, int n, int start)
         if (out[k].tag == 100)
             continue;
         if (own++ == n - start) {
-            std::rotate(out.begin(), out.begin() + k, out.end());
+            RotateTrailList(out, k);
             RenumberTrailGroups(out);
             return;
         }
