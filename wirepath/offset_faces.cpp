@@ -19,12 +19,6 @@ using namespace faces;
 
 namespace {
 
-double NormalAngle(double a)
-{
-    a = std::fmod(a, kTwoPi);
-    return a < 0.0 ? a + kTwoPi : a;
-}
-
 // The face's offset as an element, or a point at `at` when it is gone.
 x_TrailData Element(const Face& f, const x_Vector& at)
 {

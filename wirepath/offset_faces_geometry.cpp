@@ -24,9 +24,7 @@ x_Vector Unit(const x_Vector& v)
 // the arc's direction, in [0, 2π).
 double TurnTo(const Face& f, double from, const x_Vector& x)
 {
-    double t = f.turn * (std::atan2(x.y - f.c.y, x.x - f.c.x) - from);
-    t = std::fmod(t, kTwoPi);
-    return t < 0.0 ? t + kTwoPi : t;
+    return NormalAngle(f.turn * (std::atan2(x.y - f.c.y, x.x - f.c.x) - from));
 }
 
 x_Vector OnCircle(const Face& f, double angle)

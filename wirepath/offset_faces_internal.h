@@ -27,6 +27,13 @@ inline double Dot(const x_Vector& p, const x_Vector& q)
     return p.x * q.x + p.y * q.y;
 }
 
+// An angle brought into [0, 2π).
+inline double NormalAngle(double a)
+{
+    a = std::fmod(a, kTwoPi);
+    return a < 0.0 ? a + kTwoPi : a;
+}
+
 struct Face {
     x_TrailData e;                      // the input element, its fields kept
     double due = 0.0;                   // signed: positive to the offset's side
