@@ -79,8 +79,5 @@ enum JoinResult : int { kFacesJoined, kFirstCutAway, kSecondCutAway, kFacesBridg
 JoinResult JoinFaces(Face& a, Face& b, bool adjacent, int side);
 // The straight step from A's end to B's start, inserted after A.
 void StepBetween(Face& a, const Face& b);
-// Whether the offsets of A and of a later face B, with others between
-// them, meet near enough to join there.
-bool OffsetsMeetNear(const Face& a, const Face& b);
 
 } // namespace faces

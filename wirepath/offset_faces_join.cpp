@@ -224,12 +224,6 @@ bool OneCarrier(const Face& a, const Face& b)
 
 } // namespace
 
-bool OffsetsMeetNear(const Face& a, const Face& b)
-{
-    x_Vector at;
-    return OneCarrier(a, b) || (ChooseMeeting(a, b, false, (a.inEnd + b.inStart) / 2.0, at) && !FarMeeting(a, b, at));
-}
-
 JoinResult JoinFaces(Face& a, Face& b, bool adjacent, int side)
 {
     a.bridged = false;
