@@ -30,6 +30,31 @@ double TowardOffset(const Reference& ref, size_t k, const x_Vector& p)
 constexpr int kCarrierPieces = 8;           // pieces of one entity's carrier followed at most
 constexpr int kShortRunPieces = 8;          // short pieces followed to a meeting at most
 
+// The piece meeting j's end (or start) due alike; -1 where none does.
+int AlikeNeighbour(const Reference& ref, size_t j, bool atEnd)
+{
+    const int k = atEnd ? ref.next[j] : ref.previous[j];
+    return k >= 0 && DueAlike(ref, static_cast<int>(j), k) ? k : -1;
+}
+
+// The piece that goes on from j's end (or start) along the same line or
+// circle, due alike; -1 where none does.
+int ContinuedOnCarrier(const Reference& ref, size_t j, bool atEnd)
+{
+    const int k = atEnd ? ref.next[j] : ref.previous[j];
+    if (k < 0 || !DueAlike(ref, static_cast<int>(j), k))
+        return -1;
+    const CheckPiece& q = ref.pieces[j];
+    const CheckPiece& n = ref.pieces[static_cast<size_t>(k)];
+    if (q.arc != n.arc || !(Dist(atEnd ? q.b : q.a, atEnd ? n.a : n.b) <= kJointExact))
+        return -1;
+    if (q.arc)
+        return Dist(q.c, n.c) <= kSamePoint && std::fabs(q.r - n.r) <= kSamePoint && (q.sweep > 0.0) == (n.sweep > 0.0)
+                   ? k
+                   : -1;
+    return Dot(q.u0, n.u0) > 0.0 && std::fabs(Cross(q.u0, n.u0)) < kTangentSine ? k : -1;
+}
+
 // Whether p, on piece k's offset carrier past its end (or start), lies in
 // the miter where that carrier runs to the offset of the next piece due
 // alike at a convex corner: not yet within that one's due, and no farther
@@ -100,10 +125,6 @@ bool PastEndAndFree(const Reference& ref, size_t j, const CheckPiece& e, bool at
     return !ref.pieces[static_cast<size_t>(k)].arc && FreeOf(ref, k, e.a) && FreeOf(ref, k, e.b);
 }
 
-} // namespace
-
-namespace {
-
 // Whether p lies on the offset of a piece after partner k (before it, at
 // j's start), due alike with it, starting within j's due of j's end.
 bool OnPartnerRun(const Reference& ref, size_t j, int k, const x_Vector& p, bool atEnd)
@@ -126,53 +147,6 @@ bool OnPartnerRun(const Reference& ref, size_t j, int k, const x_Vector& p, bool
     }
     return false;
 }
-
-} // namespace
-
-int ShortRunToFaces(const Reference& ref, size_t j, bool atEnd)
-{
-    const x_Vector corner = atEnd ? ref.pieces[j].b : ref.pieces[j].a;
-    const double reach = ref.due[j] + kRule;
-    size_t r = j;
-    for (int pieces = 0; pieces < kShortRunPieces; ++pieces) {
-        const int b = atEnd ? ref.next[r] : ref.previous[r];
-        if (b < 0 || b == static_cast<int>(j) || !DueAlike(ref, static_cast<int>(j), b))
-            return -1;
-        r = static_cast<size_t>(b);
-        const CheckPiece& q = ref.pieces[r];
-        if (!(Dist(atEnd ? q.b : q.a, corner) <= reach))
-            return -1;
-        const bool meets = atEnd ? ref.endPartner[r] >= 0 || ref.endStep[r] >= 0
-                                 : ref.startPartner[r] >= 0 || ref.startStep[r] >= 0;
-        if (meets)
-            return b;
-    }
-    return -1;
-}
-
-int ContinuedOnCarrier(const Reference& ref, size_t j, bool atEnd)
-{
-    const int k = atEnd ? ref.next[j] : ref.previous[j];
-    if (k < 0 || !DueAlike(ref, static_cast<int>(j), k))
-        return -1;
-    const CheckPiece& q = ref.pieces[j];
-    const CheckPiece& n = ref.pieces[static_cast<size_t>(k)];
-    if (q.arc != n.arc || !(Dist(atEnd ? q.b : q.a, atEnd ? n.a : n.b) <= kJointExact))
-        return -1;
-    if (q.arc)
-        return Dist(q.c, n.c) <= kSamePoint && std::fabs(q.r - n.r) <= kSamePoint && (q.sweep > 0.0) == (n.sweep > 0.0)
-                   ? k
-                   : -1;
-    return Dot(q.u0, n.u0) > 0.0 && std::fabs(Cross(q.u0, n.u0)) < kTangentSine ? k : -1;
-}
-
-int AlikeNeighbour(const Reference& ref, size_t j, bool atEnd)
-{
-    const int k = atEnd ? ref.next[j] : ref.previous[j];
-    return k >= 0 && DueAlike(ref, static_cast<int>(j), k) ? k : -1;
-}
-
-namespace {
 
 // Whether the pieces due alike that go on from j's end (or start) come,
 // within a few, to one that meets a face of another due.
@@ -203,6 +177,44 @@ bool JudgedByNeighbour(const Reference& ref, size_t j, const x_Vector& p, bool a
     if (!(d < PointPieceDistance(p, ref.pieces[j]) - kShadowSlack))
         return false;
     return d >= DueLow(ref, n, onN) - kRule || FaceExcused(ref, nn, p, onN);
+}
+
+// The last of the pieces due alike that j's end (or start) runs into, all
+// within j's due of it, where that one meets a face of another due at its
+// other end; -1 where none does.
+int ShortRunToFaces(const Reference& ref, size_t j, bool atEnd)
+{
+    const x_Vector corner = atEnd ? ref.pieces[j].b : ref.pieces[j].a;
+    const double reach = ref.due[j] + kRule;
+    size_t r = j;
+    for (int pieces = 0; pieces < kShortRunPieces; ++pieces) {
+        const int b = atEnd ? ref.next[r] : ref.previous[r];
+        if (b < 0 || b == static_cast<int>(j) || !DueAlike(ref, static_cast<int>(j), b))
+            return -1;
+        r = static_cast<size_t>(b);
+        const CheckPiece& q = ref.pieces[r];
+        if (!(Dist(atEnd ? q.b : q.a, corner) <= reach))
+            return -1;
+        const bool meets = atEnd ? ref.endPartner[r] >= 0 || ref.endStep[r] >= 0
+                                 : ref.startPartner[r] >= 0 || ref.startStep[r] >= 0;
+        if (meets)
+            return b;
+    }
+    return -1;
+}
+
+// Whether p, nearest j's end (at) where short pieces run on from it to a
+// meeting of faces of two dues (a flank drawn as short pieces into a root
+// circle), is nearest that meeting on the last and excused there: the
+// meeting's rules judge it.
+bool ExcusedAtShortRun(const Reference& ref, size_t j, const x_Vector& p, NearestAt at)
+{
+    const int b = ShortRunToFaces(ref, j, at == kAtEnd);
+    if (b < 0)
+        return false;
+    NearestAt onB = kAtInside;
+    PointPieceDistance(p, ref.pieces[static_cast<size_t>(b)], &onB);
+    return onB == at && FaceExcused(ref, static_cast<size_t>(b), p, onB);
 }
 
 } // namespace
@@ -261,16 +273,6 @@ bool FaceExcused(const Reference& ref, size_t j, const x_Vector& p, NearestAt at
     if (k >= 0)
         return OnPartnerRun(ref, j, k, p, at == kAtEnd);
     return ExcusedAtShortRun(ref, j, p, at);
-}
-
-bool ExcusedAtShortRun(const Reference& ref, size_t j, const x_Vector& p, NearestAt at)
-{
-    const int b = ShortRunToFaces(ref, j, at == kAtEnd);
-    if (b < 0)
-        return false;
-    NearestAt onB = kAtInside;
-    PointPieceDistance(p, ref.pieces[static_cast<size_t>(b)], &onB);
-    return onB == at && FaceExcused(ref, static_cast<size_t>(b), p, onB);
 }
 
 bool PieceExcused(const Reference& ref, size_t j, const CheckPiece& e)

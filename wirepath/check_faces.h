@@ -35,25 +35,11 @@ void JoinReferenceFaces(Reference& ref, bool closed);
 // there; or, past j's end where it meets another piece, beyond either
 // one's offset carried on (the other face, or j's own, leaves it free).
 bool FaceExcused(const Reference& ref, size_t j, const x_Vector& p, NearestAt at);
-// The piece meeting j's end (or start) due alike; -1 where none does.
-int AlikeNeighbour(const Reference& ref, size_t j, bool atEnd);
 // Whether the rules of faces of two dues judge a contour too near piece
 // j: at a piece meeting such faces, offset towards the part, going on
 // along its carrier, or next to one due alike that meets such faces
 // (directly or through short pieces).
 bool FacesJudge(const Reference& ref, size_t j);
-// The piece that goes on from j's end (or start) along the same line or
-// circle, due alike; -1 where none does.
-int ContinuedOnCarrier(const Reference& ref, size_t j, bool atEnd);
-// The last of the pieces due alike that j's end (or start) runs into, all
-// within j's due of it, where that one meets a face of another due at its
-// other end; -1 where none does.
-int ShortRunToFaces(const Reference& ref, size_t j, bool atEnd);
-// Whether p, nearest j's end (at) where short pieces run on from it to a
-// meeting of faces of two dues (a flank drawn as short pieces into a root
-// circle), is nearest that meeting on the last and excused there: the
-// meeting's rules judge it.
-bool ExcusedAtShortRun(const Reference& ref, size_t j, const x_Vector& p, NearestAt at);
 // Whether all of contour piece e lies on a step at one of j's ends or on
 // the offset, as kept, of a piece j meets there.
 bool PieceExcused(const Reference& ref, size_t j, const CheckPiece& e);
