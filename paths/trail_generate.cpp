@@ -175,6 +175,34 @@ x_Vector LeadInPoint(const x_Vector& click)
     return point;
 }
 
+// The face a click picks for its angle: the walked face nearest the point
+// pressed (before the snap, which puts a click near a corner on the
+// corner) within the pick distance, as the lead-in pick takes the nearest
+// line; a face that the click hits and whose nearest point is not worked
+// out counts at the pick distance. Near a corner both faces were hit and
+// the typed angle went to the first of them in drawing order.
+void PickFace(const PathPick& p)
+{
+    const double pickDistance = kLeadInPickPixels / ClampViewScale();
+    CUnit* picked = nullptr;
+    double nearest = pickDistance;
+    for (CUnit* u : g_pDoc->m_unitList) {
+        if (u->deleted || u->role != kRoleDrawing || !u->highlighted)
+            continue;
+        u->selected = 0;
+        x_Vector at;
+        double d = NearestOnSolid(*u, p.pressPoint, at) ? x_Vector::Distance(p.pressPoint, at) : pickDistance * 2;
+        if (d > pickDistance && (u->HitTest(p.clickPoint, 0) || u->HitTest(p.pressPoint, 0)))
+            d = pickDistance;
+        if (d < nearest || (picked == nullptr && d <= pickDistance)) {
+            picked = u;
+            nearest = d;
+        }
+    }
+    if (picked != nullptr)
+        picked->selected = 1;
+}
+
 // Every solid line through the point offers its directions there.
 bool OfferLeadIn(const x_Vector& at)
 {
@@ -404,9 +432,7 @@ void StepSide(CZorvaView& v, PathPick& p)
     } else if (p.taperStep == 1) {
         if (g_CutMode != 3 || v.m_subStep != 4)
             return;
-        for (CUnit* u : g_pDoc->m_unitList)
-            if (!u->deleted && u->role == kRoleDrawing && u->highlighted)
-                u->selected = u->HitTest(p.clickPoint, 0) ? 1 : 0;
+        PickFace(p);
         Render(v);
         return;
     }

@@ -311,6 +311,9 @@ public:
     x_Vector m_moveBase;
     x_Vector m_dragDelta;
     POINT m_mousePixel = {-1, -1};
+    // Where a press of the left button lay, unsnapped, while the press is
+    // handled; invalid otherwise (typed points).
+    x_Vector m_pressPoint{0.0, 0.0, 0};
     POINT m_lastPreviewPixel = {-1, -1};
     POINT m_previewedMousePixel = {-1, -1};    // the mouse's own pixel of that preview
 

@@ -84,11 +84,14 @@ void CZorvaView::OnLButtonDown(UINT, CPoint point)
         // the preview is still queued) previews that pixel before the step;
         // the preview itself skips a pixel it has seen.
         DrawPreview(&dc);
+        m_pressPoint = ScreenToWorld(point.x, point.y);
         StepCommand(&dc, -1);
+        m_pressPoint.valid = 0;
         if (g_redrawAfterClick)
             Render(&dc);
     } catch (const CException&) {
         // The step is abandoned; the view keeps its state.
+        m_pressPoint.valid = 0;
         return;
     }
     m_clickBusy = 0;

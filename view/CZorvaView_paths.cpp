@@ -73,6 +73,7 @@ void CZorvaView::PublishPathRequest(int inputKind)
 {
     // Everything the worker reads is stored before the request word.
     m_path.clickPoint = m_cursorPoint;
+    m_path.pressPoint = m_pressPoint.valid ? m_pressPoint : m_cursorPoint;
     const POINT px = WorldToScreen(m_cursorPoint);
     m_path.clickPixel[0] = px.x;
     m_path.clickPixel[1] = px.y;

@@ -19,6 +19,7 @@ struct PathPick {
     // Input of the pending request.
     std::int32_t typedIndex = -1;       // marker index typed; -1 for a click
     x_Vector clickPoint;
+    x_Vector pressPoint;                // a click's own point, before the snap
     std::int32_t clickPixel[2] = {0, 0};
     x_Vector cursorPoint;
 
