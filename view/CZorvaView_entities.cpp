@@ -2,12 +2,15 @@
 // selection of the picked unit and exploding compound pieces.
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "app/AppState.h"
 #include "app/CZorvaDoc.h"
 #include "geometry/CUnit.h"
 #include "geometry/DrawingSettings.h"
 #include "geometry/GeometryState.h"
+#include "geometry/path_services.h"
 #include "geometry/view_transform.h"
 #include "platform/gdi/CBrush.h"
 #include "platform/gdi/CDC.h"
@@ -15,6 +18,7 @@
 #include "platform/gdi/CPen.h"
 #include "platform/ui/CClientDC.h"
 #include "view/CZorvaView.h"
+#include "view/view_entities.h"
 
 void CZorvaView::GrowDirtyRect(int x, int y)
 {
@@ -117,10 +121,34 @@ void DrawCompensationLabels(CDC* dc)
     dc->SelectObject(oldFont);
 }
 
+std::vector<AngleLabel> AngleLabels()
+{
+    std::vector<AngleLabel> labels;
+    if (g_pDoc == nullptr)
+        return labels;
+    std::unordered_map<std::uint64_t, CUnit*> live;
+    for (CUnit* u : g_pDoc->m_unitList)
+        if (!u->deleted)
+            live.emplace(u->unitId, u);
+    std::unordered_set<std::uint64_t> shown;
+    for (CUnit* u : g_pDoc->m_unitList) {
+        if (u->deleted || u->role != 0 || !u->highlighted)
+            continue;
+        const std::uint64_t source = SplitSource(*u);
+        if (!shown.insert(source != 0 ? source : u->unitId).second)
+            continue;
+        const auto whole = source != 0 ? live.find(source) : live.end();
+        CUnit* at = whole != live.end() ? whole->second : u;
+        CString text;
+        text.Format(u"%.3f°", u->taperAngle);
+        labels.push_back({at->GetMidPoint(), text});
+    }
+    return labels;
+}
+
 void DrawAngleLabels(CDC* dc)
 {
-    if (g_pDoc == nullptr)
-        return;
+    const std::vector<AngleLabel> labels = AngleLabels();
     const double k = std::clamp(g_ViewScale, 1.0, 3.0);
     CFont font;
     font.CreateFont(15, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 2, 0, u"Arial");
@@ -128,13 +156,9 @@ void DrawAngleLabels(CDC* dc)
     const int oldMode = dc->SetBkMode(g_DrawingSettings.backgroundMode);
     const int rop = dc->SetROP2(R2_COPYPEN);
     dc->SetTextColor(RGB(0, 255, 0));
-    for (CUnit* u : g_pDoc->m_unitList) {
-        if (u->deleted || u->role != 0 || !u->highlighted)
-            continue;
-        const POINT p = WorldToScreen(u->GetMidPoint());
-        CString text;
-        text.Format(u"%.3f°", u->taperAngle);
-        dc->TextOut(p.x - int(10.0 * k), p.y - int(4.8 * k), text);
+    for (const AngleLabel& label : labels) {
+        const POINT p = WorldToScreen(label.at);
+        dc->TextOut(p.x - int(10.0 * k), p.y - int(4.8 * k), label.text);
     }
     dc->SetROP2(rop);
     dc->SetBkMode(oldMode);

@@ -4,8 +4,10 @@
 // groups, the export order of paths, and the list clearing of a new drawing.
 
 #include <cstdint>
+#include <vector>
 
 #include "geometry/x_Vector.h"
+#include "platform/core/CString.h"
 #include "platform/gdi/gdi_types.h"
 
 class CUnit;
@@ -36,7 +38,14 @@ void DrawPointMarkers(CDC* dc);
 // "补偿:%.3f mm" at every live unit of role 0 with a compensation of its own.
 void DrawCompensationLabels(CDC* dc);
 // The variable-taper angle ("%.3f°") of every highlighted shape at its mid
-// point, while command 66 takes the angles.
+// point, while command 66 takes the angles. The pieces a lead-in split off
+// one drawn entity share its angle and show it once, at the entity's mid
+// point: a label at each piece ran into the next ("0.0000.000°").
+struct AngleLabel {
+    x_Vector at;
+    CString text;
+};
+std::vector<AngleLabel> AngleLabels();
 void DrawAngleLabels(CDC* dc);
 // Clears the wire-wear data of every unit and the marker list.
 void ClearWearMarks();

@@ -10,6 +10,7 @@
 #include "platform/ui/CEdit.h"
 #include "view/CZorvaView.h"
 #include "view/ViewState.h"
+#include "view/view_entities.h"
 #include "wirepath/WirepathState.h"
 
 using TrailGenerate = PathViewTest;
@@ -711,4 +712,25 @@ TEST_F(TaperHexagon, PickNearACornerTakesTheNearestFace)
     }
     EXPECT_EQ(topFaces, 2) << "the top edge in two pieces at the lead-in";
     EXPECT_EQ(leftFaces, 1);
+}
+
+// The two pieces of the top edge that the lead-in split share one label,
+// at the edge's middle, the other edges one each. A label at each piece's
+// middle ran into the other ("0.0000.000°").
+TEST_F(TaperHexagon, FaceSplitAtTheLeadInShowsOneLabel)
+{
+    DrawAndPickToTheAngles();
+    Click({-2.5, kHalfSide});
+    Type(u"3");
+    const std::vector<AngleLabel> labels = AngleLabels();
+    ASSERT_EQ(labels.size(), 6u);
+    int onTop = 0;
+    for (const AngleLabel& l : labels) {
+        if (std::fabs(l.at.y - kHalfSide) > 1e-3)
+            continue;
+        ++onTop;
+        EXPECT_NEAR(l.at.x, 0.0, 1e-3);
+        EXPECT_EQ(l.text, CString(u"3.000°"));
+    }
+    EXPECT_EQ(onTop, 1);
 }
