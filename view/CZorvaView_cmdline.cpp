@@ -9,6 +9,7 @@
 #include "geometry/GeometryState.h"
 #include "platform/ui/CListBox.h"
 #include "view/CZorvaView.h"
+#include "view/path_order.h"
 #include "view/view_entities.h"
 
 namespace {
@@ -157,10 +158,16 @@ void CZorvaView::UndoOrRedoByKey(bool redo)
     CZorvaDoc* doc = GetZorvaDoc();
     if (doc == nullptr)
         return;
+    // The numbers on the paths stay the export order of the paths left.
+    const bool numbered = PathNumbersShown();
     if (!(redo ? doc->Redo() : doc->Undo()))
         return;
     g_cmdPointCount = 0;
     SetCommand(0);
+    if (numbered) {
+        NumberRememberedPaths();
+        RedrawNow();
+    }
 }
 
 void CZorvaView::SelectAllByKey()

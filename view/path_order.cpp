@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/AppState.h"
@@ -264,6 +265,24 @@ void RankByNumbers(std::vector<OrderEntry>& entries, const CUnitArray& list)
                      [&](const OrderEntry& a, const OrderEntry& b) { return rankOf(a) < rankOf(b); });
 }
 
+// The ids of before that the new order lacks go back behind the id they
+// followed there.
+void KeepGoneIdsInPlace(const std::vector<std::uint64_t>& before)
+{
+    std::vector<std::uint64_t> now(g_NumberedTrailIds.begin(), g_NumberedTrailIds.end());
+    const std::unordered_set<std::uint64_t> kept(now.begin(), now.end());
+    auto at = now.begin();
+    for (std::uint64_t id : before) {
+        if (kept.count(id) != 0)
+            at = std::find(now.begin(), now.end(), id) + 1;
+        else
+            at = now.insert(at, id) + 1;
+    }
+    g_NumberedTrailIds.RemoveAll();
+    for (std::uint64_t id : now)
+        g_NumberedTrailIds.Add(id);
+}
+
 } // namespace
 
 CUnit* MakeOrderLabel(const x_Vector& at, int number)
@@ -368,6 +387,36 @@ void OrderSelectedPathsForExport()
     NestHeldFirst(entries, list);
     WriteExportOrder(entries, list);
     NumberOnDrawing(entries, list);
+}
+
+bool PathNumbersShown()
+{
+    if (g_pDoc == nullptr)
+        return false;
+    for (CUnit* u : g_pDoc->m_unitList)
+        if (!u->deleted && u->temporary && u->GetType() == 12 && u->colour == kLabelColour)
+            return true;
+    return false;
+}
+
+void NumberRememberedPaths()
+{
+    if (g_pDoc == nullptr || g_NumberedTrailIds.IsEmpty())
+        return;
+    std::lock_guard<std::recursive_mutex> lock(g_pDoc->m_listMutex);
+    const std::vector<std::uint64_t> before(g_NumberedTrailIds.begin(), g_NumberedTrailIds.end());
+    const std::unordered_set<std::uint64_t> numbered(before.begin(), before.end());
+    bool any = false;
+    for (CUnit* u : g_pDoc->m_unitList) {
+        if (u->deleted)
+            continue;
+        u->selected = u->role == kRolePath && numbered.count(u->unitId) != 0 ? 1 : 0;
+        any = any || u->selected != 0;
+    }
+    if (!any)
+        return;
+    OrderSelectedPathsForExport();
+    KeepGoneIdsInPlace(before);
 }
 
 void RememberPathNumbers()

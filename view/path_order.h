@@ -29,6 +29,12 @@ void OrderAndNumberPaths(CUnit* first, int index);
 void OrderSelectedPathsForExport();
 // The export order becomes the order the numbers show (g_NumberedTrailIds).
 void RememberPathNumbers();
+// Whether the numbers of an order stand on the drawing.
+bool PathNumbersShown();
+// Numbers the live paths of g_NumberedTrailIds again, as the export of them
+// would order them (after an undo or redo took paths away or back); the
+// ids of paths gone stay in their places, so a redo numbers them as before.
+void NumberRememberedPaths();
 // A path freed for good leaves that order.
 void ForgetNumberedPath(const CUnit& path);
 // One "*" line for each path of g_SelectedTrailIds that comes after a path

@@ -320,3 +320,39 @@ TEST_F(BatchOrder, StraightAndTaperPairStaysTogetherAfterTheHole)
     ExpectPoint(file[2], third->params.threadPoint[0].x, third->params.threadPoint[0].y);
     ExpectPoint(file[3], fourth->params.threadPoint[0].x, fourth->params.threadPoint[0].y);
 }
+
+// Two copies of the plate, outlines then holes batch-run: Ctrl+Z takes the
+// holes' paths away and the outlines keep numbers, in their order, that
+// F5, Ctrl+A and Enter export; Ctrl+Y brings every number back where it
+// stood. Before, an undo took the numbers off every path.
+TEST_F(BatchOrder, UndoAndRedoKeepTheOtherPathsNumbered)
+{
+    Plate(0);
+    Plate(kCopyPitch);
+    RunBatch(outlines, 1);
+    RunBatch(holes, 0);
+    const std::vector<CTrail*> all = Paths();
+    ASSERT_EQ(all.size(), 6u);
+    const std::vector<int> numbered = NumbersOf(all);
+    // Outlines (threaded below the plate) by their numbers: copy 0, copy 1.
+    std::vector<CTrail*> outlinePaths;
+    for (CTrail* t : all)
+        if (PlateCut(t->params.threadPoint[0]).outline)
+            outlinePaths.push_back(t);
+    ASSERT_EQ(outlinePaths.size(), 2u);
+    ASSERT_LT(NumbersOf(outlinePaths)[0], NumbersOf(outlinePaths)[1]);
+
+    Key(4003);
+    ASSERT_EQ(Paths().size(), 2u);
+    EXPECT_EQ(NumbersOf(outlinePaths), (std::vector<int>{1, 2}));
+    Key(4001);
+    ASSERT_EQ(Paths().size(), 6u);
+    EXPECT_EQ(NumbersOf(all), numbered);
+
+    Key(4003);
+    Key(27);
+    const std::vector<x_Vector> file = ExportAllByKeys("undone_holes.dcx");
+    ASSERT_EQ(file.size(), 2u);
+    ExpectPoint(file[0], 30, -5);
+    ExpectPoint(file[1], kCopyPitch + 30, -5);
+}
