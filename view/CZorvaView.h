@@ -240,6 +240,11 @@ public:
     bool TypedPathInput(CDC* dc, const CString& text);
     // True when the right button was taken by command 66.
     bool PathRightButton(CDC* dc);
+    // Ctrl+Z in command 66: back one pick, or the command ends.
+    void UndoPathPick();
+    void RestartPathPicks();
+    void BackToThreadingPoint();
+    void BackToLeadIn();
     // Stores the input of a command-66 step and asks the worker for it.
     void PublishPathRequest(int inputKind);
     bool StartBatchPaths(int option);

@@ -155,6 +155,10 @@ void CZorvaView::UndoOrRedoByKey(bool redo)
         PrintLine(CString(u"#请等待线程处理完成..."));
         return;
     }
+    if (!redo && g_curCommand == kCmdPath) {
+        UndoPathPick();
+        return;
+    }
     CZorvaDoc* doc = GetZorvaDoc();
     if (doc == nullptr)
         return;

@@ -1,7 +1,7 @@
-// Typed input of command 66 (path generation) and its right button: the
-// compensation-edit sub-mode, abandoning, the marker index of the
-// direction and side steps, the taper angles, the default origin of a
-// two-profile path, and typed points.
+// Typed input of command 66 (path generation), its right button and its
+// Ctrl+Z: the compensation-edit sub-mode, abandoning, the marker index of
+// the direction and side steps, the taper angles, the default origin of a
+// two-profile path, typed points, and taking back the last pick.
 
 #include "app/AppState.h"
 #include "app/CZorvaDoc.h"
@@ -10,6 +10,8 @@
 #include "geometry/GeometryState.h"
 #include "geometry/path_services.h"
 #include "geometry/text_utils.h"
+#include "geometry/unit_services.h"
+#include "geometry/view_transform.h"
 #include "view/CZorvaView.h"
 
 namespace {
@@ -150,4 +152,77 @@ bool CZorvaView::PathRightButton(CDC* dc)
         return true;
     }
     return false;
+}
+
+// Ctrl+Z while a path is picked takes back picks, never earlier work: the
+// threading point and the lead-in point one at a time, later picks (a
+// walked chain, the side, the angles, a second contour) all together, and
+// at the first step the command ends. It used to undo the path made
+// before and end the command without a word.
+void CZorvaView::UndoPathPick()
+{
+    const bool lastPick = !g_batchContourPick && !m_compensationEditMode
+                          && (m_subStep == 1 || (m_subStep == 2 && m_path.branchPick == 0));
+    if (m_subStep == 0 && !g_batchContourPick) {
+        SetCommand(0);
+        PrintLine(CString(u"轨迹生成->撤消：已退出轨迹生成，之前的图形和轨迹未撤消"));
+        return;
+    }
+    const char16_t* said = u"轨迹生成->撤消：已放弃本次所选各点，请重新选择";
+    if (!lastPick) {
+        RestartPathPicks();
+    } else if (m_subStep == 2) {
+        BackToLeadIn();
+        said = u"轨迹生成->撤消：退回到选择切入点";
+    } else {
+        BackToThreadingPoint();
+        said = u"轨迹生成->撤消：退回到选择穿丝点";
+    }
+    RedrawNow();
+    PrintLine(CString(said));
+    ShowPrompt(CString(), 0);
+}
+
+// Back to the threading point of the first contour, as the command began,
+// with the output list kept.
+void CZorvaView::RestartPathPicks()
+{
+    ClearStartScratch(kCmdPath, true);
+    FreeTemporaries();
+    ResetEntityStates();
+    BackToThreadingPoint();
+    g_batchContourPick = 0;
+    m_compensationEditMode = 0;
+}
+
+void CZorvaView::BackToThreadingPoint()
+{
+    m_path.clickedPoints.RemoveAll();
+    for (std::int32_t& p : m_path.rubberPixels)
+        p = -1;
+    g_cmdPointCount = 0;
+    m_subStep = 0;
+}
+
+// The lead-in preview line and the direction markers go; the rubber band
+// runs from the threading point again.
+void CZorvaView::BackToLeadIn()
+{
+    FreeTemporaries();
+    m_path.leadInLine = nullptr;
+    m_path.pickedUnit = nullptr;
+    m_path.markersShown = 0;
+    m_path.dirCode = 0;
+    ClearTrailDirections();
+    g_DirSignList.RemoveAll();
+    g_CreateTrailPoints.RemoveAll();
+    ResetEntityStates();
+    const x_Vector threading = m_path.pickPointsLower[0];
+    m_path.lineStart = m_path.lineEnd = threading;
+    const POINT px = WorldToScreen(threading);
+    m_path.rubberPixels[0] = m_path.rubberPixels[2] = px.x;
+    m_path.rubberPixels[1] = m_path.rubberPixels[3] = px.y;
+    if (g_cmdPointCount > 1)
+        g_cmdPointCount = 1;
+    m_subStep = 1;
 }

@@ -160,6 +160,58 @@ TEST_F(TrailGenerate, RectanglePathByClicksAndItsUndo)
     EXPECT_EQ(drv->LiveEntities().size(), 4u);
 }
 
+// Ctrl+Z while a path is picked takes back picks and says so: the lead-in
+// point, the threading point, all picks once the chain is walked, and at
+// the first step it ends the command; the path made before stays. It used
+// to undo that path and end the command without a word.
+TEST_F(TrailGenerate, CtrlZStepsThePathCommandBackAndKeepsEarlierWork)
+{
+    constexpr int kCtrlZ = 4003;
+    const auto noTemporaries = [&] {
+        for (CUnit* u : drv->LiveEntities())
+            if (u->temporary)
+                return false;
+        return true;
+    };
+    MakeRectanglePath();
+    ASSERT_EQ(Paths().size(), 1u);
+
+    drv->Start(kCmdPath);
+    Click({10, -5});
+    Click({10, 0});
+    ASSERT_EQ(drv->view->m_subStep, 2);
+    Key(kCtrlZ);
+    EXPECT_EQ(drv->view->m_subStep, 1);
+    EXPECT_TRUE(Printed(u"轨迹生成->撤消：退回到选择切入点"));
+    EXPECT_EQ(g_DirSignList.GetSize(), 0);
+    EXPECT_TRUE(noTemporaries()) << "the lead-in preview went";
+    Click({10, 0});
+    ASSERT_EQ(drv->view->m_subStep, 2) << "a new lead-in point is taken";
+    EXPECT_EQ(g_DirSignList.GetSize(), 2);
+    Key(kCtrlZ);
+    Key(kCtrlZ);
+    EXPECT_EQ(drv->view->m_subStep, 0);
+    EXPECT_TRUE(Printed(u"轨迹生成->撤消：退回到选择穿丝点"));
+
+    // Past the walk of the chain, the picks go all together.
+    Click({10, -5});
+    Click({10, 0});
+    ClickPixel(MarkerHead(MarkerAt(0.0)));
+    ASSERT_EQ(drv->view->m_subStep, 4);
+    Key(kCtrlZ);
+    EXPECT_EQ(drv->Command(), kCmdPath);
+    EXPECT_EQ(drv->view->m_subStep, 0);
+    EXPECT_TRUE(Printed(u"轨迹生成->撤消：已放弃本次所选各点，请重新选择"));
+    EXPECT_TRUE(noTemporaries());
+
+    Key(kCtrlZ);
+    EXPECT_EQ(drv->Command(), 0);
+    EXPECT_TRUE(Printed(u"轨迹生成->撤消：已退出轨迹生成，之前的图形和轨迹未撤消"));
+    EXPECT_EQ(Paths().size(), 1u) << "the path made before stays";
+    Key(kCtrlZ);
+    EXPECT_TRUE(Paths().empty()) << "outside the command Ctrl+Z undoes it";
+}
+
 TEST_F(TrailGenerate, LeadInBesideEveryLineIsRefusedAndTheStepStays)
 {
     DrawRectangle();
