@@ -285,6 +285,10 @@ bool SaveSettingsIfChanged(WriteFailure* failure)
                            g_ViewOriginY != g_loadedViewOriginY;
     if (!viewMoved && !g_SettingsDirty)
         return true;
+    // Marked saved only once both files are written: after a failed write
+    // the next exit tries again.
+    if (!SaveSettingsFile(failure))
+        return false;
     g_SettingsDirty = 0;
-    return SaveSettingsFile(failure);
+    return true;
 }

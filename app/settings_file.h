@@ -49,5 +49,6 @@ bool LoadSettingsFile();
 // with the first failure in failure when given.
 bool SaveSettingsFile(WriteFailure* failure = nullptr);
 // At exit: saves when the view moved since loading or g_SettingsDirty is
-// set (which it clears first); true when nothing needed saving.
+// set (which it clears once both files are written); true when nothing
+// needed saving or the save succeeded.
 bool SaveSettingsIfChanged(WriteFailure* failure = nullptr);

@@ -233,6 +233,37 @@ TEST_F(CZorvaAppTest, SnapshotThatCannotBeWrittenAtExitLetsTheUserStay)
     }
 }
 
+// Settings and snapshot that cannot be written, 否 at the box: the next
+// exit, with the folders writable again, writes the changed settings too.
+// Before, the failed write had cleared the mark and the change was lost.
+TEST_F(CZorvaAppTest, SettingsChangeSurvivesAFailedSaveAndTheUserStaying)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(SaveSettingsFile());
+    DeleteFile(RecoverySnapshotPath());
+    AddLine(*GetZorvaDoc());
+    g_SettingsDirty = 1;
+    g_MachiningSettings.thickness = 8.0;
+    {
+        ReadOnlyFolder settings(NativePath(PathFolderPart(SettingsFilePath())));
+        ReadOnlyFolder snapshots(NativePath(PathFolderPart(RecoverySnapshotPath())));
+        MessageBoxScript boxes;
+        boxes.Expect(u"设置文件保存失败", IDNO);
+        CZorvaApp::ExitApplication();
+        EXPECT_TRUE(g_endedWith.empty()) << "the program runs on";
+    }
+    EXPECT_EQ(g_SettingsDirty, 1);
+    MessageBoxScript none;
+    CZorvaApp::ExitApplication();
+    EXPECT_EQ(g_endedWith, std::vector<int>{0});
+    EXPECT_EQ(g_SettingsDirty, 0);
+    const std::string written = ReadAll(SettingsFilePath());
+    ASSERT_GE(written.size(), 48u + 0x18);
+    double thickness = 0.0;
+    std::memcpy(&thickness, written.data() + 48 + 0x10, sizeof thickness);   // g_WorkThickness in the file
+    EXPECT_EQ(thickness, 8.0);
+}
+
 TEST_F(CZorvaAppTest, ExitBeforeTheMainWindowExistsSavesNothing)
 {
     g_drawingModified = 1;
