@@ -210,7 +210,7 @@ bool CZorvaTrail_create::FieldsAreNumbers()
 
 void CZorvaTrail_create::OnCreate()
 {
-    if (!FieldsAreNumbers() || !TaperAcceptable(this, IDC_CUT_TYPE, m_pages))
+    if (!FieldsAreNumbers() || !TaperAcceptable(m_pages))
         return;
     MachiningSettings& m = g_MachiningSettings;
     // A disabled or hidden field is not checked: its setting stays when its

@@ -268,7 +268,7 @@ void CZorvaTrail_many::StoreSettings()
 
 void CZorvaTrail_many::OnOK()
 {
-    if (!FieldsAreNumbers() || !TaperAcceptable(this, IDC_CUT_TYPE, m_pages))
+    if (!FieldsAreNumbers() || !TaperAcceptable(m_pages))
         return;
     StoreSettings();
     if (g_CutMode <= 1)

@@ -142,15 +142,15 @@ void SettingsSnapshot::RestoreCutType() const
     g_MachiningSettings.batchMode = block.batchMode;
 }
 
-bool TaperAcceptable(CWnd* dialog, int comboId, CutModePages& pages)
+bool TaperAcceptable(CutModePages& pages)
 {
+    if (!numfield::Editable(&pages.taper, IDC_TAPER_ANGLE))
+        return true;
     const double angle = pathdlg::Number(&pages.taper, IDC_TAPER_ANGLE);
     if (std::fabs(angle) < kTaperLimit)
         return true;
-    // Refused as a field that holds no number is, with the range as a note
-    // (before, a message box, unlike every other field).
-    CutTypeChanged(pages, 1);
-    pathdlg::SelectCombo(dialog, comboId, 1);
+    // Refused as a field that holds no number is, with the range as a note.
+    // It used to switch any cut type to taper.
     numfield::Refuse({&pages.taper, IDC_TAPER_ANGLE, kTaperFieldName});
     if (g_pView != nullptr)
         g_pView->PrintLine(u"*锥度角度必须大于-90度且小于90度");

@@ -62,7 +62,8 @@ struct SettingsSnapshot {
 
 // Combo 1027 of both dialogs.
 void FillCutTypeCombo(CWnd* dialog, int id);
-// A taper of a right angle or more has no upper contour. Such a value (only
-// a stored one reaches the edit: typing refuses it) is refused at OK: the
-// taper page is shown with a message, and false returned.
-bool TaperAcceptable(CWnd* dialog, int comboId, CutModePages& pages);
+// A taper of a right angle or more has no upper contour. Such a value on
+// the shown taper page is refused at OK, with a message, and false
+// returned; the cut type stays. On a hidden page (a cut type that does not
+// read it) the angle is not refused, and Store limits it to [-90, 90].
+bool TaperAcceptable(CutModePages& pages);

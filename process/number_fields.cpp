@@ -17,9 +17,8 @@ CWnd* Control(const CWnd* owner, int id)
     return owner != nullptr ? owner->GetDlgItem(id) : nullptr;
 }
 
-// Shown inside its dialog (every window up to the dialog not hidden) and
-// enabled. The styles say it even while the dialog itself is not on screen.
-bool Editable(const CWnd* control)
+// The styles say it even while the dialog itself is not on screen.
+bool ControlEditable(const CWnd* control)
 {
     if (control == nullptr || !control->IsWindowEnabled())
         return false;
@@ -30,6 +29,11 @@ bool Editable(const CWnd* control)
 }
 
 } // namespace
+
+bool Editable(const CWnd* owner, int id)
+{
+    return ControlEditable(Control(owner, id));
+}
 
 bool Read(const CWnd* owner, int id, double& value)
 {
@@ -51,7 +55,7 @@ bool AllNumbers(const std::vector<Field>& fields)
 {
     for (const Field& f : fields) {
         double value = 0.0;
-        if (Editable(Control(f.owner, f.id)) && !Read(f.owner, f.id, value)) {
+        if (Editable(f.owner, f.id) && !Read(f.owner, f.id, value)) {
             Refuse(f);
             return false;
         }

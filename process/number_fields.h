@@ -20,6 +20,9 @@ struct Field {
 
 // The control's whole text (blanks around it aside) as a finite number.
 bool Read(const CWnd* owner, int id, double& value);
+// Shown inside its dialog (every window up to the dialog not hidden) and
+// enabled: a field the user can see and change.
+bool Editable(const CWnd* owner, int id);
 // The control's number, or fallback when its text is none: a field the
 // user cannot see or change keeps what was stored.
 double Or(const CWnd* owner, int id, double fallback);

@@ -261,27 +261,53 @@ TEST_F(TrailCreateTest, TypedRightAngleStaysAsTypedAndIsRefusedAtOk)
     EXPECT_EQ(g_MachiningSettings.taperAngle, 89.5);
 }
 
-TEST_F(TrailCreateTest, StoredRightAngleTaperIsRefusedAtOk)
+// A stored right angle is refused on the taper page, in the field as a
+// text that is no number is, and the cut type stays; a cut type that does
+// not read the angle (its page hidden) takes OK and keeps it. The refusal
+// used to switch every cut type to taper, so a normal job became a taper
+// job once the angle was fixed.
+TEST_F(TrailCreateTest, StoredRightAngleTaperIsRefusedOnlyOnTheTaperPage)
 {
-    // Refused in the field as a text that is no number is, not in a box.
-    for (const double stored : {90.0, -90.0}) {
-        SCOPED_TRACE(stored);
-        g_MachiningSettings.taperAngle = stored;
-        Open([this](CDialog& d) {
-            d.PressButton(IDOK);
-            EXPECT_EQ(d.GetEndResult(), -1) << "the dialog stays open";
-            EXPECT_EQ(Selected(&d, IDC_CUT_TYPE), 1) << "on the taper page";
-            EXPECT_EQ(ShownControlHint(), CString(u"输入有误：锥度角度"));
-            EXPECT_EQ(ControlOfShownHint(), Dlg(d).m_pages.taper.GetDlgItem(IDC_TAPER));
-            std::vector<CString> out = drv->Output();
-            out.insert(out.begin(), 2, CString());
-            EXPECT_EQ(out[out.size() - 2], CString(u"#输入有误：锥度角度"));
-            EXPECT_EQ(out.back(), CString(u"*锥度角度必须大于-90度且小于90度"));
-            Type(&Dlg(d).m_pages.taper, IDC_TAPER, u"30");
-            d.PressButton(IDOK);
-            return IDCANCEL;
-        });
-        EXPECT_EQ(g_MachiningSettings.taperAngle, 30.0);
+    const struct {
+        const char* name;
+        int cutType;
+        bool refused;
+    } kCases[] = {
+        {"taper", 1, true},
+        {"normal job with an old angle stays normal", 0, false},
+        {"variable taper job with an old angle stays variable", 3, false},
+    };
+    for (const auto& c : kCases) {
+        for (const double stored : {90.0, -90.0}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(stored));
+            g_MachiningSettings.taperAngle = stored;
+            g_CutTypeIndex = c.cutType;
+            g_CutMode = std::uint8_t(c.cutType);
+            drv->view->ClearOutput();
+            Open([this, &c](CDialog& d) {
+                d.PressButton(IDOK);
+                if (!c.refused) {
+                    EXPECT_EQ(d.GetEndResult(), IDOK);
+                    return IDOK;
+                }
+                EXPECT_EQ(d.GetEndResult(), -1) << "the dialog stays open";
+                EXPECT_EQ(Selected(&d, IDC_CUT_TYPE), c.cutType);
+                EXPECT_EQ(g_CutMode, c.cutType);
+                EXPECT_EQ(ShownControlHint(), CString(u"输入有误：锥度角度"));
+                EXPECT_EQ(ControlOfShownHint(), Dlg(d).m_pages.taper.GetDlgItem(IDC_TAPER));
+                std::vector<CString> out = drv->Output();
+                out.insert(out.begin(), 2, CString());
+                EXPECT_EQ(out[out.size() - 2], CString(u"#输入有误：锥度角度"));
+                EXPECT_EQ(out.back(), CString(u"*锥度角度必须大于-90度且小于90度"));
+                Type(&Dlg(d).m_pages.taper, IDC_TAPER, u"30");
+                d.PressButton(IDOK);
+                return IDCANCEL;
+            });
+            EXPECT_EQ(g_CutMode, c.cutType) << "the cut type stays";
+            EXPECT_EQ(g_CutTypeIndex, c.cutType);
+            EXPECT_EQ(g_MachiningSettings.taperAngle, c.refused ? 30.0 : stored);
+            drv->view->SetCommand(0);
+        }
     }
 }
 
