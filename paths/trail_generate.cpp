@@ -258,22 +258,38 @@ constexpr double kEndsMeet = 0.001;     // mm
 // left by accident; an open profile ends farther from the other ends.
 constexpr double kGapNamedWithin = 1.0; // mm
 
+bool SolidInDrawing(const CUnit& u)
+{
+    return !u.deleted && u.role == kRoleDrawing && !u.temporary;
+}
+
+// An end that no other solid line passes through: where a contour stops.
+// The end of a piece joined to the next one is none.
+bool FreeEnd(const CUnit& owner, const x_Vector& end)
+{
+    for (CUnit* u : g_pDoc->m_unitList)
+        if (u != &owner && SolidInDrawing(*u) && u->HitTest(end, 1))
+            return false;
+    return true;
+}
+
 // The other free end nearest an open chain's end, within kGapNamedWithin:
-// "*轮廓在(0.000,0.005)处未闭合：缺口0.005mm，...". Before, a contour open
-// by 0.005 mm asked for the end point without a word.
+// "*轮廓在(0.000,0.005)处未闭合：缺口0.005mm，...". A contour open by
+// 0.005 mm asked for the end point without a word; a chain open by design
+// (a rack) was told of a gap to the joint of its own last two pieces.
 void TellNearGap(CZorvaView& v, const x_Vector& end)
 {
     double gap = kGapNamedWithin;
     bool near = false;
     for (CUnit* u : g_pDoc->m_unitList) {
-        if (u->deleted || u->role != kRoleDrawing || u->temporary)
+        if (!SolidInDrawing(*u))
             continue;
         const x_Vector ends[2] = {u->GetStartPoint(), u->GetEndPoint()};
         if (ends[0].IsEqual(ends[1]))
             continue;       // closed by itself: no free end
         for (const x_Vector& e : ends) {
             const double d = x_Vector::Distance(e, end);
-            if (!e.IsEqual(end) && d < gap) {
+            if (!e.IsEqual(end) && d < gap && FreeEnd(*u, e)) {
                 gap = d;
                 near = true;
             }

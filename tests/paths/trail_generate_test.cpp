@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include <QImage>
 
 #include "platform/testing/ui_harness.h"
 #include "platform/ui/CEdit.h"
+#include "generators/rack_outline.h"
 #include "view/CZorvaView.h"
 #include "view/ViewState.h"
 #include "view/view_entities.h"
@@ -302,6 +304,63 @@ TEST_F(TrailGenerate, ContourOpenBySmallGapSaysWhereAndHowWide)
             EXPECT_EQ(*named, CString(c.line));
             EXPECT_LT(named - out.begin(), asked - out.begin()) << "said before the question";
         }
+        Key(27);
+    }
+}
+
+// Chains open by design whose end lies near their own joints are told no
+// gap: an end joined to the next piece, or one the lead line stands on, is
+// no free end. The factory rack (module 2, 18 teeth, root fillets 0.76)
+// was told "缺口0.9884mm", the length of its last tip line.
+TEST_F(TrailGenerate, OpenChainEndNearItsOwnJointsIsToldNoGap)
+{
+    const auto line = [&](double x1, double y1, double x2, double y2) { AddUnit(new CLine(x1, y1, x2, y2)); };
+    const struct {
+        const char* name;
+        std::function<void()> draw;
+        x_Vector thread, leadIn;
+    } kCases[] = {
+        {"a short last piece",
+         [&] {
+             line(0, 0, 10, 0);
+             line(10, 0, 10.5, 0);
+         },
+         {2, -5}, {2, 0}},
+        {"the lead-in half a millimetre from the end",
+         [&] {
+             line(0, 0, 20, 0);
+             line(19.5, -5, 19.5, 0);
+         },
+         {19.5, -5}, {19.5, 0}},
+        {"a rack",
+         [&] {
+             RackInputs in;
+             in.teeth = 18;
+             in.module = 2.0;
+             in.alphaDeg = 20.0;
+             in.ha = 0.8;
+             in.c = 0.25;
+             in.rootFillet = 0.76;
+             CUnitArray units;
+             RackOutline made;
+             ASSERT_TRUE(BuildRack(in, ComputeRackHeights(in), 3, units, made));
+             for (CUnit* u : units)
+                 AddUnit(u);
+         },
+         {-5, 3.7}, {0, 3.7}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        drv->doc->FreeAllUnits();
+        drv->view->ClearOutput();
+        c.draw();
+        drv->Start(kCmdPath);
+        Click(c.thread);
+        Click(c.leadIn);
+        ClickPixel(MarkerHead(MarkerAt(0.0)));     // along +x, to the far end
+        ASSERT_EQ(drv->view->m_subStep, 3) << "the end point is asked for";
+        for (const CString& l : drv->Output())
+            EXPECT_LT(l.Find(u"未闭合"), 0) << l.ToUtf8();
         Key(27);
     }
 }
