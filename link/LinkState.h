@@ -96,11 +96,13 @@ struct EndedSend {
     uint16_t port = 0;
 };
 
-// An offered file fetched into the staging folder in this run.
+// An offered file fetched into the staging folder in this run, or one
+// that arrived and failed there (its check, its write).
 struct StagedOffer {
     MachineId machine = kNoMachine;
     std::string offeredPath; // ANSI, as offered
-    CString stagingPath;
+    CString stagingPath;     // empty when it failed
+    CString failure;         // what failed ("MD5校验失败"); empty when staged
 };
 
 // Switches remembered in "settting.ini".

@@ -107,7 +107,9 @@ bool TrustEarlySendEnd()
     return false;
 }
 
-void RecordStaged(const CString& path)
+// An offer's fetch that ended (the batch index already past it): staged at
+// path, or failed for the reason told, which the relay passes on.
+void RecordStaging(const CString& path, const CString& failure = CString())
 {
     if (g_TransferState != 4)
         return;
@@ -115,8 +117,10 @@ void RecordStaged(const CString& path)
     s.machine = g_CurrentMachine;
     s.offeredPath = Utf16ToGbkPath(BatchFileAt(g_BatchFileIndex - 1));
     s.stagingPath = path;
+    s.failure = failure;
     g_StagedOffers.push_back(s);
 }
+
 
 // The last block: check the whole buffer first, then replace the target in
 // one rename, so a bad transfer never costs the good file already there.
@@ -126,16 +130,18 @@ uint8_t CompleteFile()
     MD5OfBuffer(md5, g_ReceiveBuffer.size(), g_ReceiveBuffer.data());
     if (std::memcmp(md5, HeaderMd5(), 16) != 0) {
         LogFileFailure(u"MD5校验失败");
+        RecordStaging(CString(), u"MD5校验失败");
         return 0;
     }
     // The system's reason goes to the log: a full disk must say so.
     WriteFailure failure;
     if (!WriteFileAtomic(g_ReceivePath, g_ReceiveBuffer, &failure)) {
         LogFileFailure(u"写入文件错误", g_BatchFileName, WriteFailureReason(failure));
+        RecordStaging(CString(), CString(u"写入文件错误：") + WriteFailureReason(failure));
         return 0;
     }
     ++g_BatchOkCount;
-    RecordStaged(g_ReceivePath);
+    RecordStaging(g_ReceivePath);
     TellFileDone();
     return 1;
 }
@@ -213,10 +219,13 @@ void StartNextFetch()
     // A file that keeps failing is asked for at most three times in all.
     if (g_FetchAttemptTarget == g_BatchTargetIndex && g_FetchAttemptFile == g_BatchFileIndex) {
         if (++g_FetchAttempts > 2) {
-            LogFileFailure(u"多次接收失败");
+            // Only blocks that fail their check, again and again, abandon
+            // a fetch without ending it.
+            LogFileFailure(u"数据块校验失败，多次接收失败");
             g_FetchAttempts = 0;
             g_FetchAttemptTarget = g_FetchAttemptFile = -1;
             ++g_BatchFileIndex;
+            RecordStaging(CString(), u"数据块校验失败");
             return;
         }
     } else {
@@ -342,7 +351,7 @@ void OnFileHeader(const Datagram& d)
         ++g_BatchFileIndex;
         ++g_BatchOkCount;
         g_StepCountdown = 0;
-        RecordStaged(target);
+        RecordStaging(target);
         AnswerHeader(d, MakeStatusPacket(kCodeTransferEnd, 1));
         return;
     }

@@ -24,12 +24,29 @@ std::vector<MachineId> RelayTargets(MachineId offering)
     return targets;
 }
 
+// The last fetch of the offer in this run, staged or failed.
 const StagedOffer* FindStaged(const _PreSendFilePack& offer)
 {
+    const StagedOffer* found = nullptr;
     for (const StagedOffer& s : g_StagedOffers)
         if (s.machine == offer.offerMachine && s.offeredPath == std::string(offer.offeredPath) + '\0')
-            return &s;
-    return nullptr;
+            found = &s;
+    return found;
+}
+
+// An offer not passed on: the machine and the log say why when the file
+// arrived and failed (its check, its write). Such a file was told "未接收"
+// and "未能上传" as if it had never come.
+void TellOfferNotRelayed(const StagedOffer* staged, const CString& name)
+{
+    const CString file = ShortenText50(name);
+    if (staged == nullptr || staged->failure.IsEmpty()) {
+        SendMachineMessage(CString(u"文件未能上传到主控,取消传输 文件：") + file);
+        LinkDisplay().AddLog(CString(u"文件未接收，取消转发：") + file);
+        return;
+    }
+    SendMachineMessage(CString(u"文件上传到主控后") + staged->failure + u",取消传输 文件：" + file);
+    LinkDisplay().AddLog(CString(u"文件已接收但") + staged->failure + u"，取消转发：" + file);
 }
 
 } // namespace
@@ -105,9 +122,10 @@ bool RelayStart()
     const CString name = GetFileNameFromPath(path);
     // Only a file fetched and verified in this run is passed on.
     const StagedOffer* staged = FindStaged(offer);
-    if (staged == nullptr || !LocalFileExists(staged->stagingPath)) {
-        SendMachineMessage(CString(u"文件未能上传到主控,取消传输 文件：") + ShortenText50(name));
-        LinkDisplay().AddLog(CString(u"文件未接收，取消转发：") + ShortenText50(name));
+    if (staged == nullptr || !staged->failure.IsEmpty() || !LocalFileExists(staged->stagingPath)) {
+        TellOfferNotRelayed(staged, name);
+        if (staged != nullptr)
+            g_StagedOffers.erase(g_StagedOffers.begin() + (staged - g_StagedOffers.data()));
         return false;
     }
     const CString temp = StagingFolder();

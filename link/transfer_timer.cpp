@@ -256,7 +256,7 @@ bool StagingInUse(const CString& folder)
     if (!g_StagingFetchFolder.IsEmpty() && NativePath(g_StagingFetchFolder) == NativePath(folder))
         return true;
     for (const StagedOffer& s : g_StagedOffers)
-        if (NativePath(GetPathHead(s.stagingPath)) == NativePath(folder))
+        if (!s.stagingPath.IsEmpty() && NativePath(GetPathHead(s.stagingPath)) == NativePath(folder))
             return true;
     return false;
 }

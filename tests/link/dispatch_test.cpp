@@ -248,3 +248,39 @@ TEST(Listing, TheEndOfAReplacedRequestEndsNothing)
     OnPacket(end);
     EXPECT_EQ(host.display.listingsEnded, 1);
 }
+
+// An offered file that arrives and fails its check is not passed on, and
+// the machine and the log say which check failed. They said "未能上传"
+// and "未接收", as if the file had never come.
+TEST(Relay, AnOfferThatFailsItsCheckSaysWhichCheck)
+{
+    const struct {
+        const char* name;
+        SimFaults faults;
+        const char* log;
+        const char* told;
+    } kCases[] = {
+        {"a wrong digest", MakeFaults([](SimFaults& f) { f.wrongMd5 = true; }),
+         "文件已接收但MD5校验失败，取消转发：r.nc", "文件上传到主控后MD5校验失败,取消传输 文件：r.nc"},
+        {"blocks damaged every time", MakeFaults([](SimFaults& f) {
+             f.corruptCode = kCodeDataBlock;
+             f.corruptCount = 1000;
+         }),
+         "文件已接收但数据块校验失败，取消转发：r.nc", "文件上传到主控后数据块校验失败,取消传输 文件：r.nc"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CLinkHarness host;
+        CSimController a1(2, 0x11, 0, 1), b1(3, 0x22, 1, 1);
+        host.Join(a1);
+        host.Join(b1);
+        a1.PutFile("C:\\data\\r.nc", Bytes(1200, 0x42));
+        a1.SetFaults(c.faults);
+        a1.Offer("C:\\data\\r.nc");
+        ASSERT_TRUE(host.RunUntil([&] { return host.display.HasLog(c.log); }, 200));
+        EXPECT_EQ(b1.CountReceived(kCodeFileHeader), 0);
+        const auto texts = a1.Messages();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back(), c.told);
+    }
+}
