@@ -49,6 +49,17 @@ int CListBox::InsertString(int index, const CString& text)
     return index;
 }
 
+void CListBox::WrapLongLines()
+{
+    QListWidget* l = List(this);
+    if (l == nullptr)
+        return;
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    l->setTextElideMode(Qt::ElideNone);
+    l->setResizeMode(QListView::Adjust);
+    l->setWordWrap(true);
+}
+
 int CListBox::DeleteString(int index)
 {
     QListWidget* l = List(this);

@@ -24,4 +24,7 @@ public:
     std::uintptr_t GetItemData(int index) const;
     int GetTopIndex() const;
     int SetTopIndex(int index);
+    // Lines wider than the box wrap onto the next rows of the same item
+    // instead of running past its right edge (no horizontal scrolling).
+    void WrapLongLines();
 };

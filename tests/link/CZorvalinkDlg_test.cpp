@@ -6,6 +6,9 @@
 #include "tests/link/link_dialog_fixture.h"
 #include "tests/support/confined/confined_files.h"
 
+#include <QFontMetrics>
+#include <QListWidget>
+
 #include <cerrno>
 #include <cstring>
 
@@ -115,6 +118,29 @@ TEST_F(LinkDialogTest, LogKeepsAHundredAndOneLinesAndNoEmptyOnes)
     dlg->LogList()->GetText(0, first);
     EXPECT_EQ(first.Mid(2, 1), CString(u":"));
     EXPECT_EQ(first.Mid(8, 2), CString(u"> "));
+}
+
+// A line wider than the log, a full disk's reason, wraps in its row at the
+// log's width and stays one line of the log, whole. It was cut at the
+// log's right edge.
+TEST_F(LinkDialogTest, ALongLogLineWrapsAndStaysWhole)
+{
+    Open();
+    dlg->MoveWindow(0, 0, 1024, 768);
+    harness::PumpPosted();
+    const CString text(u"端A1--写入文件错误 ; 零件图形文件第一号.nc ; 磁盘空间不足（No space left on device）"
+                       u"，请清理主机磁盘后重新接收");
+    dlg->AddLog(text);
+    ASSERT_EQ(Logs().back(), text.ToUtf8());
+    auto* log = qobject_cast<QListWidget*>(dlg->LogList()->GetSafeHwnd());
+    ASSERT_NE(log, nullptr);
+    QListWidgetItem* row = log->item(log->count() - 1);
+    const QFontMetrics metrics(log->font());
+    const int width = log->viewport()->width();
+    ASSERT_GT(metrics.horizontalAdvance(row->text()), width) << "wider than the log";
+    const QRect shown = log->visualItemRect(row);
+    EXPECT_LE(shown.right(), width);
+    EXPECT_GE(shown.height(), 2 * metrics.lineSpacing()) << "wrapped onto a second row";
 }
 
 TEST_F(LinkDialogTest, SettingsFileIsWrittenByteExactByTheBoxesAndAtExit)
