@@ -31,13 +31,6 @@ Parts PartsOf(const PathCheckResult& r, const CompensationMade& made)
     return p;
 }
 
-CString Millimetres(double v)
-{
-    CString s;
-    s.Format(u"%.4fmm", v);
-    return s;
-}
-
 // "+锥度0.6984", "-锥度0.6984"; the first part without its "+".
 void AppendPart(CString& text, const char16_t* name, double v)
 {
@@ -118,11 +111,11 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
         break;
     case kCheckJointOpen:
         what.Format(u"第%d段与前一段不相连，相差", r.element + 1);
-        what = at + what + Millimetres(r.measured);
+        what = at + what + MeasuredLength(r.measured);
         remedy = u"请检查该处实线是否首尾相接";
         break;
     case kCheckClosingOpen:
-        what = at + u"轮廓没有闭合，相差" + Millimetres(r.measured);
+        what = at + u"轮廓没有闭合，相差" + MeasuredLength(r.measured);
         remedy = u"请检查该处实线是否首尾相接";
         break;
     case kCheckCrossing:
@@ -135,11 +128,11 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
         remedy = r.cutMode == 2 ? u"请按同一方向选择上下两个图形" : u"请减小锥度或工件厚度";
         break;
     case kCheckTooNear:
-        what = at + u"离图形" + Millimetres(r.measured) + u"，小于" + InParts(p) + u"，会切入工件";
+        what = at + u"离图形" + MeasuredLength(r.measured) + u"，小于" + InParts(p) + u"，会切入工件";
         remedy = SmallerDistance(p, r.placed);
         break;
     case kCheckTooFar:
-        what = at + u"离图形" + Millimetres(r.measured) + u"，大于" + InParts(p);
+        what = at + u"离图形" + MeasuredLength(r.measured) + u"，大于" + InParts(p);
         remedy = u"请修改该处图形（删去过短的线段或倒圆角）";
         break;
     case kCheckUncovered:
@@ -155,8 +148,8 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
         remedy = SmallerDistance(p, false);
         break;
     case kCheckAngle:
-        what = CString(u"角度") + FormatNumber4(r.measured) + u"°超出范围";
-        remedy = u"锥度角和倾斜角须在-90°与90°之间";
+        what.Format(u"角度%.3f°超出范围", r.measured);
+        remedy = u"锥度角和倾斜角必须大于-90°且小于90°";
         break;
     }
 }
@@ -246,6 +239,13 @@ CString PassFailureText(int code)
         break;
     }
     return text;
+}
+
+CString MeasuredLength(double v)
+{
+    CString s;
+    s.Format(u"%.4fmm", v);
+    return s;
 }
 
 CString PointText(const x_Vector& p)

@@ -30,7 +30,11 @@ RefusalWords WordRefusal(const PathCheckResult& r, const CompensationMade& made 
 CString PathCheckHint(const PathCheckResult& r, const CompensationMade& made = {});
 // The distance as its parts: "补偿0.12+锥度0.6984mm".
 CString DistanceInParts(const PathCheckResult& r, const CompensationMade& made = {});
-// A point as the path messages name it: "(12.500,-3.000)".
+// The forms of the path messages, one for each kind of number: a length
+// measured in the drawing or the path, "0.0050mm" (a value the user set
+// is shown as set, "补偿0.1"); a point, "(12.500,-3.000)"; an angle,
+// "1.000°" as the angle labels read.
+CString MeasuredLength(double v);
 CString PointText(const x_Vector& p);
 // The output line of a failed multi-pass finishing.
 CString PassFailureText(int code);

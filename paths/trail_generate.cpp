@@ -274,7 +274,7 @@ bool FreeEnd(const CUnit& owner, const x_Vector& end)
 }
 
 // The other free end nearest an open chain's end, within kGapNamedWithin:
-// "*轮廓在(0.000,0.005)处未闭合：缺口0.005mm，...". A contour open by
+// "*轮廓在(0.000,0.005)处未闭合：缺口0.0050mm，...". A contour open by
 // 0.005 mm asked for the end point without a word; a chain open by design
 // (a rack) was told of a gap to the joint of its own last two pieces.
 void TellNearGap(CZorvaView& v, const x_Vector& end)
@@ -298,8 +298,8 @@ void TellNearGap(CZorvaView& v, const x_Vector& end)
     if (!near)
         return;
     CString text;
-    text.Format(u"*轮廓在%s处未闭合：缺口%smm，端点相距%smm以内才相连", PointText(end).GetString(),
-                FormatNumber4(gap).GetString(), FormatNumber4(kEndsMeet).GetString());
+    text.Format(u"*轮廓在%s处未闭合：缺口%s，端点相距%smm以内才相连", PointText(end).GetString(),
+                MeasuredLength(gap).GetString(), FormatNumber4(kEndsMeet).GetString());
     Print(v, text);
 }
 

@@ -153,6 +153,6 @@ bool TaperAcceptable(CutModePages& pages)
     // It used to switch any cut type to taper.
     numfield::Refuse({&pages.taper, IDC_TAPER_ANGLE, kTaperFieldName});
     if (g_pView != nullptr)
-        g_pView->PrintLine(u"*锥度角度必须大于-90度且小于90度");
+        g_pView->PrintLine(u"*锥度角度必须大于-90°且小于90°");
     return false;
 }

@@ -149,7 +149,7 @@ TEST(PathRefusalText, LinesBuiltFromTheRecord)
          u"轨迹检查：上表面在(14.950,0.100)离图形0.1000mm，小于补偿0.1+锥度0.3491mm，会切入工件，"
          u"在直线(20.000,2.000)-(20.000,8.000)锥度2.000°旁；请减小锥度或工件厚度、减小补偿"},
         {"angle of 90 degrees or more", angle, none,
-         u"轨迹检查：角度95.0°超出范围；锥度角和倾斜角须在-90°与90°之间"},
+         u"轨迹检查：角度95.000°超出范围；锥度角和倾斜角必须大于-90°且小于90°"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);

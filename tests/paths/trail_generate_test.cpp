@@ -273,8 +273,8 @@ TEST_F(TrailGenerate, ContourOpenBySmallGapSaysWhereAndHowWide)
         double gap;                 // the left edge stops this far above the corner
         const char16_t* line;       // nullptr: none
     } kCases[] = {
-        {"an imported gap", 0.005, u"*轮廓在(0.000,0.005)处未闭合：缺口0.005mm，端点相距0.001mm以内才相连"},
-        {"a slip of the hand", 0.3, u"*轮廓在(0.000,0.300)处未闭合：缺口0.3mm，端点相距0.001mm以内才相连"},
+        {"an imported gap", 0.005, u"*轮廓在(0.000,0.005)处未闭合：缺口0.0050mm，端点相距0.001mm以内才相连"},
+        {"a slip of the hand", 0.3, u"*轮廓在(0.000,0.300)处未闭合：缺口0.3000mm，端点相距0.001mm以内才相连"},
         {"open by design", 5.0, nullptr},
     };
     for (const auto& c : kCases) {

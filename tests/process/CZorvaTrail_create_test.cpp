@@ -298,7 +298,7 @@ TEST_F(TrailCreateTest, StoredRightAngleTaperIsRefusedOnlyOnTheTaperPage)
                 std::vector<CString> out = drv->Output();
                 out.insert(out.begin(), 2, CString());
                 EXPECT_EQ(out[out.size() - 2], CString(u"#输入有误：锥度角度"));
-                EXPECT_EQ(out.back(), CString(u"*锥度角度必须大于-90度且小于90度"));
+                EXPECT_EQ(out.back(), CString(u"*锥度角度必须大于-90°且小于90°"));
                 Type(&Dlg(d).m_pages.taper, IDC_TAPER, u"30");
                 d.PressButton(IDOK);
                 return IDCANCEL;
