@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <linux/capability.h>
 #include <spawn.h>
@@ -17,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "tests/support/spawn_program.h"
 
@@ -63,6 +65,29 @@ int RunAndWait(const std::vector<std::string>& args, const std::string& output)
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+// Unsets the variables for its life and puts them back after.
+class VariablesUnset {
+public:
+    explicit VariablesUnset(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names) {
+            if (const char* value = std::getenv(name))
+                m_saved.emplace_back(name, value);
+            unsetenv(name);
+        }
+    }
+    ~VariablesUnset()
+    {
+        for (const auto& [name, value] : m_saved)
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+    VariablesUnset(const VariablesUnset&) = delete;
+    VariablesUnset& operator=(const VariablesUnset&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_saved;
+};
 
 std::string ReadText(const std::string& path)
 {
@@ -149,6 +174,9 @@ void RunThisTest()
     const std::string output = home + "/full-child.txt";
     const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
     setenv(kFolderVariable, folder.c_str(), 1);
+    // The child runs this one test: the variables of the shard this test
+    // runs in would give it another share of the list, empty as often as not.
+    const VariablesUnset unsharded({"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE"});
     const int code = RunAndWait({kUnshare, "--user", "--map-root-user", "--mount", "/bin/sh", "-c", kMountThenRun,
                                  folder, std::string(exe, static_cast<size_t>(length)), filter},
                                 output);
