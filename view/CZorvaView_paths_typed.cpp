@@ -192,7 +192,6 @@ void CZorvaView::RestartPathPicks()
     ResetEntityStates();
     BackToThreadingPoint();
     g_batchContourPick = 0;
-    m_compensationEditMode = 0;
 }
 
 void CZorvaView::BackToThreadingPoint()

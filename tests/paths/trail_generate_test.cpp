@@ -606,6 +606,14 @@ TEST_F(TrailGenerate, CompensationEditGivesThePickedShapeTheTypedValue)
     Type(u"f");
     EXPECT_EQ(drv->view->m_compensationEditMode, 0);
     EXPECT_EQ(drv->Command(), kCmdPath);
+
+    // Esc in the mode ends it with the command: the next path command
+    // took its clicks for shapes to compensate and never took a point.
+    Type(u"f");
+    Key(27);
+    drv->Start(kCmdPath);
+    Click({10, -5});
+    EXPECT_EQ(drv->view->m_subStep, 1) << "the threading point is taken";
 }
 
 // A closed spline drawn by typed nodes and cut as a hole at 0.35 through
