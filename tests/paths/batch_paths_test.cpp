@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "geometry/CCir.h"
 #include "geometry/CText.h"
@@ -178,6 +179,37 @@ TEST_F(BatchPaths, NothingSelectedIsReportedAndNoPathMade)
     ASSERT_NE(at, out.end());
     EXPECT_NE(std::find(at, out.end(), CString(u"轨迹生成->未能创建轨迹")), out.end());
     EXPECT_EQ(drv->view->m_workerRequest.load(), 0);
+}
+
+// A selected lead line cuts the whole outline it touches, its pieces
+// selected or not; the outline selected without its lead line gets no
+// path. The 10 x 6 rectangle cut outside at 0.1 is a contour of
+// 2 (10.2 + 6.2) = 32.8 mm.
+TEST_F(BatchPaths, ALeadLineCutsTheWholeOutlineSelectedOrNot)
+{
+    const struct {
+        const char* name;
+        std::vector<int> selected;      // drawing-list indices: 0-3 edges, 4 lead line
+        bool cut;
+    } kCases[] = {
+        {"the lead line alone", {4}, true},
+        {"the lead line and one edge", {2, 4}, true},
+        {"every edge without the lead line", {0, 1, 2, 3}, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        drv->doc->FreeAllUnits();
+        Figure(0, 0);
+        const std::vector<CUnit*> units = drv->LiveEntities();
+        ASSERT_EQ(units.size(), 5u);
+        for (int i : c.selected)
+            units[size_t(i)]->selected = 1;
+        RunBatch(1);
+        const auto paths = Paths();
+        ASSERT_EQ(paths.size(), c.cut ? 1u : 0u);
+        if (c.cut)
+            EXPECT_NEAR(paths[0]->params.cutLength[0], 32.8, 1e-9);
+    }
 }
 
 // The listing run numbers every figure (nothing selected) and builds
