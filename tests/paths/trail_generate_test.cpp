@@ -329,13 +329,7 @@ TEST_F(TrailGenerate, OpenChainEndNearItsOwnJointsIsToldNoGap)
          {19.5, -5}, {19.5, 0}},
         {"a rack",
          [&] {
-             RackInputs in;
-             in.teeth = 18;
-             in.module = 2.0;
-             in.alphaDeg = 20.0;
-             in.ha = 0.8;
-             in.c = 0.25;
-             in.rootFillet = 0.76;
+             const RackInputs in{.teeth = 18, .module = 2.0, .alphaDeg = 20.0, .ha = 0.8, .c = 0.25, .rootFillet = 0.76};
              CUnitArray units;
              RackOutline made;
              ASSERT_TRUE(BuildRack(in, ComputeRackHeights(in), 3, units, made));
