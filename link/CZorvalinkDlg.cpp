@@ -276,8 +276,8 @@ void CZorvalinkDlg::LoadSelectedScheme()
 void CZorvalinkDlg::ShowStartLines()
 {
     CListBox* log = LogList();
-    // A long line (a reason from the system) wraps: it was cut at the
-    // log's right edge.
+    // A long line (a reason from the system) wraps within the log's width
+    // and is read whole.
     log->WrapLongLines();
     log->AddString(CString(u"提示： ctrl + 鼠标、shift + 鼠标可多选文件，请不要在加工中传输文件；"
                            u"列表中没有机床时，请检查网线，并确认防火墙放行 UDP 端口 6180。"));

@@ -34,9 +34,9 @@ const StagedOffer* FindStaged(const _PreSendFilePack& offer)
     return found;
 }
 
-// An offer not passed on: the machine and the log say why when the file
-// arrived and failed (its check, its write). Such a file was told "未接收"
-// and "未能上传" as if it had never come.
+// An offer not passed on: when the file arrived and failed (its check, its
+// write) the machine and the log say so, and which check, rather than that
+// it never came.
 void TellOfferNotRelayed(const StagedOffer* staged, const CString& name)
 {
     const CString file = ShortenText50(name);

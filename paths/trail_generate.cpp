@@ -179,8 +179,8 @@ x_Vector LeadInPoint(const x_Vector& click)
 // pressed (before the snap, which puts a click near a corner on the
 // corner) within the pick distance, as the lead-in pick takes the nearest
 // line; a face that the click hits and whose nearest point is not worked
-// out counts at the pick distance. Near a corner both faces were hit and
-// the typed angle went to the first of them in drawing order.
+// out counts at the pick distance. Near a corner the snapped point lies on
+// both faces there; the point pressed tells which one is meant.
 void PickFace(const PathPick& p)
 {
     const double pickDistance = kLeadInPickPixels / ClampViewScale();
@@ -274,9 +274,9 @@ bool FreeEnd(const CUnit& owner, const x_Vector& end)
 }
 
 // The other free end nearest an open chain's end, within kGapNamedWithin:
-// "*轮廓在(0.000,0.005)处未闭合：缺口0.0050mm，...". A contour open by
-// 0.005 mm asked for the end point without a word; a chain open by design
-// (a rack) was told of a gap to the joint of its own last two pieces.
+// "*轮廓在(0.000,0.005)处未闭合：缺口0.0050mm，...", said before the end
+// point is asked for. Joints are no free ends: a chain open by design (a
+// rack) ends near its own joints and is told nothing.
 void TellNearGap(CZorvaView& v, const x_Vector& end)
 {
     double gap = kGapNamedWithin;

@@ -149,8 +149,8 @@ bool TaperAcceptable(CutModePages& pages)
     const double angle = pathdlg::Number(&pages.taper, IDC_TAPER_ANGLE);
     if (std::fabs(angle) < kTaperLimit)
         return true;
-    // Refused as a field that holds no number is, with the range as a note.
-    // It used to switch any cut type to taper.
+    // Refused as a field that holds no number is, with the range as a note;
+    // the cut type stays as chosen.
     numfield::Refuse({&pages.taper, IDC_TAPER_ANGLE, kTaperFieldName});
     if (g_pView != nullptr)
         g_pView->PrintLine(u"*锥度角度必须大于-90°且小于90°");

@@ -127,8 +127,8 @@ void CZorvaView::ClearPathState()
     m_path.branchPick = 0;
     m_path.taperStep = 0;
     m_path.dirCode = 0;
-    // The compensation edit ("f") ends with the command: it outlived it,
-    // and the next path command took its clicks for shapes to compensate.
+    // The compensation edit ("f") ends with the command: kept on, the next
+    // path command would take its clicks for shapes to compensate.
     m_compensationEditMode = 0;
     m_path.compSide = 0;
     m_path.clickedPoints.RemoveAll();

@@ -157,8 +157,7 @@ bool CZorvaView::PathRightButton(CDC* dc)
 // Ctrl+Z while a path is picked takes back picks, never earlier work: the
 // threading point and the lead-in point one at a time, later picks (a
 // walked chain, the side, the angles, a second contour) all together, and
-// at the first step the command ends. It used to undo the path made
-// before and end the command without a word.
+// at the first step the command ends. Each says what it did.
 void CZorvaView::UndoPathPick()
 {
     const bool lastPick = !g_batchContourPick && !m_compensationEditMode

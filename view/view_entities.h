@@ -40,7 +40,8 @@ void DrawCompensationLabels(CDC* dc);
 // The variable-taper angle ("%.3f°") of every highlighted shape at its mid
 // point, while command 66 takes the angles. The pieces a lead-in split off
 // one drawn entity share its angle and show it once, at the entity's mid
-// point: a label at each piece ran into the next ("0.0000.000°").
+// point: labels at each piece's middle would run into each other
+// ("0.0000.000°").
 struct AngleLabel {
     x_Vector at;
     CString text;

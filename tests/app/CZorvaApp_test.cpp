@@ -234,8 +234,8 @@ TEST_F(CZorvaAppTest, SnapshotThatCannotBeWrittenAtExitLetsTheUserStay)
 }
 
 // Settings and snapshot that cannot be written, 否 at the box: the next
-// exit, with the folders writable again, writes the changed settings too.
-// Before, the failed write had cleared the mark and the change was lost.
+// exit, with the folders writable again, writes the changed settings too:
+// a failed write leaves the change marked.
 TEST_F(CZorvaAppTest, SettingsChangeSurvivesAFailedSaveAndTheUserStaying)
 {
     ASSERT_TRUE(Start());

@@ -121,8 +121,8 @@ TEST_F(LinkDialogTest, LogKeepsAHundredAndOneLinesAndNoEmptyOnes)
 }
 
 // A line wider than the log, a full disk's reason, wraps in its row at the
-// log's width and stays one line of the log, whole. It was cut at the
-// log's right edge.
+// log's width and stays one line of the log, whole, not cut at the log's
+// right edge.
 TEST_F(LinkDialogTest, ALongLogLineWrapsAndStaysWhole)
 {
     Open();

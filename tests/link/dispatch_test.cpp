@@ -250,8 +250,8 @@ TEST(Listing, TheEndOfAReplacedRequestEndsNothing)
 }
 
 // An offered file that arrives and fails its check is not passed on, and
-// the machine and the log say which check failed. They said "未能上传"
-// and "未接收", as if the file had never come.
+// the machine and the log say which check failed, not "未能上传" and
+// "未接收" as for a file that never came.
 TEST(Relay, AnOfferThatFailsItsCheckSaysWhichCheck)
 {
     const struct {

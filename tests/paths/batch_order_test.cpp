@@ -324,7 +324,7 @@ TEST_F(BatchOrder, StraightAndTaperPairStaysTogetherAfterTheHole)
 // Two copies of the plate, outlines then holes batch-run: Ctrl+Z takes the
 // holes' paths away and the outlines keep numbers, in their order, that
 // F5, Ctrl+A and Enter export; Ctrl+Y brings every number back where it
-// stood. Before, an undo took the numbers off every path.
+// stood; an undo does not take the numbers off the paths left.
 TEST_F(BatchOrder, UndoAndRedoKeepTheOtherPathsNumbered)
 {
     Plate(0);

@@ -129,11 +129,10 @@ double FromLine(const x_Vector& p, const x_Vector& a, const x_Vector& b)
 } // namespace
 
 // A click on the top edge 8 pixels right of its left corner (which the
-// snap puts on the corner), then 3: the top edge gets 3 degrees, the upper-left edge keeps 0, and so does the
-// path: the top face's upper contour lies 20 tan 3° inside its lower one,
-// the upper-left face's on its lower one. Near the corner the click hit
-// both edges and the angle went to the upper-left one, first in the
-// drawing.
+// snap puts on the corner, on both edges), then 3: the top edge gets 3
+// degrees, not the upper-left edge, first in the drawing, which keeps 0;
+// so does the path: the top face's upper contour lies 20 tan 3° inside its
+// lower one, the upper-left face's on its lower one.
 TEST_F(TaperHexagon, PickNearACornerTakesTheNearestFace)
 {
     DrawAndPickToTheAngles();
@@ -177,8 +176,8 @@ TEST_F(TaperHexagon, PickNearACornerTakesTheNearestFace)
 }
 
 // The two pieces of the top edge that the lead-in split share one label,
-// at the edge's middle, the other edges one each. A label at each piece's
-// middle ran into the other ("0.0000.000°").
+// at the edge's middle, the other edges one each: labels at each piece's
+// middle would run into each other ("0.0000.000°").
 TEST_F(TaperHexagon, FaceSplitAtTheLeadInShowsOneLabel)
 {
     DrawAndPickToTheAngles();

@@ -159,8 +159,7 @@ TEST_F(TrailGenerate, RectanglePathByClicksAndItsUndo)
 
 // Ctrl+Z while a path is picked takes back picks and says so: the lead-in
 // point, the threading point, all picks once the chain is walked, and at
-// the first step it ends the command; the path made before stays. It used
-// to undo that path and end the command without a word.
+// the first step it ends the command; the path made before stays.
 TEST_F(TrailGenerate, CtrlZStepsThePathCommandBackAndKeepsEarlierWork)
 {
     constexpr int kCtrlZ = 4003;
@@ -306,7 +305,7 @@ TEST_F(TrailGenerate, ContourOpenBySmallGapSaysWhereAndHowWide)
 // Chains open by design whose end lies near their own joints are told no
 // gap: an end joined to the next piece, or one the lead line stands on, is
 // no free end. The factory rack (module 2, 18 teeth, root fillets 0.76)
-// was told "缺口0.9884mm", the length of its last tip line.
+// ends 0.9884 mm from the joint of its last tip line.
 TEST_F(TrailGenerate, OpenChainEndNearItsOwnJointsIsToldNoGap)
 {
     const auto line = [&](double x1, double y1, double x2, double y2) { AddUnit(new CLine(x1, y1, x2, y2)); };
@@ -602,7 +601,7 @@ TEST_F(TrailGenerate, CompensationEditGivesThePickedShapeTheTypedValue)
     EXPECT_EQ(drv->Command(), kCmdPath);
 
     // Esc in the mode ends it with the command: the next path command
-    // took its clicks for shapes to compensate and never took a point.
+    // takes a threading point, not a shape to compensate.
     Type(u"f");
     Key(27);
     drv->Start(kCmdPath);

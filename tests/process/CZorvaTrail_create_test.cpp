@@ -263,9 +263,8 @@ TEST_F(TrailCreateTest, TypedRightAngleStaysAsTypedAndIsRefusedAtOk)
 
 // A stored right angle is refused on the taper page, in the field as a
 // text that is no number is, and the cut type stays; a cut type that does
-// not read the angle (its page hidden) takes OK and keeps it. The refusal
-// used to switch every cut type to taper, so a normal job became a taper
-// job once the angle was fixed.
+// not read the angle (its page hidden) takes OK and keeps it. A normal job
+// with an old angle stays a normal job.
 TEST_F(TrailCreateTest, StoredRightAngleTaperIsRefusedOnlyOnTheTaperPage)
 {
     const struct {
