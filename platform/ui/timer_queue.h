@@ -19,7 +19,8 @@ void KillAll(const WndLife* life);
 bool IsSet(const WndLife* life, UINT_PTR id);
 int Count();
 
-// Virtual clock: timers are no longer driven by the event loop.
+// Virtual clock: the event loop does not drive the timers; tests move the
+// clock.
 void UseVirtualClock(bool on);
 bool VirtualClock();
 std::int64_t NowMs();
