@@ -38,8 +38,7 @@ BOOL CCStartDlg::OnInitDialog()
         if (CWnd* line = GetDlgItem(id))
             line->SetFont(&m_lineFont);
     CenterWindow();
-    // The second counts from the moment the splash is on the screen. Before,
-    // it counted from here, and the main window's first layout ate into it.
+    // The second counts from the moment the splash is on the screen.
     ShowWindow(SW_SHOW);
     UpdateWindow();
     SetTimer(1, kSplashMs);

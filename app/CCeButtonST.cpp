@@ -36,8 +36,7 @@ CCeButtonST::~CCeButtonST()
     }
     StopHoverTimer();
     // The saved cursor goes back only while the button still shows its own
-    // cursor under the mouse; restoring it unconditionally used to replace
-    // whatever cursor another window had set since.
+    // cursor under the mouse, so a cursor another window set since stays.
     if (m_priorCursor != nullptr) {
         POINT p;
         CRect window;
@@ -64,27 +63,11 @@ void CCeButtonST::SetCheck(int value)
         Invalidate();
 }
 
-void CCeButtonST::SetIcon(int slot, HBITMAP icon, int width, int height)
-{
-    if (slot < 0 || slot > 2)
-        return;
-    if (m_iconSlots[slot].icon != nullptr)
-        DeleteObject(m_iconSlots[slot].icon);
-    m_iconSlots[slot] = IconSlot{icon, width, height};
-}
-
 void CCeButtonST::SetMenu(HMENU menu, HWND target)
 {
     delete m_popupMenu;
     m_popupMenu = menu;
     m_menuTarget = target;
-}
-
-void CCeButtonST::SetLink(const CString& url)
-{
-    const int n = std::min(url.GetLength(), 259);
-    std::copy(url.GetString(), url.GetString() + n, m_linkText);
-    m_linkText[n] = 0;
 }
 
 void CCeButtonST::SetHoverCursor(HCURSOR cursor)

@@ -25,11 +25,7 @@ public:
     void SetCheck(int value);
     int GetCheck() const { return m_checkState; }
 
-    // Slot 0 normal, 1 when neither pressed nor hovered, 2 disabled; the
-    // button takes the bitmap over.
-    void SetIcon(int slot, HBITMAP icon, int width, int height);
     void SetMenu(HMENU menu, HWND target);
-    void SetLink(const CString& url);
     void SetHoverCursor(HCURSOR cursor);
 
     void PreSubclassWindow() override;
@@ -80,6 +76,5 @@ public:
 
 private:
     void DrawIcon(CDC* dc, const CRect& item, CRect* caption, int hasCaption);
-    void DrawCaption(CDC* dc, const CRect& item);
     void StopHoverTimer();
 };

@@ -87,8 +87,8 @@ void CMainFrame::HandleKeyRelease(MSG* msg)
     if (key == VK_CONTROL)
         FrameLink().SetCtrlDown(false);
     FrameLink().ClearKeyLatches();
-    // Before, only the state at the release counted: Ctrl let go a few
-    // milliseconds before the letter turned Ctrl+Z into a plain Z.
+    // Ctrl counts as it was at the letter's press: let go a few milliseconds
+    // before the letter's release, it still makes Ctrl+Z.
     const bool withCtrl = key < m_pressedWithCtrl.size() && m_pressedWithCtrl[key];
     if (key < m_keysDown.size()) {
         m_pressedWithCtrl[key] = false;

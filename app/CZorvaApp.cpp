@@ -118,7 +118,7 @@ bool MessageBoxesAnswered()
 
 // A file that could not be written at exit is told in a box as well: the
 // output list goes with the window. The watchdog waits while the box is up,
-// which is the user's time and no hang. Before, nothing was said.
+// which is the user's time and no hang.
 void TellExitFailure(const char16_t* what, const WriteFailure& failure, CString& box)
 {
     PrintWriteFailure(CString(u"#") + what, failure);
@@ -127,7 +127,7 @@ void TellExitFailure(const char16_t* what, const WriteFailure& failure, CString&
 
 // Without its snapshot the drawing's changes end with the process: the
 // user chooses between exit anyway and back to the drawing (to save it
-// elsewhere). Before, the box had only OK and the drawing was lost.
+// elsewhere).
 bool ExitAnyway(const CString& box, bool drawingLost)
 {
     if (!drawingLost) {
@@ -232,8 +232,6 @@ BOOL CZorvaApp::InitInstance()
     CCommandLineInfo info;
     ParseCommandLine(info);
     // A named file is opened over a new, untitled drawing as Open opens it.
-    // Before, the framework read it and the view's set-up then emptied the
-    // drawing (or restored the snapshot) under the file's name.
     if (info.m_nShellCommand == CCommandLineInfo::FileOpen) {
         g_commandLineFile = info.m_strFileName;
         info.m_nShellCommand = CCommandLineInfo::FileNew;

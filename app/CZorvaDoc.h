@@ -180,9 +180,7 @@ private:
     // m_recordOfStep that lists it, over the first m_recordOfCount records
     // of m_restList (-1: to be built again). Records are only appended
     // once filled; whatever removes records or clears their entries calls
-    // ForgetRecordIndex. Before, each unit's record was searched for
-    // through every record of the step: deleting 127,000 selected units
-    // took minutes.
+    // ForgetRecordIndex.
     std::unordered_map<const CUnit*, CRest*> m_recordOf;
     std::int32_t m_recordOfStep = 0;
     int m_recordOfCount = -1;

@@ -152,8 +152,7 @@ void FitViewToBox(const DrawingBox& box)
     }
     // A centre too far out for the origin at this scale (a coordinate of
     // 1e11 mm): the smallest scale the view allows brings it in as far as
-    // it can come. Before, the origin's conversion overflowed (undefined)
-    // and the drawing was put off screen.
+    // it can come.
     if (std::max(std::abs(scale * cx), std::abs(scale * cy)) > kViewOriginLimit)
         scale = kSmallestViewScale;
     g_ViewScale = scale;
@@ -163,9 +162,7 @@ void FitViewToBox(const DrawingBox& box)
 
 namespace {
 
-// The file the document names. A save that fails puts it back: before, the
-// name chosen for a file that was not written stayed, and the next Save,
-// the field "文件：" and the question before Open used it.
+// The file the document names. A save that fails puts it back.
 struct FileChoice {
     CString name = g_currentFileName;
     CString path = g_currentFilePath;
@@ -200,7 +197,7 @@ bool ExportPaths(const CString& path, const CString& done)
 
 bool CZorvaDoc::SaveDocument(int mode)
 {
-    // Before, Save compacted the list while a path generation walked it.
+    // No save while a path generation walks the list.
     if (DocUi().WorkerBusy()) {
         DocUi().PrintLine(kWaitForWorker);
         return false;
@@ -239,8 +236,7 @@ bool CZorvaDoc::SaveChosenFile(int mode)
     if (!WriteDrawingAs(full))
         return false;
     // A snapshot that could not be written leaves the drawing marked, so
-    // that exit tries again. Before, the old snapshot stayed and the next
-    // start showed the drawing as it was before the save.
+    // that exit tries again.
     WriteFailure snapshotFailure;
     const bool snapshotWritten = WriteRecoverySnapshot(*this, &snapshotFailure);
     if (!snapshotWritten)
@@ -274,7 +270,7 @@ bool CZorvaDoc::SaveAsChosenFile()
     }
     CString done;
     done.Format(u"存盘成功文件--%s", g_currentFileName.GetString());
-    // Before, the ".dcx" type wrote a drawing under the ".dcx" name.
+    // The ".dcx" type exports the paths; every other type writes the drawing.
     if (g_fileDialogType == 1)
         return ExportPaths(g_currentFilePath, done);
     if (!WriteDrawingAs(g_currentFilePath))
@@ -283,8 +279,8 @@ bool CZorvaDoc::SaveAsChosenFile()
     return true;
 }
 
-// Before, the mark was cleared and the file truncated before writing, and
-// a file that could not be created still reported success.
+// The file is written whole before the mark is cleared; a file that cannot be
+// written keeps the mark and reports why.
 bool CZorvaDoc::WriteDrawingAs(const CString& path)
 {
     WriteFailure failure;
@@ -297,9 +293,7 @@ bool CZorvaDoc::WriteDrawingAs(const CString& path)
     return true;
 }
 
-// Ctrl+S. Before, a drawing without a file went to the toolkit's dialog,
-// which wrote the name as typed (no ".wcx"), left the caption and the
-// field "文件：" as they were, wrote no snapshot and printed nothing.
+// Ctrl+S.
 void CZorvaDoc::OnSaveKey()
 {
     SaveDrawing();
@@ -348,8 +342,7 @@ bool CZorvaDoc::LoadByDialogType(const CString& path, CUnitArray& loaded)
 
 void CZorvaDoc::AfterDrawingLoaded()
 {
-    // Ids continue after the largest loaded one (before, the counter was
-    // reset to 0 while the loaded units kept their ids).
+    // Ids continue after the largest loaded one.
     g_UnitIdCounter = LargestUnitId(m_unitList);
     g_undoStep = 1;
     g_undoCount = 0;
@@ -414,10 +407,7 @@ bool CZorvaDoc::OpenFromCommandLine(const CString& path)
     return false;
 }
 
-// Before, the built-in dialogs left the path alone: Ctrl+S after a Save
-// As asked for a name again, and after a DXF open it wrote the imported
-// drawing over the drawing file opened before. An imported file names the
-// caption as it names the "文件：" field (the caption said "无标题"), while
+// An imported file names the caption as it names the "文件：" field, while
 // Ctrl+S still asks where to save the drawing.
 void CZorvaDoc::FollowDrawingFile(const CString& wcxPath)
 {
@@ -432,8 +422,8 @@ void CZorvaDoc::FollowDrawingFile(const CString& wcxPath)
         m_pDocTemplate->SetDefaultTitle(this);
 }
 
-// Before, the path stayed: the snapshot kept it, and after a restart
-// Ctrl+S wrote the new drawing over the file saved before.
+// A new drawing has no file: Ctrl+S after a restart asks for a name rather
+// than writing over the file saved last.
 BOOL CZorvaDoc::OnNewDocument()
 {
     g_currentFileName.Empty();
@@ -448,8 +438,7 @@ BOOL CZorvaDoc::OnNewDocument()
 // Before a new drawing or another file takes the place of one with edits
 // not yet saved: asks whether to save them. Yes saves as Ctrl+S does (a
 // save that fails or is cancelled keeps the drawing); No lets them go;
-// Cancel keeps the drawing. Before, New and Open dropped such edits
-// without a word.
+// Cancel keeps the drawing.
 bool CZorvaDoc::ConfirmDiscardEdits()
 {
     if (g_unsavedEdits == 0)
@@ -517,8 +506,8 @@ void CZorvaDoc::OnFileOpen()
             ReplaceDrawing(loaded);
             AfterDrawingLoaded();
             FollowDrawingFile(g_fileDialogType == 0 ? g_currentFilePath : CString());
-            // An imported file is a drawing from now on: before, Save after a
-            // DXF open exported paths (type 1) and after a ".dat" did nothing.
+            // An imported file is a drawing from now on: Save writes it as
+            // one.
             g_fileDialogType = 0;
         } else {
             FreeUnitArray(loaded);

@@ -74,7 +74,6 @@ int CZorvaDoc::FreeUnitsFrom(int first, const std::function<bool(const CUnit*)>&
         return 0;
     m_stepStartCount -= RemoveListed(m_unitList, gone, m_stepStartCount, first);
     RemoveListed(m_tempList, gone, 0);
-    // Before, records kept pointers to freed units and undo touched them.
     // One pass per record: a record of a large array holds thousands.
     for (CRest* rest : m_restList)
         rest->Forget(gone);

@@ -144,8 +144,7 @@ bool CZorvaFileSaveAs::ConfirmSave()
         question.Format(u"文件<%s>已存在,是否替换？", name.GetString());
         if (ShowMessageBox(this, question, CString(u"提示"), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return false;
-        // Before, Yes deleted the file here, before any writer ran: a write
-        // that then failed lost both. The writer now replaces it whole.
+        // The writer replaces the file whole: a write that fails keeps it.
     }
     g_fileDialogType = CurrentType();
     g_currentFileName = name;
@@ -204,17 +203,9 @@ void CZorvaFileSaveAs::OnListDoubleClick(NMHDR* header, LRESULT* result)
 
 void CZorvaFileSaveAs::DeleteSelectedFile()
 {
-    CListCtrl* list = List();
-    const int row = SelectedRow();
-    if (list == nullptr || row < 0)
-        return;
-    const CString name = list->GetItemText(row, 0);
-    const CString path = JoinPath(g_browseFolder, name);
-    if (!FileExists(path))
-        return;
-    CString question;
-    question.Format(u"确定删除文件 <%s>？", name.GetString());
-    if (ShowMessageBox(this, question, CString(u"提示"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    int row = -1;
+    const CString path = ConfirmedDeletion(row);
+    if (path.IsEmpty())
         return;
     DeleteFile(path);
     FillList();

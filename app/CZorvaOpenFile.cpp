@@ -109,21 +109,11 @@ bool CZorvaOpenFile::OnKeyRelease(UINT key, const MSG&)
     }
 }
 
-// Every deletion asks (before, only the first of the dialog's life did).
+// Every deletion asks.
 void CZorvaOpenFile::DeleteSelectedFile()
 {
-    CListCtrl* list = List();
-    const int row = SelectedRow();
-    if (list == nullptr || row < 0)
-        return;
-    const CString name = list->GetItemText(row, 0);
-    const CString path = JoinPath(g_browseFolder, name);
-    if (!FileExists(path))
-        return;
-    CString question;
-    question.Format(u"确定删除文件 <%s>？", name.GetString());
-    if (ShowMessageBox(this, question, CString(u"提示"), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    if (DeleteFile(path))
-        list->DeleteItem(row);
+    int row = -1;
+    const CString path = ConfirmedDeletion(row);
+    if (!path.IsEmpty() && DeleteFile(path))
+        List()->DeleteItem(row);
 }

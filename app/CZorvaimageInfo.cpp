@@ -177,66 +177,76 @@ void CZorvaimageInfo::ShowEntity()
     list->SetRedraw(TRUE);
 }
 
+// Ends, length, angle and id; the ends' four rows can be edited.
+void CZorvaimageInfo::AddLineRows(const x_Vector& a, const x_Vector& b, const CString& id)
+{
+    AddRow(CString(u"起点 X"), Number(a.x));
+    AddRow(CString(u"起点 Y"), Number(a.y));
+    AddRow(CString(u"终点 X"), Number(b.x));
+    AddRow(CString(u"终点 Y"), Number(b.y));
+    CString length;
+    length.Format(u"%.4f mm", x_Vector::Distance(a, b));
+    AddRow(CString(u"长度"), length);
+    AddRow(CString(u"角度"), Degrees(std::fmod(std::atan2(b.y - a.y, b.x - a.x) + 2 * kPi, 2 * kPi)));
+    AddRow(CString(u"编号"), id);
+    m_editRowCount = 4;
+}
+
+// Centre, axis, ratio, end parameters, direction and id; the first five
+// rows can be edited.
+void CZorvaimageInfo::AddEllipseRows(const EllipseRecord& e, const CString& id)
+{
+    AddRow(CString(u"圆心 X"), Number(e.centre.x));
+    AddRow(CString(u"圆心 Y"), Number(e.centre.y));
+    AddRow(CString(u"长轴 X"), Number(e.majorAxis.x));
+    AddRow(CString(u"长轴 Y"), Number(e.majorAxis.y));
+    AddRow(CString(u"短轴比例"), Number(e.axisRatio));
+    AddRow(CString(u"起点角"), Degrees(e.startParam));
+    AddRow(CString(u"终点角"), Degrees(e.endParam));
+    AddRow(CString(u"方向"), CString(e.direction == 0 ? u"正向" : u"反向"));
+    AddRow(CString(u"编号"), id);
+    m_editRowCount = 5;
+}
+
+// A circle's or an arc's centre, radius, end angles, direction and id; the
+// centre and the radius can be edited.
+void CZorvaimageInfo::AddCircularRows(const x_Vector& centre, double radius, double start, double end,
+                                      std::uint8_t direction, const CString& id)
+{
+    AddRow(CString(u"圆心 X"), Number(centre.x));
+    AddRow(CString(u"圆心 Y"), Number(centre.y));
+    AddRow(CString(u"半径"), Number(radius));
+    AddRow(CString(u"起点角"), Degrees(start));
+    AddRow(CString(u"终点角"), Degrees(end));
+    AddRow(CString(u"方向"), CString(direction == 0 ? u"正向" : u"反向"));
+    AddRow(CString(u"编号"), id);
+    m_editRowCount = 3;
+}
+
 void CZorvaimageInfo::FillRows(CUnit& unit, int type, CString& typeText)
 {
     CString id;
     id.Format(u"%d", int(std::uint32_t(unit.unitId)));
     const UnitGeometry& g = unit.geometry;
     switch (type) {
-    case 1: {
+    case 1:
         typeText = unit.pieceOf == 1 ? CString(u"多边形(Polygon 单段)")
                  : unit.pieceOf == 2 ? CString(u"多段线(Polyline 单段)")
                                      : CString(u"直线 (line)");
-        const x_Vector a = g.line.p1, b = g.line.p2;
-        AddRow(CString(u"起点 X"), Number(a.x));
-        AddRow(CString(u"起点 Y"), Number(a.y));
-        AddRow(CString(u"终点 X"), Number(b.x));
-        AddRow(CString(u"终点 Y"), Number(b.y));
-        CString length;
-        length.Format(u"%.4f mm", x_Vector::Distance(a, b));
-        AddRow(CString(u"长度"), length);
-        AddRow(CString(u"角度"), Degrees(std::fmod(std::atan2(b.y - a.y, b.x - a.x) + 2 * kPi, 2 * kPi)));
-        AddRow(CString(u"编号"), id);
-        m_editRowCount = 4;
+        AddLineRows(g.line.p1, g.line.p2, id);
         break;
-    }
     case 5:
-    case 6: {
+    case 6:
         typeText += u" (Ellipse)";
-        const EllipseRecord& e = g.ellipse;
-        AddRow(CString(u"圆心 X"), Number(e.centre.x));
-        AddRow(CString(u"圆心 Y"), Number(e.centre.y));
-        AddRow(CString(u"长轴 X"), Number(e.majorAxis.x));
-        AddRow(CString(u"长轴 Y"), Number(e.majorAxis.y));
-        AddRow(CString(u"短轴比例"), Number(e.axisRatio));
-        AddRow(CString(u"起点角"), Degrees(e.startParam));
-        AddRow(CString(u"终点角"), Degrees(e.endParam));
-        AddRow(CString(u"方向"), CString(e.direction == 0 ? u"正向" : u"反向"));
-        AddRow(CString(u"编号"), id);
-        m_editRowCount = 5;
+        AddEllipseRows(g.ellipse, id);
         break;
-    }
     case 7:
         typeText += u" (Circle)";
-        AddRow(CString(u"圆心 X"), Number(g.circle.centre.x));
-        AddRow(CString(u"圆心 Y"), Number(g.circle.centre.y));
-        AddRow(CString(u"半径"), Number(g.circle.radius));
-        AddRow(CString(u"起点角"), Degrees(0.0));
-        AddRow(CString(u"终点角"), Degrees(2 * kPi));
-        AddRow(CString(u"方向"), CString(g.circle.direction == 0 ? u"正向" : u"反向"));
-        AddRow(CString(u"编号"), id);
-        m_editRowCount = 3;
+        AddCircularRows(g.circle.centre, g.circle.radius, 0.0, 2 * kPi, g.circle.direction, id);
         break;
     case 8:
         typeText += u" (Arc)";
-        AddRow(CString(u"圆心 X"), Number(g.arc.centre.x));
-        AddRow(CString(u"圆心 Y"), Number(g.arc.centre.y));
-        AddRow(CString(u"半径"), Number(g.arc.radius));
-        AddRow(CString(u"起点角"), Degrees(g.arc.startAngle));
-        AddRow(CString(u"终点角"), Degrees(g.arc.endAngle));
-        AddRow(CString(u"方向"), CString(g.arc.direction == 0 ? u"正向" : u"反向"));
-        AddRow(CString(u"编号"), id);
-        m_editRowCount = 3;
+        AddCircularRows(g.arc.centre, g.arc.radius, g.arc.startAngle, g.arc.endAngle, g.arc.direction, id);
         break;
     case 11:
         typeText += u" (Spline)";
@@ -434,10 +444,9 @@ void WriteRecord(UnitGeometry& g, int type, const double v[5])
 
 } // namespace
 
-// A cell that is no number, or a radius or ratio not above zero, is refused:
-// before, it applied as 0 (and a circle of radius 0 was purged) or as a
-// negative radius; later the cell showed the old value again, and the typed
-// one was lost without saying which row was wrong.
+// A cell that is no number, or a radius or ratio not above zero, is refused
+// with its row named: as 0 a circle of radius 0 would be purged, and a
+// negative radius makes no entity.
 bool CZorvaimageInfo::ReadNumberRows(CUnit& unit, int type, double values[5], int count)
 {
     CListCtrl* list = List();

@@ -6,11 +6,14 @@
 // "修改参数", edited geometry rows. The entity is the view's panel unit
 // (DocumentUi::PanelUnit); the list holds texts only.
 
+#include <cstdint>
 #include <memory>
 
+#include "geometry/x_Vector.h"
 #include "platform/ui/CDialog.h"
 #include "shared/CLabel.h"
 
+struct EllipseRecord;
 class CEdit;
 class CListCtrl;
 class CUnit;
@@ -51,6 +54,10 @@ private:
     void OnExitButton();
     void AddRow(const CString& label, const CString& value);
     void FillRows(CUnit& unit, int type, CString& typeText);
+    void AddLineRows(const x_Vector& a, const x_Vector& b, const CString& id);
+    void AddEllipseRows(const EllipseRecord& e, const CString& id);
+    void AddCircularRows(const x_Vector& centre, double radius, double start, double end, std::uint8_t direction,
+                         const CString& id);
     void ShowSwatch();
     // Reads the editable rows into an edited copy of the entity; false when
     // a row holds no valid number: that row is refused, the others keep

@@ -75,8 +75,9 @@ void DxfImport::OnKeyword()
         // Sections after the entities are never read.
         m_finished = m_section == Section::entities;
         m_section = Section::none;
-        // Before, a blocks section without its last ENDBLK took the
-        // entities of the drawing into that block.
+        // The section's end closes an open block too: a blocks section without
+        // its last ENDBLK does not take the drawing's entities into that
+        // block.
         m_block = nullptr;
         m_inBlock = false;
         Advance();

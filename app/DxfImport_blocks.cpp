@@ -179,8 +179,6 @@ void DxfImport::NestInsert(const DxfBlock& block, const DxfInsert& insert, const
 
 // An insert of the drawing is counted now and copied once the whole file is
 // read, so that the limits hold for the whole file before the first copy.
-// Before, the copies were made insert by insert: a file whose last insert
-// passed the limit had made two million copies, a gigabyte, by then.
 void DxfImport::HoldInsert(const DxfBlock& block, const DxfInsert& insert, const DxfStyle& style)
 {
     const std::size_t copies = CappedUnits(0, Cells(insert), block.units);

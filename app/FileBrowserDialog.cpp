@@ -479,3 +479,20 @@ void FileBrowserDialog::OnDestroy()
     m_images.reset();
     CDialog::OnDestroy();
 }
+
+CString FileBrowserDialog::ConfirmedDeletion(int& row)
+{
+    CListCtrl* list = List();
+    row = SelectedRow();
+    if (list == nullptr || row < 0)
+        return CString();
+    const CString name = list->GetItemText(row, 0);
+    const CString path = JoinPath(g_browseFolder, name);
+    if (!FileExists(path))
+        return CString();
+    CString question;
+    question.Format(u"确定删除文件 <%s>？", name.GetString());
+    if (ShowMessageBox(this, question, CString(u"提示"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return CString();
+    return path;
+}

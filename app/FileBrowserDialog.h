@@ -66,6 +66,9 @@ protected:
     virtual bool OnKeyRelease(UINT key, const MSG& msg) = 0;
     virtual void AfterTypeChanged() {}
     virtual void DeleteSelectedFile() = 0;
+    // The selected file's path and row once the user agreed to delete it;
+    // empty when no row is selected, the file is gone or the answer is No.
+    CString ConfirmedDeletion(int& row);
     void Defer(int action);
     void RunSearch();
     // Offers the listed folder to the folder combo and selects it.

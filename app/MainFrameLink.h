@@ -53,7 +53,6 @@ public:
     virtual void CloseArrayPanel() {}
     virtual void HidePropertyPanel() {}               // F11 when shown: forget the panel unit
     virtual void ShowProperties() {}                  // F11 when hidden
-    virtual void RunFileCommand(int) {}               // F1..F5 (key codes 112..116)
 
     // A command-bar switch changed (the frame already stored it).
     virtual void OptionSwitchChanged(int /*controlId*/, int /*value*/) {}

@@ -83,7 +83,7 @@ bool ImportDxfFile(const CString& path, CUnitArray& out)
         return false;
     case ImportResult::tooManyCopies:
     case ImportResult::nestedTooDeep:
-        // Before, "#文件错误!" alone: the file looked damaged.
+        // The reason follows "#文件错误!", so the file does not look damaged.
         DocUi().PrintLine(u"#文件错误!");
         DocUi().PrintLine(InsertRefusalText(result));
         return false;
@@ -91,7 +91,7 @@ bool ImportDxfFile(const CString& path, CUnitArray& out)
         DocUi().PrintLine(u"#文件过大，内存不足");
         return false;
     default:
-        // Before, a file that could not be opened was passed over in silence.
+        // A file that cannot be opened is reported.
         DocUi().PrintLine(u"#打开文件错误");
         return false;
     }

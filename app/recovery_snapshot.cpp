@@ -112,9 +112,7 @@ bool ReadSnapshot(SnapshotContent& content)
 
 // The drawing's file comes back with it: Ctrl+S and the caption go with a
 // drawing file, as Save leaves them. A drawing without a name had no file,
-// whatever path an older snapshot kept beside the empty name (before, the
-// restore followed that path, and Ctrl+S wrote over the file saved before
-// the drawing was begun anew).
+// whatever path an older snapshot kept beside the empty name.
 void RestoreFileOf(const SnapshotContent& content, CZorvaDoc& doc)
 {
     const bool named = !content.fileName.IsEmpty();
@@ -146,10 +144,9 @@ bool WriteRecoverySnapshot(CZorvaDoc& doc, WriteFailure* failure)
     g_listBusy = 0;
     g_snapshotIndex = 1;
     CreateFolder(MapWindowsPath(g_toolTempDir));
-    // Before, a snapshot that could not be written still got a fresh tag
-    // from the old file and the modified mark was cleared. Both new files
-    // are whole before either replaces its old one, so that a save killed
-    // in between is completed by the next restore (FinishDigestPair).
+    // Both new files are whole before either replaces its old one, so
+    // that a save killed in between is completed by the next restore
+    // (FinishDigestPair).
     CAtomicFile snapshot, tag;
     WriteFailure why;
     const auto fail = [&](const WriteFailure& f) {

@@ -152,35 +152,28 @@ void SetFactoryArraySettings(ArraySettings& a)
     a.extraAngle = 0.0;
 }
 
-void SetFactoryGearParams(GearParams& g)
+// What a gear and a rack share, at the values of a new installation.
+template <typename Teeth>
+void SetFactoryToothParams(Teeth& t)
 {
-    g.teeth = 18;
-    g.moduleIndex = 4;
-    g.alphaIndex = 0;
-    g.haIndex = 0;
-    g.cIndex = 0;
-    g.internal = 0;
-    g.byCount = 0;
-    g.tipFilletOn = 1;
-    g.rootFilletOn = 1;
-    g.reserved24 = 0.0;
-    g.reserved32 = 0.0;
-    g.shift = 0.0;
-    g.startAngle = 0.0;
+    t.teeth = 18;
+    t.moduleIndex = 4;
+    t.alphaIndex = 0;
+    t.haIndex = 0;
+    t.cIndex = 0;
+    t.tipFilletOn = 1;
+    t.rootFilletOn = 1;
+    t.reserved24 = 0.0;
+    t.reserved32 = 0.0;
+    t.shift = 0.0;
 }
 
-void SetFactoryRackParams(RackParams& r)
+void SetFactoryGearParams(GearParams& g)
 {
-    r.teeth = 18;
-    r.moduleIndex = 4;
-    r.alphaIndex = 0;
-    r.haIndex = 0;
-    r.cIndex = 0;
-    r.tipFilletOn = 1;
-    r.rootFilletOn = 1;
-    r.reserved24 = 0.0;
-    r.reserved32 = 0.0;
-    r.shift = 0.0;
+    SetFactoryToothParams(g);
+    g.internal = 0;
+    g.byCount = 0;
+    g.startAngle = 0.0;
 }
 
 } // namespace
@@ -201,7 +194,7 @@ void ResetSettingsDefaults()
     g_FileDialogBlock.saveTypeIndex = 0;
     g_FileDialogBlock.dialogWord = 0;
     SetFactoryGearParams(g_GearParams);
-    SetFactoryRackParams(g_RackParams);
+    SetFactoryToothParams(g_RackParams);
     g_GearPage = 0;
 
     CopyEditSettingsFromBlock();

@@ -78,8 +78,8 @@ bool IsSavedUnit(const CUnit* unit)
 
 void StoreDrawing(CArchive& ar, const CUnitArray& units)
 {
-    // Before, erased units and the sources that edits replaced were written
-    // too, and came back when the file was opened.
+    // Erased units and the sources that edits replaced are not written: they
+    // would come back when the file is opened.
     ar << kWcxMagic << kWcxVersion;
     const auto saved = static_cast<size_t>(std::count_if(units.begin(), units.end(), IsSavedUnit));
     ar.WriteCount(saved);
@@ -105,8 +105,8 @@ WcxLoad LoadDrawing(CArchive& ar, CUnitArray& out, DrawingBox* box)
     ar >> version;
     if (version != kWcxVersion)
         return WcxLoad::badVersion;
-    // Before, any registered class and references to objects already read
-    // were taken into the drawing list.
+    // Only entity classes come into the drawing list, and no reference to an
+    // object already read.
     ar.SetLoadFilter(IsEntityClass, false, false);
     try {
         size_t count = ar.ReadCount();

@@ -220,7 +220,6 @@ BOOL CZorvaarray::PreTranslateMessage(MSG* msg)
     return CDialog::PreTranslateMessage(msg);
 }
 
-// Before, text that was no number was taken as 0 and met the checks as 0.
 // The page not shown is not checked: its fields keep their settings when
 // their text is no number.
 bool CZorvaarray::FieldsAreNumbers()

@@ -122,8 +122,7 @@ void CZorvacaveline::OnTypeChange()
         WriteDefaults(c->GetCurSel());
 }
 
-// Before, text that was no number was taken as 0 (a base of 0, a span
-// from 0). The preview refuses such text as 生成 does.
+// The preview refuses text that is no number, as 生成 does.
 bool CZorvacaveline::BuildCurve()
 {
     CUnitArray* list = PreviewList();

@@ -100,8 +100,8 @@ BOOL CZorvaclear_corners::OnInitDialog()
     return TRUE;
 }
 
-// Before, text that was no number was taken as 0: a lead length of 0
-// switched corner clearing off without a word.
+// Text that is no number is refused: taken as 0, a lead length of 0 would
+// switch corner clearing off without a word.
 void CZorvaclear_corners::OnOK()
 {
     if (!numfield::AllNumbers({{this, IDC_CORNER_ANGLE, u"清角角度"},

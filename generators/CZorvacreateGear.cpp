@@ -246,9 +246,8 @@ void CZorvacreateGear::OnSelchangeTab(NMHDR*, LRESULT* result)
         *result = 0;
 }
 
-// Before, text that was no number was taken as 0 ("abc" as the profile
-// shift gave an unshifted gear). Fields disabled by their check box or by
-// 方式一 are not read for the outline and are not checked.
+// Fields disabled by their check box or by 方式一 are not read for the
+// outline and are not checked.
 bool CZorvacreateGear::PageFieldsAreNumbers(int page)
 {
     CWnd* g = &m_gearPage;

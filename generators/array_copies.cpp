@@ -96,8 +96,8 @@ void CollectSourceIds(CZorvaDoc& doc, CArray<std::uint64_t>& ids)
 int AcceptArrayCopies(CZorvaDoc& doc, const CArray<std::uint64_t>& ids)
 {
     std::lock_guard<std::recursive_mutex> lock(doc.m_listMutex);
-    // The copies used to join the drawing unrecorded: undoing the closing
-    // brought the sources back and left the copies over them.
+    // The copies join the drawing recorded as created, so undoing the closing
+    // takes them away with the sources back.
     CRest* created = nullptr;
     int accepted = 0;
     for (CUnit* u : doc.m_unitList) {

@@ -46,8 +46,8 @@ CString ArrayTooManyLine(long long places, int sources)
 const char16_t* RectangularArrayPlaces(const ArraySettings& s, std::vector<ArrayPlace>& out)
 {
     out.clear();
-    // Two negative counts used to pass the product test and place nothing,
-    // and a large product overflowed the 32-bit multiplication.
+    // Each count on its own, and the product in 64 bits: two negative counts
+    // pass a product test, and a large product overflows 32 bits.
     const long long places = static_cast<long long>(s.countX) * s.countY;
     if (s.countX < 1 || s.countY < 1 || places < 2)
         return kTooFew;

@@ -80,7 +80,8 @@ CString CalcEquals(const CString& display)
     case 2: shown = Show(a - b); break;
     case 3: shown = Show(a * b); break;
     default:
-        // A division by zero used to show 0 as if it were the quotient.
+        // A division by zero says so rather than show 0 as if it were the
+        // quotient.
         shown = b == 0.0 ? CString(kCalcDivideByZero) : Show(a / b);
         break;
     }

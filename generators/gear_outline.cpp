@@ -118,9 +118,9 @@ GearCircles InternalGearCircles(const GearInputs& in)
 {
     if (in.typedSizes)
         return {in.typedDa / 2.0, in.typedDf / 2.0};
-    // The circles used to move against the shift (ra = r - m(ha* + x)) while
-    // the space widened with it, so a plain z 40, x -0.5 gear closed its
-    // spaces before the root circle and was refused.
+    // The tip and root circles move with the shift, as the space widens with
+    // it; moved against it (ra = r - m(ha* + x)), a plain z 40, x -0.5 gear
+    // would close its spaces before the root circle.
     const double r = in.teeth * in.module / 2.0;
     return {r - in.module * (in.ha - in.shift), r + in.module * (in.ha + in.c + in.shift)};
 }

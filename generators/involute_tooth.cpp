@@ -81,11 +81,6 @@ std::unique_ptr<CArc> MirroredArc(const CArc& src)
 ToothTemplate::ToothTemplate() = default;
 ToothTemplate::~ToothTemplate() = default;
 
-x_Vector RightFlankPoint(const ToothBasis& basis, double t)
-{
-    return InvolutePoint(FlankRecord(basis, 0.0, t), t);
-}
-
 std::unique_ptr<CSplines> NewTemplateFlank(const ToothBasis& basis, double tEnd)
 {
     auto flank = std::make_unique<CSplines>();

@@ -46,8 +46,6 @@ struct ToothTemplate {
     std::unique_ptr<CArc> rightOuterFillet, leftOuterFillet;
 };
 
-// The right template flank's point of parameter t.
-x_Vector RightFlankPoint(const ToothBasis& basis, double t);
 
 // A right template flank from t = 0 to tEnd (involute spline, axis pi/2).
 std::unique_ptr<CSplines> NewTemplateFlank(const ToothBasis& basis, double tEnd);

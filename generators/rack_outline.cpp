@@ -82,27 +82,16 @@ x_Vector EndOf(const CArc& arc)
     return ArcPointAt(arc.geometry.arc, arc.geometry.arc.endAngle);
 }
 
-} // namespace
-
-RackHeights ComputeRackHeights(const RackInputs& in)
+// The template flank and its fillets, and the fillets' images; false with
+// the message when a fillet is too large for its corner.
+bool MakeTemplate(const RackInputs& in, const RackHeights& h, RackTemplate& t, CString& message)
 {
-    if (in.typedHeights)
-        return {in.typedTip / 2.0, in.typedRoot / 2.0};
-    return {in.module * (in.ha + in.shift), in.module * (in.ha + in.c - in.shift)};
-}
-
-bool BuildRack(const RackInputs& in, const RackHeights& h, std::int32_t group, CUnitArray& out,
-               RackOutline& result)
-{
-    result.message = CString(u"--");
-    result.handleUnit = nullptr;
     const double alpha = in.alphaDeg * kDegree;
     const double p = in.module * kPiValue;
     const double height = h.ha + h.hf;
     // Both corners, the tooth's at the tip and the space's at the root,
     // measure pi/2 + alpha; mu is half of it.
     const double mu = (alpha + kHalfPi) / 2.0;
-    RackTemplate t;
     t.rootEnd = x_Vector(p / 4.0 + h.hf * std::tan(alpha), 0.0);
     t.tipEnd = x_Vector(p / 4.0 - h.ha * std::tan(alpha), height);
     if (in.tipFillet > 0.0) {
@@ -110,7 +99,7 @@ bool BuildRack(const RackInputs& in, const RackHeights& h, std::int32_t group, C
         const x_Vector flankContact = c + x_Vector::FromPolar(in.tipFillet, alpha);
         const x_Vector tipContact = c + x_Vector(0.0, in.tipFillet);
         if (tipContact.x < 0.0) {
-            result.message = CString(u"#齿顶过渡圆角半径过大");
+            message = CString(u"#齿顶过渡圆角半径过大");
             return false;
         }
         t.tipFillet = TemplateArc(c, in.tipFillet, x_Vector::AngleTo(c, flankContact), kHalfPi);
@@ -121,22 +110,29 @@ bool BuildRack(const RackInputs& in, const RackHeights& h, std::int32_t group, C
         const x_Vector flankContact = c + x_Vector::FromPolar(in.rootFillet, kPiValue + alpha);
         const x_Vector rootContact = c - x_Vector(0.0, in.rootFillet);
         if (rootContact.x > p / 2.0) {
-            result.message = CString(u"#齿根过渡圆角半径过大");
+            message = CString(u"#齿根过渡圆角半径过大");
             return false;
         }
         t.rootFillet = TemplateArc(c, in.rootFillet, x_Vector::AngleTo(c, flankContact), 3.0 * kHalfPi);
         t.rootEnd = flankContact;
     }
     const double axis = p / 2.0;
-    const x_Vector rootImage(2.0 * axis - t.rootEnd.x, t.rootEnd.y);
-    const x_Vector tipImage(2.0 * axis - t.tipEnd.x, t.tipEnd.y);
     if (t.tipFillet)
         t.tipFilletImage = MirrorArc(*t.tipFillet, axis);
     if (t.rootFillet)
         t.rootFilletImage = MirrorArc(*t.rootFillet, axis);
+    return true;
+}
 
-    const RackMarks marks{in.teeth, group};
-    CArray<x_Vector> tipStarts, tipEnds;
+// Each tooth's flanks, fillets and root line; the ends of the tip lines
+// between the teeth, half a tip at either end of the rack included.
+void AddTeeth(const RackInputs& in, const RackTemplate& t, double height, const RackMarks& marks, CUnitArray& out,
+              CArray<x_Vector>& tipStarts, CArray<x_Vector>& tipEnds)
+{
+    const double p = in.module * kPiValue;
+    const double axis = p / 2.0;
+    const x_Vector rootImage(2.0 * axis - t.rootEnd.x, t.rootEnd.y);
+    const x_Vector tipImage(2.0 * axis - t.tipEnd.x, t.tipEnd.y);
     x_Vector previousLeftTip(0.0, height);      // the centre of tooth 0's tip
     double halfTip = 0.0;
     for (int k = 0; k < in.teeth; ++k) {
@@ -153,7 +149,7 @@ bool BuildRack(const RackInputs& in, const RackHeights& h, std::int32_t group, C
             rightTip = EndOf(*AddArc(*t.tipFillet, u.x, marks, out));
             nextLeftTip = EndOf(*AddArc(*t.tipFilletImage, u.x, marks, out));
         }
-        if (!(std::fabs(rightRoot.x - leftRoot.x) < 0.001 && std::fabs(rightRoot.y - leftRoot.y) < 0.001))
+        if (!rightRoot.IsEqual(leftRoot))
             AddLine(rightRoot, leftRoot, marks, out)->gearHandle = 1;
         if (k == 0)
             halfTip = x_Vector::Distance(x_Vector(0.0, height), rightTip);
@@ -165,9 +161,32 @@ bool BuildRack(const RackInputs& in, const RackHeights& h, std::int32_t group, C
         tipStarts.Add(previousLeftTip);
         tipEnds.Add(previousLeftTip + x_Vector(halfTip, 0.0));
     }
+}
+
+} // namespace
+
+RackHeights ComputeRackHeights(const RackInputs& in)
+{
+    if (in.typedHeights)
+        return {in.typedTip / 2.0, in.typedRoot / 2.0};
+    return {in.module * (in.ha + in.shift), in.module * (in.ha + in.c - in.shift)};
+}
+
+bool BuildRack(const RackInputs& in, const RackHeights& h, std::int32_t group, CUnitArray& out,
+               RackOutline& result)
+{
+    result.message = CString(u"--");
+    result.handleUnit = nullptr;
+    RackTemplate t;
+    if (!MakeTemplate(in, h, t, result.message))
+        return false;
+    const RackMarks marks{in.teeth, group};
+    CArray<x_Vector> tipStarts, tipEnds;
+    AddTeeth(in, t, h.ha + h.hf, marks, out, tipStarts, tipEnds);
     const int count = tipStarts.GetSize();
     if (count < 2)
         return true;
+    // The tip lines are handles; the middle one holds the rack's.
     for (int i = 0; i < count; ++i) {
         CLine* tip = AddLine(tipStarts[i], tipEnds[i], marks, out);
         tip->gearHandle = 1;

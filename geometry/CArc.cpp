@@ -283,8 +283,8 @@ void CArc::ComputeExtents()
     const x_Vector end(g.centre.x + g.radius * c1, g.centre.y + g.radius * s1);
     x_Vector lo = x_Vector::MinCorner(start, end);
     x_Vector hi = x_Vector::MaxCorner(start, end);
-    // Counter-clockwise from l to m; angles in no range used to cull
-    // visible arcs.
+    // Counter-clockwise from l to m, both wrapped into one turn: angles in no
+    // range would cull visible arcs.
     double l = Wrap(g.direction == 0 ? g.startAngle : g.endAngle);
     double m = Wrap(g.direction == 0 ? g.endAngle : g.startAngle);
     const bool wraps = l > m - 1e-12;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geometry/line_distance.h"
 #include "geometry/plane_geometry.h"
 #include "geometry/view_transform.h"
 
@@ -93,11 +94,7 @@ bool CConstructionLine::Scale(x_Vector base, x_Vector factors)
 
 x_Vector CConstructionLine::NearestEnd(x_Vector& out, const x_Vector& point, double* distance)
 {
-    const double d1 = x_Vector::Distance(point, P1());
-    const double d2 = x_Vector::Distance(point, P2());
-    out = d2 < d1 ? P2() : P1();
-    if (distance != nullptr)
-        *distance = d2 < d1 ? d2 : d1;
+    out = NearerSegmentEnd(P1(), P2(), point, distance);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "geometry/CUnitView.h"
 #include "geometry/GeometryState.h"
 #include "geometry/dimension_drawing.h"
+#include "geometry/line_distance.h"
 #include "geometry/pick_and_drag.h"
 #include "geometry/plane_geometry.h"
 #include "geometry/raster.h"
@@ -229,38 +230,13 @@ void CDimDASH::UpdateGripPoints()
 
 x_Vector CDimDASH::NearestEnd(x_Vector& out, const x_Vector& point, double* distance)
 {
-    const double d1 = x_Vector::Distance(point, geometry.line.p1);
-    const double d2 = x_Vector::Distance(point, geometry.line.p2);
-    out = d2 < d1 ? geometry.line.p2 : geometry.line.p1;
-    if (distance != nullptr)
-        *distance = d2 < d1 ? d2 : d1;
+    out = NearerSegmentEnd(geometry.line.p1, geometry.line.p2, point, distance);
     return out;
 }
 
 double CDimDASH::DistanceTo(x_Vector& p, int, int, double)
 {
-    const x_Vector& a = geometry.line.p1;
-    const x_Vector& b = geometry.line.p2;
-    const double d1 = x_Vector::Distance(p, a);
-    if (d1 < 0.0001)
-        return d1;
-    const double d2 = x_Vector::Distance(p, b);
-    if (d2 < 0.0001)
-        return d2;
-    const x_Vector u = b - a;
-    const double len = u.Length();
-    if (len < 1e-6)
-        return 1e10;
-    const x_Vector w = p - a, w2 = p - b;
-    const double along1 = (w.x * u.x + w.y * u.y) / len;
-    const double along2 = -(w2.x * u.x + w2.y * u.y) / len;
-    if (along1 > len || along2 > len) {
-        double d = 0;
-        x_Vector end;
-        NearestEnd(end, p, &d);
-        return d;
-    }
-    return std::fabs(w.x * u.y - w.y * u.x) / len;
+    return SegmentDistance(geometry.line.p1, geometry.line.p2, p);
 }
 
 x_Vector CDimDASH::NearestPoint(x_Vector& out, x_Vector& p, std::uint8_t withinSpan, double* distance, int)

@@ -257,8 +257,8 @@ bool CDimLinear::Scale(x_Vector base, x_Vector f)
 }
 
 // A copy from the working record (the commit of a grip drag) gets the
-// dimension line of that record: it kept the old one before, so its ticks,
-// label and hit segments stayed where the drag had started.
+// dimension line of that record, so its ticks, label and hit segments follow
+// the drag.
 bool CDimLinear::Copy(int mode, CUnit*& out)
 {
     if (mode != 1)

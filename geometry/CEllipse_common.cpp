@@ -62,8 +62,8 @@ double EllipseParameterOf(const EllipseRecord& e, const x_Vector& q)
     return std::fmod(std::atan2(d.y, d.x) + kTwoPi, kTwoPi);
 }
 
-// Before, an arc from 5.0 to 0.7 answered −4.3: the ends are wrapped first,
-// as the arc's sweep does.
+// The ends are wrapped first, as the arc's sweep does: an arc from 5.0 to 0.7
+// never sweeps a negative angle.
 double EllipseSweep(const EllipseRecord& e)
 {
     double s = Wrap(e.startParam), t = Wrap(e.endParam);
@@ -79,8 +79,6 @@ double EllipseSweep(const EllipseRecord& e)
 
 // The span rule of the circular arc (normalised, swapped for direction 1,
 // slack past the end), and a parameter a few ulps before the start counts.
-// Before, a normalised parameter was compared with the stored ends and the
-// direction was ignored, so a clockwise arc was hit where it is not drawn.
 bool EllipseParamInRun(const EllipseRecord& e, double t)
 {
     if (AngleInArc(t, e.startParam, e.endParam, e.direction != 0))

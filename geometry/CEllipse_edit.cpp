@@ -70,9 +70,7 @@ int CEllipse::Trim(int, x_Vector point, int n)
 
 // Both semi-axes change by d; side 2 is the left of the direction of travel,
 // inward for a counter-clockwise run. The result is again an ellipse, not
-// the true parallel curve. Before, the direction was dropped (a clockwise
-// arc became its complement) and an inward offset beyond a semi-axis
-// divided by zero at d = a or flipped the axis.
+// the true parallel curve.
 bool CEllipseCommon::Offset(CUnit*& out, double d, int side)
 {
     out = nullptr;
@@ -95,7 +93,6 @@ bool CEllipseCommon::Offset(CUnit*& out, double d, int side)
 }
 
 // The chord to the point 0.1 further along the run stands for the tangent.
-// Before, a mirrored (clockwise) ellipse got its reverse as kind 2.
 bool CEllipse::AppendDirectionRecord(x_Vector p)
 {
     if (!HitTest(p, 1))
@@ -110,7 +107,7 @@ bool CEllipse::AppendDirectionRecord(x_Vector p)
 }
 
 // One closed elliptic arc from the picked point round to it, in the
-// ellipse's direction (before, a clockwise one ran its parameter upward).
+// ellipse's direction.
 int CEllipse::SplitAtCrossings(int, x_Vector p, int k, int, x_Vector& out)
 {
     walked = 1;

@@ -174,8 +174,8 @@ void CSplines::BuildClampedCurve()
 
 // --- drawing ---
 
-// A three-node spline used to be drawn as its polyline while path
-// preparation cut the cubic; both now use the cubic.
+// A three-node spline is drawn as the cubic that path preparation cuts, not as
+// its polyline.
 void CSplines::RefreshFlatPoints()
 {
     flatValid = 1;

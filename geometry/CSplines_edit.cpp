@@ -135,9 +135,9 @@ bool CSplines::Copy(int mode, CUnit*& out)
     return true;
 }
 
-// Each node moves by d to the side; neighbouring offset chords meet at
-// their crossing I, and the shared node moves to I. (It used to move by d
-// towards I, which is right only at right angles.)
+// Each node moves by d to the side; neighbouring offset chords meet at their
+// crossing I, and the shared node moves to I (moving by d towards I is right
+// only at right angles).
 bool CSplines::Offset(CUnit*& out, double d, int side)
 {
     out = nullptr;

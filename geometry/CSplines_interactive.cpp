@@ -73,10 +73,9 @@ void CSplines::StepWaveLine(CDC* dc, CUnitView* view, const x_Vector& p)
     g_rubberShown = 1;
 }
 
-// The cursor joins the curve as a node for the moment of drawing. The
-// readout measured from the point just set (always 0) and a close cursor
-// removed a node it had not appended: it measures from the last node now
-// and removes only what it added.
+// The cursor joins the curve as a node for the moment of drawing. The readout
+// measures from the last node, and a close cursor removes only the node it
+// added.
 void CSplines::StepCreate(CDC* dc, CUnitView* view, const x_Vector& p)
 {
     const int n = keyPoints.GetSize();

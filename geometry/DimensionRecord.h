@@ -6,8 +6,8 @@
 #include "platform/core/CString.h"
 
 // Geometry records of the dimension entities. Every number starts at 0: a
-// field that the kind does not use is archived as it stands, and it used to
-// go out uninitialised.
+// field that the kind does not use is archived as it stands, never
+// uninitialised.
 
 // The four length and radius dimensions (aligned, linear, ordinate,
 // radius/diameter); what each point means depends on the kind.

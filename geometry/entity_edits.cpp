@@ -156,7 +156,7 @@ bool FilletEntities(CUnit* a, CUnit* b, int segmentA, int segmentB, x_Vector pic
     if (A == nullptr || B == nullptr)
         return false;
     const double r = g_FilletRadius;
-    // The offsets are only aids; they used to be left allocated.
+    // The offsets are only aids, freed on return.
     const UnitPtr offsetA(OffsetEntity(r, A, pick)), offsetB(OffsetEntity(r, B, pick));
     if (!offsetA || !offsetB)
         return false;
@@ -323,7 +323,6 @@ bool TangentOfCircles(CUnit* first, CUnit* second, x_LineData out[4])
 // Joins a -> c: both tangent lines offset by half the chord toward its
 // middle M must meet, as must the tangent lines themselves. The arc passes
 //   P = M + (w − |t − M|)·(cos φ, sin φ),  φ = direction a -> c ± π/2.
-// It used to run from a to d, ending 10 mm away from the next element.
 bool ConnectingArc(ArcRecord& out, int side, x_Vector a, x_Vector b, x_Vector c, x_Vector d,
                    double w, x_Vector t)
 {

@@ -203,8 +203,8 @@ bool ParseNumberAnsi(const char* text, int& pos, double& value)
         negative = text[i++] == '-';
     }
 
-    // The digits went into 32 bits before, so "5000.123456" read as 705.156160.
-    // 19 digits always fit 64 bits; leading zeros do not count.
+    // The digits go into 64 bits: in 32, "5000.123456" would read as
+    // 705.156160. 19 digits always fit 64 bits; leading zeros do not count.
     constexpr int kMaxDigits = 19;
     uint64_t mantissa = 0;
     int digits = 0;

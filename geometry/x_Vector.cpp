@@ -5,7 +5,7 @@
 
 bool x_Vector::IsEqual(const x_Vector& o) const
 {
-    return std::fabs(x - o.x) < 0.001 && std::fabs(y - o.y) < 0.001;
+    return std::fabs(x - o.x) < kEqualWithin && std::fabs(y - o.y) < kEqualWithin;
 }
 
 x_Vector x_Vector::FromPolar(double r, double a)

@@ -30,6 +30,8 @@ struct x_Vector {
     bool operator!=(const x_Vector& o) const { return !(*this == o); }
 
     // Both coordinate differences strictly below 0.001 mm; valid is ignored.
+    // Points this close in x and in y are one (IsEqual): a drawn joint.
+    static constexpr double kEqualWithin = 0.001;
     bool IsEqual(const x_Vector& o) const;
 
     static x_Vector FromPolar(double r, double a);

@@ -373,8 +373,7 @@ void CLeft_tab1::SetFolderText(int side, const CString& text)
         return;
     }
     SetDlgItemText(IDC_LOCAL_PATH, text);
-    // A relay shows its staging folder, which the scheme never keeps: before,
-    // the next start opened the emptied staging folder instead of the user's.
+    // A relay shows its staging folder, which the scheme never keeps.
     if (!IsStagingPath(text))
         g_SchemeFolderText = text;
 }

@@ -41,8 +41,8 @@ void CZorvacheckArmNum::OnInputChange()
 
 void CZorvacheckArmNum::OnOK()
 {
-    // Before, no letter went out as 0xFF and 300 as 44: both name another
-    // machine than the one meant.
+    // No letter and a number past 255 are refused: as 0xFF and as 44 they name
+    // another machine than the one meant.
     const int letter = static_cast<CComboBox*>(GetDlgItem(IDC_LETTER))->GetCurSel();
     if (letter < 0 || letter > 5) {
         SetDlgItemText(IDC_HINT, u"提示：请选择字母 A 到 F");

@@ -167,9 +167,8 @@ void CZorvalinkDlg::StartDialog()
     m_filePage.Create(IDD_FILE_PAGE, Tab());
     m_started = true;
     TakeTopRow();
-    // Before, a small window squeezed the tab to a strip and the page's
-    // buttons and path boxes went out of sight; then a window of 1205 pixels
-    // at least left them off a screen of 1024.
+    // The window never shrinks below what the page's buttons and path boxes
+    // need, and fits the screen (one of 1024 pixels too).
     m_designed = DesignedClientSize();
     m_minimum = MinimumClientSize();
     SetMinimumClientSize(m_minimum.cx, m_minimum.cy);
@@ -345,8 +344,7 @@ void CZorvalinkDlg::OnOK()
 void CZorvalinkDlg::OnCancel()
 {
     // Esc and the close box: a running batch is stopped first, as the stop
-    // button stops it, so no file is left half written. Before, the window
-    // closed under the transfer.
+    // button stops it, so no file is left half written.
     if (g_TransferState != 0) {
         if (ShowMessageBox(this, u"当前正在传输文件，是否中止传输并退出？", u"提示",
                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)

@@ -109,7 +109,6 @@ private:
     void LoadSelectedScheme();
     void ShowStartLines();
     void ShowContextMenu(UINT menuId, const MSG& msg);
-    void ResetSchemeCombo();
     // Where the machine list ends and the controls below the top row start,
     // for a client area of the given width.
     struct Frame {

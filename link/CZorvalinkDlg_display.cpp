@@ -167,8 +167,8 @@ bool SameFolder(CString a, CString b)
 
 } // namespace
 
-// Before, a relay, or a file sent to another machine of the batch, added a
-// row to the list of the machine shown, where no such file was.
+// A row only for the folder the list shows: a relay, or a file sent to another
+// machine of the batch, lies elsewhere.
 void CZorvalinkDlg::PutLocalFileRow(const CString& folder, const CString& name, uint32_t size)
 {
     if (SameFolder(folder, m_filePage.localFolder))

@@ -55,7 +55,8 @@ int g_EarlySendEnds = 0;
 bool g_HasReceiveBuffer = false;
 std::vector<uint8_t> g_ReceiveBuffer;
 CString g_ReceivePath;
-uint8_t g_FileHeader[288] = {};
+uint8_t g_FileHeader[kHeaderImage] = {};
+uint8_t g_FileHeaderMd5[16] = {};
 SavedPacket g_RequestCopy;
 SavedPacket g_ResendCopy;
 bool g_TransferLabelOn = false;
@@ -146,6 +147,7 @@ void ResetLinkState()
     g_ReceiveBuffer.clear();
     g_ReceivePath.Empty();
     std::fill(std::begin(g_FileHeader), std::end(g_FileHeader), 0);
+    std::fill(std::begin(g_FileHeaderMd5), std::end(g_FileHeaderMd5), 0);
     g_RequestCopy = SavedPacket();
     g_ResendCopy = SavedPacket();
     g_TransferLabelOn = false;

@@ -70,7 +70,7 @@ struct _PreSendFilePack {
 // to each copy or repeat of that header until the blocks flow.
 struct HeaderReply {
     bool valid = false;
-    uint8_t header[288] = {};
+    uint8_t header[kHeaderImage] = {};
     uint32_t address = 0;
     uint16_t port = 0;
     Packet answer;
@@ -179,7 +179,8 @@ extern int g_EarlySendEnds;    // end answers before the header's own answer
 extern bool g_HasReceiveBuffer;
 extern std::vector<uint8_t> g_ReceiveBuffer;
 extern CString g_ReceivePath;
-extern uint8_t g_FileHeader[288];
+extern uint8_t g_FileHeader[kHeaderImage]; // the header of the file, after its code
+extern uint8_t g_FileHeaderMd5[16];         // the digest it names
 extern SavedPacket g_RequestCopy;
 extern SavedPacket g_ResendCopy;
 extern bool g_TransferLabelOn;

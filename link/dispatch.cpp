@@ -14,10 +14,10 @@
 
 namespace {
 
-void OnListHeader(const Datagram& d)
+void OnListHeader(const ListingFolder& list)
 {
     g_ListingOpen = !g_ListingEnded;
-    if (!ChecksumMatches(d.data, d.length)) {
+    if (!list.sealed) {
         // Once per request, show the folder that was asked for instead.
         if (g_ListFallbackPending) {
             g_ListFallbackPending = false;
@@ -25,9 +25,8 @@ void OnListHeader(const Datagram& d)
         }
         return;
     }
-    CString folder = AnsiBytesToText(d.data + 6, static_cast<size_t>(d.length - 6));
-    LinkDisplay().SetRemoteFolderText(folder);
-    SetMachineFileText(folder);
+    LinkDisplay().SetRemoteFolderText(list.folder);
+    SetMachineFileText(list.folder);
     g_RelistCount = 0;
     g_RelistDelay = 0;
     g_ListFallbackPending = false;
@@ -40,9 +39,8 @@ bool IsDriveName(const CString& name)
 }
 
 // True the first time these bytes come within the listing.
-bool TakeListPage(const Datagram& d)
+bool TakeListPage(std::span<const uint8_t> page)
 {
-    const std::span<const uint8_t> page(d.data, static_cast<size_t>(d.length));
     for (const std::vector<uint8_t>& taken : g_ListPagesTaken)
         if (std::ranges::equal(taken, page))
             return false;
@@ -50,47 +48,44 @@ bool TakeListPage(const Datagram& d)
     return true;
 }
 
-void OnListPage(const Datagram& d)
+void OnListPage(const ListingPage& page)
 {
-    if (!ChecksumMatches(d.data, d.length)) {
+    if (!page.sealed) {
         SendToLastSender(MakeListAck(0));
         return;
     }
-    const uint32_t count = g_ListingOpen && TakeListPage(d) ? Get32(d.data, 6) : 0;
-    int pos = 10;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (pos + kListEntryHead > d.length)
-            break;
-        const uint8_t kind = d.data[pos];
-        if (kind == 0)
-            break;
-        const int m = d.data[pos + 16];
-        if (pos + kListEntryHead + m > d.length)
-            break; // the name runs past the datagram
-        CString name = AnsiBytesToText(d.data + pos + kListEntryHead, static_cast<size_t>(m));
-        // A name from the machine becomes a host path later: only plain names.
-        if (IsSafeFileName(name) || (kind == 1 && IsDriveName(name))) {
-            uint64_t time = Get32(d.data, pos + 8) | uint64_t(Get32(d.data, pos + 12)) << 32;
-            LinkDisplay().AddRemoteEntry(kind, Get32(d.data, pos + 4), time, name);
+    if (g_ListingOpen && TakeListPage(page.bytes)) {
+        for (const ListingEntry& e : page.entries) {
+            // A name from the machine becomes a host path later: only plain names.
+            if (IsSafeFileName(e.name) || (e.kind == 1 && IsDriveName(e.name)))
+                LinkDisplay().AddRemoteEntry(e.kind, e.size, e.time, e.name);
         }
-        pos += kListEntryHead + m;
     }
     SendToLastSender(MakeListAck(1));
 }
 
-void OnDeleteResult(const Datagram& d)
+void OnListEnd()
 {
-    if (d.data[2] == 1) {
-        LinkDisplay().RemoveRemoteRow(static_cast<int>(Get32(d.data, 4)));
+    if (g_ListingOpen) {
+        LinkDisplay().EndRemoteListing();
+        g_ListingEnded = true;
+    }
+    g_ListingOpen = false;
+}
+
+void OnDeleteResult(const RemoteResult& result)
+{
+    if (result.done) {
+        LinkDisplay().RemoveRemoteRow(static_cast<int>(result.row));
         LinkDisplay().SetStatusText(u"提示：删除成功");
     } else {
         LinkDisplay().SetStatusText(u"提示：删除失败！");
     }
 }
 
-void OnMkdirResult(const Datagram& d)
+void OnMkdirResult(const RemoteResult& result)
 {
-    if (d.data[2] == 1) {
+    if (result.done) {
         LinkDisplay().AddRemoteFolderRow();
         LinkDisplay().SetStatusText(u"提示：创建成功");
     } else {
@@ -98,41 +93,27 @@ void OnMkdirResult(const Datagram& d)
     }
 }
 
+// Each datagram the host reads is decoded here, once; unknown codes and
+// datagrams too short for their code's fields are dropped.
 void Dispatch(const Datagram& d)
 {
-    // The code only once its two bytes are there: before, a 0- or 1-byte
-    // datagram's code was read from what the buffer held before it.
-    if (d.length < 2)
-        return;
-    const uint16_t code = Get16(d.data, 0);
-    const int minimum = MinimumLength(code);
-    // Unknown codes, and datagrams too short for their code's fields.
-    if (minimum == 0 || d.length < minimum)
-        return;
-    switch (code) {
-    case kCodeRemoteDelete: MarkSenderOnline(); OnDeleteResult(d); break;
-    case kCodeRemoteMkdir: MarkSenderOnline(); OnMkdirResult(d); break;
-    case kCodeAnnounce: OnAnnounce(d); break;
-    case kCodeLeave: OnLeave(d); break;
-    case kCodeFileHeader: MarkSenderOnline(); OnFileHeader(d); break;
-    case kCodeHeaderAnswer: MarkSenderOnline(); OnHeaderAnswer(d); break;
-    case kCodeDataBlock: OnDataBlock(d); break;
-    case kCodeBlockAnswer: MarkSenderOnline(); OnBlockAnswer(d); break;
-    case kCodeTransferEnd: MarkSenderOnline(); OnTransferEnd(d); break;
-    case kCodeListDir: MarkSenderOnline(); OnListHeader(d); break;
-    case kCodeListPage: MarkSenderOnline(); OnListPage(d); break;
-    case kCodeListEnd:
-        MarkSenderOnline();
-        if (g_ListingOpen) {
-            LinkDisplay().EndRemoteListing();
-            g_ListingEnded = true;
-        }
-        g_ListingOpen = false;
-        break;
-    case kCodeOffer: OnOffer(d); break;
-    case kCodeNameAnswer: MarkSenderOnline(); OnNameAnswer(d); break;
+    switch (ReadableCode(d)) {
+    case kCodeRemoteDelete: MarkSenderOnline(); OnDeleteResult(DecodeRemoteResult(d)); break;
+    case kCodeRemoteMkdir: MarkSenderOnline(); OnMkdirResult(DecodeRemoteResult(d)); break;
+    case kCodeAnnounce: OnAnnounce(DecodeMachineHello(d)); break;
+    case kCodeLeave: OnLeave(DecodeMachineHello(d)); break;
+    case kCodeFileHeader: MarkSenderOnline(); OnFileHeader(DecodeFileHeader(d)); break;
+    case kCodeHeaderAnswer: MarkSenderOnline(); OnHeaderAnswer(DecodeStatusAnswer(d)); break;
+    case kCodeDataBlock: OnDataBlock(DecodeDataBlock(d)); break;
+    case kCodeBlockAnswer: MarkSenderOnline(); OnBlockAnswer(DecodeStatusAnswer(d)); break;
+    case kCodeTransferEnd: MarkSenderOnline(); OnTransferEnd(DecodeStatusAnswer(d)); break;
+    case kCodeListDir: MarkSenderOnline(); OnListHeader(DecodeListFolder(d)); break;
+    case kCodeListPage: MarkSenderOnline(); OnListPage(DecodeListPage(d)); break;
+    case kCodeListEnd: MarkSenderOnline(); OnListEnd(); break;
+    case kCodeOffer: OnOffer(DecodeFileOffer(d)); break;
+    case kCodeNameAnswer: MarkSenderOnline(); OnNameAnswer(DecodeMachineName(d)); break;
     case kCodeOfferCancel: OnOfferCancel(); break;
-    case kCodeProcessTable: OnProcessTableNotice(d); break;
+    case kCodeProcessTable: OnProcessTableNotice(DecodeProcessTableNotice(d)); break;
     default: break;
     }
 }

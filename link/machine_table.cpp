@@ -19,14 +19,14 @@ int FindById(const uint8_t* id)
     return -1;
 }
 
-void TakeAnnounced(_ClientPack& m, const Datagram& d)
+void TakeAnnounced(_ClientPack& m, const MachineHello& hello)
 {
-    m.address = d.address;
-    m.port = d.port;
+    m.address = hello.from.address;
+    m.port = hello.from.port;
     m.receiveTimeouts = 0;
-    m.letter = d.data[6];
-    m.number = d.data[7];
-    m.state = d.data[8];
+    m.letter = hello.letter;
+    m.number = hello.number;
+    m.state = hello.state;
     m.lastSeen = LinkNow();
 }
 
@@ -42,20 +42,20 @@ CString MachineStateText(uint8_t state)
     return state < 6 ? CString(kStateTexts[state]) : CString(u"●");
 }
 
-void OnAnnounce(const Datagram& d)
+void OnAnnounce(const MachineHello& hello)
 {
-    int row = FindById(d.data + 2);
+    int row = FindById(hello.id);
     if (row >= 0) {
         _ClientPack& m = g_Machines[static_cast<size_t>(row)];
         m.missCount = 0;
         m.online = 1;
-        TakeAnnounced(m, d);
+        TakeAnnounced(m, hello);
         UpdateMachineRow(row, m, false);
     } else {
         _ClientPack m{};
-        std::memcpy(m.id, d.data + 2, 4);
+        std::memcpy(m.id, hello.id, sizeof m.id);
         m.online = 1;
-        TakeAnnounced(m, d);
+        TakeAnnounced(m, hello);
         g_Machines.push_back(m);
         SortMachines();
         RebuildMachineList();
@@ -63,40 +63,39 @@ void OnAnnounce(const Datagram& d)
     SendPresenceReply();
 }
 
-void OnLeave(const Datagram& d)
+void OnLeave(const MachineHello& hello)
 {
-    int row = FindById(d.data + 2);
+    int row = FindById(hello.id);
     if (row < 0)
         return;
     _ClientPack& m = g_Machines[static_cast<size_t>(row)];
     m.online = 0;
-    TakeAnnounced(m, d);
+    TakeAnnounced(m, hello);
     UpdateMachineRow(row, m, false);
 }
 
-void OnNameAnswer(const Datagram& d)
+void OnNameAnswer(const MachineName& name)
 {
     // Applied to the machine that answered; the selection may have moved on.
     for (size_t i = 0; i < g_Machines.size(); ++i) {
         _ClientPack& m = g_Machines[i];
-        if (m.address == d.address && m.port == d.port) {
-            m.letter = d.data[2];
-            m.number = d.data[3];
+        if (m.address == name.from.address && m.port == name.from.port) {
+            m.letter = name.letter;
+            m.number = name.number;
             UpdateMachineRow(static_cast<int>(i), m, false);
             return;
         }
     }
 }
 
-void OnProcessTableNotice(const Datagram& d)
+void OnProcessTableNotice(const ProcessTableNotice& notice)
 {
     int row = FindMachineBySenderIp();
     if (row < 0)
         return;
-    // The count is the u32 after the type when the machine sends one.
-    uint32_t count = d.length >= 8 ? Get32(d.data, 4) : 0;
     CString text;
-    text.Format(u"%s  工艺数据表类型 %d 更新完成..数量 %d", GetMachineName(row).GetString(), d.data[2], static_cast<int>(count));
+    text.Format(u"%s  工艺数据表类型 %d 更新完成..数量 %d", GetMachineName(row).GetString(), notice.type,
+                static_cast<int>(notice.count));
     LinkDisplay().AddLog(text);
 }
 

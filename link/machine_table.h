@@ -9,10 +9,10 @@
 struct WriteFailure;
 
 // Packet handlers of the machine table.
-void OnAnnounce(const Datagram& d);
-void OnLeave(const Datagram& d);
-void OnNameAnswer(const Datagram& d);
-void OnProcessTableNotice(const Datagram& d);
+void OnAnnounce(const MachineHello& hello);
+void OnLeave(const MachineHello& hello);
+void OnNameAnswer(const MachineName& name);
+void OnProcessTableNotice(const ProcessTableNotice& notice);
 
 // Idle-tick duties: offline check (every 10th idle tick) and start-up poll.
 void OfflineCheck();

@@ -2,6 +2,8 @@
 
 #include "link/link_helpers.h"
 
+#include <utility>
+
 void SealChecksum(Packet& packet)
 {
     uint32_t crc = packet.length > 6 ? Crc32(packet.data + 6, static_cast<size_t>(packet.length - 6)) : 0;
@@ -47,6 +49,127 @@ int MinimumLength(uint16_t code)
     default:
         return 0;
     }
+}
+
+uint16_t ReadableCode(const Datagram& d)
+{
+    if (d.length < 2)
+        return 0;
+    const uint16_t code = Get16(d.data, 0);
+    const int minimum = MinimumLength(code);
+    return minimum != 0 && d.length >= minimum ? code : 0;
+}
+
+namespace {
+
+DatagramOrigin OriginOf(const Datagram& d)
+{
+    return {d.address, d.port, d.arrival};
+}
+
+bool Sealed(const Datagram& d)
+{
+    return ChecksumMatches(d.data, d.length);
+}
+
+} // namespace
+
+MachineHello DecodeMachineHello(const Datagram& d)
+{
+    MachineHello hello;
+    hello.from = OriginOf(d);
+    std::memcpy(hello.id, d.data + 2, sizeof hello.id);
+    hello.letter = d.data[6];
+    hello.number = d.data[7];
+    hello.state = d.data[8];
+    return hello;
+}
+
+MachineName DecodeMachineName(const Datagram& d)
+{
+    return {OriginOf(d), d.data[2], d.data[3]};
+}
+
+ProcessTableNotice DecodeProcessTableNotice(const Datagram& d)
+{
+    return {d.data[2], d.length >= 8 ? Get32(d.data, 4) : 0};
+}
+
+RemoteResult DecodeRemoteResult(const Datagram& d)
+{
+    return {d.data[2] == 1, d.length >= 8 ? Get32(d.data, 4) : 0};
+}
+
+StatusAnswer DecodeStatusAnswer(const Datagram& d)
+{
+    return {OriginOf(d), d.data[2]};
+}
+
+FileHeader DecodeFileHeader(const Datagram& d)
+{
+    FileHeader h;
+    h.from = OriginOf(d);
+    h.sealed = ChecksumMatches(d.data, kHeaderSize);
+    h.image = d.data + 2;
+    h.size = Get32(d.data, 6);
+    h.md5 = d.data + 14;
+    const char* path = reinterpret_cast<const char*>(d.data + kHeaderPathOffset);
+    h.path = std::string_view(path, strnlen(path, kHeaderPathSize));
+    return h;
+}
+
+DataBlock DecodeDataBlock(const Datagram& d)
+{
+    DataBlock b;
+    b.from = OriginOf(d);
+    b.sealed = Sealed(d);
+    b.offset = Get32(d.data, 6);
+    b.length = Get32(d.data, 10);
+    b.last = d.data[14] == 1;
+    // The length comes from the datagram: the bytes only when they are there.
+    if (b.length <= kMaxBlockData && kBlockHead + b.length <= uint32_t(d.length))
+        b.bytes = d.data + kBlockHead;
+    return b;
+}
+
+ListingFolder DecodeListFolder(const Datagram& d)
+{
+    return {Sealed(d), AnsiBytesToText(d.data + 6, static_cast<size_t>(d.length - 6))};
+}
+
+ListingPage DecodeListPage(const Datagram& d)
+{
+    ListingPage page;
+    page.sealed = Sealed(d);
+    page.bytes = std::span<const uint8_t>(d.data, static_cast<size_t>(d.length));
+    const uint32_t count = Get32(d.data, 6);
+    int pos = 10;
+    for (uint32_t i = 0; i < count && pos + kListEntryHead <= d.length; ++i) {
+        const uint8_t kind = d.data[pos];
+        const int n = d.data[pos + 16];
+        if (kind == 0 || pos + kListEntryHead + n > d.length)
+            break; // the end of the entries, or a name past the datagram
+        ListingEntry e;
+        e.kind = kind;
+        e.size = Get32(d.data, pos + 4);
+        e.time = Get32(d.data, pos + 8) | uint64_t(Get32(d.data, pos + 12)) << 32;
+        e.name = AnsiBytesToText(d.data + pos + kListEntryHead, static_cast<size_t>(n));
+        page.entries.push_back(std::move(e));
+        pos += kListEntryHead + n;
+    }
+    return page;
+}
+
+FileOffer DecodeFileOffer(const Datagram& d)
+{
+    FileOffer offer;
+    offer.sealed = Sealed(d);
+    std::memcpy(offer.id, d.data + 6, sizeof offer.id);
+    offer.pathLength = Get32(d.data, 14);
+    std::memcpy(offer.value, d.data + 18, sizeof offer.value);
+    if (kOfferPathOffset + uint64_t(offer.pathLength) <= uint64_t(d.length))
+        offer.path = reinterpret_cast<const char*>(d.data + kOfferPathOffset);
+    return offer;
 }
 
 Packet MakeCodeOnly(uint16_t code)

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "platform/core/CString.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
+#include <string_view>
+#include <vector>
 
 // Datagrams between the host and the machine controllers: little-endian
 // fields, command code at offset 0, CRC-32 of offset 6 to the end at offset 2
@@ -86,6 +91,116 @@ struct Datagram {
     uint16_t port = 0;
     int64_t arrival = 0;  // when it reached the host (WallClockNs), 0 unknown
 };
+
+// The datagrams the host reads, each decoded once where it enters (the
+// dispatch, or the receive thread's block step): handlers read the fields.
+// A decoder takes a datagram that ReadableCode passed for its code; pointers
+// and texts' bytes point into the datagram.
+
+// The code, for a datagram long enough for its code's fields; 0 for one the
+// host ignores (unknown code, too short).
+uint16_t ReadableCode(const Datagram& d);
+
+// Where a datagram came from and when it reached the host.
+struct DatagramOrigin {
+    uint32_t address = 0; // network order
+    uint16_t port = 0;
+    int64_t arrival = 0;
+};
+
+// 800 announce and 802 leave.
+struct MachineHello {
+    DatagramOrigin from;
+    uint8_t id[4] = {};
+    uint8_t letter = 0;
+    uint8_t number = 0;
+    uint8_t state = 0;
+};
+MachineHello DecodeMachineHello(const Datagram& d);
+
+// 1302 from a machine: the name it took.
+struct MachineName {
+    DatagramOrigin from;
+    uint8_t letter = 0;
+    uint8_t number = 0;
+};
+MachineName DecodeMachineName(const Datagram& d);
+
+// 1402: a process table the machine updated.
+struct ProcessTableNotice {
+    uint8_t type = 0;
+    uint32_t count = 0; // 0 when the machine sends none
+};
+ProcessTableNotice DecodeProcessTableNotice(const Datagram& d);
+
+// 110 remote delete and 114 remote folder: the machine's result.
+struct RemoteResult {
+    bool done = false;
+    uint32_t row = 0; // the row the delete named (110 only)
+};
+RemoteResult DecodeRemoteResult(const Datagram& d);
+
+// 1101 header answer, 1103 block answer, 1106 end of transfer.
+struct StatusAnswer {
+    DatagramOrigin from;
+    uint8_t status = 0;
+};
+StatusAnswer DecodeStatusAnswer(const Datagram& d);
+
+// 1100: the header of a file the machine sends.
+struct FileHeader {
+    DatagramOrigin from;
+    bool sealed = false;           // its checksum matches
+    const uint8_t* image = nullptr; // the kHeaderImage bytes after the code
+    uint32_t size = 0;
+    const uint8_t* md5 = nullptr;  // 16 bytes
+    std::string_view path;         // ANSI, up to its zero in the 256-byte field
+};
+constexpr int kHeaderImage = kHeaderSize - 2;
+FileHeader DecodeFileHeader(const Datagram& d);
+
+// 1102: a block of a file the machine sends.
+struct DataBlock {
+    DatagramOrigin from;
+    bool sealed = false; // its checksum matches
+    uint32_t offset = 0;
+    uint32_t length = 0;
+    bool last = false;
+    // Null when the length runs past the datagram or above kMaxBlockData.
+    const uint8_t* bytes = nullptr;
+};
+DataBlock DecodeDataBlock(const Datagram& d);
+
+// 1201: the folder a listing shows.
+struct ListingFolder {
+    bool sealed = false;
+    CString folder;
+};
+ListingFolder DecodeListFolder(const Datagram& d);
+
+// 1202: a page of a listing, its entries up to the first that does not fit.
+struct ListingEntry {
+    uint8_t kind = 0; // 1 a folder
+    uint32_t size = 0;
+    uint64_t time = 0;
+    CString name;
+};
+struct ListingPage {
+    bool sealed = false;
+    std::span<const uint8_t> bytes; // the whole page, as a repeat has it
+    std::vector<ListingEntry> entries;
+};
+ListingPage DecodeListPage(const Datagram& d);
+
+// 1301 from a machine: a file it offers to the others.
+struct FileOffer {
+    bool sealed = false;
+    uint8_t id[4] = {};
+    uint32_t pathLength = 0;
+    uint8_t value[16] = {};
+    const char* path = nullptr; // null when its length runs past the datagram
+};
+FileOffer DecodeFileOffer(const Datagram& d);
 
 // Stores the CRC-32 of offset 6 to the end at offset 2.
 void SealChecksum(Packet& packet);

@@ -81,8 +81,7 @@ bool LoadScheme(const CString& name)
             throw CArchiveException(CArchiveException::endOfFile);
         CString folder;
         ar >> folder;
-        // Taken only when the whole file was read: before, a file cut in its
-        // folder text replaced the machines and was reported as not loaded.
+        // Taken only when the whole file was read.
         g_Machines = std::move(records);
         g_SchemeFolderText = folder.Left(kMaxFolderText);
     } catch (const CException&) {

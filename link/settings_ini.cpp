@@ -54,7 +54,6 @@ void ApplyLine(const CString& line, const CString& raw)
             *box = true;
     } else if (key == u"currfiledat") {
         // Only the ends are trimmed: a blank inside is part of the name.
-        // Before, "方案 1" came back as "方案1", a scheme that did not exist.
         g_CurrentScheme = TrimText(raw.Mid(raw.Find(u'=') + 1));
     }
 }
@@ -66,8 +65,6 @@ void LoadSettingsIni()
     LinkSettings& s = g_LinkSettings;
     s.replaceExisting = s.skipExisting = s.showMaximised = s.sendToAll = s.skipBusy = false;
     // The switches are a few short lines: only the file's head is read.
-    // Before, the whole file was read first, and a 512 MB one cost a
-    // gigabyte and most of a minute at start-up.
     const std::int64_t size = GetFileSize(SettingsIniPath());
     std::ifstream in(NativePath(SettingsIniPath()), std::ios::binary);
     if (size > 0 && in) {

@@ -4,7 +4,6 @@
 #include "link/packets.h"
 #include "platform/core/CString.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,32 +53,26 @@ void SweepStaging();
 void DiscardStaging();
 
 // Packet handlers.
-void OnFileHeader(const Datagram& d);
-void OnHeaderAnswer(const Datagram& d);
-void OnDataBlock(const Datagram& d);
-void OnBlockAnswer(const Datagram& d);
-void OnTransferEnd(const Datagram& d);
-void OnOffer(const Datagram& d);
+void OnFileHeader(const FileHeader& header);
+void OnHeaderAnswer(const StatusAnswer& answer);
+void OnDataBlock(const DataBlock& block);
+void OnBlockAnswer(const StatusAnswer& answer);
+void OnTransferEnd(const StatusAnswer& answer);
+void OnOffer(const FileOffer& offer);
 void OnOfferCancel();
 
-// A data block whose checksum and lengths fit the receive buffer.
-struct BlockPacket {
-    uint32_t offset = 0;
-    uint32_t length = 0;
-    const uint8_t* bytes = nullptr; // in the datagram
-    bool last = false;
-};
-std::optional<BlockPacket> DecodeBlock(const Datagram& d);
-// Puts the block into the receive buffer and, unless it is the last,
-// answers it. A block names its offset, so a copy or a repeat of one taken
-// already writes the same bytes again and is answered again, as every good
-// block is: a machine that sent it twice waits for two answers.
-void StoreBlock(const BlockPacket& b);
+// A block sealed, with its bytes, that fits the receive buffer.
+bool BlockFits(const DataBlock& b);
+// Puts a block that fits into the receive buffer and, unless it is the
+// last, answers it. A block names its offset, so a copy or a repeat of one
+// taken already writes the same bytes again and is answered again, as every
+// good block is: a machine that sent it twice waits for two answers.
+void StoreBlock(const DataBlock& b);
 
 // Copies of datagrams on the sending side (transfer_copies.cpp).
 // The datagram reached the host before its last request of the exchange
 // went out (g_ExchangeSentAt), so it cannot answer that request.
-bool ArrivedBefore(const Datagram& d, int64_t sentAt);
+bool ArrivedBefore(const DatagramOrigin& from, int64_t sentAt);
 // Stamps g_ExchangeSentAt just before a request goes out; a timer's resend
 // of the same request does not.
 void MarkExchangeSent();
@@ -90,7 +83,7 @@ bool LineDoubles();
 void NoteCopy();
 // What an answer of status 1 does to the block in flight.
 enum class AnswerFate { kStale, kHeld, kCounts };
-AnswerFate JudgeBlockAnswer(const Datagram& d);
+AnswerFate JudgeBlockAnswer(const StatusAnswer& answer);
 // When the line counts as quiet after held answers (WallClockNs), 0 none.
 int64_t HeldAnswerDeadline();
 // Past the deadline, the held answers count as one: the next block goes.

@@ -16,9 +16,9 @@
 
 #include <algorithm>
 
-bool ArrivedBefore(const Datagram& d, int64_t sentAt)
+bool ArrivedBefore(const DatagramOrigin& from, int64_t sentAt)
 {
-    return d.arrival != 0 && sentAt != 0 && d.arrival < sentAt;
+    return from.arrival != 0 && sentAt != 0 && from.arrival < sentAt;
 }
 
 void MarkExchangeSent()
@@ -56,21 +56,22 @@ void NoteCopy()
         g_DoublingLines.push_back(g_CurrentMachine);
 }
 
-AnswerFate JudgeBlockAnswer(const Datagram& d)
+AnswerFate JudgeBlockAnswer(const StatusAnswer& answer)
 {
-    if (ArrivedBefore(d, g_ExchangeSentAt)) {
+    const DatagramOrigin& from = answer.from;
+    if (ArrivedBefore(from, g_ExchangeSentAt)) {
         NoteCopy();
         return AnswerFate::kStale;
     }
     if (g_HeldSince == 0 && g_TrialBlocksLeft <= 0 && !LineDoubles()) {
-        TakeRoundTrip(d.arrival);
+        TakeRoundTrip(from.arrival);
         return AnswerFate::kCounts;
     }
     // On a line that doubles, a copy may come after the next block went and
     // put a second block in flight; the machine answers the two one right
     // after the other. So the answers count only once the line is quiet, all
     // of them as one: one block is in flight again when the next goes.
-    const int64_t at = d.arrival != 0 ? d.arrival : WallClockNs();
+    const int64_t at = from.arrival != 0 ? from.arrival : WallClockNs();
     if (g_HeldSince == 0)
         g_HeldSince = at;
     g_HeldAnswerAt = std::max(g_HeldAnswerAt, at);

@@ -79,10 +79,13 @@ void Lend()
 // they would do goes to the dialog thread.
 bool SendStepHere(const Datagram& d)
 {
-    if (Get16(d.data, 0) != kCodeBlockAnswer || d.data[2] != 1)
+    if (ReadableCode(d) != kCodeBlockAnswer)
+        return false;
+    const StatusAnswer answer = DecodeStatusAnswer(d);
+    if (answer.status != 1)
         return false;
     s_lane.answered = true;
-    if (JudgeBlockAnswer(d) != AnswerFate::kCounts)
+    if (JudgeBlockAnswer(answer) != AnswerFate::kCounts)
         return true;
     g_LastSenderAddress = d.address;
     g_LastSenderPort = d.port;
@@ -95,15 +98,15 @@ bool SendStepHere(const Datagram& d)
 
 bool ReceiveStepHere(const Datagram& d)
 {
-    if (Get16(d.data, 0) != kCodeDataBlock)
+    if (ReadableCode(d) != kCodeDataBlock)
         return false;
-    const std::optional<BlockPacket> b = DecodeBlock(d);
-    if (!b || b->last)
+    const DataBlock b = DecodeDataBlock(d);
+    if (!BlockFits(b) || b.last)
         return false;
     g_LastSenderAddress = d.address;
     g_LastSenderPort = d.port;
     DisarmResend();
-    StoreBlock(*b);
+    StoreBlock(b);
     return true;
 }
 

@@ -9,7 +9,6 @@
 #include "shared/write_failure.h"
 
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -18,16 +17,11 @@ bool Receiving()
     return g_TransferState == 2 || g_TransferState == 4;
 }
 
-const uint8_t* HeaderMd5()
-{
-    return g_FileHeader + 12; // offset 14 of the packet
-}
-
 // The file at path exists and has the digest of the current header.
 bool FileMatchesHeader(const CString& path)
 {
     uint8_t md5[16];
-    return LocalFileExists(path) && GetFileMd5(path, md5) == 1 && std::memcmp(md5, HeaderMd5(), 16) == 0;
+    return LocalFileExists(path) && GetFileMd5(path, md5) == 1 && std::memcmp(md5, g_FileHeaderMd5, 16) == 0;
 }
 
 void EndFetch()
@@ -38,53 +32,50 @@ void EndFetch()
 
 // Answers a good header of the pending fetch and keeps the answer for a
 // repeat of that header.
-void AnswerHeader(const Datagram& d, const Packet& answer)
+void AnswerHeader(const FileHeader& h, const Packet& answer)
 {
     HeaderReply& r = g_HeaderReply;
     r.valid = true;
-    std::memcpy(r.header, d.data + 2, sizeof r.header);
-    r.address = d.address;
-    r.port = d.port;
+    std::memcpy(r.header, h.image, sizeof r.header);
+    r.address = h.from.address;
+    r.port = h.from.port;
     r.answer = answer;
     SendToLastSender(answer);
 }
 
-bool IsAnsweredHeader(const Datagram& d)
+bool IsAnsweredHeader(const FileHeader& h)
 {
     const HeaderReply& r = g_HeaderReply;
-    return r.valid && d.address == r.address && d.port == r.port && std::memcmp(d.data + 2, r.header, sizeof r.header) == 0;
+    return r.valid && h.from.address == r.address && h.from.port == r.port &&
+           std::memcmp(h.image, r.header, sizeof r.header) == 0;
 }
 
 // A copy or a repeat of the last block of the file just ended gets the same
-// end again, a late copy of another of its blocks nothing. Before, either
-// got a failure after the success, which could end the next file the
-// machine sent when it came behind that file's request.
-bool IsBlockOfEndedFile(const Datagram& d)
+// end again, a late copy of another of its blocks nothing.
+bool IsBlockOfEndedFile(const DataBlock& b)
 {
     const EndReply& r = g_EndReply;
-    if (!r.valid || d.address != r.address || d.port != r.port || d.length < kBlockHead ||
-        !ChecksumMatches(d.data, d.length))
+    if (!r.valid || b.from.address != r.address || b.from.port != r.port || !b.sealed)
         return false;
-    if (d.data[14] == 1 && Get32(d.data, 6) == r.offset)
+    if (b.last && b.offset == r.offset)
         SendTransferEnd(r.status);
     return true;
 }
 
-void RefuseHeader(const Datagram& d, const char16_t* why)
+void RefuseHeader(const FileHeader& h, const char16_t* why)
 {
     LogFileFailure(why);
     EndFetch();
     ++g_BatchFileIndex;
     g_StepCountdown = 0;
-    AnswerHeader(d, MakeStatusPacket(kCodeHeaderAnswer, 0));
+    AnswerHeader(h, MakeStatusPacket(kCodeHeaderAnswer, 0));
 }
 
 // The header names the destination our request gave, nothing else.
-bool NamesFetchTarget(const Datagram& d)
+bool NamesFetchTarget(const FileHeader& h)
 {
-    const char* path = reinterpret_cast<const char*>(d.data + kHeaderPathOffset);
-    const size_t pathLength = strnlen(path, kHeaderPathSize);
-    return pathLength + 1 == g_FetchTarget.size() && std::memcmp(path, g_FetchTarget.data(), pathLength) == 0;
+    return h.path.size() + 1 == g_FetchTarget.size() &&
+           std::memcmp(h.path.data(), g_FetchTarget.data(), h.path.size()) == 0;
 }
 
 // A machine ends a file it takes with success only after the last block,
@@ -93,8 +84,7 @@ bool NamesFetchTarget(const Datagram& d)
 // and so may be several before the header's answer: each makes the header
 // go again, and only the third is trusted. A machine without the file
 // answers a header at once, which ends the counting; one with it answers
-// every header with an end. Before, the second such late answer marked a
-// file done that the machine never got.
+// every header with an end.
 bool TrustEarlySendEnd()
 {
     constexpr int kEndsTrusted = 3;
@@ -128,7 +118,7 @@ uint8_t CompleteFile()
 {
     uint8_t md5[16];
     MD5OfBuffer(md5, g_ReceiveBuffer.size(), g_ReceiveBuffer.data());
-    if (std::memcmp(md5, HeaderMd5(), 16) != 0) {
+    if (std::memcmp(md5, g_FileHeaderMd5, 16) != 0) {
         LogFileFailure(u"MD5校验失败");
         RecordStaging(CString(), u"MD5校验失败");
         return 0;
@@ -272,8 +262,7 @@ bool SendFetchRequest(MachineId target, const CString& remotePath)
     }
     CString localPath = g_HostFolder + name;
     if (g_TransferState == 4) {
-        // Before, the staging copy was named "<n>-<name>", so the machine saw
-        // another name than it offered.
+        // The staging copy keeps the offered name, in a folder of its own.
         if (g_StagingFetchFolder.IsEmpty()) {
             LinkDisplay().AddLog(CString(u"错误：不能创建临时目录 ") + StagingFolder());
             return false;
@@ -299,35 +288,33 @@ bool SendFetchRequest(MachineId target, const CString& remotePath)
     return true;
 }
 
-void OnFileHeader(const Datagram& d)
+void OnFileHeader(const FileHeader& h)
 {
     // A copy of the header, or the machine's repeat when it did not hear the
     // answer, gets the same answer, and the transfer state stays as it is.
-    // Before, a repeat was dropped and the file failed.
-    if (IsAnsweredHeader(d)) {
+    if (IsAnsweredHeader(h)) {
         SendToLastSender(g_HeaderReply.answer);
         return;
     }
     // A copy that crosses the first blocks changes nothing.
-    if (g_HasReceiveBuffer && SenderIs(g_CurrentMachine) && std::memcmp(d.data + 2, g_FileHeader, sizeof g_FileHeader) == 0)
+    if (g_HasReceiveBuffer && SenderIs(g_CurrentMachine) && std::memcmp(h.image, g_FileHeader, sizeof g_FileHeader) == 0)
         return;
     // Only the header that answers our own request, from the machine asked.
     if (!Receiving() || !g_FetchPending || !SenderIs(g_CurrentMachine)) {
         SendHeaderAck(0);
         return;
     }
-    if (!ChecksumMatches(d.data, kHeaderSize)) {
+    if (!h.sealed) {
         if (++g_RequestCopy.retries < 3) {
             SendPacket(g_RequestCopy.packet, g_RequestCopy.address, g_RequestCopy.port);
             return;
         }
-        RefuseHeader(d, u"文件头校验失败");
+        RefuseHeader(h, u"文件头校验失败");
         return;
     }
     // A header for another destination is no answer to our request: refused
     // without touching the fetch, which still waits for its own header.
-    // Before, it ended the fetch and the right header was refused too.
-    if (!NamesFetchTarget(d)) {
+    if (!NamesFetchTarget(h)) {
         SendHeaderAck(0);
         return;
     }
@@ -335,14 +322,15 @@ void OnFileHeader(const Datagram& d)
     CloseSendFile();
     FreeReceiveBuffer();
     g_ReceivePath.Empty();
-    std::memcpy(g_FileHeader, d.data + 2, sizeof g_FileHeader);
-    const uint32_t size = Get32(d.data, 6);
+    std::memcpy(g_FileHeader, h.image, sizeof g_FileHeader);
+    std::memcpy(g_FileHeaderMd5, h.md5, sizeof g_FileHeaderMd5);
+    const uint32_t size = h.size;
     if (size >= kMaxFileSize) {
-        RefuseHeader(d, u"文件大于8M");
+        RefuseHeader(h, u"文件大于8M");
         return;
     }
     if (!PathExists(GetPathHead(g_FetchTargetPath))) {
-        RefuseHeader(d, u"主机目录不存在");
+        RefuseHeader(h, u"主机目录不存在");
         return;
     }
     const CString target = g_FetchTargetPath;
@@ -352,7 +340,7 @@ void OnFileHeader(const Datagram& d)
         ++g_BatchOkCount;
         g_StepCountdown = 0;
         RecordStaging(target);
-        AnswerHeader(d, MakeStatusPacket(kCodeTransferEnd, 1));
+        AnswerHeader(h, MakeStatusPacket(kCodeTransferEnd, 1));
         return;
     }
     g_CurrentFileName = GetFileNameFromPath(target);
@@ -362,26 +350,15 @@ void OnFileHeader(const Datagram& d)
     g_HasReceiveBuffer = true;
     g_ReceivePath = target;
     EndFetch();
-    AnswerHeader(d, MakeStatusPacket(kCodeHeaderAnswer, 1));
+    AnswerHeader(h, MakeStatusPacket(kCodeHeaderAnswer, 1));
 }
 
-std::optional<BlockPacket> DecodeBlock(const Datagram& d)
+bool BlockFits(const DataBlock& b)
 {
-    if (d.length < kBlockHead)
-        return std::nullopt;
-    BlockPacket b;
-    b.offset = Get32(d.data, 6);
-    b.length = Get32(d.data, 10);
-    // Lengths come from the datagram: check them before they touch the buffer.
-    if (!ChecksumMatches(d.data, d.length) || b.length > kMaxBlockData || kBlockHead + b.length > uint32_t(d.length) ||
-        uint64_t(b.offset) + b.length > g_ReceiveBuffer.size())
-        return std::nullopt;
-    b.bytes = d.data + kBlockHead;
-    b.last = d.data[14] == 1;
-    return b;
+    return b.sealed && b.bytes != nullptr && uint64_t(b.offset) + b.length <= g_ReceiveBuffer.size();
 }
 
-void StoreBlock(const BlockPacket& b)
+void StoreBlock(const DataBlock& b)
 {
     // Blocks flow: a header arriving now is a stale copy, not a repeat.
     g_HeaderReply.valid = false;
@@ -396,11 +373,10 @@ void StoreBlock(const BlockPacket& b)
     SendBlockAck(1);
 }
 
-void OnDataBlock(const Datagram& d)
+void OnDataBlock(const DataBlock& b)
 {
-    if (!g_HasReceiveBuffer && IsBlockOfEndedFile(d))
+    if (!g_HasReceiveBuffer && IsBlockOfEndedFile(b))
         return;
-    const std::optional<BlockPacket> b = g_HasReceiveBuffer ? DecodeBlock(d) : std::nullopt;
     DisarmResend();
     if (!g_HasReceiveBuffer) {
         g_BlockRetries = 0;
@@ -409,35 +385,35 @@ void OnDataBlock(const Datagram& d)
     }
     if (!SenderIs(g_CurrentMachine))
         return;
-    if (!b) {
+    if (!BlockFits(b)) {
         BadBlock();
         return;
     }
-    StoreBlock(*b);
-    if (!b->last)
+    StoreBlock(b);
+    if (!b.last)
         return;
     ++g_BatchFileIndex;
     g_BlockRetries = 0;
     g_StepCountdown = 0;
     uint8_t status = CompleteFile();
     FreeReceiveBuffer();
-    g_EndReply = {true, d.address, d.port, b->offset, status};
+    g_EndReply = {true, b.from.address, b.from.port, b.offset, status};
     SendTransferEnd(status);
 }
 
-void OnTransferEnd(const Datagram& d)
+void OnTransferEnd(const StatusAnswer& answer)
 {
     const bool inProgress = g_SendFileOpen || g_HasReceiveBuffer || g_FetchPending;
     if (!inProgress || !SenderIs(g_CurrentMachine))
         return;
-    if (g_SendFileOpen && d.data[2] != 0 && !g_LastBlockSent && !TrustEarlySendEnd())
+    if (g_SendFileOpen && answer.status != 0 && !g_LastBlockSent && !TrustEarlySendEnd())
         return;
     DisarmResend();
     const bool receiving = g_HasReceiveBuffer || g_FetchPending;
     const bool headerTaken = g_HasReceiveBuffer;
     const CString receivePath = g_HasReceiveBuffer ? g_ReceivePath : g_FetchTargetPath;
     if (g_SendFileOpen)
-        g_EndedSend = {true, d.address, d.port};
+        g_EndedSend = {true, answer.from.address, answer.from.port};
     ++g_BatchFileIndex;
     g_StepCountdown = 0;
     g_BlockRetries = 0;
@@ -445,7 +421,7 @@ void OnTransferEnd(const Datagram& d)
     FreeReceiveBuffer();
     EndFetch();
     // Success while receiving counts only for a file that is really there.
-    const bool said = d.data[2] != 0;
+    const bool said = answer.status != 0;
     const bool ok = said && (!receiving || (headerTaken && FileMatchesHeader(receivePath)));
     if (ok) {
         ++g_BatchOkCount;

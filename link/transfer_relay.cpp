@@ -51,19 +51,19 @@ void TellOfferNotRelayed(const StagedOffer* staged, const CString& name)
 
 } // namespace
 
-void OnOffer(const Datagram& d)
+void OnOffer(const FileOffer& o)
 {
-    if (!ChecksumMatches(d.data, d.length)) {
+    if (!o.sealed) {
         SendToLastSender(MakeOfferAnswer(0, 0, 0));
         return;
     }
-    const uint32_t n = Get32(d.data, 14);
+    const uint32_t n = o.pathLength;
     // The path must lie inside the datagram and fit the 255-byte text.
-    if (n == 0 || n > kAnsiArea || kOfferPathOffset + n > uint32_t(d.length)) {
+    if (n == 0 || n > kAnsiArea || o.path == nullptr) {
         SendToLastSender(MakeOfferAnswer(0, 0, 0));
         return;
     }
-    const char* path = reinterpret_cast<const char*>(d.data + kOfferPathOffset);
+    const char* path = o.path;
     const size_t textLength = strnlen(path, n);
     for (const _PreSendFilePack& queued : g_OfferQueue) {
         if (queued.pathLength == n && std::memcmp(queued.offeredPath, path, n) == 0) {
@@ -73,7 +73,7 @@ void OnOffer(const Datagram& d)
     }
     int row = -1;
     for (size_t i = 0; i < g_Machines.size(); ++i)
-        if (std::memcmp(g_Machines[i].id, d.data + 6, 4) == 0)
+        if (std::memcmp(g_Machines[i].id, o.id, sizeof o.id) == 0)
             row = static_cast<int>(i);
     CString text = AnsiBytesToText(path, textLength);
     if (row < 0 || !IsSafeFileName(GetFileNameFromPath(text))) {
@@ -83,7 +83,7 @@ void OnOffer(const Datagram& d)
     _PreSendFilePack offer;
     offer.offerMachine = MachineIdAt(row);
     offer.pathLength = n;
-    std::memcpy(offer.offerValue, d.data + 18, 16);
+    std::memcpy(offer.offerValue, o.value, sizeof offer.offerValue);
     std::memcpy(offer.offeredPath, path, textLength);
     g_OfferQueue.push_back(offer);
     g_OfferNames.push_back(text);

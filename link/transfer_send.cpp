@@ -64,8 +64,7 @@ void FinishSendBatch()
     g_TransferState = 0;
     const CString result = ShowBatchResult(u"传输完成", u"传输结束");
     if (relay) {
-        // The offering machine learns the failures too; before, it read
-        // "传输完成" after every relay.
+        // The offering machine learns the failures too.
         SendMachineMessage(result);
         SweepStaging();
     }
@@ -78,12 +77,10 @@ void FinishSendTarget()
         SendMachineMessage(text + u" 文件：" + ShortenText50(g_BatchFileName));
 }
 
-// An answer of the machine that ended the file itself. Before, it got an
-// end of failure, which ended the next file the machine took when it
-// arrived behind that file's header.
-bool AnswersEndedFile(const Datagram& d)
+// An answer of the machine that ended the file itself.
+bool AnswersEndedFile(const DatagramOrigin& from)
 {
-    return g_EndedSend.valid && d.address == g_EndedSend.address && d.port == g_EndedSend.port;
+    return g_EndedSend.valid && from.address == g_EndedSend.address && from.port == g_EndedSend.port;
 }
 
 void StartNextFile()
@@ -151,6 +148,7 @@ int StartSendFile(MachineId target, const CString& localPath, const CString& rem
     WideToAnsi255(path, targetPath);
     Packet header = MakeFileHeader(g_CurrentFileSize, g_LinkSettings.replaceExisting ? 1 : 0, md5, LinkNow(), path);
     std::memcpy(g_FileHeader, header.data + 2, sizeof g_FileHeader);
+    std::memcpy(g_FileHeaderMd5, md5, sizeof g_FileHeaderMd5);
     int row = MachineRow(target);
     SetMachineCell(row, 3, u"↑ SEND...");
     SetMachineCell(row, 4, ShortenText50(name));
@@ -222,10 +220,10 @@ void SendNextBlock(uint32_t address, uint16_t port)
     SendFileBlockTo(g_BytesDone, address, port);
 }
 
-void OnHeaderAnswer(const Datagram& d)
+void OnHeaderAnswer(const StatusAnswer& answer)
 {
     if (!g_SendFileOpen) {
-        if (d.data[2] == 1 && !AnswersEndedFile(d))
+        if (answer.status == 1 && !AnswersEndedFile(answer.from))
             SendTransferEnd(0);
         return;
     }
@@ -233,12 +231,12 @@ void OnHeaderAnswer(const Datagram& d)
     // answer that came after the header (or its repetition) went.
     if (!SenderIs(g_CurrentMachine))
         return;
-    if (g_HeaderAnswered || ArrivedBefore(d, g_ExchangeSentAt)) {
+    if (g_HeaderAnswered || ArrivedBefore(answer.from, g_ExchangeSentAt)) {
         NoteCopy();
         return;
     }
     DisarmResend();
-    switch (d.data[2]) {
+    switch (answer.status) {
     case 1:
         g_HeaderAnswered = true;
         g_RequestCopy.retries = 0;
@@ -273,21 +271,21 @@ void OnHeaderAnswer(const Datagram& d)
     CloseSendFile();
 }
 
-void OnBlockAnswer(const Datagram& d)
+void OnBlockAnswer(const StatusAnswer& answer)
 {
     if (!g_SendFileOpen) {
-        if (!AnswersEndedFile(d))
+        if (!AnswersEndedFile(answer.from))
             SendTransferEnd(0);
         return;
     }
     if (!SenderIs(g_CurrentMachine) || !g_HeaderAnswered)
         return;
-    if (d.data[2] == 1) {
-        if (JudgeBlockAnswer(d) == AnswerFate::kCounts)
+    if (answer.status == 1) {
+        if (JudgeBlockAnswer(answer) == AnswerFate::kCounts)
             SendNextBlock(g_LastSenderAddress, g_LastSenderPort);
         return;
     }
-    if (ArrivedBefore(d, g_ExchangeSentAt))
+    if (ArrivedBefore(answer.from, g_ExchangeSentAt))
         return;
     g_HeldSince = g_HeldAnswerAt = 0; // the machine asks for the block in flight again
     g_HeldCount = 0;

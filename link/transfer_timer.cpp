@@ -121,7 +121,8 @@ void StopTransfer()
     DiscardStaging();
     ResetMachineColumns();
     LinkDisplay().AddLog(u"传输中止");
-    // Before, the pane kept the last progress text, as if the file still went.
+    // The pane says the transfer stopped: its last progress text would say the
+    // file still went.
     LinkDisplay().SetStatusText(u"提示：传输中止");
     EndBatchDisplay();
 }
@@ -282,8 +283,7 @@ void SweepStaging()
                 DeleteFile(path + u"/" + f.name);
         RemoveFolder(path);
     }
-    // The host list, when it shows the staging folder, shows what is left:
-    // before, it kept the rows of the folders just removed.
+    // The host list, when it shows the staging folder, shows what is left.
     const CString shown = LinkDisplay().GetLocalFolder();
     if (!shown.IsEmpty() && IsStagingPath(shown))
         LinkDisplay().ShowLocalFolder(FolderExists(shown) ? shown : root);

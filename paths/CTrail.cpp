@@ -14,11 +14,11 @@ IMPLEMENT_SERIAL(CTrail, CUnit, 1)
 
 namespace {
 
-
 constexpr double kExactArc = 0.0001;        // mm, the exact hit of an arc element
 constexpr double kPickLinePixels = 0.8;     // excess length of the detour through the point
 constexpr double kPickArcPixels = 8.0;
 constexpr double kAtEnd = 0.0001;           // an arc's end point counts as on it
+constexpr double kOutsideSweep = 1e10;      // the distance to an arc of a point beside no part of it
 
 bool Drawable(const x_TrailData& e)
 {
@@ -99,7 +99,7 @@ double CTrail::ArcElementDistance(x_Vector p, x_Vector c, double r, double a0, d
         return de;
     const double a = std::fmod(std::atan2(p.y - c.y, p.x - c.x) + kTwoPi, kTwoPi);
     if (!AngleInArc(a, a0, a1, direction != 0))
-        return 1e10;
+        return kOutsideSweep;
     return std::fabs(x_Vector::Distance(p, c) - r);
 }
 
@@ -170,8 +170,8 @@ bool CTrail::SnapPoints(x_Vector&, x_Vector& cursor, int, int)
     return true;
 }
 
-// Before, only the elements moved: the threading points, the boxes and the
-// drawn box stayed behind, so an export carried the old threading point.
+// The threading points and the boxes move with the elements, so an export
+// carries the moved threading point.
 void CTrail::Move(x_Vector d)
 {
     for (int s = 0; s < 2; ++s) {

@@ -17,12 +17,12 @@
 #include "geometry/screen_marks.h"
 #include "geometry/view_transform.h"
 #include "paths/CTrail.h"
+#include "wirepath/tolerances.h"
 #include "wirepath/trail_metrics.h"
 
 namespace {
 
 constexpr double kHidePassPixels = 1.5;     // a pass closer than this lies on the previous one
-constexpr double kSameVertex = 0.001;       // a join this close to the last one is drawn once
 constexpr COLORREF kJoinColour = RGB(128, 128, 255);
 constexpr COLORREF kContourColour = RGB(128, 128, 180);
 constexpr std::uint8_t kDotted = 2;
@@ -124,9 +124,9 @@ void RememberLongest(const x_TrailData& e, SurfaceMarks& m)
         return;
     }
     double a1 = e.endAngle;
-    if (e.direction == 0 && a1 < e.startAngle - 1e-10)
+    if (e.direction == 0 && a1 < e.startAngle - tolerance::kAngleSlack)
         a1 += kTwoPi;
-    else if (e.direction != 0 && a1 > e.startAngle + 1e-10)
+    else if (e.direction != 0 && a1 > e.startAngle + tolerance::kAngleSlack)
         a1 -= kTwoPi;
     const double mid = (e.startAngle + a1) / 2.0;
     m.arrowPoint = e.centre + x_Vector::FromPolar(e.radius, mid);
@@ -212,9 +212,10 @@ x_Vector StepPoint(const x_TrailData& e, int j, int n)
     return e.centre + x_Vector::FromPolar(e.radius, a);
 }
 
+// A join this close to the last one (the joint rule, in x and in y) is drawn once.
 bool SameVertex(const x_Vector& a, const x_Vector& b)
 {
-    return std::fabs(a.x - b.x) < kSameVertex && std::fabs(a.y - b.y) < kSameVertex;
+    return a.IsEqual(b);
 }
 
 // Dotted lines from the end of each first-pass cutting element of the

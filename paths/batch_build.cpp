@@ -167,7 +167,7 @@ void JoinPair(BatchRun& run, CTrail& a, CTrail& b)
         if (!list.IsEmpty() && IsLeadLine(list[0]))
             list[0].start = p;
     b.params.threadPoint[0] = b.params.threadPoint[1] = p;
-    // The lead edits change lengths and boxes (they used to keep the old ones).
+    // The lead edits change lengths and boxes.
     RecomputeMetrics(a);
     RecomputeMetrics(b);
 }
@@ -331,8 +331,7 @@ bool EndBatchRun(BatchRun& run)
     run.view.Later([made, kept, corner, skipped](CZorvaView& w) {
         w.SetCommand(0);
         // The built paths are one undo step of their own, those of a stopped
-        // run too (they used to join the next command's step, whose undo
-        // took them).
+        // run too.
         if (kept)
             w.PurgeDegenerateEntities(0);
         if (!made) {

@@ -160,8 +160,8 @@ void FinishFigure(BatchRun& run, const BatchFigure& f)
     CUnit& u = *run.Unit(f.unit);
     u.visible = 1;
     u.walked = 0;
-    // Its pieces are left to the end of the run, when they are freed in
-    // one go (each free walks every undo record); chains no longer see them.
+    // Its pieces are left to the end of the run, when they are freed in one go
+    // (each free walks every undo record); chains do not see them meanwhile.
     run.index.SetTail(g_pDoc->m_unitList.GetSize());
 }
 

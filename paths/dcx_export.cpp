@@ -18,9 +18,7 @@
 
 namespace {
 
-// The live paths by id, the first in list order for an id. Built once:
-// before, each exported id searched the whole drawing, and an export of
-// thousands of paths from a large plate took seconds.
+// The live paths by id, the first in list order for an id. Built once.
 std::unordered_map<std::uint64_t, CTrail*> LivePaths(CUnitDocument& doc)
 {
     std::unordered_map<std::uint64_t, CTrail*> paths;
@@ -61,9 +59,9 @@ void WritePathRecord(CArchive& ar, CTrail& path, int sequence)
 
 } // namespace
 
-// Every id is checked before anything is written (a missing path used to
-// leave a file whose header promised more paths than it held), and the
-// file is replaced only when it was written whole.
+// Every id is checked before anything is written, so the header never promises
+// more paths than the file holds, and the file is replaced only when it was
+// written whole.
 bool WriteDcxFile(const CString& path, WriteFailure* failure)
 {
     if (g_SelectedTrailIds.IsEmpty()) {

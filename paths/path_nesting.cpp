@@ -8,6 +8,7 @@
 
 #include "paths/CTrail.h"
 #include "wirepath/check_segments.h"
+#include "wirepath/tolerances.h"
 #include "wirepath/trail_metrics.h"
 
 namespace {
@@ -15,9 +16,6 @@ namespace {
 constexpr double kQuarterTurn = kPi / 2;
 // Areas closer than this are one contour cut twice, which holds nothing.
 constexpr double kSameArea = 1e-6;
-// Contours nearer than this touch (the joint tolerance of a path): a
-// contour that touches or crosses another is never held by it.
-constexpr double kTouch = 0.001;
 
 // The first pass of a path's lower list, as elements and as pieces.
 struct Outline {
@@ -54,13 +52,12 @@ double ArcSweep(const x_TrailData& e)
     return e.direction != 0 ? -turn : turn;
 }
 
-// The arc in pieces of at most a quarter turn: each piece turns as its
-// chord does, plus a full turn when p lies between the piece and its chord
-// (counter-clockwise pieces have that segment to the right of the chord).
-// The chord's turn takes its sign from the same cross product as that
-// test, and a point on the chord sees the piece turn half a turn its way:
-// there the sign of a zero decided before, and a point on a chord could
-// be taken as inside.
+// The arc in pieces of at most a quarter turn: each piece turns as its chord
+// does, plus a full turn when p lies between the piece and its chord
+// (counter-clockwise pieces have that segment to the right of the chord). The
+// chord's turn takes its sign from the same cross product as that test, and a
+// point on the chord sees the piece turn half a turn its way, so a point on a
+// chord is never taken as inside.
 double SubtendedArc(const x_Vector& p, const x_TrailData& e)
 {
     const double sweep = ArcSweep(e);
@@ -196,14 +193,15 @@ bool Inside(const x_Vector& min, const x_Vector& max, const Outline& outer)
     return min.x >= outer.min.x && min.y >= outer.min.y && max.x <= outer.max.x && max.y <= outer.max.y;
 }
 
-// Whether a piece of inner comes within kTouch of a piece of the outer
-// contour, whose pieces the grid holds.
+// Whether a piece of inner comes within a path's joint rule of a piece of
+// the outer contour, whose pieces the grid holds: contours that touch or
+// cross are never nested.
 bool Meet(PieceGrid& outerGrid, const Outline& outer, const Outline& inner)
 {
     bool meet = false;
     for (const CheckPiece& p : PiecesOf(inner)) {
-        outerGrid.Near(p.x0, p.y0, p.x1, p.y1, kTouch, [&](int k) {
-            meet = PieceDistance(p, outer.pieces[static_cast<size_t>(k)]) < kTouch;
+        outerGrid.Near(p.x0, p.y0, p.x1, p.y1, tolerance::kJoinRule, [&](int k) {
+            meet = PieceDistance(p, outer.pieces[static_cast<size_t>(k)]) < tolerance::kJoinRule;
             return !meet;
         });
         if (meet)
@@ -232,7 +230,7 @@ public:
         if (!MayHold(m_outer, inner) || !Winds(m_outer, ElementStartPoint(inner.loop.front())))
             return false;
         if (!m_grid)
-            m_grid.emplace(PiecesOf(m_outer), kTouch, m_storage);
+            m_grid.emplace(PiecesOf(m_outer), tolerance::kJoinRule, m_storage);
         return !Meet(*m_grid, m_outer, inner);
     }
 

@@ -251,9 +251,6 @@ void StepLeadIn(CZorvaView& v, PathPick& p)
 
 void StepSide(CZorvaView& v, PathPick& p);
 
-// Ends meet within this in x and in y (x_Vector::IsEqual), as the walk
-// joins them.
-constexpr double kEndsMeet = 0.001;     // mm
 // An open end this near another free end is taken for a gap the drawing
 // left by accident; an open profile ends farther from the other ends.
 constexpr double kGapNamedWithin = 1.0; // mm
@@ -299,7 +296,7 @@ void TellNearGap(CZorvaView& v, const x_Vector& end)
         return;
     CString text;
     text.Format(u"*轮廓在%s处未闭合：缺口%s，端点相距%smm以内才相连", PointText(end).GetString(),
-                MeasuredLength(gap).GetString(), FormatNumber4(kEndsMeet).GetString());
+                MeasuredLength(gap).GetString(), FormatNumber4(x_Vector::kEqualWithin).GetString());
     Print(v, text);
 }
 
@@ -382,7 +379,7 @@ void StepDirection(CZorvaView& v, PathPick& p)
 void StepEndPoint(CZorvaView& v, PathPick& p)
 {
     // A closed chain leads out to the threading point, whatever chose its
-    // direction (a typed one used to send the lead-out to the lead-in point).
+    // direction, a typed one too.
     if ((v.m_subStep == 3 || v.m_subStep == 8) && !g_TrailPickPoints[2].IsEqual(g_TrailPickPoints[1]))
         p.lineEnd = p.clickPoint;
     p.leadOutLine = AppendPreviewLine(p.lineStart, p.lineEnd);

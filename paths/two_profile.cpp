@@ -163,8 +163,7 @@ ProfileAlignment AlignProfiles(TrailParams& p, int origin)
     }
     if (m.profileNoMerge != 0) {
         // Each surface keeps its threading point, so the upper contour stays
-        // where it was drawn; its lead lines are shifted to it. (Moved onto
-        // the lower threading point, it no longer met its own lead lines.)
+        // where it was drawn; its lead lines are shifted to it and meet it.
         const x_Vector d = p.threadPoint[1] - p.threadPoint[0];
         a.sx = d.x;
         a.sy = d.y;

@@ -131,10 +131,7 @@ void CZorvaTrailTab2::ShowAngle(double degrees)
     m_guard = 0;
 }
 
-// Before, each change was written into the settings at once, so a Cancel
-// kept a half-typed angle; and a value of 90 or more put the last accepted
-// text back, so "90" became "9" and the path was built at 9 degrees. Only
-// characters no angle is made of are put back now; the range is checked
+// Only characters no angle is made of are put back; the range is checked
 // on OK, in the field, with its hint.
 void CZorvaTrailTab2::OnAngleChange()
 {

@@ -193,8 +193,8 @@ void CZorvaTrail_create::LoadSingleCut()
     ShowCutOnPage(m_processPage.get(), m_processPage->Layout(), g_CutParams, true);
 }
 
-// Before, text that was no number (a slip, "x1") was taken as 0: a path
-// with no compensation, cut undersized without a word.
+// Text that is no number (a slip, "x1") is refused: taken as 0, it would build
+// a path with no compensation, cut undersized without a word.
 bool CZorvaTrail_create::FieldsAreNumbers()
 {
     std::vector<numfield::Field> fields = {
@@ -245,8 +245,7 @@ void CZorvaTrail_create::StoreSingleCut()
         g_MachiningSettings.lastSingleCuts[slot] = g_CutParams;
 }
 
-// The page's cut-type combo and the corrections made on opening are undone:
-// before, a cancelled dialog kept the newly chosen cut type.
+// The page's cut-type combo and the corrections made on opening are undone.
 void CZorvaTrail_create::OnCancel()
 {
     m_before.RestoreAll();

@@ -216,7 +216,7 @@ void CZorvaTrail_many::MarkLiveChange()
     g_SettingsDirty = 1;
 }
 
-// Before, text that was no number was taken as 0 ("abc" as die width).
+// Text that is no number is refused, not taken as 0 ("abc" as die width).
 bool CZorvaTrail_many::FieldsAreNumbers()
 {
     std::vector<numfield::Field> fields = {

@@ -124,8 +124,8 @@ CString ShownText(const CutParams& cut, const CutColumn& column)
 
 std::uint16_t ConvertCutText(CutConversion conversion, double number)
 {
-    // Before, 300 typed into a byte field stored 44 and a negative tracking
-    // value 65526: out-of-range values now stop at the field's limit.
+    // Out-of-range values stop at the field's limit: 300 in a byte field would
+    // store 44, a negative tracking value 65526.
     const double whole = std::trunc(number);
     switch (conversion) {
     case CutConversion::abs16: return std::uint16_t(std::min(std::fabs(whole), 65535.0));

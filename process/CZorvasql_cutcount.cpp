@@ -97,8 +97,8 @@ void CZorvasql_cutcount::FitToPage()
     GrowClient(this, right + kMargin - client.right, buttonTop + (ok.bottom - ok.top) + kMargin - client.bottom);
 }
 
-// Before, an allowance that was no number was taken as 0: the pass then
-// cut to size.
+// An allowance that is no number is refused: taken as 0, the pass would cut to
+// size.
 void CZorvasql_cutcount::OnOK()
 {
     if (m_page != nullptr && !numfield::AllNumbers({{m_page.get(), IDC_CUT_ALLOWANCE, u"余量(mm)"}}))

@@ -132,7 +132,8 @@ void CZorvasql_inputFile::OnOK()
         switch (ImportQcxFile(path)) {
         case QcxImport::imported: m_imported = true; break;
         case QcxImport::tooShort: break;    // an empty list brings nothing
-        // Before, any file was taken, its count driving the allocation.
+        // Only a valid process list is taken; its count never drives an
+        // allocation.
         case QcxImport::badFormat:
             AfxMessageBox(CString(u"文件不是有效的工艺列表，工艺表未改变"), MB_OK | MB_ICONWARNING);
             break;

@@ -88,8 +88,7 @@ void CZorvasql_savefile::OnOK()
         if (Ask(this, question, MB_YESNO) != IDYES)
             return;
     }
-    // Before, a list that could not be written closed the dialog as if
-    // it had been saved.
+    // A list that cannot be written keeps the dialog open and says why.
     WriteFailure failure;
     if (!ExportQcxFile(path, &failure)) {
         AfxMessageBox(u"保存文件失败\n" + WriteFailureText(failure), MB_OK | MB_ICONERROR);

@@ -161,8 +161,7 @@ void CZorvasystemColor::OnChange()
         m_colours[item] = picked;
     PaintSwatches();
     StoreColours();
-    // The colour is in use at once; before, it was lost at exit unless
-    // something else had marked the settings.
+    // The colour is in use at once.
     g_SettingsDirty = 1;
     ApplyToView();
 }

@@ -254,8 +254,8 @@ void CZorvatrailSql::OnDestroy()
 {
     if (g_ProcessTableDialog == this)
         g_ProcessTableDialog = nullptr;
-    // Closing used to save whatever the dialog held, also a table that
-    // had failed to load, over the file.
+    // Closing saves only a table that loaded and changed, never one that
+    // failed to load.
     if (m_opened && g_ProcessTableChanged)
         SaveTable();
     m_opened = false;

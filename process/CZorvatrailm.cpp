@@ -168,11 +168,7 @@ void CZorvatrailm::OnCancel()
 }
 
 // The fields are stored before the run is asked for, also when the worker
-// is still busy and refuses it. Before, the cut direction and the pass
-// choice were stored without marking the settings changed, so a batch
-// reversed here came back forward after a restart.
-// Before, text that was no number was taken as 0: "abc" as the
-// compensation built every path at 0 and wrote the 0 into the settings.
+// is still busy and refuses it.
 void CZorvatrailm::OnGenerate()
 {
     if (!numfield::AllNumbers({{this, IDC_COMPENSATION, u"切割钼丝补偿值"},

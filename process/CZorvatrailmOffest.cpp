@@ -232,8 +232,7 @@ int CZorvatrailmOffest::SelectedRow() const
     return row >= 0 && row < int(m_shapeIds.size()) ? row : -1;
 }
 
-// Only the clicked shape is selected and made visible: before, every live
-// unit was made visible, which showed units that pieces had replaced.
+// Only the clicked shape is selected and made visible.
 void CZorvatrailmOffest::OnRowClick(NMHDR*, LRESULT* result)
 {
     *result = 0;
@@ -265,7 +264,7 @@ void CZorvatrailmOffest::OnModify()
     CUnit* u = row >= 0 ? LiveUnitById(m_shapeIds[size_t(row)]) : nullptr;
     if (u == nullptr)
         return;
-    // Before, an empty or mistyped value was stored as 0, the default.
+    // An empty or mistyped value is refused, not stored as 0.
     if (!numfield::AllNumbers({{this, IDC_VALUE, u"补偿值"}}))
         return;
     const double value = Number(this, IDC_VALUE);

@@ -196,15 +196,15 @@ CString BackupPathFor(const CString& path)
 bool SaveProcessTable(const CString& path, WriteFailure* failure)
 {
     CreateFolder(PathFolderPart(path));
-    // Before, a table that failed its check (a lost companion, say) was
-    // overwritten by whatever the dialog held, often nothing.
+    // A table that fails its check (a lost companion, say) is kept aside
+    // before the dialog's table replaces it.
     if (FileExists(path) && !TableFileIntact(path) && !KeepDamagedTable(path, failure))
         return false;
     const std::vector<std::uint8_t> bytes = EncodeProcessTable(g_ProcessTable);
     std::uint8_t digest[kDigestSize];
     MD5OfBuffer(digest, bytes.size(), bytes.data());
-    // Both new files are complete before either replaces its old one; the
-    // table used to be truncated in place before its companion was written.
+    // Both new files are complete before either replaces its old one: neither
+    // is ever truncated in place.
     CAtomicFile table, companion;
     if (!table.Open(path) || !table.Write(bytes.data(), bytes.size()))
         return Fail(failure, table.Failure());
@@ -213,7 +213,7 @@ bool SaveProcessTable(const CString& path, WriteFailure* failure)
     // The table's rename replaces the pair: a save stopped after it, by a
     // kill or a power cut, is completed by the next read from the
     // companion's temporary (FinishDigestPair), which must be on the disk
-    // by then. Before, it was synced only after the table's rename.
+    // by then.
     if (!companion.Sync())
         return Fail(failure, companion.Failure());
     if (!table.Commit())
@@ -245,8 +245,9 @@ QcxImport ImportQcxFile(const CString& path)
     std::vector<std::uint8_t> bytes;
     if (!ReadWholeFile(path, bytes))
         return size > kLargestFile ? QcxImport::badFormat : QcxImport::unreadable;
-    // Before, any file was read with its count driving the allocation, and
-    // a short one left the table half replaced.
+    // The whole file is decoded and checked before it replaces the table: its
+    // count never drives an allocation, and a short file leaves the table as
+    // it was.
     std::optional<std::vector<trail_sql_t>> records = DecodeProcessTable(bytes);
     if (!records)
         return QcxImport::badFormat;

@@ -2,8 +2,6 @@
 #include "view/worker_thread.h"
 
 #include <cmath>
-#include <cstdio>
-#include <mutex>
 
 #include "app/AppState.h"
 #include "app/CZorvaDoc.h"
@@ -15,126 +13,13 @@
 #include "geometry/plane_geometry.h"
 #include "geometry/screen_marks.h"
 #include "geometry/view_transform.h"
-#include "platform/core/codepage.h"
-#include "platform/core/files.h"
 #include "platform/core/named_objects.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CRect.h"
 #include "platform/ui/CDialog.h"
-#include "platform/ui/afx_ids.h"
-#include "view/path_order.h"
 #include "view/view_settings_sync.h"
 
 IMPLEMENT_DYNCREATE(CZorvaView, CScrollView)
-
-BEGIN_MESSAGE_MAP(CZorvaView, CScrollView)
-    ON_WM_TIMER()
-    ON_WM_MOUSEMOVE()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
-    ON_WM_RBUTTONDOWN()
-    ON_WM_RBUTTONUP()
-    ON_WM_MBUTTONDOWN()
-    ON_WM_MBUTTONUP()
-    ON_WM_KEYUP()
-    ON_WM_SETCURSOR()
-    ON_CBN_SELCHANGE(kIdModeCombo, OnModeChanged)
-    ON_COMMAND(33055, OnCodingVersion)
-    ON_COMMAND(33027, OnBatchPaths)
-    ON_COMMAND(65026, OnBatchPathsToolbar)
-    ON_COMMAND(65017, OnTrailCreateButton)
-    ON_COMMAND(65018, OnTrailManyButton)
-    // The dimension toolbar and the dimension menu items, one id each.
-    ON_COMMAND_RANGE(32891, 32891, OnDimensionCommand)
-    ON_COMMAND_RANGE(32892, 32892, OnDimensionCommand)
-    ON_COMMAND_RANGE(32898, 32898, OnDimensionCommand)
-    ON_COMMAND_RANGE(32899, 32899, OnDimensionCommand)
-    ON_COMMAND_RANGE(32906, 32906, OnDimensionCommand)
-    ON_COMMAND_RANGE(32901, 32901, OnDimensionCommand)
-    ON_COMMAND_RANGE(32922, 32922, OnDimensionCommand)
-    ON_COMMAND_RANGE(32900, 32900, OnDimensionCommand)
-    ON_COMMAND_RANGE(32868, 32868, OnDimensionCommand)
-    ON_COMMAND_RANGE(32869, 32869, OnDimensionCommand)
-    ON_COMMAND_RANGE(32872, 32872, OnDimensionCommand)
-    ON_COMMAND_RANGE(32873, 32873, OnDimensionCommand)
-    ON_COMMAND_RANGE(32874, 32874, OnDimensionCommand)
-    ON_COMMAND_RANGE(32877, 32877, OnDimensionCommand)
-    ON_COMMAND_RANGE(32924, 32924, OnDimensionCommand)
-    ON_COMMAND_RANGE(33025, 33025, OnDimensionCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(32891, 32891, OnUpdateDimensionCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(32892, 32892, OnUpdateDimensionCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(32898, 32898, OnUpdateDimensionCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(32899, 32899, OnUpdateDimensionCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(32906, 32906, OnUpdateDimensionCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(32901, 32901, OnUpdateDimensionCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(32922, 32922, OnUpdateDimensionCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(32900, 32900, OnUpdateDimensionCommand)
-    // The display settings of the Edit menu and the factory reset.
-    ON_COMMAND_RANGE(32989, 32990, OnCrosshairSetting)
-    ON_COMMAND_RANGE(33018, 33019, OnLeftToolStyleSetting)
-    ON_COMMAND_RANGE(33072, 33073, OnRightMenuSetting)
-    ON_COMMAND(33012, OnRestoreDefaults)
-    ON_UPDATE_COMMAND_UI_RANGE(32989, 32990, OnUpdateCrosshairSetting)
-    ON_UPDATE_COMMAND_UI_RANGE(33018, 33019, OnUpdateLeftToolStyleSetting)
-    ON_UPDATE_COMMAND_UI_RANGE(33072, 33073, OnUpdateRightMenuSetting)
-    // Command starts of the menus, the icon toolbar, the panel and the popup.
-    ON_COMMAND_RANGE(32772, 32772, OnMenuStart)
-    ON_COMMAND_RANGE(32780, 32787, OnMenuStart)
-    ON_COMMAND_RANGE(32791, 32791, OnMenuStart)
-    ON_COMMAND_RANGE(32820, 32820, OnMenuStart)
-    ON_COMMAND_RANGE(32822, 32828, OnMenuStart)
-    ON_COMMAND_RANGE(32831, 32831, OnMenuStart)
-    ON_COMMAND_RANGE(32841, 32841, OnMenuStart)
-    ON_COMMAND_RANGE(32849, 32849, OnMenuStart)
-    ON_COMMAND_RANGE(32852, 32852, OnMenuStart)
-    ON_COMMAND_RANGE(32881, 32881, OnMenuStart)
-    ON_COMMAND_RANGE(32908, 32915, OnMenuStart)
-    ON_COMMAND_RANGE(32944, 32944, OnMenuStart)
-    ON_COMMAND_RANGE(32966, 32979, OnMenuStart)
-    ON_COMMAND_RANGE(32981, 32981, OnMenuStart)
-    ON_COMMAND_RANGE(32984, 32984, OnMenuStart)
-    ON_COMMAND_RANGE(33004, 33008, OnMenuStart)
-    ON_COMMAND_RANGE(33014, 33014, OnMenuStart)
-    ON_COMMAND_RANGE(65025, 65025, OnMenuStart)
-    ON_COMMAND_RANGE(65027, 65028, OnMenuStart)
-    ON_UPDATE_COMMAND_UI_RANGE(32772, 32772, OnUpdateMenuStart)
-    ON_UPDATE_COMMAND_UI_RANGE(32780, 32787, OnUpdateMenuStart)
-    ON_UPDATE_COMMAND_UI_RANGE(32791, 32791, OnUpdateMenuStart)
-    ON_UPDATE_COMMAND_UI_RANGE(32820, 32820, OnUpdateMenuStart)
-    ON_UPDATE_COMMAND_UI_RANGE(32822, 32828, OnUpdateMenuStart)
-    ON_UPDATE_COMMAND_UI_RANGE(32831, 32831, OnUpdateMenuStart)
-    ON_UPDATE_COMMAND_UI_RANGE(32841, 32841, OnUpdateMenuStart)
-    ON_UPDATE_COMMAND_UI_RANGE(32849, 32849, OnUpdateMenuStart)
-    ON_UPDATE_COMMAND_UI_RANGE(32852, 32852, OnUpdateMenuStart)
-    ON_UPDATE_COMMAND_UI_RANGE(32881, 32881, OnUpdateMenuStart)
-    ON_UPDATE_COMMAND_UI_RANGE(32908, 32915, OnUpdateMenuStart)
-    ON_UPDATE_COMMAND_UI_RANGE(32944, 32944, OnUpdateMenuStart)
-    ON_UPDATE_COMMAND_UI_RANGE(32966, 32979, OnUpdateMenuStart)
-    ON_UPDATE_COMMAND_UI_RANGE(32981, 32981, OnUpdateMenuStart)
-    ON_UPDATE_COMMAND_UI_RANGE(32984, 32984, OnUpdateMenuStart)
-    ON_UPDATE_COMMAND_UI_RANGE(33004, 33008, OnUpdateMenuStart)
-    ON_UPDATE_COMMAND_UI_RANGE(33014, 33014, OnUpdateMenuStart)
-    ON_UPDATE_COMMAND_UI_RANGE(65025, 65025, OnUpdateMenuStart)
-    ON_UPDATE_COMMAND_UI_RANGE(65027, 65028, OnUpdateMenuStart)
-    // Undo, redo and the clipboard; the main toolbar's file and view buttons.
-    ON_COMMAND_RANGE(32788, 32788, OnEditCommand)
-    ON_COMMAND_RANGE(32790, 32790, OnEditCommand)
-    ON_COMMAND_RANGE(ID_EDIT_COPY, ID_EDIT_CUT, OnEditCommand)
-    ON_COMMAND_RANGE(ID_EDIT_PASTE, ID_EDIT_PASTE, OnEditCommand)
-    ON_COMMAND_RANGE(65012, 65016, OnEditCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(32788, 32788, OnUpdateEditCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(32790, 32790, OnUpdateEditCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(ID_EDIT_COPY, ID_EDIT_CUT, OnUpdateEditCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(ID_EDIT_PASTE, ID_EDIT_PASTE, OnUpdateEditCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(65012, 65016, OnUpdateEditCommand)
-    ON_COMMAND_RANGE(65008, 65010, OnPanelButton)
-    ON_COMMAND_RANGE(65020, 65022, OnPanelButton)
-    ON_COMMAND_RANGE(65024, 65024, OnPanelButton)
-    ON_UPDATE_COMMAND_UI_RANGE(65008, 65010, OnUpdatePanelButton)
-    ON_UPDATE_COMMAND_UI_RANGE(65020, 65022, OnUpdatePanelButton)
-    ON_UPDATE_COMMAND_UI_RANGE(65024, 65024, OnUpdatePanelButton)
-    ON_COMMAND(33068, OnPopupDivide)
-END_MESSAGE_MAP()
 
 CZorvaView::CZorvaView()
 {
@@ -183,8 +68,8 @@ void CZorvaView::OnInitialUpdate()
     PrintLine(CString(), 1);
     m_dragDelta = x_Vector();
     m_clickBusy = 0;
-    // Before, a new drawing kept the clipboard armed and Ctrl+V pasted
-    // units the old drawing no longer had.
+    // A new drawing disarms the clipboard: Ctrl+V would paste units the old
+    // drawing had.
     m_clipboardMode = 0;
     m_redrawPending = 0;
     g_UnitIdCounter = 0;
@@ -323,146 +208,4 @@ void CZorvaView::ShowFileName(const CString& name)
     CString text(u"文件：");
     text += name.IsEmpty() ? CString(u"-") : name;
     g_commandBar->SetDlgItemText(kIdFileName, text);
-}
-
-void CZorvaView::LoadHelpKeyList()
-{
-    const CString path = CString(g_dataDir) + CString(u"\\zorvahelp_keylist.txt");
-    if (!FileExists(MapWindowsPath(path)))
-        return;
-    std::FILE* f = std::fopen(NativePath(MapWindowsPath(path)).c_str(), "rb");
-    if (f == nullptr)
-        return;
-    std::string line;
-    int key = 1;
-    auto store = [&] {
-        g_KeyList.SetAt(key++, CString(GbkToUtf16(line)));
-        line.clear();
-    };
-    int c;
-    while ((c = std::fgetc(f)) != EOF) {
-        if (c == '\n') {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            store();
-        } else if (line.size() == 511) {
-            // The character after the 511th is consumed with the full entry.
-            store();
-        } else {
-            line.push_back(static_cast<char>(c));
-        }
-    }
-    if (!line.empty())
-        store();
-    std::fclose(f);
-    g_KeyListLoaded = 1;
-}
-
-void CZorvaView::ReleaseFloatingEntity()
-{
-    if (m_pFloatUnit != nullptr && !m_pFloatUnit->complete) {
-        // A text never placed takes its panel with it: before, the panel
-        // stayed after Esc, and its OK then dropped the typed text unsaid.
-        if (m_pFloatUnit->GetType() == 12 && g_pTextPanel != nullptr)
-            g_pTextPanel->ShowWindow(SW_HIDE);
-        delete m_pFloatUnit;
-    }
-    m_pFloatUnit = nullptr;
-}
-
-void CZorvaView::OnUnitFreed(CUnit* unit)
-{
-    ForgetNumberedPath(*unit);
-    if (m_pFloatUnit == unit)
-        m_pFloatUnit = nullptr;
-    for (CUnit*& u : m_pStepUnit)
-        if (u == unit)
-            u = nullptr;
-    if (m_pPickedUnit == unit)
-        m_pPickedUnit = nullptr;
-    if (m_pPanelUnit == unit)
-        m_pPanelUnit = nullptr;
-    if (m_pickUnit == unit)
-        m_pickUnit = nullptr;
-    if (m_dragUnit == unit)
-        m_dragUnit = nullptr;
-    if (m_joinedUnit == unit)
-        m_joinedUnit = nullptr;
-}
-
-namespace {
-
-bool IsDegenerate(CUnit* u)
-{
-    switch (u->GetType()) {
-    case 1:
-        return u->GetLength() <= 1e-10;
-    case 7:
-        return u->geometry.circle.radius <= 1e-10;
-    case 8:
-        return u->geometry.arc.radius <= 1e-10;
-    case 11:
-        return u->nodes.GetSize() < 2;
-    default:
-        return false;
-    }
-}
-
-// A spline whose first two nodes coincide or lie absurdly far apart loses
-// the second; true when one was dropped.
-bool DropBadSecondNode(CUnit* u)
-{
-    if (u->GetType() != 11 || u->nodes.GetSize() <= 1)
-        return false;
-    const double d = x_Vector::Distance(u->nodes[0], u->nodes[1]);
-    if (d > 1e-10 && d < 1e10)
-        return false;
-    u->nodes.RemoveAt(1);
-    return true;
-}
-
-} // namespace
-
-void CZorvaView::PurgeDegenerateEntities(int commit)
-{
-    CZorvaDoc* doc = GetZorvaDoc();
-    if (doc == nullptr)
-        return;
-    std::lock_guard<std::recursive_mutex> lock(doc->m_listMutex);
-    CUnitArray& list = doc->m_unitList;
-    // One pass: a deletion only marks the unit. The walk began again after
-    // each one before, which made the end of a paste of a large drawing
-    // (as many unplaced copies) quadratic. It still does when the first
-    // deletion of a step frees the units of an old one, which moves the
-    // rest of the list.
-    for (int i = 0; i < list.GetSize(); ++i) {
-        CUnit* u = list[i];
-        if (u->deleted || (u->complete && !u->temporary))
-            continue;
-        if (u == m_pFloatUnit)
-            m_pFloatUnit = nullptr;
-        const int before = list.GetSize();
-        doc->RecordDeleteAt(i);
-        if (list.GetSize() != before)
-            i = -1;
-    }
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (int i = 0; i < list.GetSize(); ++i) {
-            CUnit* u = list[i];
-            if (u->deleted || u->role != kRoleDrawing)
-                continue;
-            AccumulateBounds(u->extentMin, u->extentMax);
-            if (IsDegenerate(u)) {
-                doc->RecordDeleteAt(i);
-                changed = true;
-            } else if (DropBadSecondNode(u)) {
-                changed = true;
-            }
-        }
-    }
-    for (int i = 0; i < list.GetSize(); ++i)
-        list[i]->listIndex = i;
-    g_SelectedTrailIds.RemoveAll();
-    doc->CommitUndoStep(commit);
 }

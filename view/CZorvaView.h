@@ -234,6 +234,8 @@ public:
 
     // --- step engine (commands/step_engine.cpp and the family files) ---
     void StepCommand(CDC* dc, int inputKind);
+    void EraseStepOverlays(CDC* dc);
+    bool PassStepPhase();
 
     // --- wire paths (CZorvaView_paths*.cpp, worker_thread.cpp) ---
     void StepPathCommand(CDC* dc, int inputKind);
@@ -418,6 +420,8 @@ private:
 
     // Right button.
     void RightButtonInCommand();
+    bool SplineRightButton();
+    bool OffsetRightButton();
     void RightButtonAtRest(CPoint point);
     void RepeatRule();
     void CompleteMirror(const CString& answer);
@@ -426,6 +430,7 @@ private:
     bool PanByPreview();
     void Rotate3DView();
     void PreviewEditRubber(CDC* dc);
+    void PreviewTransform(CDC* dc, CZorvaDoc& doc, int command, bool paste);
     void PreviewTangent(CDC* dc);
     void PreviewArrowChoice(CDC* dc);
     void PreviewSelectionWindow(CDC* dc);
@@ -536,11 +541,20 @@ private:
     void StepOffset(CDC* dc, int inputKind);
     void ShowOffsetArrows(CDC* dc, CUnit* unit);
     void StepQuery(CDC* dc);
+    void QueryDistance(CDC* dc, const x_Vector& p);
+    void QueryCentre(CDC* dc, CUnit& u);
     void StepPasteOrExplode(CDC* dc);
     bool TypedTransform(CDC* dc, const CString& text);
+    bool TypedMove(CDC* dc, const CString& text, const TypedValues& t);
+    bool TypedMirror(CDC* dc, const CString& text, const TypedValues& t);
+    bool TypedRotate(const TypedValues& t);
+    bool TypedScale(const TypedValues& t);
     bool TypedTrimExtend(CDC* dc, const CString& text);
     bool TypedCorners(CDC* dc, const CString& text);
     bool TypedMisc(CDC* dc, const CString& text);
+    void TypedPasteDisplacement(CZorvaDoc& doc, const TypedValues& t);
+    void MoveOrigin(CZorvaDoc& doc, const x_Vector& origin);
+    bool TypedOffset(CDC* dc, const CString& text, const TypedValues& t);
     void DivideOrSplit(double value);
     void TypedStepBack();
 

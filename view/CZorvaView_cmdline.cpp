@@ -2,11 +2,16 @@
 // Enter reads the command edit: a short command when no command has points
 // yet, else input for the running command.
 
+#include <cstdio>
+#include <string>
+
 #include "app/AppState.h"
 #include "app/CZorvaApp.h"
 #include "app/CZorvaDoc.h"
 #include "geometry/CUnit.h"
 #include "geometry/GeometryState.h"
+#include "platform/core/codepage.h"
+#include "platform/core/files.h"
 #include "platform/ui/CListBox.h"
 #include "view/CZorvaView.h"
 #include "view/path_order.h"
@@ -320,4 +325,38 @@ void CZorvaView::TypedInput(CDC* dc, const CString& text)
     } else {
         ShowPrompt(CString(), 0);
     }
+}
+
+// The key help list, one entry a line of the GBK file (at most 511 bytes each).
+void CZorvaView::LoadHelpKeyList()
+{
+    const CString path = CString(g_dataDir) + CString(u"\\zorvahelp_keylist.txt");
+    if (!FileExists(MapWindowsPath(path)))
+        return;
+    std::FILE* f = std::fopen(NativePath(MapWindowsPath(path)).c_str(), "rb");
+    if (f == nullptr)
+        return;
+    std::string line;
+    int key = 1;
+    auto store = [&] {
+        g_KeyList.SetAt(key++, CString(GbkToUtf16(line)));
+        line.clear();
+    };
+    int c;
+    while ((c = std::fgetc(f)) != EOF) {
+        if (c == '\n') {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            store();
+        } else if (line.size() == 511) {
+            // The character after the 511th is consumed with the full entry.
+            store();
+        } else {
+            line.push_back(static_cast<char>(c));
+        }
+    }
+    if (!line.empty())
+        store();
+    std::fclose(f);
+    g_KeyListLoaded = 1;
 }

@@ -380,7 +380,7 @@ bool CZorvaView::AskToReplaceToolPoint()
     CString question;
     question.Format(u"%-30s  %-15s", u"设置对刀点(MM)->已存在对刀点，是否删除(Y/N)：", u"");
     PrintLine(question, 1);
-    // Before, the "Y" was not selected, so a typed "n" gave "Yn".
+    // The "Y" is selected, so a typed "n" replaces it.
     PrefillCommandEdit(CString(u"Y"));
     g_cmdPointCount = -1;
     m_subStep = -1;

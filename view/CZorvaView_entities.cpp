@@ -1,23 +1,29 @@
 // View members over the entities: the preview's dirty rectangle, group
-// selection of the picked unit and exploding compound pieces.
+// selection of the picked unit, exploding compound pieces, forgetting freed
+// and unplaced units, and purging degenerate ones.
 
 #include <algorithm>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "app/AppState.h"
 #include "app/CZorvaDoc.h"
+#include "app/FrameState.h"
 #include "geometry/CUnit.h"
 #include "geometry/DrawingSettings.h"
 #include "geometry/GeometryState.h"
 #include "geometry/path_services.h"
+#include "geometry/plane_geometry.h"
 #include "geometry/view_transform.h"
 #include "platform/gdi/CBrush.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CFont.h"
 #include "platform/gdi/CPen.h"
 #include "platform/ui/CClientDC.h"
+#include "platform/ui/CDialog.h"
 #include "view/CZorvaView.h"
+#include "view/path_order.h"
 #include "view/view_entities.h"
 
 void CZorvaView::GrowDirtyRect(int x, int y)
@@ -171,4 +177,111 @@ void CZorvaView::ShowPointMarkers()
         return;
     CClientDC dc(g_pView);
     DrawPointMarkers(&dc);
+}
+
+void CZorvaView::ReleaseFloatingEntity()
+{
+    if (m_pFloatUnit != nullptr && !m_pFloatUnit->complete) {
+        // A text never placed takes its panel with it.
+        if (m_pFloatUnit->GetType() == 12 && g_pTextPanel != nullptr)
+            g_pTextPanel->ShowWindow(SW_HIDE);
+        delete m_pFloatUnit;
+    }
+    m_pFloatUnit = nullptr;
+}
+
+void CZorvaView::OnUnitFreed(CUnit* unit)
+{
+    ForgetNumberedPath(*unit);
+    if (m_pFloatUnit == unit)
+        m_pFloatUnit = nullptr;
+    for (CUnit*& u : m_pStepUnit)
+        if (u == unit)
+            u = nullptr;
+    if (m_pPickedUnit == unit)
+        m_pPickedUnit = nullptr;
+    if (m_pPanelUnit == unit)
+        m_pPanelUnit = nullptr;
+    if (m_pickUnit == unit)
+        m_pickUnit = nullptr;
+    if (m_dragUnit == unit)
+        m_dragUnit = nullptr;
+    if (m_joinedUnit == unit)
+        m_joinedUnit = nullptr;
+}
+
+namespace {
+
+bool IsDegenerate(CUnit* u)
+{
+    switch (u->GetType()) {
+    case 1:
+        return u->GetLength() <= 1e-10;
+    case 7:
+        return u->geometry.circle.radius <= 1e-10;
+    case 8:
+        return u->geometry.arc.radius <= 1e-10;
+    case 11:
+        return u->nodes.GetSize() < 2;
+    default:
+        return false;
+    }
+}
+
+// A spline whose first two nodes coincide or lie absurdly far apart loses
+// the second; true when one was dropped.
+bool DropBadSecondNode(CUnit* u)
+{
+    if (u->GetType() != 11 || u->nodes.GetSize() <= 1)
+        return false;
+    const double d = x_Vector::Distance(u->nodes[0], u->nodes[1]);
+    if (d > 1e-10 && d < 1e10)
+        return false;
+    u->nodes.RemoveAt(1);
+    return true;
+}
+
+} // namespace
+
+void CZorvaView::PurgeDegenerateEntities(int commit)
+{
+    CZorvaDoc* doc = GetZorvaDoc();
+    if (doc == nullptr)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(doc->m_listMutex);
+    CUnitArray& list = doc->m_unitList;
+    // One pass: a deletion only marks the unit, so the end of a paste of a
+    // large drawing (as many unplaced copies) stays linear. The walk starts
+    // again when the first deletion of a step frees the units of an old
+    // one, which moves the rest of the list.
+    for (int i = 0; i < list.GetSize(); ++i) {
+        CUnit* u = list[i];
+        if (u->deleted || (u->complete && !u->temporary))
+            continue;
+        if (u == m_pFloatUnit)
+            m_pFloatUnit = nullptr;
+        const int before = list.GetSize();
+        doc->RecordDeleteAt(i);
+        if (list.GetSize() != before)
+            i = -1;
+    }
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int i = 0; i < list.GetSize(); ++i) {
+            CUnit* u = list[i];
+            if (u->deleted || u->role != kRoleDrawing)
+                continue;
+            AccumulateBounds(u->extentMin, u->extentMax);
+            if (IsDegenerate(u)) {
+                doc->RecordDeleteAt(i);
+                changed = true;
+            } else if (DropBadSecondNode(u)) {
+                changed = true;
+            }
+        }
+    }
+    for (int i = 0; i < list.GetSize(); ++i)
+        list[i]->listIndex = i;
+    g_SelectedTrailIds.RemoveAll();
+    doc->CommitUndoStep(commit);
 }

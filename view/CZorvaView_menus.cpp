@@ -163,8 +163,8 @@ void CZorvaView::OnRepair()
     for (const CString& file : {SettingsFilePath(), SettingsBackupPath()})
         if (FileExists(file))
             DeleteFile(file);
-    // Before, the exit path wrote the settings file straight back when a
-    // setting had changed or the view had moved, so the repair did nothing.
+    // The settings count as saved, so the exit does not write them straight
+    // back over the repair.
     g_SettingsDirty = 0;
     g_loadedViewScale = g_ViewScale;
     g_loadedViewOriginX = g_ViewOriginX;
@@ -175,7 +175,7 @@ void CZorvaView::OnRepair()
 
 // --- blocks ---
 // Make and explode change roles and purge: refused while the worker walks
-// the drawing (they used to run under it).
+// the drawing.
 
 void CZorvaView::OnBlockMake()
 {

@@ -15,6 +15,20 @@
 #include "view/CZorvaView.h"
 #include "view/view_entities.h"
 
+namespace {
+
+// The command edit's text, trimmed.
+CString CommandEditText()
+{
+    CString text;
+    if (g_commandBar != nullptr)
+        g_commandBar->GetDlgItemText(kIdCommandEdit, text);
+    text.Trim();
+    return text;
+}
+
+} // namespace
+
 BOOL CZorvaView::PreTranslateMessage(MSG* msg)
 {
     if (msg->message == WM_MBUTTONUP) {
@@ -51,8 +65,7 @@ void CZorvaView::OnMouseMove(UINT, CPoint point)
 }
 
 // A press in the view takes the keyboard focus with it; the keys typed next
-// belong to the command line. Before, a click that changed no step (a trim
-// pick that missed) left them in the view, where letters went nowhere.
+// belong to the command line.
 void CZorvaView::KeepKeysWithCommandLine()
 {
     if (g_commandBar == nullptr)
@@ -160,7 +173,7 @@ void CZorvaView::ZoomAt(int direction, int x, int y)
         return;
     }
     g_ViewScale = scale * factor;
-    // Held in range: zooming in far from the origin used to overflow it.
+    // Held in range: zooming in far from the origin would overflow it.
     g_ViewOriginX = ClampViewOrigin(x + u * factor);
     g_ViewOriginY = ClampViewOrigin(y + v * factor);
     ArmPendingAction(kActionRescale, 1);
@@ -182,45 +195,19 @@ void CZorvaView::OnRButtonUp(UINT, CPoint point)
 
 void CZorvaView::RightButtonInCommand()
 {
-    const auto editText = [] {
-        CString text;
-        if (g_commandBar != nullptr)
-            g_commandBar->GetDlgItemText(kIdCommandEdit, text);
-        text.Trim();
-        return text;
-    };
     const auto nextSubStep = [this] {
         ++m_subStep;
         ShowPrompt(CString(), 2);
     };
     switch (g_curCommand) {
     case kCmdSpline:
-        if (g_cmdPointCount >= 2 && m_pFloatUnit != nullptr) {
-            if (GetCommandMode(kCmdSpline - 1) == 1) {
-                CloseSpline();
-            } else {
-                m_pFloatUnit->nodes.Add(m_cursorPoint);
-                EndPointInput();
-                SetCommand(0);
-            }
+        if (SplineRightButton())
             return;
-        }
         break;
     case kCmdWaveLine:
     case kCmdOffset:
-        if (m_subStep == 0 && !editText().IsEmpty()) {
-            DispatchKey(13);
+        if (OffsetRightButton())
             return;
-        }
-        if (g_curCommand == kCmdOffset && m_subStep == 2) {
-            m_subStep = 1;
-            g_TrailDirections.RemoveAll();
-            g_DirSignList.RemoveAll();
-            ShowPrompt(CString(), 2);
-            ResetEntityStates();
-            RedrawNow();
-            return;
-        }
         break;
     case kCmdMove:
     case kCmdRotate:
@@ -238,7 +225,7 @@ void CZorvaView::RightButtonInCommand()
                 return;
             }
         } else if (m_subStep >= 3) {
-            CompleteMirror(editText());
+            CompleteMirror(CommandEditText());
             return;
         }
         break;
@@ -266,6 +253,41 @@ void CZorvaView::RightButtonInCommand()
         break;
     }
     CancelCommand();
+}
+
+// A spline of two points or more ends: closed in the closing mode, else
+// with the cursor's point as its last node.
+bool CZorvaView::SplineRightButton()
+{
+    if (g_cmdPointCount < 2 || m_pFloatUnit == nullptr)
+        return false;
+    if (GetCommandMode(kCmdSpline - 1) == 1) {
+        CloseSpline();
+    } else {
+        m_pFloatUnit->nodes.Add(m_cursorPoint);
+        EndPointInput();
+        SetCommand(0);
+    }
+    return true;
+}
+
+// A distance typed but not entered is taken as Enter; on the side step of
+// the offset, the entity is picked again.
+bool CZorvaView::OffsetRightButton()
+{
+    if (m_subStep == 0 && !CommandEditText().IsEmpty()) {
+        DispatchKey(13);
+        return true;
+    }
+    if (g_curCommand != kCmdOffset || m_subStep != 2)
+        return false;
+    m_subStep = 1;
+    g_TrailDirections.RemoveAll();
+    g_DirSignList.RemoveAll();
+    ShowPrompt(CString(), 2);
+    ResetEntityStates();
+    RedrawNow();
+    return true;
 }
 
 // Mirror ends with the answer in the command edit: "y" keeps the sources.

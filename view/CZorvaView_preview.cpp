@@ -41,14 +41,79 @@ bool BoxContains(const CUnit* u, const x_Vector& p, double tol)
         && p.y <= u->extentMax.y + tol;
 }
 
+// A snap point found so far and its kind.
+struct SnapFound {
+    bool found = false;
+    x_Vector point;
+    int kind = 0;
+};
+
+// Two drawn entities under the cursor, whose crossing may be snapped to.
+struct Crossing {
+    CUnit* units[2] = {};
+    int count = 0;
+};
+
+// The first snap point an entity near the cursor offers, in the scan's
+// order (forward and backward in turn from one move to the next), and the
+// first two drawn entities under the cursor.
+SnapFound ScanEntitySnaps(CZorvaDoc& doc, bool backwards, const CUnit* floating, const x_Vector& cursor,
+                          x_Vector reference, int mode, double tol, Crossing& crossing)
+{
+    SnapFound s;
+    std::lock_guard<std::recursive_mutex> lock(doc.m_listMutex);
+    // Stale pieces of compound shapes (a paste of a large drawing) read
+    // their outlines from one walk, not one walk each.
+    const CompoundOutlinePass outlines(doc.m_unitList);
+    const int n = doc.m_unitList.GetSize();
+    for (int k = 0; k < n; ++k) {
+        CUnit* u = doc.m_unitList[backwards ? n - 1 - k : k];
+        if (u->deleted || u == floating)
+            continue;
+        if (!u->gripsValid)
+            u->RefreshCachesAfterDraw();
+        if (!BoxContains(u, cursor, tol))
+            continue;
+        const bool offers = u->role == kRoleDrawing || u->role == kRoleGearHandle || u->role == kRolePath
+            || u->temporary;
+        x_Vector c = cursor;
+        if (!s.found && offers && u->SnapPoints(reference, c, 0, mode)) {
+            s.found = true;
+            s.point = u->edit->gripHit;
+            s.kind = u->snapKind;
+        }
+        if (crossing.count < 2 && u->role == kRoleDrawing && u->GetType() != 11 && !u->hoverShown
+            && u->HitTest(cursor, 0))
+            crossing.units[crossing.count++] = u;
+    }
+    return s;
+}
+
+// The crossing of two entities within the pick square takes the place of
+// a snap point unless that is a crossing too or nearer the cursor.
+void TakeCrossing(SnapFound& s, const Crossing& crossing, const x_Vector& cursor)
+{
+    if (crossing.count != 2)
+        return;
+    const x_VectorList hits = IntersectEntities(crossing.units[0], crossing.units[1], 0);
+    const POINT cp = WorldToScreen(cursor);
+    for (const x_Vector& p : hits.points) {
+        if (!p.valid || !InSquare(WorldToScreen(p), cp, kSnapBoxPixels))
+            continue;
+        const bool keepOld = s.found
+            && (s.kind == 4 || x_Vector::Distance(s.point, cursor) + 0.01 < x_Vector::Distance(p, cursor));
+        if (!keepOld)
+            s = {true, p, 4};
+        break;
+    }
+}
+
 } // namespace
 
 void CZorvaView::DrawPreview(CDC* dc)
 {
     // A snap moves the previewed pixel onto the snap point; the mouse's own
-    // pixel counts as previewed too. Before, a press there previewed again,
-    // the snap scan ran the other way round, and the click stored another
-    // candidate than the marker showed.
+    // pixel counts as previewed too.
     if (SamePixel(m_mousePixel, m_lastPreviewPixel) || SamePixel(m_mousePixel, m_previewedMousePixel))
         return;
     m_cursorPoint = ScreenToWorld(m_mousePixel.x, m_mousePixel.y);
@@ -129,58 +194,15 @@ bool CZorvaView::SnapCursor(CDC* dc)
     if (doc == nullptr)
         return true;
     m_scanBackwards = m_scanBackwards ? 0 : 1;
-    const double tol = PixelsToMm(15);
     const x_Vector cursor = m_cursorPoint;
-    x_Vector reference = g_cmdPointCount > 0 ? m_basePoint : cursor;
-    const int mode = g_cmdPointCount > 0 ? 2 : 0;
-    bool found = false;
-    x_Vector snap;
-    int kind = 0;
-    CUnit* crossing[2] = {};
-    int crossingCount = 0;
-    {
-        std::lock_guard<std::recursive_mutex> lock(doc->m_listMutex);
-        // Stale pieces of compound shapes (a paste of a large drawing) read
-        // their outlines from one walk, not one walk each.
-        const CompoundOutlinePass outlines(doc->m_unitList);
-        const int n = doc->m_unitList.GetSize();
-        for (int k = 0; k < n; ++k) {
-            CUnit* u = doc->m_unitList[m_scanBackwards ? n - 1 - k : k];
-            if (u->deleted || u == m_pFloatUnit)
-                continue;
-            if (!u->gripsValid)
-                u->RefreshCachesAfterDraw();
-            if (!BoxContains(u, cursor, tol))
-                continue;
-            const bool offers = u->role == kRoleDrawing || u->role == kRoleGearHandle || u->role == kRolePath
-                || u->temporary;
-            x_Vector c = cursor;
-            if (!found && offers && u->SnapPoints(reference, c, 0, mode)) {
-                found = true;
-                snap = u->edit->gripHit;
-                kind = u->snapKind;
-            }
-            if (crossingCount < 2 && u->role == kRoleDrawing && u->GetType() != 11 && !u->hoverShown
-                && u->HitTest(cursor, 0))
-                crossing[crossingCount++] = u;
-        }
-    }
-    if (crossingCount == 2) {
-        const x_VectorList hits = IntersectEntities(crossing[0], crossing[1], 0);
-        const POINT cp = WorldToScreen(cursor);
-        for (const x_Vector& p : hits.points) {
-            if (!p.valid || !InSquare(WorldToScreen(p), cp, kSnapBoxPixels))
-                continue;
-            const bool keepOld = found
-                && (kind == 4 || x_Vector::Distance(snap, cursor) + 0.01 < x_Vector::Distance(p, cursor));
-            if (!keepOld) {
-                snap = p;
-                kind = 4;
-                found = true;
-            }
-            break;
-        }
-    }
+    const x_Vector reference = g_cmdPointCount > 0 ? m_basePoint : cursor;
+    Crossing crossing;
+    SnapFound s = ScanEntitySnaps(*doc, m_scanBackwards != 0, m_pFloatUnit, cursor, reference,
+                                  g_cmdPointCount > 0 ? 2 : 0, PixelsToMm(15), crossing);
+    TakeCrossing(s, crossing, cursor);
+    bool found = s.found;
+    x_Vector snap = s.point;
+    int kind = s.kind;
     if (!found) {
         const x_Vector collected = FindCollectedPointAt(cursor);
         if (collected.valid) {

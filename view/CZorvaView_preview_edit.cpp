@@ -26,8 +26,8 @@ bool InTransform(CUnit* u, int command)
         return u->role == kRoleDrawing || u->role == kRoleAnnotation || u->role == kRoleGearHandle;
     if (command == kCmdPaste)
         return u->role == kRoleDrawing;
-    // Mirror, rotate and scale preview every selected entity but texts;
-    // before, all annotations (imported entities among them) were left out.
+    // Mirror, rotate and scale preview every selected entity but texts,
+    // annotations (imported entities among them) too.
     return u->GetType() != 12;
 }
 
@@ -99,9 +99,14 @@ void CZorvaView::PreviewEditRubber(CDC* dc)
     const bool paste = command == kCmdPaste && m_subStep >= 0;
     if (!transform && !paste)
         return;
-    CZorvaDoc* doc = GetZorvaDoc();
-    if (doc == nullptr)
-        return;
+    if (CZorvaDoc* doc = GetZorvaDoc())
+        PreviewTransform(dc, *doc, command, paste);
+}
+
+// The selected entities moved, mirrored, turned or scaled from the base
+// point to the cursor, drawn over their last images, and the readout.
+void CZorvaView::PreviewTransform(CDC* dc, CZorvaDoc& doc, int command, bool paste)
+{
     const x_Vector base = m_basePoint;
     if (paste) {
         if (!m_pasteBaseMarked) {
@@ -112,7 +117,7 @@ void CZorvaView::PreviewEditRubber(CDC* dc)
         if (std::abs(b.x - c.x) <= 8 && std::abs(b.y - c.y) <= 8)
             m_cursorPoint = base;
     }
-    for (CUnit* u : doc->m_unitList)
+    for (CUnit* u : doc.m_unitList)
         if (g_rubberShown && InTransform(u, command))
             u->DrawRubber(dc, m_cursorPoint);
     const x_Vector cursor = m_cursorPoint;
@@ -122,7 +127,7 @@ void CZorvaView::PreviewEditRubber(CDC* dc)
         const double f = std::hypot(static_cast<double>(c.x - b.x), static_cast<double>(c.y - b.y)) / 100.0;
         m_scaleFactor = x_Vector(f, f);
     }
-    for (CUnit* u : doc->m_unitList) {
+    for (CUnit* u : doc.m_unitList) {
         if (!InTransform(u, command))
             continue;
         switch (command) {

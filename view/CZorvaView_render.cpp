@@ -375,7 +375,7 @@ void CZorvaView::DrawEntities(CDC* dc, std::uint8_t* raster)
                     solids.Draw();
                 draw(u);
             }
-            // Grip squares need both "修改" and "端点"; before, "端点" did nothing.
+            // Grip squares need both "修改" and "端点".
             if (grips && (u->selected || u->highlighted) && !u->IsOnPath()) {
                 solids.Draw();
                 u->DrawGrips(dc);
@@ -399,11 +399,10 @@ void CZorvaView::DrawEntities(CDC* dc, std::uint8_t* raster)
 
 // Marks the running command keeps over the drawing, drawn over every full
 // frame: the direction arrows of the offset and path commands, the chosen
-// one highlighted; and, in a frame of Render, the
-// alignment line on screen and the engine's marked point with the rubber
-// line to the cursor (their shown flags were reset for this frame, so the
-// next preview erases them as usual). Before, a zoom or pan during a
-// command dropped them.
+// one highlighted; and, in a frame of Render, the alignment line on
+// screen and the engine's marked point with the rubber line to the cursor
+// (their shown flags were reset for this frame, so the next preview
+// erases them as usual).
 void CZorvaView::DrawCommandMarks(CDC* dc)
 {
     if (m_rendering) {

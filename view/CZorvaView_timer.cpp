@@ -28,8 +28,8 @@ void CZorvaView::OnTimer(UINT_PTR id)
     const int action = m_pendingAction;
     m_pendingAction = kActionNone;
     RunPendingAction(action);
-    // An action may arm a new request (the prompt's focus action); resetting
-    // the word unconditionally here used to lose it.
+    // An action may arm a new request (the prompt's focus action), so the word
+    // is not reset after it.
 }
 
 void CZorvaView::RunPendingAction(int action)

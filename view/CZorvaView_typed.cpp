@@ -92,7 +92,8 @@ void CZorvaView::EndPointInput()
 
 void CZorvaView::CancelCommand()
 {
-    // Before, Esc freed the temporaries the worker was walking.
+    // Esc stops the worker first and ends once it has handed back: it may be
+    // walking the temporaries.
     if (m_workerRequest.load() != 0) {
         StopPathGeneration();
         m_endAfterWorker = 1;

@@ -356,8 +356,8 @@ bool CZorvaView::TypedToolPoint(CDC* dc, const CString& text)
     return true;
 }
 
-// The old tool point is deleted through the undo record: destroyed outright
-// before, it could not come back and the history kept a pointer to it.
+// The old tool point is deleted through the undo record, so undo brings it
+// back and the history keeps no pointer to a freed unit.
 void CZorvaView::ReplaceToolPoint()
 {
     if (CZorvaDoc* doc = GetZorvaDoc()) {

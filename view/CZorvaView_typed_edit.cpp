@@ -79,7 +79,6 @@ void CZorvaView::TypedStepBack()
 
 bool CZorvaView::TypedTransform(CDC* dc, const CString& text)
 {
-    const int command = g_curCommand;
     if (text == u"u") {
         TypedStepBack();
         return true;
@@ -91,105 +90,126 @@ bool CZorvaView::TypedTransform(CDC* dc, const CString& text)
         return true;
     }
     const TypedValues t = ReadTyped(text);
-    switch (command) {
-    case kCmdMove:
-        if (m_subStep == 1 && text == u"d") {
-            g_DisplacementMode = 1;
-            m_basePoint = x_Vector(0, 0);
-            ++m_subStep;
-            ShowPrompt(CString(), 0);
-            return true;
-        }
-        if (m_subStep == 1 && text.GetLength() > 0 && text[0] == u'p') {
-            CString rest = text.Mid(1);
-            rest.Trim();
-            const TypedValues b = ReadTyped(rest);
-            if (b.n < 2)
-                return false;
-            FeedTypedPoint(dc, {b.v[0], b.v[1]}, -1);
-            return true;
-        }
-        if (m_subStep == 1 && t.n >= 2) {
-            // An offset from the origin: the base goes there too; it used to
-            // keep the base of an earlier move.
-            m_moveBase = m_basePoint = x_Vector(0, 0);
-            m_subStep = 2;
-            FeedTypedPoint(dc, {t.v[0], t.v[1]}, -1);
-            return true;
-        }
-        if (m_subStep >= 2)
-            return TypedPointOrDistance(dc, t, -1);
-        return false;
-    case kCmdMirror:
-        if (m_subStep >= 3 && (text == u"y" || text == u"n" || text.IsEmpty())) {
-            if (text == u"y")
-                DuplicateSelectionInPlace();
-            ReplaceSelectionByCopies(kCmdMirror, m_basePoint, m_secondPoint, 0.0);
-            return true;
-        }
-        if (m_subStep == 1 && t.n >= 2) {
-            FeedTypedPoint(dc, {t.v[0], t.v[1]}, -1);
-            return true;
-        }
-        if (m_subStep == 2 && t.n >= 1) {
-            const x_Vector p = t.n >= 2 ? x_Vector(t.v[0], t.v[1])
-                                        : m_basePoint + x_Vector::FromPolar(100.0, t.v[0] * kDegree);
-            // The mirrored images and the angle readout, as a clicked axis
-            // previews them; before, a typed axis showed nothing.
-            TakeTypedPoint(p);
-            PreviewEditRubber(dc);
-            FeedTypedPoint(dc, p, -1);
-            return true;
-        }
-        return false;
-    case kCmdRotate:
-        if (m_subStep == 1 && t.n >= 2) {
-            m_basePoint = x_Vector(t.v[0], t.v[1]);
-            ++m_subStep;
-            ShowPrompt(CString(), 0);
-            return true;
-        }
-        if (m_subStep == 1 && t.n == 1) {
-            m_basePoint = x_Vector(0, 0);
-            ReplaceSelectionByCopies(kCmdRotate, m_basePoint, m_basePoint, t.v[0] * kDegree);
-            return true;
-        }
-        if (m_subStep >= 2 && t.n >= 1) {
-            double angle = t.v[0] * kDegree;
-            if (t.n >= 2) {
-                m_secondPoint = x_Vector(t.v[0], t.v[1]);
-                angle = x_Vector::AngleTo(m_basePoint, m_secondPoint);
-            }
-            ReplaceSelectionByCopies(kCmdRotate, m_basePoint, m_secondPoint, angle);
-            return true;
-        }
-        return false;
-    case kCmdScale: {
-        int s = m_subStep;
-        if (s == 0 && t.n == 1 && CountSelectedUnits(1) >= 1)
-            m_subStep = s = 1;
-        if (s == 1 && t.n >= 2) {
-            m_basePoint = x_Vector(t.v[0], t.v[1]);
-            ++m_subStep;
-            ShowPrompt(CString(), 0);
-            return true;
-        }
-        if ((s == 1 && t.n == 1) || (s >= 2 && t.n >= 1)) {
-            const double f = t.v[0];
-            if (!(f >= kLeastFactor)) {
-                PrintLine(CString(u"输入比例必须大于0"));
-                ShowPrompt(CString(), 0);
-                return true;
-            }
-            ++m_subStep;
-            m_scaleFactor = x_Vector(f, f);
-            const x_Vector centre = s == 1 ? SelectionMiddle() : m_basePoint;
-            ReplaceSelectionByCopies(kCmdScale, centre, centre, 0.0);
-            return true;
-        }
-        return false;
+    switch (g_curCommand) {
+    case kCmdMove: return TypedMove(dc, text, t);
+    case kCmdMirror: return TypedMirror(dc, text, t);
+    case kCmdRotate: return TypedRotate(t);
+    case kCmdScale: return TypedScale(t);
+    default: return false;
     }
-    default:
-        return false;
+}
+
+// "d" displacement from the origin, "p x,y" a base point, x,y an offset
+// from the origin; then the second point or a distance.
+bool CZorvaView::TypedMove(CDC* dc, const CString& text, const TypedValues& t)
+{
+    if (m_subStep == 1 && text == u"d") {
+        g_DisplacementMode = 1;
+        m_basePoint = x_Vector(0, 0);
+        ++m_subStep;
+        ShowPrompt(CString(), 0);
+        return true;
     }
+    if (m_subStep == 1 && text.GetLength() > 0 && text[0] == u'p') {
+        CString rest = text.Mid(1);
+        rest.Trim();
+        const TypedValues b = ReadTyped(rest);
+        if (b.n < 2)
+            return false;
+        FeedTypedPoint(dc, {b.v[0], b.v[1]}, -1);
+        return true;
+    }
+    if (m_subStep == 1 && t.n >= 2) {
+        // An offset from the origin: the base goes there too.
+        m_moveBase = m_basePoint = x_Vector(0, 0);
+        m_subStep = 2;
+        FeedTypedPoint(dc, {t.v[0], t.v[1]}, -1);
+        return true;
+    }
+    if (m_subStep >= 2)
+        return TypedPointOrDistance(dc, t, -1);
+    return false;
+}
+
+// The axis's first point, then its second point or angle; last whether the
+// originals stay ("y").
+bool CZorvaView::TypedMirror(CDC* dc, const CString& text, const TypedValues& t)
+{
+    if (m_subStep >= 3 && (text == u"y" || text == u"n" || text.IsEmpty())) {
+        if (text == u"y")
+            DuplicateSelectionInPlace();
+        ReplaceSelectionByCopies(kCmdMirror, m_basePoint, m_secondPoint, 0.0);
+        return true;
+    }
+    if (m_subStep == 1 && t.n >= 2) {
+        FeedTypedPoint(dc, {t.v[0], t.v[1]}, -1);
+        return true;
+    }
+    if (m_subStep == 2 && t.n >= 1) {
+        const x_Vector p = t.n >= 2 ? x_Vector(t.v[0], t.v[1])
+                                    : m_basePoint + x_Vector::FromPolar(100.0, t.v[0] * kDegree);
+        // The mirrored images and the angle readout, as a clicked axis
+        // previews them.
+        TakeTypedPoint(p);
+        PreviewEditRubber(dc);
+        FeedTypedPoint(dc, p, -1);
+        return true;
+    }
+    return false;
+}
+
+// The centre, then the angle or a point the angle points to; an angle
+// alone turns about the origin.
+bool CZorvaView::TypedRotate(const TypedValues& t)
+{
+    if (m_subStep == 1 && t.n >= 2) {
+        m_basePoint = x_Vector(t.v[0], t.v[1]);
+        ++m_subStep;
+        ShowPrompt(CString(), 0);
+        return true;
+    }
+    if (m_subStep == 1 && t.n == 1) {
+        m_basePoint = x_Vector(0, 0);
+        ReplaceSelectionByCopies(kCmdRotate, m_basePoint, m_basePoint, t.v[0] * kDegree);
+        return true;
+    }
+    if (m_subStep >= 2 && t.n >= 1) {
+        double angle = t.v[0] * kDegree;
+        if (t.n >= 2) {
+            m_secondPoint = x_Vector(t.v[0], t.v[1]);
+            angle = x_Vector::AngleTo(m_basePoint, m_secondPoint);
+        }
+        ReplaceSelectionByCopies(kCmdRotate, m_basePoint, m_secondPoint, angle);
+        return true;
+    }
+    return false;
+}
+
+// The centre, then the factor; a factor alone scales about the middle of
+// the selection.
+bool CZorvaView::TypedScale(const TypedValues& t)
+{
+    int s = m_subStep;
+    if (s == 0 && t.n == 1 && CountSelectedUnits(1) >= 1)
+        m_subStep = s = 1;
+    if (s == 1 && t.n >= 2) {
+        m_basePoint = x_Vector(t.v[0], t.v[1]);
+        ++m_subStep;
+        ShowPrompt(CString(), 0);
+        return true;
+    }
+    if ((s == 1 && t.n == 1) || (s >= 2 && t.n >= 1)) {
+        const double f = t.v[0];
+        if (!(f >= kLeastFactor)) {
+            PrintLine(CString(u"输入比例必须大于0"));
+            ShowPrompt(CString(), 0);
+            return true;
+        }
+        ++m_subStep;
+        m_scaleFactor = x_Vector(f, f);
+        const x_Vector centre = s == 1 ? SelectionMiddle() : m_basePoint;
+        ReplaceSelectionByCopies(kCmdScale, centre, centre, 0.0);
+        return true;
+    }
+    return false;
 }

@@ -156,40 +156,11 @@ bool CZorvaView::TypedMisc(CDC* dc, const CString& text)
             return false;
         SetCommand(0);
         return true;
-    case kCmdPaste: {
+    case kCmdPaste:
         if (t.n < 1 || doc == nullptr)
             return false;
-        const x_Vector p = t.n >= 2 ? x_Vector(t.v[0], t.v[1]) : TowardCursor(m_basePoint, t.v[0]);
-        m_secondPoint = p;
-        const x_Vector d = p - m_basePoint;
-        CRest* rest = nullptr;
-        for (CUnit* u : doc->m_unitList) {
-            if (u->deleted || !u->selected || u->role != kRoleDrawing)
-                continue;
-            // A copy of this paste is recorded as created (see the click).
-            const bool fresh = !u->complete;
-            u->complete = 1;
-            u->Move(d);
-            u->CommitTransform();
-            u->gripsValid = 0;
-            if (fresh)
-                continue;
-            if (rest == nullptr) {
-                doc->PrepareUndoStep();
-                rest = new CRest;
-                rest->m_flags = CRest::kMove;
-                rest->m_displacement = d;
-            }
-            rest->Add(u);
-        }
-        if (rest != nullptr)
-            AppendToObArray(rest, doc->m_restList);
-        PurgeDegenerateEntities(0);
-        ResetEntityStates();
-        ClearOutput();
-        SetCommand(0);
+        TypedPasteDisplacement(*doc, t);
         return true;
-    }
     case kCmdExplode:
         ExplodeSelected();
         ResetEntityStates();
@@ -206,45 +177,93 @@ bool CZorvaView::TypedMisc(CDC* dc, const CString& text)
     case kCmdOriginOffset:
         if (t.n < 2 || doc == nullptr)
             return false;
-        for (int i = 0; i < doc->m_unitList.GetSize(); ++i) {
-            CUnit* u = doc->m_unitList[i];
-            if (u->deleted)
-                continue;
-            u->Move({-t.v[0], -t.v[1]});
-            u->CommitTransform();
-            u->gripsValid = 0;
-            doc->RecordTransformAt(i, {-t.v[0], -t.v[1]});
-        }
-        PurgeDegenerateEntities(2);
-        ResetEntityStates();
-        SetCommand(0);
-        ClearOutput();
+        MoveOrigin(*doc, {t.v[0], t.v[1]});
         return true;
     case kCmdOffset:
-        if (text == u"u") {
-            SetCommand(0);
-            return true;
-        }
-        if (m_subStep == 0 && t.n >= 1) {
-            m_offsetDistance = g_OffsetDistance = t.v[0];
-            g_SettingsDirty = 1;
-            ++m_subStep;
-            ShowPrompt(CString(), 0);
-            return true;
-        }
-        if (m_subStep == 1 && t.n >= 2) {
-            FeedTypedPoint(dc, {t.v[0], t.v[1]}, -1);
-            return true;
-        }
-        if (m_subStep == 2 && t.n >= 1) {
-            const int side = static_cast<int>(t.v[0]);
-            if (side != 0 && side != 1)
-                return false;
-            StepCommand(dc, side);
-            return true;
-        }
-        return false;
+        return TypedOffset(dc, text, t);
     default:
         return false;
     }
+}
+
+// A paste placed by a typed point, or a distance toward the cursor, from
+// the base point.
+void CZorvaView::TypedPasteDisplacement(CZorvaDoc& doc, const TypedValues& t)
+{
+    const x_Vector p = t.n >= 2 ? x_Vector(t.v[0], t.v[1]) : TowardCursor(m_basePoint, t.v[0]);
+    m_secondPoint = p;
+    const x_Vector d = p - m_basePoint;
+    CRest* rest = nullptr;
+    for (CUnit* u : doc.m_unitList) {
+        if (u->deleted || !u->selected || u->role != kRoleDrawing)
+            continue;
+        // A copy of this paste is recorded as created (see the click).
+        const bool fresh = !u->complete;
+        u->complete = 1;
+        u->Move(d);
+        u->CommitTransform();
+        u->gripsValid = 0;
+        if (fresh)
+            continue;
+        if (rest == nullptr) {
+            doc.PrepareUndoStep();
+            rest = new CRest;
+            rest->m_flags = CRest::kMove;
+            rest->m_displacement = d;
+        }
+        rest->Add(u);
+    }
+    if (rest != nullptr)
+        AppendToObArray(rest, doc.m_restList);
+    PurgeDegenerateEntities(0);
+    ResetEntityStates();
+    ClearOutput();
+    SetCommand(0);
+}
+
+// The typed point becomes the origin: every entity moves by its opposite.
+void CZorvaView::MoveOrigin(CZorvaDoc& doc, const x_Vector& origin)
+{
+    const x_Vector d(-origin.x, -origin.y);
+    for (int i = 0; i < doc.m_unitList.GetSize(); ++i) {
+        CUnit* u = doc.m_unitList[i];
+        if (u->deleted)
+            continue;
+        u->Move(d);
+        u->CommitTransform();
+        u->gripsValid = 0;
+        doc.RecordTransformAt(i, d);
+    }
+    PurgeDegenerateEntities(2);
+    ResetEntityStates();
+    SetCommand(0);
+    ClearOutput();
+}
+
+// The distance, then a point on the side, or the side as 0 or 1.
+bool CZorvaView::TypedOffset(CDC* dc, const CString& text, const TypedValues& t)
+{
+    if (text == u"u") {
+        SetCommand(0);
+        return true;
+    }
+    if (m_subStep == 0 && t.n >= 1) {
+        m_offsetDistance = g_OffsetDistance = t.v[0];
+        g_SettingsDirty = 1;
+        ++m_subStep;
+        ShowPrompt(CString(), 0);
+        return true;
+    }
+    if (m_subStep == 1 && t.n >= 2) {
+        FeedTypedPoint(dc, {t.v[0], t.v[1]}, -1);
+        return true;
+    }
+    if (m_subStep == 2 && t.n >= 1) {
+        const int side = static_cast<int>(t.v[0]);
+        if (side != 0 && side != 1)
+            return false;
+        StepCommand(dc, side);
+        return true;
+    }
+    return false;
 }

@@ -354,8 +354,8 @@ void NumberPathsForExport(CUnit* first, int index)
     const x_Vector c = (toMax <= toMin ? max : min) * 2.0;
     OrderByNearness(entries, alongX, min, c);
     NestHeldFirst(entries, list);
-    // A pair's second path follows its first one in the export (it used to
-    // be left out of the export altogether); the pair shares one number.
+    // A pair's second path follows its first one in the export; the pair
+    // shares one number.
     WriteExportOrder(entries, list);
     NumberOnDrawing(entries, list);
 }

@@ -41,7 +41,7 @@ void ViewSettingsFromBlocks()
     g_gripEditOn = m.modifyOn;
     g_LockSwitch = m.lockOn;
     g_endpointsOn = m.endpointOn;
-    // Before, these three kept the view's start values whatever the file held.
+    // These three follow the file, not the view's start values.
     g_CrosshairOn = m.crossHair;
     g_RightMenuOn = m.rightClickMenu;
     g_LeftToolbarButtons = m.paletteButtonStyle;
@@ -77,7 +77,7 @@ void RegisterViewSettingsSync()
     });
     if (!known)
         g_SettingsSyncs.push_back({ViewSettingsToBlocks, ViewSettingsFromBlocks});
-    // Before, the hook was never installed: restoring the defaults left them.
+    // The hook makes restoring the defaults reset them too.
     g_ResetRuntimeSettingsHook = ResetViewRuntimeSettings;
     if (g_settingsLoaded)
         ViewSettingsFromBlocks();

@@ -151,11 +151,6 @@ void WakeWorker()
     SetAndWake([] {});
 }
 
-bool WorkerRunning()
-{
-    return g_phase.load() == kRunning;
-}
-
 void HoldWorkerForTest(bool hold)
 {
     SetAndWake([hold] { g_hold = hold; });

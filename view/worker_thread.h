@@ -16,8 +16,6 @@ void StartWorkerThread(CZorvaView* view);
 void DetachWorkerView(CZorvaView* view);
 // A request word was set: look now instead of at the next poll.
 void WakeWorker();
-// True while the worker runs a request (taken, not yet handed back).
-bool WorkerRunning();
 
 // Tests: a held worker takes a request and then waits before running it.
 void HoldWorkerForTest(bool hold);

@@ -196,7 +196,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requested)
     try {
         object->Serialize(*this);
     } catch (...) {
-        // Before, an object whose data ended early was leaked.
+        // An object whose data ends early is freed (unique_ptr) and forgotten.
         if (registered)
             m_loadObjects[slot] = nullptr;
         throw;

@@ -273,12 +273,6 @@ CString& CString::MakeUpper()
     return *this;
 }
 
-CString& CString::MakeReverse()
-{
-    std::reverse(m_str.begin(), m_str.end());
-    return *this;
-}
-
 int CString::Replace(char16_t oldCh, char16_t newCh)
 {
     return string_ops::ReplaceUnit(m_str, oldCh, newCh);

@@ -90,7 +90,6 @@ public:
 
     CString& MakeLower();
     CString& MakeUpper();
-    CString& MakeReverse();
 
     int Replace(char16_t oldCh, char16_t newCh);
     int Replace(const char16_t* oldText, const char16_t* newText);

@@ -402,8 +402,8 @@ bool CAtomicFile::Open(const CString& target)
             --cut;
         base.resize(cut);
     }
-    // Before, a save killed half-way left its temporary (as large as the
-    // file) beside the target for good.
+    // A save killed half-way leaves its temporary (as large as the file): the
+    // next save in the folder removes it.
     RemoveStaleTemporaries(folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder);
     std::string tmpl;
     for (int attempt = 0;; ++attempt) {

@@ -9,7 +9,6 @@ public:
 
     bool CreateSolidBrush(COLORREF color);
     bool CreateBrushIndirect(const LOGBRUSH* brush);
-    bool CreateSysColorBrush(int index);
     bool GetLogBrush(LOGBRUSH* brush) const;
     operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }
 

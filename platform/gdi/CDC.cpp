@@ -172,24 +172,7 @@ void CDC::ReleaseTarget()
         front->NotifyChanged(changed);
 }
 
-bool CDC::DeleteDC()
-{
-    ReleaseTarget();
-    m_impl->memoryDC = false;
-    m_impl->s.bitmap = nullptr;
-    m_impl->s.bitmapData.reset();
-    m_impl->saved.clear();
-    return true;
-}
-
 QImage* CDC::GetImage() const { return m_impl->image; }
-
-CRect CDC::GetClipBox() const
-{
-    CRect r = m_impl->Surface().clip;
-    r.OffsetRect(-m_impl->s.origin.x, -m_impl->s.origin.y);
-    return r;
-}
 
 namespace {
 
@@ -283,9 +266,7 @@ CGdiObject* CDC::SelectStockObject(int id)
 }
 
 CPen* CDC::GetCurrentPen() const { return static_cast<CPen*>(WrapperFor(m_impl->s.pen, m_impl->s.penWrapper)); }
-CBrush* CDC::GetCurrentBrush() const { return static_cast<CBrush*>(WrapperFor(m_impl->s.brush, m_impl->s.brushWrapper)); }
 CFont* CDC::GetCurrentFont() const { return static_cast<CFont*>(WrapperFor(m_impl->s.font, m_impl->s.fontWrapper)); }
-CBitmap* CDC::GetCurrentBitmap() const { return static_cast<CBitmap*>(WrapperFor(m_impl->s.bitmap, m_impl->s.bitmapWrapper)); }
 
 int CDC::SetROP2(int rop)
 {
@@ -327,28 +308,11 @@ unsigned CDC::SetTextAlign(unsigned flags)
     m_impl->s.textAlign = flags;
     return old;
 }
-unsigned CDC::GetTextAlign() const { return m_impl->s.textAlign; }
-
-int CDC::SetPolyFillMode(int mode)
-{
-    const int old = m_impl->s.fillMode;
-    if (mode == ALTERNATE || mode == WINDING)
-        m_impl->s.fillMode = mode;
-    return old;
-}
-int CDC::GetPolyFillMode() const { return m_impl->s.fillMode; }
 
 CPoint CDC::SetViewportOrg(int x, int y)
 {
     const CPoint old = m_impl->s.origin;
     m_impl->s.origin = CPoint(x, y);
-    return old;
-}
-
-CPoint CDC::OffsetViewportOrg(int dx, int dy)
-{
-    const CPoint old = m_impl->s.origin;
-    m_impl->s.origin.Offset(dx, dy);
     return old;
 }
 
@@ -364,8 +328,6 @@ int CDC::IntersectClipRect(int left, int top, int right, int bottom)
     d.s.clip = r;
     return r.IsRectEmpty() ? 1 : 2; // NULLREGION : SIMPLEREGION
 }
-
-void CDC::ResetClip() { m_impl->s.clip.reset(); }
 
 int CDC::SaveDC()
 {

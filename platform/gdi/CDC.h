@@ -52,7 +52,6 @@ public:
     bool AttachFrontImage(CFrontImage* front);
     // Drops the target (unlocks a front image and reports its changes).
     void ReleaseTarget();
-    bool DeleteDC();
     HDC GetSafeHdc() { return this; }
     QImage* GetImage() const; // current target, or null
     // The front image this DC draws into, or null.
@@ -60,7 +59,6 @@ public:
     // Every pixel this DC changes from now on is also marked in damage
     // (null: none); not owned.
     void SetDamage(RowDamage* damage);
-    CRect GetClipBox() const; // logical coordinates
 
     // Objects. Each returns the previously selected object (null when the
     // new one is unknown, which leaves the selection unchanged).
@@ -72,9 +70,7 @@ public:
     HGDIOBJ SelectObject(HGDIOBJ object);
     CGdiObject* SelectStockObject(int id);
     CPen* GetCurrentPen() const;
-    CBrush* GetCurrentBrush() const;
     CFont* GetCurrentFont() const;
-    CBitmap* GetCurrentBitmap() const;
 
     // Attributes.
     int SetROP2(int rop);
@@ -86,16 +82,11 @@ public:
     COLORREF SetTextColor(COLORREF color);
     COLORREF GetTextColor() const;
     unsigned SetTextAlign(unsigned flags);
-    unsigned GetTextAlign() const;
-    int SetPolyFillMode(int mode);
-    int GetPolyFillMode() const;
     CPoint SetViewportOrg(int x, int y);
     CPoint SetViewportOrg(POINT p) { return SetViewportOrg(p.x, p.y); }
-    CPoint OffsetViewportOrg(int dx, int dy);
     CPoint GetViewportOrg() const;
     int IntersectClipRect(int left, int top, int right, int bottom);
     int IntersectClipRect(const RECT* r) { return IntersectClipRect(r->left, r->top, r->right, r->bottom); }
-    void ResetClip(); // back to the whole target
     int SaveDC();
     bool RestoreDC(int saved); // -1: the last saved state
 
@@ -124,7 +115,6 @@ public:
     void Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight);
     // Dotted, inverting: a second call removes it.
     void DrawFocusRect(const RECT* r);
-    void InvertRect(const RECT* r);
     bool PatBlt(int x, int y, int width, int height, std::uint32_t rop);
 
     COLORREF SetPixel(int x, int y, COLORREF color);

@@ -594,12 +594,6 @@ void CDC::DrawFocusRect(const RECT* r)
     d.Touch(box);
 }
 
-void CDC::InvertRect(const RECT* r)
-{
-    if (r != nullptr)
-        PatBlt(r->left, r->top, r->right - r->left, r->bottom - r->top, DSTINVERT);
-}
-
 bool CDC::PatBlt(int x, int y, int width, int height, std::uint32_t rop)
 {
     Impl& d = *m_impl;

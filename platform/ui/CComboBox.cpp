@@ -109,14 +109,6 @@ CString CComboBox::GetLBText(int index) const
     return uirt::FromQ(b->itemText(index));
 }
 
-int CComboBox::GetLBTextLen(int index) const
-{
-    QComboBox* b = Box(this);
-    if (b == nullptr || index < 0 || index >= b->count())
-        return CB_ERR;
-    return int(b->itemText(index).size());
-}
-
 int CComboBox::FindStringExact(int startAfter, const CString& text) const
 {
     QComboBox* b = Box(this);
@@ -202,15 +194,6 @@ int CComboBox::SetDroppedHeight(int pixels)
     return pixels;
 }
 
-int CComboBox::SetDroppedWidth(int pixels)
-{
-    QComboBox* b = Box(this);
-    if (b == nullptr)
-        return CB_ERR;
-    b->view()->setMinimumWidth(pixels);
-    return pixels;
-}
-
 int CComboBox::SetItemHeight(int index, int pixels)
 {
     QComboBox* b = Box(this);
@@ -220,14 +203,4 @@ int CComboBox::SetItemHeight(int index, int pixels)
     if (index < 0)
         b->setMinimumHeight(pixels + 6);
     return 0;
-}
-
-void CComboBox::ShowDropDown(BOOL show)
-{
-    if (QComboBox* b = Box(this)) {
-        if (show)
-            b->showPopup();
-        else
-            b->hidePopup();
-    }
 }

@@ -34,7 +34,6 @@ void DDX_Check(CDataExchange* pDX, int id, int& value);
 void DDX_Radio(CDataExchange* pDX, int id, int& value);
 // Selected index of a combo box (-1 none).
 void DDX_CBIndex(CDataExchange* pDX, int id, int& value);
-void DDX_CBString(CDataExchange* pDX, int id, CString& value);
 void DDX_LBIndex(CDataExchange* pDX, int id, int& value);
 // Binds a window object to the control the first time.
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control);

@@ -240,32 +240,6 @@ void CDialog::CheckRadioButton(int first, int last, int check)
         CheckDlgButton(id, id == check ? BST_CHECKED : BST_UNCHECKED);
 }
 
-int CDialog::GetCheckedRadioButton(int first, int last) const
-{
-    for (int id = first; id <= last; ++id) {
-        if (IsDlgButtonChecked(id) != 0)
-            return id;
-    }
-    return 0;
-}
-
-void CDialog::MapDialogRect(LPRECT rect) const
-{
-    rect->left = DialogUnitsToPixelsX(rect->left);
-    rect->right = DialogUnitsToPixelsX(rect->right);
-    rect->top = DialogUnitsToPixelsY(rect->top);
-    rect->bottom = DialogUnitsToPixelsY(rect->bottom);
-}
-
-void CDialog::GotoDlgCtrl(CWnd* control)
-{
-    if (control == nullptr)
-        return;
-    control->SetFocus();
-    if (auto* edit = qobject_cast<QLineEdit*>(control->GetSafeHwnd()))
-        edit->selectAll();
-}
-
 CWnd* CDialog::GetNextDlgTabItem(CWnd* control, BOOL previous) const
 {
     if (m_hWnd == nullptr)
@@ -285,10 +259,4 @@ CWnd* CDialog::GetNextDlgTabItem(CWnd* control, BOOL previous) const
     const size_t i = size_t(at - stops.begin());
     const size_t n = stops.size();
     return stops[previous ? (i + n - 1) % n : (i + 1) % n];
-}
-
-void CDialog::NextDlgCtrl() const
-{
-    if (CWnd* next = GetNextDlgTabItem(CWnd::GetFocus()))
-        next->SetFocus();
 }

@@ -55,10 +55,6 @@ public:
     UINT IsDlgButtonChecked(int id) const;
     // Checks one radio button of first..last and clears the others.
     void CheckRadioButton(int first, int last, int check);
-    int GetCheckedRadioButton(int first, int last) const;
-    void MapDialogRect(LPRECT rect) const;
-    void GotoDlgCtrl(CWnd* control);
-    void NextDlgCtrl() const;
     CWnd* GetNextDlgTabItem(CWnd* control, BOOL previous = FALSE) const;
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

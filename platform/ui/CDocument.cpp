@@ -64,25 +64,6 @@ void CDocument::RemoveView(CView* view)
     view->m_pDocument = nullptr;
 }
 
-CView* CDocument::GetNextView(ViewPos& pos) const
-{
-    if (pos == 0 || pos > m_views.size()) {
-        pos = 0;
-        return nullptr;
-    }
-    CView* v = m_views[pos - 1];
-    pos = pos < m_views.size() ? pos + 1 : 0;
-    return v;
-}
-
-void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject)
-{
-    for (CView* v : std::vector<CView*>(m_views)) {
-        if (v != sender)
-            v->OnUpdate(sender, hint, hintObject);
-    }
-}
-
 BOOL CDocument::OnNewDocument()
 {
     DeleteContents();

@@ -33,8 +33,6 @@ public:
     // Iteration in the framework's manner: index + 1 as the position, 0 at the end.
     using ViewPos = std::size_t;
     ViewPos GetFirstViewPosition() const { return m_views.empty() ? 0 : 1; }
-    CView* GetNextView(ViewPos& pos) const;
-    void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* hintObject = nullptr);
 
     virtual BOOL OnNewDocument();
     virtual BOOL OnOpenDocument(const CString& path);

@@ -64,38 +64,8 @@ void CEdit::GetSel(int& start, int& end) const
     }
 }
 
-void CEdit::ReplaceSel(const CString& text, BOOL)
-{
-    if (QLineEdit* e = Line(this))
-        e->insert(uirt::ToQ(text));
-    else if (QPlainTextEdit* m = Multi(this))
-        m->insertPlainText(uirt::ToQ(text));
-}
-
-void CEdit::SetReadOnly(BOOL readOnly)
-{
-    if (QLineEdit* e = Line(this))
-        e->setReadOnly(readOnly != FALSE);
-    else if (QPlainTextEdit* m = Multi(this))
-        m->setReadOnly(readOnly != FALSE);
-    m_style = readOnly ? (m_style | ES_READONLY) : (m_style & ~ES_READONLY);
-}
-
 void CEdit::SetLimitText(UINT maxChars)
 {
     if (QLineEdit* e = Line(this))
         e->setMaxLength(maxChars == 0 ? 32767 : int(maxChars));
-}
-
-int CEdit::GetLineCount() const
-{
-    if (QPlainTextEdit* m = Multi(this))
-        return m->document()->blockCount();
-    return m_hWnd != nullptr ? 1 : 0;
-}
-
-void CEdit::LineScroll(int lines, int)
-{
-    if (QPlainTextEdit* m = Multi(this))
-        m->verticalScrollBar()->setValue(m->verticalScrollBar()->value() + lines);
 }

@@ -10,10 +10,6 @@ public:
 
     void SetSel(int start, int end, BOOL noScroll = FALSE);
     void GetSel(int& start, int& end) const;
-    void ReplaceSel(const CString& text, BOOL canUndo = FALSE);
-    void SetReadOnly(BOOL readOnly = TRUE);
     void SetLimitText(UINT maxChars);
     void LimitText(UINT maxChars) { SetLimitText(maxChars); }
-    int GetLineCount() const;
-    void LineScroll(int lines, int chars = 0);
 };

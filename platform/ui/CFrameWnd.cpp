@@ -265,21 +265,6 @@ void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, LPCRECT)
     AddControlBar(bar);
 }
 
-void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL)
-{
-    if (bar == nullptr || bar->m_hWnd == nullptr)
-        return;
-    bar->ShowWindow(show ? SW_SHOW : SW_HIDE);
-    if (auto* dock = qobject_cast<QDockWidget*>(bar->m_hWnd->parentWidget()))
-        dock->setVisible(show != FALSE);
-}
-
-void CFrameWnd::RecalcLayout(BOOL)
-{
-    if (m_hWnd != nullptr)
-        m_hWnd->updateGeometry();
-}
-
 CStatusBar* CFrameWnd::GetMessageBar() const
 {
     for (CControlBar* bar : m_bars) {

@@ -43,8 +43,6 @@ public:
 
     void EnableDocking(DWORD dockStyle) { m_dockStyle = dockStyle; }
     void DockControlBar(CControlBar* bar, UINT dockBarId = 0, LPCRECT rect = nullptr);
-    void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay = FALSE);
-    void RecalcLayout(BOOL notify = TRUE);
     void AddControlBar(CControlBar* bar);
     void RemoveControlBar(CControlBar* bar);
 

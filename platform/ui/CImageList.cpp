@@ -116,13 +116,6 @@ bool CImageList::Create(int cx, int cy, unsigned, int initial, int)
     return true;
 }
 
-bool CImageList::DeleteImageList()
-{
-    m_images.clear();
-    m_cx = m_cy = 0;
-    return true;
-}
-
 int CImageList::GetImageCount() const
 {
     return int(m_images.size());

@@ -22,7 +22,6 @@ public:
     CImageList& operator=(const CImageList&) = delete;
 
     bool Create(int cx, int cy, unsigned flags, int initial, int grow);
-    bool DeleteImageList();
     int GetImageCount() const;
     int AddIcon(unsigned resourceId);
     int Add(HBITMAP bitmap, COLORREF maskColor = CLR_INVALID);

@@ -133,24 +133,10 @@ int CListBox::SetSel(int index, BOOL select)
     return 0;
 }
 
-int CListBox::GetSelCount() const
-{
-    QListWidget* l = List(this);
-    return l != nullptr ? int(l->selectedItems().size()) : LB_ERR;
-}
-
 void CListBox::GetText(int index, CString& text) const
 {
     QListWidget* l = List(this);
     text = l != nullptr && index >= 0 && index < l->count() ? uirt::FromQ(l->item(index)->text()) : CString();
-}
-
-int CListBox::GetTextLen(int index) const
-{
-    QListWidget* l = List(this);
-    if (l == nullptr || index < 0 || index >= l->count())
-        return LB_ERR;
-    return int(l->item(index)->text().size());
 }
 
 int CListBox::FindStringExact(int startAfter, const CString& text) const

@@ -16,9 +16,7 @@ public:
     int SetCurSel(int index);
     int GetSel(int index) const; // multi-selection boxes
     int SetSel(int index, BOOL select = TRUE);
-    int GetSelCount() const;
     void GetText(int index, CString& text) const;
-    int GetTextLen(int index) const;
     int FindStringExact(int startAfter, const CString& text) const;
     int SetItemData(int index, std::uintptr_t data);
     std::uintptr_t GetItemData(int index) const;

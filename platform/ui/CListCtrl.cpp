@@ -118,17 +118,6 @@ int CListCtrl::GetColumnCount() const
     return p.ok() ? int(p.model->m_columns.size()) : 0;
 }
 
-BOOL CListCtrl::SetColumnWidth(int column, int width)
-{
-    Parts p = Of(this);
-    if (!p.ok() || column < 0 || column >= int(p.model->m_columns.size()))
-        return FALSE;
-    p.model->m_columns[size_t(column)].width = width;
-    if (QTreeView* tree = Report(p))
-        tree->setColumnWidth(column, width);
-    return TRUE;
-}
-
 int CListCtrl::GetColumnWidth(int column) const
 {
     Parts p = Of(this);
@@ -328,26 +317,6 @@ int CListCtrl::GetSelectionMark() const
     return current.isValid() ? current.row() : -1;
 }
 
-int CListCtrl::SetSelectionMark(int item)
-{
-    Parts p = Of(this);
-    if (!p.ok())
-        return -1;
-    const int old = GetSelectionMark();
-    if (ValidRow(p, item))
-        p.view->selectionModel()->setCurrentIndex(p.model->index(item, 0), QItemSelectionModel::NoUpdate);
-    return old;
-}
-
-BOOL CListCtrl::EnsureVisible(int item, BOOL)
-{
-    Parts p = Of(this);
-    if (!ValidRow(p, item))
-        return FALSE;
-    p.view->scrollTo(p.model->index(item, 0));
-    return TRUE;
-}
-
 int CListCtrl::GetTopIndex() const
 {
     Parts p = Of(this);
@@ -355,15 +324,6 @@ int CListCtrl::GetTopIndex() const
         return 0;
     const QModelIndex top = p.view->indexAt(QPoint(1, 1));
     return top.isValid() ? top.row() : 0;
-}
-
-int CListCtrl::GetCountPerPage() const
-{
-    Parts p = Of(this);
-    if (!p.ok())
-        return 0;
-    const int rowHeight = p.model->m_rows.empty() ? 0 : p.view->visualRect(p.model->index(0, 0)).height();
-    return rowHeight > 0 ? p.view->viewport()->height() / rowHeight : 0;
 }
 
 BOOL CListCtrl::GetItemRect(int item, LPRECT rect, UINT code) const
@@ -417,16 +377,6 @@ BOOL CListCtrl::SetTextColor(COLORREF color)
     if (!p.ok())
         return FALSE;
     p.model->m_textColor = color;
-    p.view->viewport()->update();
-    return TRUE;
-}
-
-BOOL CListCtrl::SetTextBkColor(COLORREF color)
-{
-    Parts p = Of(this);
-    if (!p.ok())
-        return FALSE;
-    p.model->m_textBkColor = color;
     p.view->viewport()->update();
     return TRUE;
 }

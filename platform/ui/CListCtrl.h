@@ -26,7 +26,6 @@ public:
     int InsertColumn(int column, const CString& heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
     BOOL DeleteColumn(int column);
     int GetColumnCount() const;
-    BOOL SetColumnWidth(int column, int width);
     int GetColumnWidth(int column) const;
 
     int InsertItem(int item, const CString& text, int image = -1);
@@ -50,10 +49,7 @@ public:
     POSITION GetFirstSelectedItemPosition() const;
     int GetNextSelectedItem(POSITION& pos) const;
     int GetSelectionMark() const;
-    int SetSelectionMark(int item);
-    BOOL EnsureVisible(int item, BOOL partialOK);
     int GetTopIndex() const;
-    int GetCountPerPage() const;
 
     // Rectangles in the list's client coordinates.
     BOOL GetItemRect(int item, LPRECT rect, UINT code) const;
@@ -62,7 +58,6 @@ public:
 
     // Whole-list colours; rows may override them through custom drawing.
     BOOL SetTextColor(COLORREF color);
-    BOOL SetTextBkColor(COLORREF color);
     BOOL SetBkColor(COLORREF color);
 
     // Sorts the rows with compare(data1, data2, sortData): positive when the

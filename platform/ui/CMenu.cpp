@@ -112,18 +112,6 @@ BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR id, const CString& te
     return TRUE;
 }
 
-BOOL CMenu::ModifyMenu(UINT position, UINT flags, UINT_PTR id, const CString& text)
-{
-    Item* item = FindItem(position, flags);
-    if (item == nullptr)
-        return FALSE;
-    item->separator = (flags & MF_SEPARATOR) != 0;
-    item->id = UINT(id);
-    item->text = text;
-    item->state = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
-    return TRUE;
-}
-
 BOOL CMenu::DeleteMenu(UINT position, UINT flags)
 {
     if ((flags & MF_BYPOSITION) != 0) {
@@ -213,16 +201,4 @@ int CMenu::GetMenuString(UINT idOrPosition, CString& text, UINT flags) const
     const Item* item = FindItem(idOrPosition, flags);
     text = item != nullptr ? item->text : CString();
     return text.GetLength();
-}
-
-BOOL CMenu::CheckMenuRadioItem(UINT first, UINT last, UINT item, UINT flags)
-{
-    BOOL found = FALSE;
-    for (UINT i = first; i <= last; ++i) {
-        if (Item* it = FindItem(i, flags)) {
-            it->state = (it->state & ~MF_CHECKED) | (i == item ? MF_CHECKED : 0);
-            found = found || i == item;
-        }
-    }
-    return found;
 }

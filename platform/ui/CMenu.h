@@ -50,7 +50,6 @@ public:
     // MF_POPUP: the popup is moved into this menu.
     BOOL AppendMenu(UINT flags, std::unique_ptr<CMenu> popup, const CString& text);
     BOOL InsertMenu(UINT position, UINT flags, UINT_PTR id = 0, const CString& text = CString());
-    BOOL ModifyMenu(UINT position, UINT flags, UINT_PTR id = 0, const CString& text = CString());
     BOOL DeleteMenu(UINT position, UINT flags);
     BOOL RemoveMenu(UINT position, UINT flags) { return DeleteMenu(position, flags); }
 
@@ -64,7 +63,6 @@ public:
     UINT EnableMenuItem(UINT idOrPosition, UINT flags);
     UINT GetMenuState(UINT idOrPosition, UINT flags) const;
     int GetMenuString(UINT idOrPosition, CString& text, UINT flags) const;
-    BOOL CheckMenuRadioItem(UINT first, UINT last, UINT item, UINT flags);
 
     // Item by command id anywhere below this menu, or by position here.
     Item* FindItem(UINT idOrPosition, UINT flags);

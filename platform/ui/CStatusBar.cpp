@@ -166,16 +166,6 @@ UINT CStatusBar::GetPaneStyle(int index) const
     return index >= 0 && index < GetCount() ? m_panes[size_t(index)].style : 0;
 }
 
-void CStatusBar::SetPaneStyle(int index, UINT style)
-{
-    if (index < 0 || index >= GetCount())
-        return;
-    UINT id = 0, old = 0;
-    int width = 0;
-    GetPaneInfo(index, id, old, width);
-    SetPaneInfo(index, id, style, width);
-}
-
 UINT CStatusBar::GetItemID(int index) const
 {
     return index >= 0 && index < GetCount() ? m_panes[size_t(index)].id : 0;

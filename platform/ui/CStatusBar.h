@@ -32,7 +32,6 @@ public:
     void SetPaneInfo(int index, UINT id, UINT style, int width);
     void GetPaneInfo(int index, UINT& id, UINT& style, int& width) const;
     UINT GetPaneStyle(int index) const;
-    void SetPaneStyle(int index, UINT style);
     UINT GetItemID(int index) const;
     int CommandToIndex(UINT id) const;
     void GetItemRect(int index, LPRECT rect) const;

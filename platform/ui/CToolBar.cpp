@@ -86,26 +86,6 @@ private:
 
 } // namespace
 
-BOOL CToolBarCtrl::CheckButton(UINT id, BOOL check)
-{
-    const int i = m_bar->CommandToIndex(id);
-    if (i < 0)
-        return FALSE;
-    const UINT style = m_bar->GetButtonStyle(i) & ~TBBS_CHECKED;
-    m_bar->SetButtonStyle(i, check ? style | TBBS_CHECKED : style);
-    return TRUE;
-}
-
-BOOL CToolBarCtrl::EnableButton(UINT id, BOOL enable)
-{
-    const int i = m_bar->CommandToIndex(id);
-    if (i < 0)
-        return FALSE;
-    const UINT style = m_bar->GetButtonStyle(i) & ~TBBS_DISABLED;
-    m_bar->SetButtonStyle(i, enable ? style : style | TBBS_DISABLED);
-    return TRUE;
-}
-
 BOOL CToolBarCtrl::IsButtonChecked(UINT id) const
 {
     const int i = m_bar->CommandToIndex(id);
@@ -116,11 +96,6 @@ BOOL CToolBarCtrl::IsButtonEnabled(UINT id) const
 {
     const int i = m_bar->CommandToIndex(id);
     return i >= 0 && (m_bar->GetButtonStyle(i) & TBBS_DISABLED) == 0;
-}
-
-int CToolBarCtrl::GetButtonCount() const
-{
-    return m_bar->GetCount();
 }
 
 CImageList* CToolBarCtrl::SetImageList(CImageList* images)
@@ -217,12 +192,6 @@ BOOL CToolBar::SetButtons(const UINT* ids, int count)
     }
     Rebuild();
     return TRUE;
-}
-
-void CToolBar::SetSizes(SIZE button, SIZE)
-{
-    m_buttonSize = button;
-    Rebuild();
 }
 
 void CToolBar::SetHeight(int height)
@@ -355,13 +324,6 @@ void CToolBar::SetButtonInfo(int index, UINT id, UINT style, int image)
     } else {
         Apply(b);
     }
-}
-
-void CToolBar::GetButtonInfo(int index, UINT& id, UINT& style, int& image) const
-{
-    id = GetItemID(index);
-    style = GetButtonStyle(index);
-    image = index >= 0 && index < GetCount() ? m_buttons[size_t(index)].image : -1;
 }
 
 UINT CToolBar::GetButtonStyle(int index) const

@@ -25,11 +25,8 @@ class CToolBar;
 class CToolBarCtrl {
 public:
     explicit CToolBarCtrl(CToolBar* bar) : m_bar(bar) {}
-    BOOL CheckButton(UINT id, BOOL check = TRUE);
-    BOOL EnableButton(UINT id, BOOL enable = TRUE);
     BOOL IsButtonChecked(UINT id) const;
     BOOL IsButtonEnabled(UINT id) const;
-    int GetButtonCount() const;
     CImageList* SetImageList(CImageList* images);
 
 private:
@@ -53,7 +50,6 @@ public:
     BOOL LoadToolBar(UINT resourceId);
     // ids: one per button, ID_SEPARATOR (0) for a separator.
     BOOL SetButtons(const UINT* ids, int count);
-    void SetSizes(SIZE button, SIZE image);
     void SetHeight(int height);
 
     int GetCount() const { return int(m_buttons.size()); }
@@ -62,7 +58,6 @@ public:
     // Item rectangle in the toolbar's client coordinates.
     void GetItemRect(int index, LPRECT rect) const;
     void SetButtonInfo(int index, UINT id, UINT style, int image);
-    void GetButtonInfo(int index, UINT& id, UINT& style, int& image) const;
     UINT GetButtonStyle(int index) const;
     void SetButtonStyle(int index, UINT style);
     BOOL SetButtonText(int index, const CString& text);

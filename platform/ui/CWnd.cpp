@@ -61,11 +61,6 @@ std::shared_ptr<WndLife> CWnd::GetLife() const
     return m_life;
 }
 
-bool CWnd::IsAlive() const
-{
-    return m_life->wnd == this;
-}
-
 BOOL CWnd::PreCreateWindow(CREATESTRUCT&)
 {
     return TRUE;
@@ -313,13 +308,6 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return WindowProc(message, wParam, lParam);
 }
 
-void CWnd::NotifyParent(UINT code)
-{
-    CWnd* target = m_pOwner != nullptr ? m_pOwner : GetParent();
-    if (target != nullptr)
-        target->SendMessage(WM_COMMAND, MAKEWPARAM(m_nID, code), reinterpret_cast<LPARAM>(this));
-}
-
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
@@ -483,17 +471,6 @@ void CWnd::PaintFrontImage(void* qpainter)
         return;
     auto* painter = static_cast<QPainter*>(qpainter);
     image->Read([painter](const QImage& img) { painter->drawImage(0, 0, img); });
-}
-
-CDC* CWnd::GetDC()
-{
-    return new CClientDC(this);
-}
-
-int CWnd::ReleaseDC(CDC* dc)
-{
-    delete dc;
-    return 1;
 }
 
 BOOL IsWindow(HWND hwnd)

@@ -64,18 +64,14 @@ public:
     BOOL IsWindowVisible() const;
     BOOL EnableWindow(BOOL enable = TRUE);
     BOOL IsWindowEnabled() const;
-    BOOL IsIconic() const;
-    BOOL IsZoomed() const;
     CWnd* SetFocus();
     static CWnd* GetFocus();
     CWnd* GetParent() const;
     CWnd* GetOwner() const;
     void SetOwner(CWnd* owner) { m_pOwner = owner; }
-    CWnd* GetTopLevelParent() const;
     DWORD GetStyle() const { return m_style; }
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     DWORD GetExStyle() const { return m_exStyle; }
-    BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
 
     void GetClientRect(LPRECT rect) const;
     void GetWindowRect(LPRECT rect) const; // screen coordinates
@@ -116,8 +112,6 @@ public:
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // GUI thread: runs WindowProc now.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-    // Sends WM_COMMAND (code, this control's id) to the owner or parent.
-    void NotifyParent(UINT code);
 
     void SetFont(CFont* font, BOOL redraw = TRUE);
     CFont* GetFont() const { return m_pFont; }
@@ -126,9 +120,6 @@ public:
     // A menu of its own that is never shown on this platform.
     CMenu* GetSystemMenu(BOOL revert);
 
-    // Device context over the window's front image (see CClientDC).
-    CDC* GetDC();
-    int ReleaseDC(CDC* dc);
 
     // The image that client and paint DCs draw into; created on first use
     // on the GUI thread at the client size (other threads get null until
@@ -143,8 +134,8 @@ public:
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
     LRESULT Default() { return 0; }
 
-    // True while the window exists; shared with queued timers and messages.
-    bool IsAlive() const;
+    // The window's life, shared with queued timers and messages: its window
+    // is null once the window is gone.
     std::shared_ptr<WndLife> GetLife() const;
 
 protected:
@@ -213,6 +204,5 @@ struct WndLife {
 
 // State of a key: high bit set while down, low bit the toggle (Caps Lock...).
 short GetKeyState(int virtKey);
-short GetAsyncKeyState(int virtKey);
 
 BOOL IsWindow(HWND hwnd);

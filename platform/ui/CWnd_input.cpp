@@ -41,9 +41,7 @@ void RememberSeen(QWidget* receiver, int type, quint64 time, int detail, QPointF
 
 // The window that takes a widget's input: none for a window of Qt's own
 // that hangs from one of ours (a popup menu, a drop-down list, a toolkit
-// dialog). Before, the click that chose a popup menu's item also reached
-// the view under it as a click of its own, and dropped the selection the
-// item was meant for.
+// dialog).
 CWnd* InputTarget(QWidget* receiver)
 {
     CWnd* target = CWnd::FromHandle(receiver);

@@ -154,16 +154,6 @@ BOOL CWnd::IsWindowEnabled() const
     return m_hWnd != nullptr && m_hWnd->isEnabled() ? TRUE : FALSE;
 }
 
-BOOL CWnd::IsIconic() const
-{
-    return m_hWnd != nullptr && m_hWnd->isMinimized() ? TRUE : FALSE;
-}
-
-BOOL CWnd::IsZoomed() const
-{
-    return m_hWnd != nullptr && m_hWnd->isMaximized() ? TRUE : FALSE;
-}
-
 void uirt::ActivateWindowOf(QWidget* w)
 {
     QWidget* top = w->window();
@@ -201,13 +191,6 @@ CWnd* CWnd::GetOwner() const
     return m_pOwner != nullptr ? m_pOwner : GetParent();
 }
 
-CWnd* CWnd::GetTopLevelParent() const
-{
-    if (m_hWnd == nullptr)
-        return nullptr;
-    return FromHandle(m_hWnd->window());
-}
-
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT)
 {
     const DWORD old = m_style;
@@ -217,13 +200,6 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT)
     if ((old ^ m_style) & WS_DISABLED)
         EnableWindow((m_style & WS_DISABLED) == 0);
     return old != m_style;
-}
-
-BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT)
-{
-    const DWORD old = m_exStyle;
-    m_exStyle = (m_exStyle & ~remove) | add;
-    return old != m_exStyle;
 }
 
 void CWnd::GetClientRect(LPRECT rect) const

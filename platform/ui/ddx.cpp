@@ -208,19 +208,6 @@ void DDX_CBIndex(CDataExchange* pDX, int id, int& value)
         combo->SetCurSel(value);
 }
 
-void DDX_CBString(CDataExchange* pDX, int id, CString& value)
-{
-    auto* combo = dynamic_cast<CComboBox*>(pDX->PrepareCtrl(id));
-    if (combo == nullptr)
-        return;
-    if (pDX->m_bSaveAndValidate) {
-        combo->GetWindowText(value);
-        return;
-    }
-    if (combo->SelectString(-1, value) == CB_ERR)
-        combo->SetWindowText(value);
-}
-
 void DDX_LBIndex(CDataExchange* pDX, int id, int& value)
 {
     auto* list = dynamic_cast<CListBox*>(pDX->PrepareCtrl(id));

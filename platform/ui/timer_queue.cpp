@@ -151,15 +151,6 @@ void KillAll(const WndLife* life)
     Rearm();
 }
 
-bool IsSet(const WndLife* life, UINT_PTR id)
-{
-    for (const Entry& e : Q().entries) {
-        if (e.life.get() == life && e.id == id)
-            return true;
-    }
-    return false;
-}
-
 int Count() { return int(Q().entries.size()); }
 
 void UseVirtualClock(bool on)
@@ -177,8 +168,6 @@ void UseVirtualClock(bool on)
         q.driver->stop();
     Rearm();
 }
-
-bool VirtualClock() { return Q().virtualClock; }
 
 std::int64_t NowMs()
 {

@@ -16,12 +16,11 @@ namespace timerq {
 UINT_PTR Set(const std::shared_ptr<WndLife>& life, UINT_PTR id, UINT elapseMs);
 bool Kill(const WndLife* life, UINT_PTR id);
 void KillAll(const WndLife* life);
-bool IsSet(const WndLife* life, UINT_PTR id);
 int Count();
 
-// Virtual clock: timers are no longer driven by the event loop.
+// Virtual clock: the event loop does not drive the timers; tests move the
+// clock.
 void UseVirtualClock(bool on);
-bool VirtualClock();
 std::int64_t NowMs();
 // Moves the virtual clock forward by ms, firing each timer that falls due on
 // the way at its due time (a periodic timer as often as it falls due).

@@ -213,8 +213,3 @@ short GetKeyState(int virtKey)
     const std::uint8_t v = uirt::g_keys[virtKey].load();
     return short(((v & 0x80) != 0 ? 0x8000 : 0) | (v & 0x01));
 }
-
-short GetAsyncKeyState(int virtKey)
-{
-    return short(GetKeyState(virtKey) & 0x8000);
-}

@@ -1,5 +1,5 @@
-# cmake -DBUILD_DIR=... -DALLOWED=<target> -DREFUSED=<target>:<header>;... -P
-# Builds the allowed probe, which must succeed, then each refused probe,
+# cmake -DBUILD_DIR=... -DALLOWED=<target>;... -DREFUSED=<target>:<header>;... -P
+# Builds each allowed probe, which must succeed, then each refused probe,
 # which must fail because its header is not found.
 function(build_probe target)
   execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
@@ -8,10 +8,12 @@ function(build_probe target)
   set(_out "${_out}" PARENT_SCOPE)
 endfunction()
 
-build_probe(${ALLOWED})
-if(NOT _rc EQUAL 0)
-  message(FATAL_ERROR "${ALLOWED}: the headers a library may include do not build:\n${_out}")
-endif()
+foreach(_target ${ALLOWED})
+  build_probe(${_target})
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "${_target}: the headers a library may include do not build:\n${_out}")
+  endif()
+endforeach()
 foreach(_row ${REFUSED})
   string(REPLACE ":" ";" _parts ${_row})
   list(GET _parts 0 _target)
@@ -21,6 +23,6 @@ foreach(_row ${REFUSED})
   if(_rc EQUAL 0)
     message(SEND_ERROR "${_target}: ${_header} was reachable")
   elseif(NOT _out MATCHES "${_pattern}'?:? ?(No such file|file not found)")
-    message(SEND_ERROR "${_target} failed, but not on ${_header}:\n${_out}")
+    message(SEND_ERROR "${_target}: failed, but not on ${_header}:\n${_out}")
   endif()
 endforeach()

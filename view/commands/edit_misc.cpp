@@ -28,6 +28,27 @@
 
 namespace {
 
+// The length of the picked entity, or of its group's entities of its kind,
+// which are selected with it.
+CString PerimeterText(CZorvaDoc& doc, CUnit& u)
+{
+    const int type = u.GetType();
+    double sum = u.GetLength();
+    if (u.group >= 1) {
+        sum = 0.0;
+        for (CUnit* o : doc.m_unitList) {
+            if (o->deleted || o->GetType() != type || o->group != u.group)
+                continue;
+            sum += o->GetLength();
+            o->selected = 1;
+        }
+    }
+    u.selected = 1;
+    CString line;
+    line.Format(u"周长： %.4f mm  %s", sum, CommandShortName(type, 0).GetString());
+    return line;
+}
+
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kKeyEnter = 13;
 
@@ -150,8 +171,7 @@ void CZorvaView::StepOffset(CDC* dc, int inputKind)
     if (CUnit* other = FirstLiveHit(p, false, true, true)) {
         ShowOffsetArrows(dc, other);
     } else if (u != nullptr) {
-        // The pick and its arrows stay: before, the entity was deselected
-        // while its arrows still offered its sides.
+        // The pick and its arrows stay.
         PrintLine(CString(u"#请选择偏移方向"));
     } else {
         m_subStep = 1;
@@ -172,21 +192,7 @@ void CZorvaView::StepQuery(CDC* dc)
         DrawRubberPolyline(p, dc);
         return;
     case kCmdQueryDistance:
-        if (m_subStep == 0) {
-            m_basePoint = p;
-            m_subStep = 1;
-            RedrawNow();
-            DrawCyanGrip(p, dc);
-            return;
-        }
-        line.Format(u"两点距离： %.4f mm  ; 坐标：P1(%.4f , %.4f) P1(%.4f , %.4f)", x_Vector::Distance(m_basePoint, p),
-                    m_basePoint.x, m_basePoint.y, p.x, p.y);
-        PrintLine(line);
-        PrintSeparator();
-        DrawCyanGrip(p, dc);
-        DrawRubberLineAlt(m_basePoint, p, dc);
-        DrawDistanceLabel(dc, m_basePoint, p);
-        m_subStep = 0;
+        QueryDistance(dc, p);
         return;
     default:
         break;
@@ -198,18 +204,7 @@ void CZorvaView::StepQuery(CDC* dc)
         return;
     const int type = u->GetType();
     if (g_curCommand == kCmdQueryPerimeter) {
-        double sum = u->GetLength();
-        if (u->group >= 1) {
-            sum = 0.0;
-            for (CUnit* o : doc->m_unitList) {
-                if (o->deleted || o->GetType() != type || o->group != u->group)
-                    continue;
-                sum += o->GetLength();
-                o->selected = 1;
-            }
-        }
-        u->selected = 1;
-        line.Format(u"周长： %.4f mm  %s", sum, CommandShortName(type, 0).GetString());
+        line = PerimeterText(*doc, *u);
     } else if (g_curCommand == kCmdQueryAngle) {
         if (type == 1) {
             const double a = x_Vector::AngleTo(u->GetStartPoint(), u->GetEndPoint());
@@ -222,30 +217,59 @@ void CZorvaView::StepQuery(CDC* dc)
         }
         u->selected = 1;
     } else {
-        const bool centred = (type == 1 && u->pieceOf != 0) || type == 5 || type == 6 || type == 7 || type == 8;
-        if (!centred)
-            return;
-        u->UpdateGripPoints();
-        // A piece's centre is its shape's, which the grip rebuild keeps.
-        x_Vector c = u->refPoint;
-        if (type == 5 || type == 6)
-            c = u->geometry.ellipse.centre;
-        else if (type == 7)
-            c = u->geometry.circle.centre;
-        else if (type == 8)
-            c = u->geometry.arc.centre;
-        u->selected = 1;
-        line.Format(u"中心点： X = %.4f , Y = %.4f    %s", c.x, c.y, CommandShortName(type, 0).GetString());
-        RedrawNow();
-        PrintLine(line);
-        PrintSeparator();
-        const POINT px = WorldToScreen(c);
-        DrawGripBox(dc, px.x, px.y);
+        QueryCentre(dc, *u);
         return;
     }
     PrintLine(line);
     PrintSeparator();
     RedrawNow();
+}
+
+// The first point, then the distance from it to the second, printed and drawn.
+void CZorvaView::QueryDistance(CDC* dc, const x_Vector& p)
+{
+    if (m_subStep == 0) {
+        m_basePoint = p;
+        m_subStep = 1;
+        RedrawNow();
+        DrawCyanGrip(p, dc);
+        return;
+    }
+    CString line;
+    line.Format(u"两点距离： %.4f mm  ; 坐标：P1(%.4f , %.4f) P1(%.4f , %.4f)", x_Vector::Distance(m_basePoint, p),
+                m_basePoint.x, m_basePoint.y, p.x, p.y);
+    PrintLine(line);
+    PrintSeparator();
+    DrawCyanGrip(p, dc);
+    DrawRubberLineAlt(m_basePoint, p, dc);
+    DrawDistanceLabel(dc, m_basePoint, p);
+    m_subStep = 0;
+}
+
+// The centre of a circle, an arc, an ellipse or a piece of a shape, marked.
+void CZorvaView::QueryCentre(CDC* dc, CUnit& u)
+{
+    const int type = u.GetType();
+    const bool centred = (type == 1 && u.pieceOf != 0) || type == 5 || type == 6 || type == 7 || type == 8;
+    if (!centred)
+        return;
+    u.UpdateGripPoints();
+    // A piece's centre is its shape's, which the grip rebuild keeps.
+    x_Vector c = u.refPoint;
+    if (type == 5 || type == 6)
+        c = u.geometry.ellipse.centre;
+    else if (type == 7)
+        c = u.geometry.circle.centre;
+    else if (type == 8)
+        c = u.geometry.arc.centre;
+    u.selected = 1;
+    CString line;
+    line.Format(u"中心点： X = %.4f , Y = %.4f    %s", c.x, c.y, CommandShortName(type, 0).GetString());
+    RedrawNow();
+    PrintLine(line);
+    PrintSeparator();
+    const POINT px = WorldToScreen(c);
+    DrawGripBox(dc, px.x, px.y);
 }
 
 void CZorvaView::StepPasteOrExplode(CDC* dc)

@@ -21,40 +21,9 @@ void CZorvaView::StepCommand(CDC* dc, int inputKind)
     m_commandDone = 0;
     m_markInputPoint = 0;
     m_pendingMarkSet = 0;
-    // The rubber curve of a spline being drawn is XOR over the frame, and
-    // no frame is drawn between its clicks: once the flag drops, the curve
-    // of the last move stayed on the screen.
-    if (g_rubberShown && g_cmdStep == kStepPointInput && g_curCommand == kCmdSpline && m_pFloatUnit != nullptr)
-        m_pFloatUnit->DrawRubber(dc, m_cursorPoint);
-    g_rubberShown = 0;
-    DrawGuideLine(dc);
-    EraseRubberLine(dc);
-    if (m_trackShown) {
-        DrawXorSegment(m_trackShownFrom, m_trackShownTo, dc);
-        m_trackShown = 0;
-    }
-    switch (g_cmdStep) {
-    case kStepIdlePick:
-        g_cmdPointCount = 0;
-        break;
-    case kStepPointInput:
-        if (RefuseDegenerateEllipseClick() || !AutoComplete())
-            return;
-        break;
-    case kStepGripMove:
-    case kStepGripStretch:
-        if (m_workerRequest.load() != 0) {
-            PrintLine(CString(u"#请等待线程处理完成..."));
-            return;
-        }
-        g_cmdPointCount = -1;
-        if (m_gripActive)
-            CommitGripDrag();
-        g_cmdStep = kStepIdlePick;
-        break;
-    default:
-        break;
-    }
+    EraseStepOverlays(dc);
+    if (!PassStepPhase())
+        return;
     if (m_commandDone) {
         if (m_pFloatUnit != nullptr)
             PlaceFloatingEntity();
@@ -96,6 +65,49 @@ void CZorvaView::StepCommand(CDC* dc, int inputKind)
         }
         g_inputPoints.Add(p);
         StepDrawingCommand(dc);
+    }
+}
+
+// The XOR overlays of the last move go before the point is taken. The
+// rubber curve of a spline being drawn is XOR over the frame, and no frame
+// is drawn between its clicks: it is erased before its flag drops, or the
+// curve of the last move would stay on the screen.
+void CZorvaView::EraseStepOverlays(CDC* dc)
+{
+    if (g_rubberShown && g_cmdStep == kStepPointInput && g_curCommand == kCmdSpline && m_pFloatUnit != nullptr)
+        m_pFloatUnit->DrawRubber(dc, m_cursorPoint);
+    g_rubberShown = 0;
+    DrawGuideLine(dc);
+    EraseRubberLine(dc);
+    if (m_trackShown) {
+        DrawXorSegment(m_trackShownFrom, m_trackShownTo, dc);
+        m_trackShown = 0;
+    }
+}
+
+// The rules of the step's phase before the point counts; false when the
+// point must not be used.
+bool CZorvaView::PassStepPhase()
+{
+    switch (g_cmdStep) {
+    case kStepIdlePick:
+        g_cmdPointCount = 0;
+        return true;
+    case kStepPointInput:
+        return !RefuseDegenerateEllipseClick() && AutoComplete();
+    case kStepGripMove:
+    case kStepGripStretch:
+        if (m_workerRequest.load() != 0) {
+            PrintLine(CString(u"#请等待线程处理完成..."));
+            return false;
+        }
+        g_cmdPointCount = -1;
+        if (m_gripActive)
+            CommitGripDrag();
+        g_cmdStep = kStepIdlePick;
+        return true;
+    default:
+        return true;
     }
 }
 
