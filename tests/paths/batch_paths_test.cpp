@@ -207,8 +207,9 @@ TEST_F(BatchPaths, ALeadLineCutsTheWholeOutlineSelectedOrNot)
         RunBatch(1);
         const auto paths = Paths();
         ASSERT_EQ(paths.size(), c.cut ? 1u : 0u);
-        if (c.cut)
+        if (c.cut) {
             EXPECT_NEAR(paths[0]->params.cutLength[0], 32.8, 1e-9);
+        }
     }
 }
 
