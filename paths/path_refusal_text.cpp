@@ -151,6 +151,22 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
         what.Format(u"角度%.3f°超出范围", r.measured);
         remedy = u"锥度角和倾斜角必须大于-90°且小于90°";
         break;
+    case kCheckFaceVanishes:
+        what = u"该面在上部消失";
+        remedy = u"请减小该面的锥度或工件厚度";
+        break;
+    case kCheckTooNarrow:
+        what = u"该处太窄，放不下钢丝";
+        remedy = u"请减小锥度或补偿，或加宽该处";
+        break;
+    case kCheckLeadCrosses:
+        what = at + u"引入或引出线切入工件";
+        remedy = u"请另选穿丝点或切入点";
+        break;
+    case kCheckInsidePart:
+        what = at + u"钢丝在工件一侧";
+        remedy = u"请检查补偿方向";
+        break;
     }
 }
 

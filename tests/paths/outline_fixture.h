@@ -5,6 +5,7 @@
 // builds them, on the side that makes them a hole or an outline.
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -286,7 +287,7 @@ protected:
         bool anyBuilt = false;
         for (int key = 1; key <= 2; ++key) {
             path = TrailPath();
-            last = BuildChecked(Request(thread, leadIn, key, comp), settings, doc, chain, path);
+            last = BuildChecked(Request(thread.value_or(kClearThread), leadIn, key, comp), settings, doc, chain, path);
             if (path.outward[0] == (hole ? 0 : 1)) {
                 sideKey = key;
                 return last;
@@ -298,7 +299,10 @@ protected:
         return anyBuilt ? CheckedBuild() : last;
     }
 
-    x_Vector leadIn, thread{0, 1};
+    x_Vector leadIn;
+    // Where the wire is threaded; unset, clear of the part beside the
+    // lead-in point (BuildChecked finds where).
+    std::optional<x_Vector> thread;
     int sideKey = 1;
     bool simple = true;                 // the last star polygon surrounded its centre
 };

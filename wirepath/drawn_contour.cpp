@@ -1,0 +1,211 @@
+// The drawing's entities of a chain as the faces the wire check holds a
+// path to. Everything here reads the entities; nothing reads what the
+// builder made of them.
+
+#include "wirepath/drawn_contour.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "geometry/CUnit.h"
+#include "geometry/CUnitDocument.h"
+#include "geometry/GeometryState.h"
+#include "geometry/curve_helpers.h"
+#include "geometry/path_services.h"
+#include "wirepath/PathSettings.h"
+#include "wirepath/chain_collect.h"
+#include "wirepath/check_segments.h"
+#include "wirepath/tolerances.h"
+
+namespace {
+
+enum TypeId { kLine = 1, kEllipse = 5, kEllipseArc = 6, kCircle = 7, kArc = 8, kSpline = 11 };
+
+constexpr double kEllipseChord = 2e-5;      // mm a flattened ellipse strays from the curve at most
+constexpr int kMostEllipsePoints = 20000;   // a flattened ellipse's points at most
+// How far the builder's pieces may stray from the curve it fits: an
+// ellipse's arcs from its own flattening, a spline's from its points.
+constexpr double kEllipseSlack = tolerance::kEllipseFit + 0.001;
+constexpr double kSplineSlack = tolerance::kSplineFit;
+// Thinned points stray from the curve by up to the thinning in x and in y.
+constexpr double kThinnedSplineSlack = tolerance::kSplineFit + 1.5 * tolerance::kSplineThinning;
+
+struct ReadWork {
+    ReadWork(const PathSettings& ps, const ChainRequest& r) : s(ps), req(r) {}
+    const PathSettings& s;
+    const ChainRequest& req;
+    DrawnContour out;
+    double carried = 0.0;               // the extra compensation entities pass on
+    bool previousWorn = false;
+};
+
+// An entity's extra compensation: its own less the path's, passed on to
+// the entities after it; with wear correction, lower by one step after
+// each worn entity, never below no compensation at all.
+double ExtraOf(ReadWork& w, const CUnit& u)
+{
+    if (w.s.batchContourPick)
+        return w.carried;
+    if (w.s.wearCorrection) {
+        if (w.previousWorn)
+            w.carried = std::max(w.carried - tolerance::kWearStep, -std::max(w.req.offset, 0.0));
+        w.previousWorn = u.wearMarked != 0;
+        return w.carried;
+    }
+    if (u.compensation != 0.0)
+        w.carried = u.compensation - w.req.offset;
+    return w.carried;
+}
+
+// The angle typed for the entity a chain unit stands for: a piece split
+// off for the lead-in keeps its owner's.
+double TypedAngleOf(const CUnitDocument& doc, const CUnit& u)
+{
+    const std::uint64_t from = SplitSource(u);
+    if (from == 0)
+        return u.taperAngle;
+    for (const CUnit* owner : doc.m_unitList)
+        if (owner != nullptr && owner->unitId == from && !owner->deleted)
+            return owner->taperAngle;
+    return u.taperAngle;
+}
+
+void AddPiece(ReadWork& w, const x_TrailData& e, double angle, double extra, double slack)
+{
+    CheckPiece q;
+    if (!MakePiece(e, x_Vector(0.0, 0.0), q))
+        return;
+    DrawnPiece d;
+    d.e = e;
+    d.face = w.out.faces;
+    d.angle = angle;
+    d.extra = extra;
+    d.slack = slack;
+    w.out.pieces.push_back(d);
+}
+
+void AddLine(ReadWork& w, const x_Vector& a, const x_Vector& b, double angle, double extra, double slack)
+{
+    x_TrailData e;
+    e.kind = 1;
+    e.start = a;
+    e.end = b;
+    AddPiece(w, e, angle, extra, slack);
+}
+
+void AddPolyline(ReadWork& w, const CArray<x_Vector>& pts, bool reversed, double angle, double extra,
+                 double slack)
+{
+    const int n = pts.GetSize();
+    for (int k = 0; k + 1 < n; ++k) {
+        const int i = reversed ? n - 1 - k : k, j = reversed ? n - 2 - k : k + 1;
+        if (!(Dist(pts[i], pts[j]) > tolerance::kPieceNoLength))
+            continue;
+        AddLine(w, pts[i], pts[j], angle, extra, slack);
+    }
+}
+
+void ReadCircular(ReadWork& w, CUnit& u, double angle, double extra)
+{
+    const bool circle = u.GetType() == kCircle, reversed = u.chainDir == 1;
+    x_TrailData e;
+    if (circle) {
+        e.centre = u.geometry.circle.centre;
+        e.radius = u.geometry.circle.radius;
+        e.direction = u.geometry.circle.direction;
+        e.startAngle = e.endAngle = 0.0;
+    } else {
+        e.centre = u.geometry.arc.centre;
+        e.radius = u.geometry.arc.radius;
+        e.direction = u.geometry.arc.direction;
+        e.startAngle = NormalizeAngle(u.geometry.arc.startAngle);
+        e.endAngle = NormalizeAngle(u.geometry.arc.endAngle);
+    }
+    if (reversed) {
+        std::swap(e.startAngle, e.endAngle);
+        e.direction = e.direction != 0 ? 0 : 1;
+    }
+    e.kind = e.direction != 0 ? 2 : 3;
+    AddPiece(w, e, angle, extra, 0.0);
+}
+
+void ReadEllipse(ReadWork& w, CUnit& u, double angle, double extra)
+{
+    const EllipseRecord& src = u.geometry.ellipse;
+    double start = src.startParam, end = src.endParam;
+    if (u.GetType() == kEllipse) {
+        start = 0.0;
+        end = kTwoPi;
+    }
+    const double a = src.majorAxis.Length(), b = a * src.axisRatio;
+    if (!(a > 0.0) || !(b > 0.0))
+        return;
+    // The sharpest bend of the ellipse has radius b^2 / a... a^2 / b: the
+    // step keeps every chord within kEllipseChord of the curve there.
+    const double bend = a * a / b;
+    const double step = std::max(std::sqrt(8.0 * kEllipseChord / bend) * b / a, kTwoPi / kMostEllipsePoints);
+    CArray<x_Vector> pts;
+    FlattenEllipseArc(src.centre, 0, pts, a, b, src.majorAxis.Angle(), start, end, step);
+    AddPolyline(w, pts, u.chainDir == 1, angle, extra, kEllipseSlack);
+}
+
+// A spline's own points as the builder's fit starts from them: the
+// entity's flattened points, else the curve it was sampled into.
+void ReadSpline(ReadWork& w, CUnit& u, double angle, double extra)
+{
+    if (u.flatPoints.GetSize() >= 2) {
+        AddPolyline(w, u.flatPoints, u.chainDir == 1, angle, extra, w.s.splineArcFit ? kSplineSlack : 0.0);
+        return;
+    }
+    AddPolyline(w, u.workCurve, u.chainDir == 1, angle, extra, kThinnedSplineSlack);
+}
+
+void ReadEntity(ReadWork& w, const CUnitDocument& doc, CUnit& u)
+{
+    const double extra = ExtraOf(w, u), angle = TypedAngleOf(doc, u);
+    const size_t before = w.out.pieces.size();
+    switch (u.GetType()) {
+    case kLine: {
+        x_Vector a = u.GetStartPoint(), b = u.GetEndPoint();
+        if (u.chainDir == 1)
+            std::swap(a, b);
+        AddLine(w, a, b, angle, extra, 0.0);
+        break;
+    }
+    case kCircle:
+    case kArc:
+        ReadCircular(w, u, angle, extra);
+        break;
+    case kEllipse:
+    case kEllipseArc:
+        ReadEllipse(w, u, angle, extra);
+        break;
+    case kSpline:
+        ReadSpline(w, u, angle, extra);
+        break;
+    default:
+        break;
+    }
+    if (w.out.pieces.size() > before)
+        ++w.out.faces;
+}
+
+} // namespace
+
+DrawnContour ReadDrawnContour(const CUnitDocument& doc, const CArray<create_trail_pt_t>& chain,
+                              const PathSettings& settings, const ChainRequest& request)
+{
+    ReadWork w(settings, request);
+    for (const create_trail_pt_t& entry : chain) {
+        if (entry.index < 0 || entry.index >= doc.m_unitList.GetSize())
+            continue;
+        CUnit* u = doc.m_unitList[entry.index];
+        if (u == nullptr || u->role != 0)
+            continue;
+        ReadEntity(w, doc, *u);
+    }
+    w.out.closed = request.pickPoints[1].IsEqual(request.pickPoints[2]);
+    w.out.wireSide = request.sideKey == 2 ? 1 : 0;
+    return std::move(w.out);
+}
