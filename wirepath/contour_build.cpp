@@ -143,23 +143,16 @@ int BuildTaperUpper(BuildWork& w)
     x_TrailDataArray& upper = w.path.lists[1];
     x_TrailDataArray& lower = w.path.lists[0];
     const double d = w.req.offset;
-    if (w.s.cutMode == 3 && !lower.IsEmpty()) {
-        const int r = BuildFacesPair(lower, base, upper, w.closed, w.Side(), d, w.path.outward[0], w.s.thickness);
-        if (r != kOffsetOk)
-            return OffsetRefused(w, r, 1, UpperIntent(w));
-        SplitTwistedArcs(lower, upper);
-        return kPathOk;
-    }
-    const int r = CheckedOffset(
-        w.s.cutMode == 1 ? OffsetTrailTaper(w.s, base, upper, w.Side(), w.closed, d, 0.0, w.path.outward[0])
-                         : OffsetFaces(w.path.outward[0], base, upper, w.closed, w.Side(), d, w.s.thickness),
-        upper, w.closed);
+    if (lower.IsEmpty())
+        return OffsetRefused(w, kOffsetFailed, 1, UpperIntent(w));
+    const std::vector<double> moves = w.s.cutMode == 3
+                                          ? VariableMoves(base, d, w.path.outward[0], w.s.thickness)
+                                          : std::vector<double>(static_cast<size_t>(base.GetSize()),
+                                                                TaperTerm(w.s, w.path.outward[0]));
+    const int r = BuildFacesPair(lower, base, upper, w.closed, w.Side(), d, moves);
     if (r != kOffsetOk)
         return OffsetRefused(w, r, 1, UpperIntent(w));
-    if (!lower.IsEmpty()) {
-        MergeTrailPair(lower, upper);
-        SplitTwistedArcs(lower, upper);
-    }
+    SplitTwistedArcs(lower, upper);
     return kPathOk;
 }
 

@@ -28,14 +28,14 @@ constexpr int kMostEllipsePoints = 20000;   // a flattened ellipse's points at m
 // ellipse's arcs from its own flattening, a spline's from its points.
 constexpr double kEllipseSlack = tolerance::kEllipseFit + 0.001;
 constexpr double kSplineSlack = tolerance::kSplineFit;
-// Thinned points stray from the curve by up to the thinning in x and in y.
-constexpr double kThinnedSplineSlack = tolerance::kSplineFit + 1.5 * tolerance::kSplineThinning;
+constexpr double kPieceNoLength = tolerance::kPieceNoLength;
 
 struct ReadWork {
     ReadWork(const PathSettings& ps, const ChainRequest& r) : s(ps), req(r) {}
     const PathSettings& s;
     const ChainRequest& req;
     DrawnContour out;
+    x_Vector running;                   // where the chain has come to
     double carried = 0.0;               // the extra compensation entities pass on
     bool previousWorn = false;
 };
@@ -150,15 +150,60 @@ void ReadEllipse(ReadWork& w, CUnit& u, double angle, double extra)
     AddPolyline(w, pts, u.chainDir == 1, angle, extra, kEllipseSlack);
 }
 
-// A spline's own points as the builder's fit starts from them: the
-// entity's flattened points, else the curve it was sampled into.
+// How far the points a path thins a sampled curve to (ResamplePoints)
+// stray from the curve: the farthest sampled point from the thinned
+// polyline, walked in step.
+double ThinningStray(const CArray<x_Vector>& pts)
+{
+    CArray<x_Vector> thin;
+    ResamplePoints(thin, pts.GetData(), pts.GetSize(), tolerance::kSplineThinning);
+    double most = 0.0;
+    int k = 0;
+    for (const x_Vector& p : pts) {
+        while (k + 1 < thin.GetSize() - 1 && Dist(p, thin[k + 1]) <= kPieceNoLength)
+            ++k;
+        double best = 1e300;
+        for (int j = std::max(k, 0); j + 1 < thin.GetSize() && j <= k + 1; ++j) {
+            x_TrailData e;
+            e.kind = 1;
+            e.start = thin[j];
+            e.end = thin[j + 1];
+            CheckPiece q;
+            if (MakePiece(e, x_Vector(0.0, 0.0), q))
+                best = std::min(best, PointPieceDistance(p, q));
+        }
+        if (best < 1e300)
+            most = std::max(most, best);
+        if (k + 1 < thin.GetSize() && Dist(p, thin[k + 1]) <= kPieceNoLength)
+            ++k;
+    }
+    return most;
+}
+
+// A spline's own points as the builder's fit starts from them (the
+// entity's flattened points, else the curve it was sampled into), run from
+// the end the chain comes to.
 void ReadSpline(ReadWork& w, CUnit& u, double angle, double extra)
 {
-    if (u.flatPoints.GetSize() >= 2) {
-        AddPolyline(w, u.flatPoints, u.chainDir == 1, angle, extra, w.s.splineArcFit ? kSplineSlack : 0.0);
-        return;
+    const bool flat = u.flatPoints.GetSize() >= 2;
+    if (!flat && u.workCurve.GetSize() < 2) {
+        // Never sampled: the entity's own curve, as finely as a path takes it.
+        u.workGeometry.spline = u.geometry.spline;
+        u.keyPoints.Copy(u.nodes);
+        if (u.geometry.spline.kind == 1) {
+            g_SplineStep = tolerance::kSplineStepInvolute;
+            u.BuildInvoluteCurve();
+        } else {
+            g_SplineStep = tolerance::kSplineStepCurve;
+            u.RebuildCurve(0);
+        }
     }
-    AddPolyline(w, u.workCurve, u.chainDir == 1, angle, extra, kThinnedSplineSlack);
+    const CArray<x_Vector>& pts = flat ? u.flatPoints : u.workCurve;
+    if (pts.GetSize() < 2)
+        return;
+    const bool reversed = Dist(w.running, pts[pts.GetSize() - 1]) < Dist(w.running, pts[0]);
+    const double fit = w.s.splineArcFit ? kSplineSlack : 0.0;
+    AddPolyline(w, pts, reversed, angle, extra, flat ? fit : fit + ThinningStray(pts));
 }
 
 void ReadEntity(ReadWork& w, const CUnitDocument& doc, CUnit& u)
@@ -187,8 +232,10 @@ void ReadEntity(ReadWork& w, const CUnitDocument& doc, CUnit& u)
     default:
         break;
     }
-    if (w.out.pieces.size() > before)
+    if (w.out.pieces.size() > before) {
         ++w.out.faces;
+        w.running = w.out.pieces.back().e.EndPoint();
+    }
 }
 
 } // namespace
@@ -197,6 +244,7 @@ DrawnContour ReadDrawnContour(const CUnitDocument& doc, const CArray<create_trai
                               const PathSettings& settings, const ChainRequest& request)
 {
     ReadWork w(settings, request);
+    w.running = request.pickPoints[1];
     for (const create_trail_pt_t& entry : chain) {
         if (entry.index < 0 || entry.index >= doc.m_unitList.GetSize())
             continue;

@@ -235,8 +235,17 @@ bool Walk::Cliff(size_t a, size_t b)
 
 } // namespace pairing
 
+std::vector<double> VariableMoves(const x_TrailDataArray& base, double offset, int negate, double thickness)
+{
+    std::vector<double> moves;
+    moves.reserve(static_cast<size_t>(base.GetSize()));
+    for (const x_TrailData& e : base)
+        moves.push_back(FaceDistance(e, offset, negate, thickness) - offset);
+    return moves;
+}
+
 int BuildFacesPair(x_TrailDataArray& lower, const x_TrailDataArray& base, x_TrailDataArray& upper,
-                   std::uint8_t closed, int side, double offset, int negate, double thickness)
+                   std::uint8_t closed, int side, double offset, std::vector<double> moves)
 {
     using pairing::Walk;
     upper.RemoveAll();
@@ -246,9 +255,9 @@ int BuildFacesPair(x_TrailDataArray& lower, const x_TrailDataArray& base, x_Trai
     Walk w(base, side, closed != 0, offset);
     if (!pairing::MapFaces(lower, base.GetSize(), w.face))
         return kOffsetFailed;
-    w.move.reserve(static_cast<size_t>(base.GetSize()));
-    for (const x_TrailData& e : base)
-        w.move.push_back(FaceDistance(e, offset, negate, thickness) - offset);
+    if (moves.size() != static_cast<size_t>(base.GetSize()))
+        return kOffsetFailed;
+    w.move = std::move(moves);
     w.MoveAll(lower);
     if (PathRunCancelled())
         return kOffsetFailed;

@@ -22,13 +22,18 @@
 //      lower  ───────────────  (a smooth joint: no cliff at the bottom)
 
 #include <cstdint>
+#include <vector>
 
 #include "geometry/x_TrailData.h"
 
 // `lower`: the offset (OffsetTrail) of `base` by `offset` to `side`, its
-// inserted elements tagged 100. Fills `upper` with as many elements as
+// inserted elements tagged 100; `moves`: each base element's taper at
+// the top (towards the wire). Fills `upper` with as many elements as
 // `lower`, inserting partners into both where the wire turns round a
 // cliff. A code of OffsetTrail's: kOffsetFailed when the lists do not
 // pair.
 int BuildFacesPair(x_TrailDataArray& lower, const x_TrailDataArray& base, x_TrailDataArray& upper,
-                   std::uint8_t closed, int side, double offset, int negate, double thickness);
+                   std::uint8_t closed, int side, double offset, std::vector<double> moves);
+// Each element's move for a variable taper: tan(its angle) x thickness,
+// negated where `negate`.
+std::vector<double> VariableMoves(const x_TrailDataArray& base, double offset, int negate, double thickness);

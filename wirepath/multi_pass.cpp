@@ -138,6 +138,15 @@ SurfaceIntent PassIntent(const PassWork& w, int p, int s)
     return intent;
 }
 
+// Each base element's taper at the top for the upper surface of a pass at
+// distance d: one term for a taper, each element's own for a variable one.
+std::vector<double> PassMoves(const PassWork& w, double d)
+{
+    if (w.mode == 3)
+        return VariableMoves(w.base[1], d, w.path.outward[1], w.s.thickness);
+    return std::vector<double>(static_cast<size_t>(w.base[1].GetSize()), TaperTerm(w.s, w.path.outward[1]));
+}
+
 // Pass p lies at the compensation plus its allowance; the upper surface of
 // a taper adds the taper term.
 int OffsetPasses(PassWork& w, int failure)
@@ -146,9 +155,9 @@ int OffsetPasses(PassWork& w, int failure)
         for (int p = 0; p < w.n; ++p) {
             // A variable taper's upper surface is made from the pass's lower one.
             const double d = w.req.compensation + w.m.passCuts[p].allowance;
-            const int r = s == 1 && w.mode == 3
+            const int r = s == 1 && (w.mode == 1 || w.mode == 3)
                               ? BuildFacesPair(w.main[p][0], w.base[1], w.main[p][1], w.closed, w.side, d,
-                                               w.path.outward[1], w.s.thickness)
+                                               PassMoves(w, d))
                               : CheckedOffsetForCutMode(w.s, s == 1, w.base[s], w.main[p][s], w.path.outward[s],
                                                         w.side, w.closed, w.req.compensation,
                                                         w.m.passCuts[p].allowance, w.path.outward[s]);
@@ -246,7 +255,7 @@ int CheckPasses(PassWork& w)
         for (int s = 0; s < w.S; ++s) {
             const x_TrailDataArray& list = w.main[p][s];
             PathCheckResult r = CheckJoints(list);
-            if (r.Ok() && !(w.mode == 3 && WireJudged(w)))
+            if (r.Ok() && !((w.mode == 1 || w.mode == 3) && WireJudged(w)))
                 r = CheckContour(list.GetData(), list.GetSize(), list.GetSize(), w.base[s], PassIntent(w, p, s),
                                  w.closed != 0);
             if (!r.Ok())

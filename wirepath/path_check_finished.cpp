@@ -173,11 +173,11 @@ PathCheckResult CheckSurface(const TrailPath& path, int k, bool wireJudged, doub
     const x_TrailDataArray& reference = path.unshifted[intent.reference != 0 ? 1 : 0];
     const bool sameReference = SameReference(path, k) && fullBefore;
     fullBefore = false;
-    // A variable taper's surfaces are held to their distances by the wire
-    // check; here only to their joints and their closing. (Where the wire
+    // A taper's surfaces are held to their distances by the wire check;
+    // here only to their joints and their closing. (Where the wire
     // turns round a cliff or through an arc's tangent planes a list may
     // run back over itself, and the wire check judges that wire as any.)
-    const bool shapeOnly = wireJudged && path.params.cutMode == 3;
+    const bool shapeOnly = wireJudged && (path.params.cutMode == 1 || path.params.cutMode == 3);
     if (!shapeOnly && ProveSurface(list, first, last, reference, intent, closed, area))
         return {};
     fullBefore = true;

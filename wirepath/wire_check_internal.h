@@ -95,6 +95,7 @@ private:
     PathCheckResult Uncovered(int face, int h);
     bool MiddleAt(int face, double s, x_Vector& at, x_Vector& normal) const;
     double FaceLength(int face, double s) const;
+    bool Adjacent(int a, int b) const;
     FaceNote Note(int face) const;
     double Height(int h) const;
     bool InsideDrawn(const x_Vector& p) const;

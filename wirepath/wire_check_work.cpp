@@ -316,10 +316,13 @@ void Work::AddJointFeatures(int j, const SectionJoint& joint, int own, double s)
                    std::max(a.slack, b.slack), false);
     if (joint.kind != kExtended)
         return;
+    // A carried part reaches where the other face's curve meets it: it is
+    // as sure as the less sure of the two.
+    const double slack = std::max(a.slack, b.slack);
     if (joint.extendsBefore)
-        AddFeature(joint.before, a.face, -1, m_sec.distance[jj], a.slack, j == own);
+        AddFeature(joint.before, a.face, -1, m_sec.distance[jj], slack, j == own);
     if (joint.extendsAfter)
-        AddFeature(joint.after, b.face, -1, m_sec.distance[kk], b.slack, k == own);
+        AddFeature(joint.after, b.face, -1, m_sec.distance[kk], slack, k == own);
 }
 
 void Work::AddFeature(const CheckPiece& q, int face, int otherFace, double due, double slack, bool ownCarrier)

@@ -84,20 +84,28 @@ PathCheckResult Work::Uncovered(int face, int h)
         return {};
     const x_Vector ideal = m + n * due;
     int across = -1;
+    bool blocked = false;
     m_grid->Near(ideal.x, ideal.y, ideal.x, ideal.y, m_sec.maxDistance + m_sec.maxMove + kRule, [&](int k) {
         CheckPiece q;
         const size_t kk = static_cast<size_t>(k);
         if (!MovedPiece(m_sec, k, s, q) || !(PointPieceDistance(ideal, q) < m_sec.distance[kk] - kRule))
             return true;
-        across = m_drawn.pieces[kk].face;
-        return across == face;
+        const int other = m_drawn.pieces[kk].face;
+        blocked = true;
+        if (!Adjacent(face, other))
+            across = other;
+        return across < 0;
     });
+    // Its own curve or a face it meets keeps the wire out (an inner
+    // corner): left as the wire leaves it.
+    if (blocked && across < 0)
+        return {};
     r.where = m;
     r.measured = due;
     r.intended = due;
     r.due.compensation = due;
     r.fault = kCheckUncovered;
-    if (across >= 0 && across != face) {
+    if (across >= 0) {
         r.fault = kCheckTooNarrow;
         r.faces[1] = Note(across);
     }
@@ -116,6 +124,15 @@ double Work::FaceLength(int face, double s) const
             total += (to - from) * q.length;
     }
     return total;
+}
+
+// Whether faces a and b are one or meet at a joint.
+bool Work::Adjacent(int a, int b) const
+{
+    const int n = m_drawn.faces;
+    if (std::abs(a - b) <= 1)
+        return true;
+    return m_drawn.closed && n > 2 && ((a == 0 && b == n - 1) || (b == 0 && a == n - 1));
 }
 
 // The winding number of the drawn contour about p (arcs as chords): for a

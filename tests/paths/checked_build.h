@@ -95,8 +95,8 @@ inline CheckedBuild BuildChecked(const ChainRequest& r, const PathSettings& s, C
     if (!r.pickPoints[0].valid)
         return BuildCheckedThreaded(r, s, doc, chain, path);
     CheckedBuild b;
-    const DrawnContour drawn = ReadDrawnContour(doc, chain, s, r);
     b.code = CollectChainPoints(r, s, doc, chain, path);
+    const DrawnContour drawn = ReadDrawnContour(doc, chain, s, r);
     for (int i = 0; i < doc.m_tempList.GetSize(); ++i)
         delete doc.m_tempList[i];
     doc.m_tempList.RemoveAll();

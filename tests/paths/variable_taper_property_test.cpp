@@ -509,3 +509,39 @@ TEST_F(FaceSweep, DebugKink)
     }
     std::printf("judge: %s\n", JudgeWire(1).c_str());
 }
+
+TEST_F(FaceSweep, DebugGear)
+{
+    settings.cutMode = 1;
+    settings.taperAngle = 0.5;
+    Clear();
+    ASSERT_TRUE(TakeGear(StandardGear(12, 0.5), false));
+    const CheckedBuild b = BuildSide(false, kComp);
+    std::printf("built %d: %s chain %d drawn pieces:\n", b.Built(), PathCheckHint(b.check).ToUtf8().c_str(), chain.GetSize());
+    const DrawnContour d = ReadDrawnContour(doc, chain, settings, Request(kClearThread, leadIn, sideKey, kComp));
+    std::printf("drawn %zu faces %d; unshifted %d\n", d.pieces.size(), d.faces, path.unshifted[0].GetSize());
+    for (size_t i = 0; i < d.pieces.size(); ++i) {
+        const x_TrailData& f = d.pieces[i].e;
+        const x_TrailData& g = d.pieces[(i + 1) % d.pieces.size()].e;
+        if (x_Vector::Distance(f.EndPoint(), g.StartPoint()) > 1e-4)
+            std::printf("piece %zu face %d kind %d (%.6f,%.6f)-(%.6f,%.6f)\n", i, d.pieces[i].face, f.kind, f.StartPoint().x, f.StartPoint().y, f.EndPoint().x, f.EndPoint().y);
+    }
+    double worst = 0;
+    for (const x_TrailData& e : path.unshifted[0]) {
+        for (int k = 0; k <= 4; ++k) {
+            const x_Vector p = e.IsLine() ? e.start + (e.end - e.start) * (k / 4.0) : e.StartPoint();
+            double best = 1e9;
+            for (const DrawnPiece& q : d.pieces) {
+                const x_TrailData& f = q.e;
+                if (f.IsLine()) {
+                    const x_Vector u = f.end - f.start;
+                    const double t = std::clamp(((p.x - f.start.x) * u.x + (p.y - f.start.y) * u.y) / (u.x * u.x + u.y * u.y), 0.0, 1.0);
+                    best = std::min(best, x_Vector::Distance(p, f.start + u * t));
+                } else {
+                    best = std::min(best, std::fabs(x_Vector::Distance(p, f.centre) - f.radius));
+                }
+            }
+            if (best > worst) { worst = best; std::printf("unshifted point (%.4f,%.4f) %.5f from drawn\n", p.x, p.y, best); }
+        }
+    }
+}

@@ -171,7 +171,8 @@ TEST_F(VariableTaper, AngleTypedForTheLeadInEdgeHoldsForTheWholeEdge)
         drv.reset();
         SetUp();
         DrawPolygon(*c.shape);
-        MakePath(u"10,-5", u"10,0", c.side, {{c.pick, c.angle}});
+        // A hole is threaded inside it: a lead line from outside would run through the part.
+        MakePath(c.side[0] == u'1' ? u"10,3" : u"10,-5", u"10,0", c.side, {{c.pick, c.angle}});
         CTrail* path = OnlyPath();
         ASSERT_NE(path, nullptr);
         const bool hole = c.side[0] == u'1';
@@ -215,7 +216,7 @@ TEST_F(VariableTaper, AngleGoesToTheEdgeClickedOnEveryPathAfterTypedPoints)
                     ASSERT_TRUE(drv->doc->OpenFromCommandLine(CString::FromUtf8(file)));
                 }
                 drv->Settle();
-                MakePath(u"10,-5", u"10,0", side, {{{0, 5}, 1.0}});
+                MakePath(side[0] == u'1' ? u"10,3" : u"10,-5", u"10,0", side, {{{0, 5}, 1.0}});
                 const std::vector<CTrail*> paths = Paths();
                 ASSERT_EQ(paths.size(), opened ? 1u : static_cast<size_t>(round + 1));
                 const bool hole = side[0] == u'1';
@@ -237,7 +238,7 @@ TEST_F(VariableTaper, CheckRefusesAPieceBuiltWithoutTheAngleTypedForItsEntity)
 {
     DrawPolygon(kRect);
     drv->Start(kCmdPath);
-    Type(u"10,-5");
+    Type(u"10,3");
     Type(u"10,0");
     Type(u"0");
     Type(u"1");
@@ -350,7 +351,7 @@ TEST_F(VariableTaper, TaperedEllipseHoleWhoseTipsTheOffsetPassesOverIsBuilt)
     ellipse->Draw(nullptr, 1, nullptr);
     AddUnit(ellipse);
     drv->Start(kCmdPath);
-    Type(u"6.928203230,4.000000000");
+    Type(u"0,0");
     Type(u"5.196152423,3.000000000");
     Type(u"0");
     Type(u"1");
