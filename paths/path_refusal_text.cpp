@@ -31,7 +31,7 @@ Parts PartsOf(const PathCheckResult& r, const CompensationMade& made)
     return p;
 }
 
-// "补偿0.1，锥度-0.6984": each part as it is, its sign kept.
+// "补偿0.1，锥度-0.6984": each part that is not 0 as it is, its sign kept.
 CString PartsList(const Parts& p)
 {
     CString text;
@@ -41,7 +41,8 @@ CString PartsList(const Parts& p)
         text += name;
         text += FormatNumber4(v);
     };
-    add(u"补偿", p.compensation);
+    if (p.compensation != 0.0)
+        add(u"补偿", p.compensation);
     if (p.allowance != 0.0)
         add(u"余量", p.allowance);
     if (p.taper != 0.0)
@@ -207,14 +208,18 @@ void NameFaces(const PathCheckResult& r, const Parts& p, CString& what, CString&
     if (!r.faces[0].set)
         return;
     const CString face = FaceText(r.faces[0]);
+    // A distance short of its due has a remedy by where it lies; the
+    // wire's other faults keep their own.
+    const bool distance = r.fault == kCheckTooNear || r.fault == kCheckUncovered;
     if (r.faces[1].set && !r.across) {
         what += CString(u"，在") + face + u"与" + FaceText(r.faces[1]) + u"相接处";
-        remedy = u"请使这两面的锥度相同或相近，或减小工件厚度";
+        if (distance)
+            remedy = u"请使这两面的锥度相同或相近，或减小工件厚度";
     } else if (r.faces[1].set) {
         what += CString(u"，在") + face + u"与对面" + FaceText(r.faces[1]) + u"之间";
     } else {
         what += CString(u"，在") + face + u"旁";
-        if (r.fault != kCheckTooFar)
+        if (distance)
             remedy = SmallerDistance(p, r.placed, false);
     }
 }

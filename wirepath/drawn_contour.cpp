@@ -257,3 +257,8 @@ DrawnContour ReadDrawnContour(const CUnitDocument& doc, const CArray<create_trai
     w.out.wireSide = request.sideKey == 2 ? 1 : 0;
     return std::move(w.out);
 }
+
+bool DrawnContour::OneAngle() const
+{
+    return std::all_of(pieces.begin(), pieces.end(), [&](const DrawnPiece& p) { return p.angle == pieces.front().angle; });
+}

@@ -32,6 +32,8 @@ struct DrawnContour {
     int wireSide = 0;                   // 0 right, 1 left of the direction of travel
 
     bool Empty() const { return pieces.empty(); }
+    // Whether every face has the same angle.
+    bool OneAngle() const;
 };
 
 // The chain's entities as the wire check reads them; `wireSide` from the

@@ -244,6 +244,11 @@ std::vector<double> VariableMoves(const x_TrailDataArray& base, double offset, i
     return moves;
 }
 
+bool OneMove(const std::vector<double>& moves)
+{
+    return std::all_of(moves.begin(), moves.end(), [&](double m) { return m == moves.front(); });
+}
+
 int BuildFacesPair(x_TrailDataArray& lower, const x_TrailDataArray& base, x_TrailDataArray& upper,
                    std::uint8_t closed, int side, double offset, std::vector<double> moves)
 {

@@ -37,3 +37,6 @@ int BuildFacesPair(x_TrailDataArray& lower, const x_TrailDataArray& base, x_Trai
 // Each element's move for a variable taper: tan(its angle) x thickness,
 // negated where `negate`.
 std::vector<double> VariableMoves(const x_TrailDataArray& base, double offset, int negate, double thickness);
+// Whether every element moves alike (a variable taper with one angle on
+// every face, built and judged as a taper).
+bool OneMove(const std::vector<double>& moves);

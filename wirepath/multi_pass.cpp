@@ -138,13 +138,11 @@ SurfaceIntent PassIntent(const PassWork& w, int p, int s)
     return intent;
 }
 
-// Each base element's taper at the top for the upper surface of a pass at
-// distance d: one term for a taper, each element's own for a variable one.
-std::vector<double> PassMoves(const PassWork& w, double d)
+// A variable taper whose faces lean by different angles: its upper
+// surfaces are made from the lower ones and its wire is judged.
+bool MixedTaper(const PassWork& w)
 {
-    if (w.mode == 3)
-        return VariableMoves(w.base[1], d, w.path.outward[1], w.s.thickness);
-    return std::vector<double>(static_cast<size_t>(w.base[1].GetSize()), TaperTerm(w.s, w.path.outward[1]));
+    return w.mode == 3 && !OneMove(VariableMoves(w.base[1], w.req.compensation, w.path.outward[1], w.s.thickness));
 }
 
 // Pass p lies at the compensation plus its allowance; the upper surface of
@@ -155,9 +153,9 @@ int OffsetPasses(PassWork& w, int failure)
         for (int p = 0; p < w.n; ++p) {
             // A variable taper's upper surface is made from the pass's lower one.
             const double d = w.req.compensation + w.m.passCuts[p].allowance;
-            const int r = s == 1 && (w.mode == 1 || w.mode == 3)
+            const int r = s == 1 && MixedTaper(w)
                               ? BuildFacesPair(w.main[p][0], w.base[1], w.main[p][1], w.closed, w.side, d,
-                                               PassMoves(w, d))
+                                               VariableMoves(w.base[1], d, w.path.outward[1], w.s.thickness))
                               : CheckedOffsetForCutMode(w.s, s == 1, w.base[s], w.main[p][s], w.path.outward[s],
                                                         w.side, w.closed, w.req.compensation,
                                                         w.m.passCuts[p].allowance, w.path.outward[s]);
@@ -176,7 +174,8 @@ int OffsetPasses(PassWork& w, int failure)
         for (int p = 0; p < w.n; ++p)
             if (!w.main[p][0].IsEmpty()) {
                 MergeTrailPair(w.main[p][0], w.main[p][1]);
-                SplitTwistedArcs(w.main[p][0], w.main[p][1]);
+                if (MixedTaper(w))
+                    SplitTwistedArcs(w.main[p][0], w.main[p][1]);
             }
     return kPathOk;
 }
@@ -242,7 +241,7 @@ WireRule PassWire(const PassWork& w, int p)
 
 bool WireJudged(const PassWork& w)
 {
-    return w.req.drawn != nullptr && (w.mode == 0 || ((w.mode == 1 || w.mode == 3) && w.S == 2));
+    return w.req.drawn != nullptr && w.S == 2 && MixedTaper(w);
 }
 
 // Each pass as finished, corners cleared, against its base contour (a
@@ -255,7 +254,7 @@ int CheckPasses(PassWork& w)
         for (int s = 0; s < w.S; ++s) {
             const x_TrailDataArray& list = w.main[p][s];
             PathCheckResult r = CheckJoints(list);
-            if (r.Ok() && !((w.mode == 1 || w.mode == 3) && WireJudged(w)))
+            if (r.Ok() && !WireJudged(w))
                 r = CheckContour(list.GetData(), list.GetSize(), list.GetSize(), w.base[s], PassIntent(w, p, s),
                                  w.closed != 0);
             if (!r.Ok())

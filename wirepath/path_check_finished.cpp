@@ -177,8 +177,7 @@ PathCheckResult CheckSurface(const TrailPath& path, int k, bool wireJudged, doub
     // here only to their joints and their closing. (Where the wire
     // turns round a cliff or through an arc's tangent planes a list may
     // run back over itself, and the wire check judges that wire as any.)
-    const bool shapeOnly = wireJudged && (path.params.cutMode == 1 || path.params.cutMode == 3);
-    if (!shapeOnly && ProveSurface(list, first, last, reference, intent, closed, area))
+    if (!wireJudged && ProveSurface(list, first, last, reference, intent, closed, area))
         return {};
     fullBefore = true;
     const SurfaceEnds ends(list, first, last);
@@ -195,7 +194,7 @@ PathCheckResult CheckSurface(const TrailPath& path, int k, bool wireJudged, doub
         return OnSurface(r, k);
     }
     area = AreaOf(list, ends, first, end);
-    if (shapeOnly)
+    if (wireJudged)
         return {};
     r = CheckContourPieces(list.GetData() + first, t_surface.pieces, last - first + 1, end - first, reference,
                            intent, closed, sameReference);
@@ -204,23 +203,24 @@ PathCheckResult CheckSurface(const TrailPath& path, int k, bool wireJudged, doub
     return OnSurface(r, k);
 }
 
-// The wire of a taper or a plain path against the part as drawn; other
-// cut modes (two profiles, an inclined top) keep their surfaces' checks.
+// Whether the wire is judged against the part as drawn: a variable
+// taper whose faces lean by different angles (other paths keep their
+// surfaces' checks).
+bool WireJudged(const TrailPath& path, const DrawnContour* drawn)
+{
+    return drawn != nullptr && path.intent[0].set && path.params.cutMode == 3 && !path.lists[1].IsEmpty()
+           && !drawn->OneAngle() && path.intent[0].shift.x == 0.0 && path.intent[0].shift.y == 0.0
+           && path.intent[1].shift.x == 0.0 && path.intent[1].shift.y == 0.0;
+}
+
 PathCheckResult WireOf(const TrailPath& path, const DrawnContour& drawn)
 {
-    const int mode = path.params.cutMode;
-    const bool upper = !path.lists[1].IsEmpty();
-    if (!(mode == 0 || ((mode == 1 || mode == 3) && upper)) || path.intent[0].shift.x != 0.0
-        || path.intent[0].shift.y != 0.0 || path.intent[1].shift.x != 0.0 || path.intent[1].shift.y != 0.0)
-        return {};
     WireRule rule;
     rule.compensation = path.intent[0].offset;
     rule.thickness = path.params.thickness;
-    if (mode == 1)
-        rule.uniformMove = path.intent[1].taper;
-    rule.perFace = mode == 3;
+    rule.perFace = true;
     rule.negate = path.intent[1].negate;
-    return CheckWire(drawn, rule, path.lists[0], mode == 0 ? nullptr : &path.lists[1]);
+    return CheckWire(drawn, rule, path.lists[0], &path.lists[1]);
 }
 
 bool Degenerate(const x_TrailData& e)
@@ -240,11 +240,12 @@ bool ElementStays(const x_TrailData& e)
 PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* drawn)
 {
     const int surfaces = path.lists[1].IsEmpty() ? 1 : 2;
+    const bool judged = WireJudged(path, drawn);
     double area[2] = {0.0, 0.0};
     bool fullBefore = false;
     PathCheckResult r;
     for (int k = 0; k < surfaces && r.Ok(); ++k)
-        r = CheckSurface(path, k, drawn != nullptr && path.intent[0].set, area[k], fullBefore);
+        r = CheckSurface(path, k, judged, area[k], fullBefore);
     if (r.Ok() && surfaces == 2 && path.lists[0].GetSize() != path.lists[1].GetSize())
         r = CountsDiffer(path.lists[0], path.lists[1]);
     if (r.Ok() && surfaces == 2 && path.params.closedCut != 0
@@ -252,7 +253,7 @@ PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* dra
         r.fault = kCheckOrientation;
         r.surface = 1;
     }
-    if (r.Ok() && drawn != nullptr && path.intent[0].set)
+    if (r.Ok() && judged)
         r = WireOf(path, *drawn);
     r.cutMode = path.params.cutMode;
     return r;

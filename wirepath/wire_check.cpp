@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -222,11 +221,5 @@ PathCheckResult CheckWire(const DrawnContour& drawn, const WireRule& rule, const
     if (upper != nullptr && upper->GetSize() != lower.GetSize())
         return CountsDiffer(lower, *upper);
     wire::Work w(drawn, rule, lower, upper);
-    PathCheckResult r = w.Run();
-    if (std::getenv("ZORVA_WIRE_DEBUG") != nullptr && !r.Ok())
-        std::fprintf(stderr, "wire fault %d at (%.4f,%.4f) h=%.3f measured %.5f due %.5f elem %d faces %d:(%.3f,%.3f)-(%.3f,%.3f) %d:(%.3f,%.3f)-(%.3f,%.3f)\n",
-                     r.fault, r.where.x, r.where.y, r.height, r.measured, r.intended, r.element, r.faces[0].set,
-                     r.faces[0].from.x, r.faces[0].from.y, r.faces[0].to.x, r.faces[0].to.y, r.faces[1].set,
-                     r.faces[1].from.x, r.faces[1].from.y, r.faces[1].to.x, r.faces[1].to.y);
-    return r;
+    return w.Run();
 }

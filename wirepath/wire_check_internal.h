@@ -83,14 +83,14 @@ private:
     void FindCandidates(const Pair& p);
     int OwnPiece(const Pair& p) const;
     bool JudgeHeight(int i, const Pair& p, int h, int own, double& least);
-    bool JudgeLead(int i, const Pair& p, int h);
+    bool JudgeLead(int i, int h);
     void CollectFeatures(int h, int own);
     void AddJointFeatures(int j, const SectionJoint& joint, int own, double s);
     void AddFeature(const CheckPiece& q, int face, int otherFace, double due, double slack, bool ownCarrier);
     bool Cover(const Trace& t, int h);
     bool DecideSide(const Trace& t, int h);
     int SideAt(const x_Vector& p, const Feature*& nearest) const;
-    bool Fault(PathFault f, int i, const Pair& p, const Trace& t, int h, const Feature& near, double d);
+    bool Fault(PathFault f, int i, const Trace& t, int h, const Feature& near, double d);
     PathCheckResult CheckCoverage();
     PathCheckResult Uncovered(int face, int h);
     bool MiddleAt(int face, double s, x_Vector& at, x_Vector& normal) const;

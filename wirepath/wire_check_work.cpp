@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "wirepath/check_reference.h"
@@ -132,14 +131,17 @@ void Work::SetMiddles()
 
 PathCheckResult Work::Run()
 {
+    // The contour first: a lead that meets a contour too near the part
+    // is the contour's fault.
     const int n = m_lower.GetSize();
-    for (int i = 0; i < n; ++i) {
-        Pair p;
-        if (!MakePair(m_lower[i], m_upper != nullptr ? &(*m_upper)[i] : nullptr, p))
-            continue;
-        if (!JudgePair(i, p))
-            return m_result;
-    }
+    for (const bool leads : {false, true})
+        for (int i = 0; i < n; ++i) {
+            Pair p;
+            if (!MakePair(m_lower[i], m_upper != nullptr ? &(*m_upper)[i] : nullptr, p) || p.lead != leads)
+                continue;
+            if (!JudgePair(i, p))
+                return m_result;
+        }
     return CheckCoverage();
 }
 
@@ -202,36 +204,36 @@ bool Work::JudgeHeight(int i, const Pair& p, int h, int own, double& least)
     TraceAt(p, static_cast<double>(h) / kSteps, m_trace);
     CollectFeatures(h, own);
     if (p.lead)
-        return JudgeLead(i, p, h);
+        return JudgeLead(i, h);
     for (const Feature& f : m_features) {
         if (f.ownCarrier)
             continue;
         const double d = TraceDistance(m_trace, f.q);
         least = std::min(least, d - f.due);
         if (d < f.due - kRule - f.slack - m_trace.slack)
-            return Fault(kCheckTooNear, i, p, m_trace, h, f, d);
+            return Fault(kCheckTooNear, i, m_trace, h, f, d);
     }
     if (h % kCoarseStep == 0)
         Cover(m_trace, h);
     return DecideSide(m_trace, h);
 }
 
-// The section pieces near the pair at one height: the candidates' moved
-// pieces as their joints leave them (cut where they cross a neighbour),
-// and their joints' carried parts and cliffs.
 // A lead line may come as near the part as it likes (it starts on the
 // outline where the lead is none), but not into it: its points, every
 // kLeadStep, each on the wire's side of the section piece nearest it.
-bool Work::JudgeLead(int i, const Pair& p, int h)
+// The end it shares with the contour is the contour's to keep clear.
+bool Work::JudgeLead(int i, int h)
 {
     const double length = m_trace.point ? 0.0 : m_trace.pieces.front().Length();
     const int n = std::clamp(static_cast<int>(std::ceil(length / kLeadStep)), 1, kMostLeadPoints);
-    for (int k = 0; k <= n; ++k) {
+    auto contour = [&](int j) { return j >= 0 && j < m_lower.GetSize() && m_lower[j].role != kRoleLead; };
+    const int first = contour(i - 1) ? 1 : 0, last = contour(i + 1) ? n - 1 : n;
+    for (int k = first; k <= last; ++k) {
         const x_Vector at = m_trace.point ? m_trace.at : m_trace.pieces.front().At(static_cast<double>(k) / n);
         const Feature* nearest = nullptr;
         if (SideAt(at, nearest) >= 0 || nearest == nullptr)
             continue;
-        Fault(kCheckLeadCrosses, i, p, m_trace, h, *nearest, PointPieceDistance(at, nearest->q));
+        Fault(kCheckLeadCrosses, i, m_trace, h, *nearest, PointPieceDistance(at, nearest->q));
         m_result.where = at;
         return false;
     }
@@ -275,6 +277,9 @@ int Work::SideAt(const x_Vector& p, const Feature*& nearest) const
     return (towardPart ? sideA || sideB : sideA && sideB) ? 1 : -1;
 }
 
+// The section pieces near the pair at one height: the candidates' moved
+// pieces as their joints leave them (cut where they cross a neighbour),
+// and their joints' carried parts and cliffs.
 void Work::CollectFeatures(int h, int own)
 {
     m_features.clear();
@@ -380,18 +385,8 @@ bool Work::DecideSide(const Trace& t, int h)
     return false;
 }
 
-bool Work::Fault(PathFault f, int i, const Pair& p, const Trace& t, int h, const Feature& near, double d)
+bool Work::Fault(PathFault f, int i, const Trace& t, int h, const Feature& near, double d)
 {
-    if (std::getenv("ZORVA_WIRE_DEBUG") != nullptr) {
-        std::fprintf(stderr, "feature %s (%.4f,%.4f)-(%.4f,%.4f) c(%.4f,%.4f) r %.4f own %d; pair L(%.4f,%.4f)-(%.4f,%.4f)%s U(%.4f,%.4f)-(%.4f,%.4f)%s\n",
-                     near.q.arc ? "arc" : "line", near.q.a.x, near.q.a.y, near.q.b.x, near.q.b.y, near.q.c.x, near.q.c.y, near.q.r, near.ownCarrier,
-                     p.lower.a.x, p.lower.a.y, p.lower.b.x, p.lower.b.y, p.lower.arc ? "arc" : "", p.upper.a.x, p.upper.a.y, p.upper.b.x, p.upper.b.y, p.upper.arc ? "arc" : "");
-        for (int j = 0; j < m_sec.Count(); ++j) {
-            const DrawnPiece& dp = m_drawn.pieces[static_cast<size_t>(j)];
-            std::fprintf(stderr, "  drawn %d face %d %s (%.4f,%.4f)-(%.4f,%.4f) angle %.3f move %.4f dist %.4f\n", j, dp.face, m_sec.pieces[static_cast<size_t>(j)].arc ? "arc" : "line",
-                         m_sec.pieces[static_cast<size_t>(j)].a.x, m_sec.pieces[static_cast<size_t>(j)].a.y, m_sec.pieces[static_cast<size_t>(j)].b.x, m_sec.pieces[static_cast<size_t>(j)].b.y, dp.angle, m_sec.move[static_cast<size_t>(j)], m_sec.distance[static_cast<size_t>(j)]);
-        }
-    }
     m_result = PathCheckResult();
     m_result.fault = f;
     m_result.element = i;

@@ -298,10 +298,10 @@ TEST_F(BatchPaths, RefusedPairNamesEachDistanceInItsParts)
     RunBatch(0);
     EXPECT_TRUE(Paths().empty());
     EXPECT_TRUE(Printed(u"*图形1未生成，轨迹检查：下表面在(3.336,0.828)离图形0.1716mm，"
-                        u"小于补偿0.12+锥度0.6984+加偏移0.01mm，会切入工件"));
+                        u"小于应有距离0.8284mm（补偿0.12，锥度0.6984，加偏移0.01），会切入工件"));
     EXPECT_TRUE(Printed(u"*请减小锥度或工件厚度、减小补偿、减小加偏移，或加宽该处的槽或孔"));
     EXPECT_TRUE(Printed(u"*图形1未生成，轨迹检查：上表面在(3.341,0.818)离图形0.1816mm，"
-                        u"小于补偿0.12+锥度0.6984mm，会切入工件"));
+                        u"小于应有距离0.8184mm（补偿0.12，锥度0.6984），会切入工件"));
     EXPECT_TRUE(Printed(u"*请减小锥度或工件厚度、减小补偿，或加宽该处的槽或孔"));
 }
 
