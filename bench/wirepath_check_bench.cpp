@@ -25,6 +25,7 @@
 #include "wirepath/TrailPath.h"
 #include "wirepath/WirepathState.h"
 #include "wirepath/chain_collect.h"
+#include "wirepath/drawn_contour.h"
 #include "wirepath/path_check.h"
 
 namespace {
@@ -69,7 +70,9 @@ void BM_CheckAgainstBuild(benchmark::State& state)
         const double t0 = CpuSeconds();
         const int r = CollectChainPoints(job.req, settings, job.doc, job.chain, path);
         const double t1 = CpuSeconds();
-        const PathCheckResult c = CheckFinishedPath(path);
+        // Reading the drawing for the wire check is the check's own cost.
+        const DrawnContour drawn = variable ? ReadDrawnContour(job.doc, job.chain, settings, job.req) : DrawnContour();
+        const PathCheckResult c = CheckFinishedPath(path, variable ? &drawn : nullptr);
         const double t2 = CpuSeconds();
         if (r != 1 || !c.Ok())
             state.SkipWithError("build failed or refused");

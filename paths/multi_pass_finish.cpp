@@ -20,7 +20,7 @@
 #include "wirepath/multi_pass.h"
 #include "wirepath/path_codes.h"
 
-bool FinishTrailPasses(CZorvaView& v, bool batch)
+bool FinishTrailPasses(CZorvaView& v, bool batch, const DrawnContour* drawn)
 {
     PathPick& pick = v.m_path;
     auto* trail = static_cast<CTrail*>(pick.trail);
@@ -31,6 +31,7 @@ bool FinishTrailPasses(CZorvaView& v, bool batch)
     PassRequest request;
     request.compSide = pick.compSide;
     request.compensation = pick.buildCompensation;
+    request.drawn = drawn;
     for (int i = 0; i < 4; ++i)
         request.pickPoints[i] = g_TrailPickPoints[i];
     const PathSettings s = PathSettingsFrom(g_MachiningSettings, g_CutParams, g_CutMode);

@@ -18,6 +18,7 @@
 #include "wirepath/WirepathState.h"
 #include "wirepath/chain_collect.h"
 #include "wirepath/corner_clearing.h"
+#include "wirepath/drawn_contour.h"
 #include "wirepath/path_check.h"
 #include "wirepath/path_codes.h"
 #include "wirepath/trail_metrics.h"
@@ -93,17 +94,17 @@ void CopyPauseMarks(CTrail& trail)
         upper[i].attribute = lower[i].attribute;
 }
 
-bool PassesCheck(CZorvaView& v, const CTrail& trail, bool batch)
+bool PassesCheck(CZorvaView& v, const CTrail& trail, const DrawnContour& drawn, bool batch)
 {
     TrailPath work;
     trail.GiveToEngine(work);
-    const PathCheckResult r = CheckFinishedPath(work);
+    const PathCheckResult r = CheckFinishedPath(work, &drawn);
     if (!r.Ok())
         RefuseCheckedPath(v, r, batch, true);
     return r.Ok();
 }
 
-bool FinishSinglePass(CZorvaView& v, CTrail& trail, const PathSettings& s, bool batch)
+bool FinishSinglePass(CZorvaView& v, CTrail& trail, const PathSettings& s, const DrawnContour& drawn, bool batch)
 {
     TrailParams& p = trail.params;
     p.cutCount = 1;
@@ -111,7 +112,7 @@ bool FinishSinglePass(CZorvaView& v, CTrail& trail, const PathSettings& s, bool 
     if (trail.offsetOutside[0] == 0 && p.closedCut)
         p.compensation = -p.compensation;
     ClearCornersIfSet(s, trail, v.m_path);
-    if (!PassesCheck(v, trail, batch))
+    if (!PassesCheck(v, trail, drawn, batch))
         return false;
     trail.temporary = 0;
     trail.complete = 1;
@@ -202,8 +203,11 @@ bool BuildTrail(CZorvaView& v, bool batch, int contour, double compensation)
     s.wearCorrection = g_WearCorrectionMode != 0;
     TrailPath work;
     trail->GiveToEngine(work);
-    const int r = CollectChainPoints(MakeRequest(pick, contour, compensation), s, *g_pDoc, g_CreateTrailPoints, work);
+    const ChainRequest request = MakeRequest(pick, contour, compensation);
+    const int r = CollectChainPoints(request, s, *g_pDoc, g_CreateTrailPoints, work);
     FreeScratch(*g_pDoc);
+    // The part as the drawing holds it, for the check of the wire.
+    const DrawnContour drawn = ReadDrawnContour(*g_pDoc, g_CreateTrailPoints, s, request);
     if (g_CutMode == 2 && !batch)
         pick.leadPreviewLines.Add({g_TrailPickPoints[0], g_TrailPickPoints[1], 1});
     CopyPickPoints(v.m_subStep == 4 ? pick.pickPointsLower : pick.pickPointsUpper);
@@ -227,6 +231,6 @@ bool BuildTrail(CZorvaView& v, bool batch, int contour, double compensation)
         return true;
     }
     if (s.IsMultiPass())
-        return FinishTrailPasses(v, batch);
-    return FinishSinglePass(v, *trail, s, batch);
+        return FinishTrailPasses(v, batch, &drawn);
+    return FinishSinglePass(v, *trail, s, drawn, batch);
 }

@@ -31,35 +31,37 @@ Parts PartsOf(const PathCheckResult& r, const CompensationMade& made)
     return p;
 }
 
-// "+锥度0.6984", "-锥度0.6984"; the first part without its "+".
-void AppendPart(CString& text, const char16_t* name, double v)
-{
-    if (v < 0.0)
-        text += u"-";
-    else if (!text.IsEmpty())
-        text += u"+";
-    text += name;
-    text += FormatNumber4(v < 0.0 ? -v : v);
-}
-
-// "补偿0.12+锥度0.6984mm"; a variable taper whose element is not known
-// gives "补偿0.1mm+各段锥度".
-CString InParts(const Parts& p)
+// "补偿0.1，锥度-0.6984": each part that is not 0 as it is, its sign kept.
+CString PartsList(const Parts& p)
 {
     CString text;
-    const bool others = p.allowance != 0.0 || p.taper != 0.0 || p.added != 0.0;
-    if (p.compensation != 0.0 || !others)
-        AppendPart(text, u"补偿", p.compensation);
+    auto add = [&](const char16_t* name, double v) {
+        if (!text.IsEmpty())
+            text += u"，";
+        text += name;
+        text += FormatNumber4(v);
+    };
+    if (p.compensation != 0.0)
+        add(u"补偿", p.compensation);
     if (p.allowance != 0.0)
-        AppendPart(text, u"余量", p.allowance);
+        add(u"余量", p.allowance);
     if (p.taper != 0.0)
-        AppendPart(text, u"锥度", p.taper);
+        add(u"锥度", p.taper);
     if (p.added != 0.0)
-        AppendPart(text, u"加偏移", p.added);
-    text += u"mm";
-    if (p.taperUnknown)
-        text += u"+各段锥度";
+        add(u"加偏移", p.added);
     return text;
+}
+
+// The distance due as one number, its parts after it: "应有距离-0.5984mm
+// （补偿0.1，锥度-0.6984）"; a variable taper whose element is not known
+// gives "应有距离0.1mm加各段锥度".
+CString InParts(const Parts& p)
+{
+    if (p.taperUnknown)
+        return CString(u"应有距离") + FormatNumber4(p.Sum()) + u"mm加各段锥度";
+    const bool parts = p.allowance != 0.0 || p.taper != 0.0 || p.added != 0.0;
+    CString text = CString(u"应有距离") + FormatNumber4(p.Sum()) + u"mm";
+    return parts ? text + u"（" + PartsList(p) + u"）" : text;
 }
 
 // What brings the distance down: each part that adds to it (the taper's
@@ -88,6 +90,16 @@ CString SmallerDistance(const Parts& p, bool placed, bool room = true)
     if (!steps.empty())
         text += u"，或";
     return text + (placed ? u"加宽该处的槽或孔" : u"加大图形");
+}
+
+// "高8.000mm处": where between the surfaces the wire was judged.
+CString HeightText(const PathCheckResult& r)
+{
+    if (!r.wire)
+        return CString();
+    CString text;
+    text.Format(u"高%.3fmm处", r.height);
+    return text;
 }
 
 CString Counts(const PathCheckResult& r)
@@ -128,7 +140,12 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
         remedy = r.cutMode == 2 ? u"请按同一方向选择上下两个图形" : u"请减小锥度或工件厚度";
         break;
     case kCheckTooNear:
-        what = at + u"离图形" + MeasuredLength(r.measured) + u"，小于" + InParts(p) + u"，会切入工件";
+        if (r.wire) {
+            what = at + HeightText(r) + u"钢丝离工件" + MeasuredLength(r.measured) + u"，小于应有的"
+                   + MeasuredLength(r.intended);
+        } else {
+            what = at + u"离图形" + MeasuredLength(r.measured) + u"，小于" + InParts(p) + u"，会切入工件";
+        }
         remedy = SmallerDistance(p, r.placed);
         break;
     case kCheckTooFar:
@@ -136,7 +153,10 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
         remedy = u"请修改该处图形（删去过短的线段或倒圆角）";
         break;
     case kCheckUncovered:
-        what = CString(u"在图形") + PointText(r.where) + u"处没有" + InParts(p) + u"的轨迹，轮廓缺失";
+        if (r.wire)
+            what = at + HeightText(r) + u"该面中部没有切到（应离" + MeasuredLength(r.intended) + u"）";
+        else
+            what = CString(u"在图形") + PointText(r.where) + u"处没有" + InParts(p) + u"的轨迹，轮廓缺失";
         remedy = SmallerDistance(p, r.placed);
         break;
     case kCheckCounts:
@@ -150,6 +170,22 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
     case kCheckAngle:
         what.Format(u"角度%.3f°超出范围", r.measured);
         remedy = u"锥度角和倾斜角必须大于-90°且小于90°";
+        break;
+    case kCheckFaceVanishes:
+        what = at + HeightText(r) + u"该面已消失";
+        remedy = u"请减小该面的锥度或工件厚度";
+        break;
+    case kCheckTooNarrow:
+        what = at + HeightText(r) + u"太窄，放不下钢丝";
+        remedy = u"请减小这两面的锥度、补偿或工件厚度，或加宽该处";
+        break;
+    case kCheckLeadCrosses:
+        what = at + HeightText(r) + u"引入或引出线穿过工件";
+        remedy = u"请把穿丝点移到废料一侧，使引线不穿过工件";
+        break;
+    case kCheckInsidePart:
+        what = at + HeightText(r) + u"钢丝在工件一侧";
+        remedy = u"请检查补偿方向";
         break;
     }
 }
@@ -172,14 +208,18 @@ void NameFaces(const PathCheckResult& r, const Parts& p, CString& what, CString&
     if (!r.faces[0].set)
         return;
     const CString face = FaceText(r.faces[0]);
+    // A distance short of its due has a remedy by where it lies; the
+    // wire's other faults keep their own.
+    const bool distance = r.fault == kCheckTooNear || r.fault == kCheckUncovered;
     if (r.faces[1].set && !r.across) {
         what += CString(u"，在") + face + u"与" + FaceText(r.faces[1]) + u"相接处";
-        remedy = u"请使这两面的锥度相同或相近，或减小工件厚度";
+        if (distance)
+            remedy = u"请使这两面的锥度相同或相近，或减小工件厚度";
     } else if (r.faces[1].set) {
         what += CString(u"，在") + face + u"与对面" + FaceText(r.faces[1]) + u"之间";
     } else {
         what += CString(u"，在") + face + u"旁";
-        if (r.fault != kCheckTooFar)
+        if (distance)
             remedy = SmallerDistance(p, r.placed, false);
     }
 }
@@ -202,7 +242,7 @@ RefusalWords WordRefusal(const PathCheckResult& r, const CompensationMade& made)
     words.what = u"轨迹检查：";
     if (r.pass > 0)
         words.what.AppendFormat(u"第%d刀", r.pass);
-    if (NamesSurface(r.fault))
+    if (!r.wire && NamesSurface(r.fault))
         words.what += r.surface == 1 ? u"上表面" : u"下表面";
     CString what;
     const Parts parts = PartsOf(r, made);

@@ -7,7 +7,9 @@
 #include "geometry/GeometryState.h"
 #include "wirepath/PathSettings.h"
 #include "wirepath/TrailPath.h"
+#include "wirepath/arc_sync.h"
 #include "wirepath/chain_collect.h"
+#include "wirepath/faces_pair.h"
 #include "wirepath/offset_faces.h"
 #include "wirepath/path_check.h"
 #include "wirepath/path_codes.h"
@@ -133,20 +135,35 @@ void OverCutUpper(BuildWork& w)
     w.pause = pause;
 }
 
-// Cut modes 1 and 3: the upper contour from the list before compensation.
+// Cut modes 1 and 3: the upper contour from the list before compensation
+// (a variable taper's with faces of different angles from the lower
+// list, element by element).
 int BuildTaperUpper(BuildWork& w)
 {
     const x_TrailDataArray& base = w.path.unshifted[w.k];
     x_TrailDataArray& upper = w.path.lists[1];
+    x_TrailDataArray& lower = w.path.lists[0];
     const double d = w.req.offset;
-    const int r = CheckedOffset(
-        w.s.cutMode == 1 ? OffsetTrailTaper(w.s, base, upper, w.Side(), w.closed, d, 0.0, w.path.outward[0])
-                         : OffsetFaces(w.path.outward[0], base, upper, w.closed, w.Side(), d, w.s.thickness),
-        upper, w.closed);
+    std::vector<double> moves;
+    if (w.s.cutMode == 3)
+        moves = VariableMoves(base, d, w.path.outward[0], w.s.thickness);
+    if (w.s.cutMode == 1 || OneMove(moves)) {
+        const int r = CheckedOffset(
+            w.s.cutMode == 1 ? OffsetTrailTaper(w.s, base, upper, w.Side(), w.closed, d, 0.0, w.path.outward[0])
+                             : OffsetFaces(w.path.outward[0], base, upper, w.closed, w.Side(), d, w.s.thickness),
+            upper, w.closed);
+        if (r != kOffsetOk)
+            return OffsetRefused(w, r, 1, UpperIntent(w));
+        if (!lower.IsEmpty())
+            MergeTrailPair(lower, upper);
+        return kPathOk;
+    }
+    if (lower.IsEmpty())
+        return OffsetRefused(w, kOffsetFailed, 1, UpperIntent(w));
+    const int r = BuildFacesPair(lower, base, upper, w.closed, w.Side(), d, std::move(moves));
     if (r != kOffsetOk)
         return OffsetRefused(w, r, 1, UpperIntent(w));
-    if (!w.path.lists[0].IsEmpty())
-        MergeTrailPair(w.path.lists[0], upper);
+    SplitTwistedArcs(lower, upper);
     return kPathOk;
 }
 

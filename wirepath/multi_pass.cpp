@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wirepath/arc_sync.h"
 #include "wirepath/contour_build.h"
 #include "wirepath/corner_clearing.h"
+#include "wirepath/faces_pair.h"
 #include "wirepath/multi_pass_work.h"
 #include "wirepath/path_check.h"
 #include "wirepath/path_codes.h"
@@ -17,6 +19,7 @@
 #include "wirepath/trail_lists.h"
 #include "wirepath/trail_metrics.h"
 #include "wirepath/trail_offset.h"
+#include "wirepath/wire_check.h"
 
 using namespace tolerance;
 
@@ -135,15 +138,27 @@ SurfaceIntent PassIntent(const PassWork& w, int p, int s)
     return intent;
 }
 
+// A variable taper whose faces lean by different angles: its upper
+// surfaces are made from the lower ones and its wire is judged.
+bool MixedTaper(const PassWork& w)
+{
+    return w.mode == 3 && !OneMove(VariableMoves(w.base[1], w.req.compensation, w.path.outward[1], w.s.thickness));
+}
+
 // Pass p lies at the compensation plus its allowance; the upper surface of
 // a taper adds the taper term.
 int OffsetPasses(PassWork& w, int failure)
 {
     for (int s = 0; s < w.S; ++s) {
         for (int p = 0; p < w.n; ++p) {
-            const int r = CheckedOffsetForCutMode(w.s, s == 1, w.base[s], w.main[p][s], w.path.outward[s], w.side,
-                                                  w.closed, w.req.compensation, w.m.passCuts[p].allowance,
-                                                  w.path.outward[s]);
+            // A variable taper's upper surface is made from the pass's lower one.
+            const double d = w.req.compensation + w.m.passCuts[p].allowance;
+            const int r = s == 1 && MixedTaper(w)
+                              ? BuildFacesPair(w.main[p][0], w.base[1], w.main[p][1], w.closed, w.side, d,
+                                               VariableMoves(w.base[1], d, w.path.outward[1], w.s.thickness))
+                              : CheckedOffsetForCutMode(w.s, s == 1, w.base[s], w.main[p][s], w.path.outward[s],
+                                                        w.side, w.closed, w.req.compensation,
+                                                        w.m.passCuts[p].allowance, w.path.outward[s]);
             if (r != kOffsetOk) {
                 PathCheckResult fault = OffsetFault(r == kOffsetSelfCrossing, w.main[p][s], w.base[s],
                                                     PassIntent(w, p, s), w.closed != 0);
@@ -157,8 +172,11 @@ int OffsetPasses(PassWork& w, int failure)
     }
     if (w.S == 2)
         for (int p = 0; p < w.n; ++p)
-            if (!w.main[p][0].IsEmpty())
+            if (!w.main[p][0].IsEmpty()) {
                 MergeTrailPair(w.main[p][0], w.main[p][1]);
+                if (MixedTaper(w))
+                    SplitTwistedArcs(w.main[p][0], w.main[p][1]);
+            }
     return kPathOk;
 }
 
@@ -207,15 +225,36 @@ int Refuse(PassWork& w, PathCheckResult r, int p, int s)
     return kPathCheckRefused;
 }
 
-// Each pass as finished, corners cleared, against its base contour; the
-// parts, links and leads that follow only reorder and join its elements.
+// What the wire of pass p is held to: the part as drawn, the pass at the
+// compensation plus its allowance.
+WireRule PassWire(const PassWork& w, int p)
+{
+    WireRule rule;
+    rule.compensation = w.req.compensation + w.m.passCuts[p].allowance;
+    rule.thickness = w.s.thickness;
+    if (w.mode == 1)
+        rule.uniformMove = TaperTerm(w.s, w.path.outward[1]);
+    rule.perFace = w.mode == 3;
+    rule.negate = w.path.outward[1] != 0;
+    return rule;
+}
+
+bool WireJudged(const PassWork& w)
+{
+    return w.req.drawn != nullptr && w.S == 2 && MixedTaper(w);
+}
+
+// Each pass as finished, corners cleared, against its base contour (a
+// variable taper's surfaces to their joints only) and its wire against
+// the part as drawn; the parts, links and leads that follow only reorder
+// and join its elements.
 int CheckPasses(PassWork& w)
 {
     for (int p = 0; p < w.n; ++p) {
         for (int s = 0; s < w.S; ++s) {
             const x_TrailDataArray& list = w.main[p][s];
             PathCheckResult r = CheckJoints(list);
-            if (r.Ok())
+            if (r.Ok() && !WireJudged(w))
                 r = CheckContour(list.GetData(), list.GetSize(), list.GetSize(), w.base[s], PassIntent(w, p, s),
                                  w.closed != 0);
             if (!r.Ok())
@@ -228,6 +267,11 @@ int CheckPasses(PassWork& w)
             r.fault = kCheckOrientation;
             return Refuse(w, r, p, 1);
         }
+        if (!WireJudged(w))
+            continue;
+        const PathCheckResult r = CheckWire(*w.req.drawn, PassWire(w, p), pass[0], w.S == 2 ? &pass[1] : nullptr);
+        if (!r.Ok())
+            return Refuse(w, r, p, 0);
     }
     return kPathOk;
 }

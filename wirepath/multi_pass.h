@@ -9,6 +9,7 @@
 
 #include "geometry/x_Vector.h"
 
+struct DrawnContour;
 struct PathSettings;
 struct TrailPath;
 
@@ -28,6 +29,7 @@ struct PassRequest {
     int compSide = 1;                   // 1 right, 2 left of the run direction
     double compensation = 0.0;          // 0 when no offset is wanted
     x_Vector pickPoints[4];             // threading, lead-in, chain end, end point
+    const DrawnContour* drawn = nullptr;    // the part as drawn, for the check of each pass's wire
 };
 
 // path: lists, base contour (unshifted[0]), outward flags and parameters

@@ -17,6 +17,7 @@
 
 struct TrailPath;
 struct CheckPiece;
+struct DrawnContour;
 
 // What one surface was built to be: its contour (a list before
 // compensation, moved by `shift`) offset to one side.
@@ -51,6 +52,10 @@ enum PathFault : int {
     kCheckCounts,                       // lower and upper lists of different counts
     kCheckOffsetFailed,                 // the offset left no contour (or no corner could join it)
     kCheckAngle,                        // a taper or incline angle of 90 degrees or more
+    kCheckFaceVanishes,                 // a face of the part vanishes before the top
+    kCheckTooNarrow,                    // a face across a narrow place leaves no room to cut one
+    kCheckLeadCrosses,                  // a lead line runs into the part
+    kCheckInsidePart,                   // the wire runs on the part's side of its faces
 };
 
 // A distance a surface is due at, as it was made: the compensation handed
@@ -81,6 +86,10 @@ struct PathCheckResult {
     int element = -1;                   // in the list checked
     bool placed = false;                // where is known
     x_Vector where;
+    // A fault of the wire between the surfaces: the height it was found at
+    // (mm above the lower surface).
+    bool wire = false;
+    double height = 0.0;
     double measured = 0.0;              // the distance or gap found; kCheckAngle: the angle
     double intended = 0.0;              // the offset due there
     DueParts due;                       // distance faults and failed offsets: the parts of the offset
@@ -116,8 +125,8 @@ double TwiceArea(const x_TrailData* list, int count);
 bool SameOrientation(const x_TrailData* a, int countA, const x_TrailData* b, int countB);
 // A single-pass or two-profile path as built: each surface's lists from
 // its lead lines to its over-cut, against the intents contour building
-// recorded in the path.
-PathCheckResult CheckFinishedPath(const TrailPath& path);
+// recorded in the path; with the part as drawn, the wire too.
+PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* drawn = nullptr);
 // The record of a lower and an upper list of different counts.
 PathCheckResult CountsDiffer(const x_TrailDataArray& lower, const x_TrailDataArray& upper);
 // An element that goes nowhere: a point, or a line or arc whose length is

@@ -10,8 +10,10 @@
 #include "wirepath/TrailPath.h"
 #include "wirepath/check_fast.h"
 #include "wirepath/check_reference.h"
+#include "wirepath/drawn_contour.h"
 #include "wirepath/path_check.h"
 #include "wirepath/tolerances.h"
+#include "wirepath/wire_check.h"
 
 using namespace tolerance;
 
@@ -156,7 +158,7 @@ bool SameReference(const TrailPath& path, int k)
 
 // `fullBefore`: whether the full check ran on surface 0 of this path (its
 // reference pieces are then on this thread); set by each call.
-PathCheckResult CheckSurface(const TrailPath& path, int k, double& area, bool& fullBefore)
+PathCheckResult CheckSurface(const TrailPath& path, int k, bool wireJudged, double& area, bool& fullBefore)
 {
     const x_TrailDataArray& list = path.lists[k];
     int first = 0, last = 0;
@@ -171,7 +173,11 @@ PathCheckResult CheckSurface(const TrailPath& path, int k, double& area, bool& f
     const x_TrailDataArray& reference = path.unshifted[intent.reference != 0 ? 1 : 0];
     const bool sameReference = SameReference(path, k) && fullBefore;
     fullBefore = false;
-    if (ProveSurface(list, first, last, reference, intent, closed, area))
+    // A taper's surfaces are held to their distances by the wire check;
+    // here only to their joints and their closing. (Where the wire
+    // turns round a cliff or through an arc's tangent planes a list may
+    // run back over itself, and the wire check judges that wire as any.)
+    if (!wireJudged && ProveSurface(list, first, last, reference, intent, closed, area))
         return {};
     fullBefore = true;
     const SurfaceEnds ends(list, first, last);
@@ -188,11 +194,33 @@ PathCheckResult CheckSurface(const TrailPath& path, int k, double& area, bool& f
         return OnSurface(r, k);
     }
     area = AreaOf(list, ends, first, end);
+    if (wireJudged)
+        return {};
     r = CheckContourPieces(list.GetData() + first, t_surface.pieces, last - first + 1, end - first, reference,
                            intent, closed, sameReference);
     if (r.element >= 0)
         r.element += first;
     return OnSurface(r, k);
+}
+
+// Whether the wire is judged against the part as drawn: a variable
+// taper whose faces lean by different angles (other paths keep their
+// surfaces' checks).
+bool WireJudged(const TrailPath& path, const DrawnContour* drawn)
+{
+    return drawn != nullptr && path.intent[0].set && path.params.cutMode == 3 && !path.lists[1].IsEmpty()
+           && !drawn->OneAngle() && path.intent[0].shift.x == 0.0 && path.intent[0].shift.y == 0.0
+           && path.intent[1].shift.x == 0.0 && path.intent[1].shift.y == 0.0;
+}
+
+PathCheckResult WireOf(const TrailPath& path, const DrawnContour& drawn)
+{
+    WireRule rule;
+    rule.compensation = path.intent[0].offset;
+    rule.thickness = path.params.thickness;
+    rule.perFace = true;
+    rule.negate = path.intent[1].negate;
+    return CheckWire(drawn, rule, path.lists[0], &path.lists[1]);
 }
 
 bool Degenerate(const x_TrailData& e)
@@ -209,14 +237,15 @@ bool ElementStays(const x_TrailData& e)
     return (e.IsLine() ? x_Vector::Distance(e.start, e.end) : e.Length()) <= kJointExact;
 }
 
-PathCheckResult CheckFinishedPath(const TrailPath& path)
+PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* drawn)
 {
     const int surfaces = path.lists[1].IsEmpty() ? 1 : 2;
+    const bool judged = WireJudged(path, drawn);
     double area[2] = {0.0, 0.0};
     bool fullBefore = false;
     PathCheckResult r;
     for (int k = 0; k < surfaces && r.Ok(); ++k)
-        r = CheckSurface(path, k, area[k], fullBefore);
+        r = CheckSurface(path, k, judged, area[k], fullBefore);
     if (r.Ok() && surfaces == 2 && path.lists[0].GetSize() != path.lists[1].GetSize())
         r = CountsDiffer(path.lists[0], path.lists[1]);
     if (r.Ok() && surfaces == 2 && path.params.closedCut != 0
@@ -224,6 +253,8 @@ PathCheckResult CheckFinishedPath(const TrailPath& path)
         r.fault = kCheckOrientation;
         r.surface = 1;
     }
+    if (r.Ok() && judged)
+        r = WireOf(path, *drawn);
     r.cutMode = path.params.cutMode;
     return r;
 }

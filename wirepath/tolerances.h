@@ -40,6 +40,7 @@ constexpr double kSpanSlack = 1e-12;        // a point at an arc's end is on it;
 constexpr double kFullTurnSlack = 1e-8;     // an arc's sweep this near none or a full turn is taken as such
 constexpr double kKeptDirection = 0.01;     // an offset piece turned less than this keeps its direction
 constexpr double kTangentSine = 1e-9;       // the sine of a turn taken as none (a tangent point)
+constexpr double kTangentJoint = 1e-6;      // the sine of a drawn joint's turn taken as a tangent point
 constexpr double kStraightSine = 1e-12;     // the sine of a joint's turn taken as none within a stretch
 constexpr double kSameDirection = 1e-9;     // between the end directions of an arc and its reference arc
 constexpr double kNoCosine = 1e-6;          // a half turn's cosine floor: miters stay finite

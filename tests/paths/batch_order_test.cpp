@@ -215,7 +215,8 @@ TEST_F(BatchOrder, SelectAllExportPutsHolesBeforeTheirOutline)
 
 // A 100 x 60 plate threaded at (50, -5) holding a hole of 5 at (15, 30),
 // threaded at its centre, a slot 4 x 12 threaded at (32, 26) and a pocket
-// 30 x 30 threaded at (58, 30) round an island 10 x 10 threaded at (62, 30).
+// 30 x 30 threaded at (58, 30) round an island 10 x 10 threaded at (68, 30)
+// (cut as a hole, like the rest of the inner figures).
 // The holes are batch-run first, then the outline; the circle's path comes
 // last of the holes in the drawing. Esc, F5, Ctrl+A and Enter export what
 // the numbers showed and number the paths again, also once a path made
@@ -228,14 +229,14 @@ TEST_F(BatchOrder, SelectAllExportFollowsTheNumbers)
     for (const auto& shape : {Rectangle(55, 15, 30, 30), Rectangle(65, 25, 10, 10)})
         inner.insert(inner.end(), shape.begin(), shape.end());
     inner.push_back(Line(58, 30, 55, 30));
-    inner.push_back(Line(62, 30, 65, 30));
+    inner.push_back(Line(68, 30, 65, 30));
     inner.push_back(AddUnit(NewCircle(x_Vector(15, 30), 5)));
     RunBatch(inner, 0);
     RunBatch(outline, 1);
     std::vector<CTrail*> paths = Paths();
     ASSERT_EQ(paths.size(), 5u);
     // By the numbers: hole, slot, island, pocket, outline.
-    const x_Vector kNumbered[5] = {{15, 30}, {32, 26}, {62, 30}, {58, 30}, {50, -5}};
+    const x_Vector kNumbered[5] = {{15, 30}, {32, 26}, {68, 30}, {58, 30}, {50, -5}};
     const std::vector<int> numbers = NumbersOf(paths);
     for (size_t k = 0; k < paths.size(); ++k) {
         const x_Vector& thread = paths[k]->params.threadPoint[0];

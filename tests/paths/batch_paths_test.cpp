@@ -31,13 +31,15 @@ protected:
     }
     // A 10 x 6 rectangle at (x, y) with a lead line from 3 mm below the
     // middle of its bottom edge.
-    void Figure(double x, double y)
+    // A rectangle 10 x 6 with a lead line to the middle of its bottom edge,
+    // from outside, or from inside for a hole.
+    void Figure(double x, double y, bool hole = false)
     {
         Line(x, y, x + 10, y);
         Line(x + 10, y, x + 10, y + 6);
         Line(x + 10, y + 6, x, y + 6);
         Line(x, y + 6, x, y);
-        Line(x + 5, y - 3, x + 5, y);
+        Line(x + 5, hole ? y + 3 : y - 3, x + 5, y);
     }
     // A hole 5 x 1 with a lead line from its middle down to its bottom edge.
     void NarrowHole()
@@ -269,7 +271,7 @@ TEST_F(BatchPaths, RefusedFigureGivesAHintAndTheRunGoesOn)
     m.taperAngle = 2.0;
     m.thickness = 20.0;
     NarrowHole();
-    Figure(30, 0);
+    Figure(30, 0, true);
     SelectAll();
     RunBatch(0);
     EXPECT_EQ(Paths().size(), 1u);
@@ -296,10 +298,10 @@ TEST_F(BatchPaths, RefusedPairNamesEachDistanceInItsParts)
     RunBatch(0);
     EXPECT_TRUE(Paths().empty());
     EXPECT_TRUE(Printed(u"*图形1未生成，轨迹检查：下表面在(3.336,0.828)离图形0.1716mm，"
-                        u"小于补偿0.12+锥度0.6984+加偏移0.01mm，会切入工件"));
+                        u"小于应有距离0.8284mm（补偿0.12，锥度0.6984，加偏移0.01），会切入工件"));
     EXPECT_TRUE(Printed(u"*请减小锥度或工件厚度、减小补偿、减小加偏移，或加宽该处的槽或孔"));
     EXPECT_TRUE(Printed(u"*图形1未生成，轨迹检查：上表面在(3.341,0.818)离图形0.1816mm，"
-                        u"小于补偿0.12+锥度0.6984mm，会切入工件"));
+                        u"小于应有距离0.8184mm（补偿0.12，锥度0.6984），会切入工件"));
     EXPECT_TRUE(Printed(u"*请减小锥度或工件厚度、减小补偿，或加宽该处的槽或孔"));
 }
 

@@ -15,6 +15,7 @@
 #include "wirepath/PathSettings.h"
 #include "wirepath/TrailPath.h"
 #include "wirepath/chain_collect.h"
+#include "wirepath/drawn_contour.h"
 #include "wirepath/multi_pass.h"
 #include "wirepath/path_check.h"
 #include "wirepath/path_codes.h"
@@ -29,11 +30,73 @@ struct CheckedBuild {
     bool Built() const { return code == kPathOk; }
 };
 
+// A request's threading point that asks BuildChecked for a clear one.
+inline constexpr x_Vector kClearThread{0.0, 0.0, 0};
+
+// Threading points clear of the part at every height, for a request that
+// names none (an invalid one), nearest last: off the lead-in point to the
+// wire's side (between the faces there at a corner) by the compensation,
+// the largest taper of any face and a little more, by half that, by the
+// compensation alone, and the lead-in point itself.
+inline std::vector<x_Vector> ClearThreadingPoints(const DrawnContour& drawn, const ChainRequest& r,
+                                                  const PathSettings& s)
+{
+    if (drawn.pieces.empty())
+        return {r.pickPoints[1]};
+    auto tangent = [](const x_TrailData& e, bool atEnd) {
+        if (e.IsLine())
+            return (e.end - e.start) / x_Vector::Distance(e.start, e.end);
+        const double a = atEnd ? e.endAngle : e.startAngle;
+        const double k = e.direction != 0 ? -1.0 : 1.0;
+        return x_Vector(-std::sin(a) * k, std::cos(a) * k);
+    };
+    auto normal = [&](const x_Vector& t) { return drawn.wireSide == 1 ? x_Vector(-t.y, t.x) : x_Vector(t.y, -t.x); };
+    const x_Vector first = normal(tangent(drawn.pieces.front().e, false));
+    const x_Vector last = drawn.closed ? normal(tangent(drawn.pieces.back().e, true)) : first;
+    x_Vector n = first + last;
+    n = n / std::max(x_Vector::Distance(n, x_Vector(0, 0)), 1e-12);
+    // Between two faces, as far from each as from one alone.
+    const double across = std::max(std::min(first.x * n.x + first.y * n.y, last.x * n.x + last.y * n.y), 0.2);
+    double angle = s.cutMode == 1 ? std::fabs(s.taperAngle) : 0.0;
+    for (const DrawnPiece& p : drawn.pieces)
+        angle = s.cutMode == 3 ? std::max(angle, std::fabs(p.angle)) : angle;
+    double allowance = 0.0;
+    for (const CutParams& c : s.passes.passCuts)
+        allowance = std::max(allowance, std::fabs(c.allowance));
+    const double comp = (std::fabs(r.offset) + allowance + 0.01) / across;
+    const double reach = comp + (std::tan(angle * kPi / 180.0) * s.thickness + 0.04) / across;
+    const x_Vector at = drawn.pieces.front().e.StartPoint();
+    return {at + n * reach, at + n * (reach / 2.0), at + n * comp, at};
+}
+
+inline CheckedBuild BuildChecked(const ChainRequest& r, const PathSettings& s, CUnitDocument& doc,
+                                 const CArray<create_trail_pt_t>& chain, TrailPath& path);
+
+// With no threading point named, the first of ClearThreadingPoints whose
+// lead lines keep out of the part.
+inline CheckedBuild BuildCheckedThreaded(ChainRequest r, const PathSettings& s, CUnitDocument& doc,
+                                         const CArray<create_trail_pt_t>& chain, TrailPath& path)
+{
+    const DrawnContour drawn = ReadDrawnContour(doc, chain, s, r);
+    CheckedBuild b;
+    for (const x_Vector& at : ClearThreadingPoints(drawn, r, s)) {
+        r.pickPoints[0] = r.pickPoints[3] = at;
+        path = TrailPath();
+        b = BuildChecked(r, s, doc, chain, path);
+        if (b.check.fault != kCheckLeadCrosses)
+            break;
+    }
+    return b;
+}
+
 inline CheckedBuild BuildChecked(const ChainRequest& r, const PathSettings& s, CUnitDocument& doc,
                                  const CArray<create_trail_pt_t>& chain, TrailPath& path)
 {
+    if (!r.pickPoints[0].valid)
+        return BuildCheckedThreaded(r, s, doc, chain, path);
     CheckedBuild b;
     b.code = CollectChainPoints(r, s, doc, chain, path);
+    const DrawnContour drawn = ReadDrawnContour(doc, chain, s, r);
     for (int i = 0; i < doc.m_tempList.GetSize(); ++i)
         delete doc.m_tempList[i];
     doc.m_tempList.RemoveAll();
@@ -43,6 +106,7 @@ inline CheckedBuild BuildChecked(const ChainRequest& r, const PathSettings& s, C
         PassRequest pr;
         pr.compSide = r.sideKey;
         pr.compensation = r.offset;
+        pr.drawn = &drawn;
         for (int i = 0; i < 4; ++i)
             pr.pickPoints[i] = r.pickPoints[i];
         bool cornerFailed = false;
@@ -50,7 +114,7 @@ inline CheckedBuild BuildChecked(const ChainRequest& r, const PathSettings& s, C
         b.check = path.check;
         return b;
     }
-    b.check = CheckFinishedPath(path);
+    b.check = CheckFinishedPath(path, &drawn);
     b.code = b.check.Ok() ? kPathOk : kPathCheckRefused;
     return b;
 }

@@ -5,6 +5,7 @@
 // builds them, on the side that makes them a hole or an outline.
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -17,6 +18,7 @@
 #include "geometry/CSplines.h"
 #include "tests/wirepath/chain_fixture.h"
 #include "tests/paths/checked_build.h"
+#include "tests/paths/wire_reference.h"
 
 // The seed and the number of cases of a property test: its own, or for a
 // wider sweep by hand ZORVA_PROPERTY_SEED and ZORVA_PROPERTY_CASES.
@@ -110,6 +112,55 @@ protected:
     {
         TearDown();
         g_pDoc = &doc;
+    }
+    // The part as this test reads the drawing: the chain's lines and arcs
+    // in the direction it runs, each moving by its own angle, the wire
+    // kept `comp` from it.
+    wire_ref::Contour DrawnFaces(double comp) const
+    {
+        wire_ref::Contour k;
+        k.closed = true;
+        k.wireSide = sideKey - 1;
+        for (const create_trail_pt_t& entry : chain) {
+            CUnit* u = doc.m_unitList[entry.index];
+            const double e = wire_ref::TopMove(u->taperAngle, settings.thickness, path.outward[0] != 0);
+            const bool back = u->chainDir == 1;
+            if (u->GetType() == 1) {
+                const x_Vector a = u->GetStartPoint(), b = u->GetEndPoint();
+                k.faces.push_back(wire_ref::LineFace(back ? b : a, back ? a : b, e, comp));
+                continue;
+            }
+            const ArcRecord& arc = u->geometry.arc;
+            const bool ccw = (arc.direction == 0) != back;
+            k.faces.push_back(wire_ref::ArcFace(arc.centre, arc.radius, back ? arc.endAngle : arc.startAngle,
+                                                back ? arc.startAngle : arc.endAngle, ccw, e, comp));
+        }
+        return k;
+    }
+    // Pass p's elements of list k (its lead lines and links left out).
+    x_TrailDataArray PassOf(int k, int p, int passes) const
+    {
+        x_TrailDataArray out;
+        for (const x_TrailData& e : path.lists[k])
+            if ((e.role == 0 || e.role == 0x50) && (passes == 1 || e.subKind == p + 1))
+                out.Add(e);
+        return out;
+    }
+    // Every pass's wire by the tests' own judge (pass p kept `comp` plus
+    // its allowance from the part): the failure, or "".
+    std::string JudgeWire(int passes, double comp)
+    {
+        for (int p = 0; p < passes; ++p) {
+            wire_ref::WireCase wc;
+            wc.contour = DrawnFaces(comp + settings.passes.passCuts[p].allowance);
+            wc.lower = PassOf(0, p, passes);
+            wc.upper = PassOf(1, p, passes);
+            const wire_ref::Verdict v = wire_ref::Judge(wc);
+            if (!v.ok)
+                return "pass " + std::to_string(p + 1) + ": " + wire_ref::Describe(v) + "; "
+                       + wire_ref::WriteSectionSvg(wc, v, std::string(ZORVA_TEST_BIN) + "/artifacts", "wire_case");
+        }
+        return {};
     }
     void TakeArc(const x_Vector& c, double r, const x_Vector& from, const x_Vector& to, bool clockwise)
     {
@@ -286,7 +337,7 @@ protected:
         bool anyBuilt = false;
         for (int key = 1; key <= 2; ++key) {
             path = TrailPath();
-            last = BuildChecked(Request(thread, leadIn, key, comp), settings, doc, chain, path);
+            last = BuildChecked(Request(thread.value_or(kClearThread), leadIn, key, comp), settings, doc, chain, path);
             if (path.outward[0] == (hole ? 0 : 1)) {
                 sideKey = key;
                 return last;
@@ -298,7 +349,10 @@ protected:
         return anyBuilt ? CheckedBuild() : last;
     }
 
-    x_Vector leadIn, thread{0, 1};
+    x_Vector leadIn;
+    // Where the wire is threaded; unset, clear of the part beside the
+    // lead-in point (BuildChecked finds where).
+    std::optional<x_Vector> thread;
     int sideKey = 1;
     bool simple = true;                 // the last star polygon surrounded its centre
 };

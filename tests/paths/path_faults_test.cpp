@@ -172,7 +172,6 @@ TEST_F(PathFaults, JointsWithinTheRuleAreExact)
     GearInputs in = StandardGear(43, 1.0);
     in.rootFillet = 0.3;
     ASSERT_TRUE(TakeGear(in, true));
-    thread = x_Vector(0, 0);
     CheckedBuild b = BuildSide(false, 0.2046);
     ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
     EXPECT_TRUE(CheckJoints(path.lists[0]).Ok());
@@ -253,7 +252,9 @@ TEST_F(PathFaults, OutlinesWithVanishingPiecesAreBuiltExact)
             GearInputs in = StandardGear(c.gearTeeth, c.module);
             in.rootFillet = c.rootFillet;
             ASSERT_TRUE(TakeGear(in, true));
-            thread = x_Vector(0, 0);
+            // A die is threaded at the centre; an outline clear of it.
+            if (c.hole)
+                thread = x_Vector(0, 0);
         } else {
             ASSERT_TRUE(TakeRack(c.rack));
             thread = x_Vector(1, -2);

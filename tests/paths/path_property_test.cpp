@@ -67,7 +67,7 @@ protected:
         CSplines* s = TakeSpline(SplineNodes(rng));
         if (!asLines)
             return "closed spline of " + std::to_string(s->nodes.GetSize()) + " nodes";
-        ChainRequest r = Request(thread, leadIn, 1);
+        ChainRequest r = Request(thread.value_or(kClearThread), leadIn, 1);
         r.stage = 2;
         path = TrailPath();
         CollectChainPoints(r, settings, doc, chain, path);

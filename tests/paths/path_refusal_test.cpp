@@ -71,7 +71,7 @@ TEST_F(PathRefusal, ImpossibleTaperEndsTheCommandWithItsReason)
     // The upper contour lies 0.1 + tan(2°) × 20 = 0.7984 above the bottom
     // wall, 0.2016 below the top one.
     EXPECT_EQ(LastThree(), Lines(u"#生成失败！请检查参数或实线；  code：-2",
-                               u"*轨迹检查：上表面在(3.750,0.298)离图形0.2016mm，小于补偿0.1+锥度0.6984mm，会切入工件",
+                               u"*轨迹检查：上表面在(3.750,0.298)离图形0.2016mm，小于应有距离0.7984mm（补偿0.1，锥度0.6984），会切入工件",
                                u"*请减小锥度或工件厚度、减小补偿，或加宽该处的槽或孔"));
     EXPECT_FALSE(Printed(u"轨迹生成->操作完成"));
     EXPECT_EQ(drv->Command(), 0);
@@ -98,7 +98,7 @@ TEST_F(PathRefusal, TaperThatClosesASmallHoleSaysWhichDistance)
     CutCircleHole(1.0);
     EXPECT_TRUE(Paths().empty());
     EXPECT_EQ(LastThree(), Lines(u"#生成失败！请检查参数或实线；  code：-2",
-                               u"*轨迹检查：上表面按补偿0.1+锥度1.0482mm偏移失败",
+                               u"*轨迹检查：上表面按应有距离1.1482mm（补偿0.1，锥度1.0482）偏移失败",
                                u"*请减小锥度或工件厚度、减小补偿，或加大图形"));
     EXPECT_EQ(drv->Command(), 0);
 }
@@ -135,5 +135,5 @@ TEST_F(PathRefusal, PassOffsetThatLeavesNothingNamesThePassAndItsAllowance)
     CutCircleHole(0.2);
     EXPECT_TRUE(Paths().empty());
     EXPECT_EQ(LastThree(), Lines(u"#轨迹生成失败，请检查参数! code：-13",
-                               u"*轨迹检查：第1刀下表面按补偿0.15+余量0.1mm偏移失败", u"*请减小补偿、减小余量，或加大图形"));
+                               u"*轨迹检查：第1刀下表面按应有距离0.25mm（补偿0.15，余量0.1）偏移失败", u"*请减小补偿、减小余量，或加大图形"));
 }

@@ -90,33 +90,33 @@ TEST(PathRefusalText, LinesBuiltFromTheRecord)
     } kCases[] = {
         {"slot narrower than twice the compensation",
          Measured(At(Due(Record(kCheckTooNear), 0.6, 0, 0), 3.75, 0.1), 0.4), none,
-         u"轨迹检查：下表面在(3.750,0.100)离图形0.4000mm，小于补偿0.6mm，会切入工件；请减小补偿，或加宽该处的槽或孔"},
+         u"轨迹检查：下表面在(3.750,0.100)离图形0.4000mm，小于应有距离0.6mm，会切入工件；请减小补偿，或加宽该处的槽或孔"},
         {"taper term as its own part",
          Measured(At(Due(Record(kCheckTooNear, 1), 0.12, 0, 0.6984), 3.75, 0.318), 0.1816), none,
-         u"轨迹检查：上表面在(3.750,0.318)离图形0.1816mm，小于补偿0.12+锥度0.6984mm，会切入工件；"
+         u"轨迹检查：上表面在(3.750,0.318)离图形0.1816mm，小于应有距离0.8184mm（补偿0.12，锥度0.6984），会切入工件；"
          u"请减小锥度或工件厚度、减小补偿，或加宽该处的槽或孔"},
         {"batch pair: the straight path's taper and added offset taken out of its compensation",
          Measured(At(Due(Record(kCheckTooNear), 0.8284, 0, 0), 3.336, 0.828), 0.1716), {0.6984, 0.01},
-         u"轨迹检查：下表面在(3.336,0.828)离图形0.1716mm，小于补偿0.12+锥度0.6984+加偏移0.01mm，会切入工件；"
+         u"轨迹检查：下表面在(3.336,0.828)离图形0.1716mm，小于应有距离0.8284mm（补偿0.12，锥度0.6984，加偏移0.01），会切入工件；"
          u"请减小锥度或工件厚度、减小补偿、减小加偏移，或加宽该处的槽或孔"},
         {"pass 2 with its allowance", pass2, none,
-         u"轨迹检查：第2刀下表面在(3.475,0.550)离图形0.4500mm，小于补偿0.45+余量0.02mm，会切入工件；"
+         u"轨迹检查：第2刀下表面在(3.475,0.550)离图形0.4500mm，小于应有距离0.47mm（补偿0.45，余量0.02），会切入工件；"
          u"请减小补偿、减小余量，或加宽该处的槽或孔"},
         {"contour missing beside a narrow stretch",
          At(Due(Record(kCheckUncovered, 1), 0.1, 0, 1.0482), 2.5, -0.5), none,
-         u"轨迹检查：上表面在图形(2.500,-0.500)处没有补偿0.1+锥度1.0482mm的轨迹，轮廓缺失；"
+         u"轨迹检查：上表面在图形(2.500,-0.500)处没有应有距离1.1482mm（补偿0.1，锥度1.0482）的轨迹，轮廓缺失；"
          u"请减小锥度或工件厚度、减小补偿，或加宽该处的槽或孔"},
         {"too far at a corner", Measured(At(Due(Record(kCheckTooFar), 0.1, 0, 0), 20.3, 10.3), 0.4243), none,
-         u"轨迹检查：下表面在(20.300,10.300)离图形0.4243mm，大于补偿0.1mm；请修改该处图形（删去过短的线段或倒圆角）"},
+         u"轨迹检查：下表面在(20.300,10.300)离图形0.4243mm，大于应有距离0.1mm；请修改该处图形（删去过短的线段或倒圆角）"},
         {"taper closes a hole: no place", Due(Record(kCheckOffsetFailed, 1), 0.1, 0, 1.0482), none,
-         u"轨迹检查：上表面按补偿0.1+锥度1.0482mm偏移失败；请减小锥度或工件厚度、减小补偿，或加大图形"},
+         u"轨迹检查：上表面按应有距离1.1482mm（补偿0.1，锥度1.0482）偏移失败；请减小锥度或工件厚度、减小补偿，或加大图形"},
         {"outline whose upper surface lies inside by the taper: only the taper adds",
          Due(Record(kCheckOffsetFailed, 1), 0.1, 0, -1.0482), none,
-         u"轨迹检查：上表面按补偿0.1-锥度1.0482mm偏移失败；请减小锥度或工件厚度，或加大图形"},
+         u"轨迹检查：上表面按应有距离-0.9482mm（补偿0.1，锥度-1.0482）偏移失败；请减小锥度或工件厚度，或加大图形"},
         {"variable taper, no element named", Due(Record(kCheckOffsetFailed, 1), 0.1, 0, 0, true), none,
-         u"轨迹检查：上表面按补偿0.1mm+各段锥度偏移失败；请减小锥度或工件厚度、减小补偿，或加大图形"},
+         u"轨迹检查：上表面按应有距离0.1mm加各段锥度偏移失败；请减小锥度或工件厚度、减小补偿，或加大图形"},
         {"no compensation, taper alone", Due(Record(kCheckOffsetFailed, 1), 0, 0, 0.3491), none,
-         u"轨迹检查：上表面按锥度0.3491mm偏移失败；请减小锥度或工件厚度，或加大图形"},
+         u"轨迹检查：上表面按应有距离0.3491mm（锥度0.3491）偏移失败；请减小锥度或工件厚度，或加大图形"},
         {"offset crossing at a neck", At(Due(Record(kCheckCrossing), 0.1, 0, 0), 9.9, 4.975), none,
          u"轨迹检查：下表面在(9.900,4.975)轨迹自相交；请减小补偿，或加宽该处的槽或孔"},
         {"drawing crossing itself", drawn, none, u"轨迹检查：下表面在(5.000,5.000)图形自相交；请修改图形，使轮廓不自相交"},
@@ -136,17 +136,17 @@ TEST(PathRefusalText, LinesBuiltFromTheRecord)
         {"variable taper: two faces of different angles meeting, only their angles help",
          Faces(Measured(At(Due(Record(kCheckTooNear, 1), 0.1, 0, -0.6984, true), 19.961, 1.25), 0.2793), right, fillet),
          none,
-         u"轨迹检查：上表面在(19.961,1.250)离图形0.2793mm，小于补偿0.1-锥度0.6984mm，会切入工件，"
+         u"轨迹检查：上表面在(19.961,1.250)离图形0.2793mm，小于应有距离-0.5984mm（补偿0.1，锥度-0.6984），会切入工件，"
          u"在直线(20.000,2.000)-(20.000,8.000)锥度2.000°与圆弧(18.000,0.000)-(20.000,2.000)锥度0.000°相接处；"
          u"请使这两面的锥度相同或相近，或减小工件厚度"},
         {"variable taper: faces across a narrow place",
          Faces(At(Due(Record(kCheckUncovered, 1), 0.1, 0, 0.5237, true), 2.5, 5.0), left, right, true), none,
-         u"轨迹检查：上表面在图形(2.500,5.000)处没有补偿0.1+锥度0.5237mm的轨迹，轮廓缺失，"
+         u"轨迹检查：上表面在图形(2.500,5.000)处没有应有距离0.6237mm（补偿0.1，锥度0.5237）的轨迹，轮廓缺失，"
          u"在直线(2.000,8.000)-(2.000,2.000)锥度-1.500°与对面直线(20.000,2.000)-(20.000,8.000)锥度2.000°之间；"
          u"请减小锥度或工件厚度、减小补偿，或加宽该处的槽或孔"},
         {"variable taper: a face alone, no slot to widen",
          Faces(Measured(At(Due(Record(kCheckTooNear, 1), 0.1, 0, 0.3491, true), 14.95, 0.1), 0.1), right), none,
-         u"轨迹检查：上表面在(14.950,0.100)离图形0.1000mm，小于补偿0.1+锥度0.3491mm，会切入工件，"
+         u"轨迹检查：上表面在(14.950,0.100)离图形0.1000mm，小于应有距离0.4491mm（补偿0.1，锥度0.3491），会切入工件，"
          u"在直线(20.000,2.000)-(20.000,8.000)锥度2.000°旁；请减小锥度或工件厚度、减小补偿"},
         {"angle of 90 degrees or more", angle, none,
          u"轨迹检查：角度95.000°超出范围；锥度角和倾斜角必须大于-90°且小于90°"},

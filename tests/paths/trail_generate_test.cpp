@@ -432,7 +432,8 @@ TEST_F(TrailGenerate, TypedDirectionOnAClosedContourLeadsOutToTheThreadingPoint)
         else
             ClickPixel(MarkerHead(0));
         EXPECT_EQ(drv->view->m_subStep, 4);
-        Type(u"1");
+        // The outer side: the threading point lies outside the rectangle.
+        Type(u"0");
         const auto paths = Paths();
         if (paths.size() != 1u)
             return {};

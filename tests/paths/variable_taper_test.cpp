@@ -171,7 +171,8 @@ TEST_F(VariableTaper, AngleTypedForTheLeadInEdgeHoldsForTheWholeEdge)
         drv.reset();
         SetUp();
         DrawPolygon(*c.shape);
-        MakePath(u"10,-5", u"10,0", c.side, {{c.pick, c.angle}});
+        // A hole is threaded inside it: a lead line from outside would run through the part.
+        MakePath(c.side[0] == u'1' ? u"10,3" : u"10,-5", u"10,0", c.side, {{c.pick, c.angle}});
         CTrail* path = OnlyPath();
         ASSERT_NE(path, nullptr);
         const bool hole = c.side[0] == u'1';
@@ -215,7 +216,7 @@ TEST_F(VariableTaper, AngleGoesToTheEdgeClickedOnEveryPathAfterTypedPoints)
                     ASSERT_TRUE(drv->doc->OpenFromCommandLine(CString::FromUtf8(file)));
                 }
                 drv->Settle();
-                MakePath(u"10,-5", u"10,0", side, {{{0, 5}, 1.0}});
+                MakePath(side[0] == u'1' ? u"10,3" : u"10,-5", u"10,0", side, {{{0, 5}, 1.0}});
                 const std::vector<CTrail*> paths = Paths();
                 ASSERT_EQ(paths.size(), opened ? 1u : static_cast<size_t>(round + 1));
                 const bool hole = side[0] == u'1';
@@ -237,7 +238,7 @@ TEST_F(VariableTaper, CheckRefusesAPieceBuiltWithoutTheAngleTypedForItsEntity)
 {
     DrawPolygon(kRect);
     drv->Start(kCmdPath);
-    Type(u"10,-5");
+    Type(u"10,3");
     Type(u"10,0");
     Type(u"0");
     Type(u"1");
@@ -250,9 +251,9 @@ TEST_F(VariableTaper, CheckRefusesAPieceBuiltWithoutTheAngleTypedForItsEntity)
     EXPECT_TRUE(Paths().empty());
     EXPECT_FALSE(Printed(CString(u"轨迹生成->操作完成")));
     EXPECT_TRUE(Printed(CString(u"#生成失败！请检查参数或实线；  code：-2")));
-    EXPECT_TRUE(Printed(CString(u"*轨迹检查：上表面在(14.950,0.100)离图形0.1000mm，小于补偿0.1+锥度0.3491mm，会切入工件，"
+    EXPECT_TRUE(Printed(CString(u"*轨迹检查：在(10.100,0.100)高5.000mm处钢丝离工件0.0127mm，小于应有的0.1000mm，"
                                 u"在直线(10.000,0.000)-(20.000,0.000)锥度1.000°旁")));
-    EXPECT_TRUE(Printed(CString(u"*请减小锥度或工件厚度、减小补偿")));
+    EXPECT_TRUE(Printed(CString(u"*请减小补偿")));
 }
 
 // A hexagon of radius 10 with 1, 2, 1, 0.5, 0 and 1.5 degrees on its edges,
@@ -291,7 +292,7 @@ TEST_F(VariableTaper, HexagonWithAnAngleOnEachEdgeIsTheMovedPolygon)
 // A five-pointed star whose tips are 30 degrees, every edge at 1 degree:
 // Clipper's offset of the contour by one distance. The edge of the lead-in
 // point was offset without its angle and the path refused ("离图形0.1000mm，
-// 小于补偿0.2491mm").
+// 小于应有距离0.2491mm").
 TEST_F(VariableTaper, StarWithOneAngleOnEveryEdgeIsTheOffsetOfItsContour)
 {
 #ifndef ZORVA_HAVE_CLIPPER
@@ -350,7 +351,7 @@ TEST_F(VariableTaper, TaperedEllipseHoleWhoseTipsTheOffsetPassesOverIsBuilt)
     ellipse->Draw(nullptr, 1, nullptr);
     AddUnit(ellipse);
     drv->Start(kCmdPath);
-    Type(u"6.928203230,4.000000000");
+    Type(u"0,0");
     Type(u"5.196152423,3.000000000");
     Type(u"0");
     Type(u"1");

@@ -1,0 +1,139 @@
+// The way round a cliff of the part. Where face A's top stands out past
+// face B's at their joint, the part at height s has a corner at A's end,
+// P(s), its top P at the upper face, and a cliff down to B; at the lower
+// face no cliff at all. The wire keeps the lower list's distance c from
+// it when the upper turns about P (radius c) while the lower moves along
+// B's lower offset so that the two turn alike (the lower at c tan(phi)
+// along the joint's tangent while the upper is at angle phi from A's
+// normal, up to 45 degrees), then the lower stands while the upper turns
+// on and runs down the cliff at c from it to B's upper offset.
+//
+//        A upper ─────┐  P
+//                      ╰╮ arc about P, radius c
+//                       │ down the cliff
+//        B upper        ╰────────
+//        lower   ──────J─────────  (J: the joint; the lower moves on along B)
+
+#include <cmath>
+
+#include "wirepath/faces_pair_geometry.h"
+#include "wirepath/faces_pair_internal.h"
+#include "wirepath/tolerances.h"
+
+using namespace tolerance;
+
+namespace pairing {
+
+namespace {
+
+constexpr int kTurnSteps = 3;               // lower steps while the upper turns alike
+constexpr double kAlike = kPi / 4;          // up to this turn the lower follows the upper
+constexpr double kLeastTurn = 1e-9;         // rad: a meeting this near A's own end is it
+
+double AngleOf(const x_Vector& d)
+{
+    const double a = std::atan2(d.y, d.x);
+    return a < 0.0 ? a + kTwoPi : a;
+}
+
+// Where the turn about p (radius c, from n towards u) first meets B's
+// upper offset, its angle; or where the cliff's side line (c along u from
+// p, down along -n) meets it. False where neither does.
+bool WhereBegins(const x_Vector& p, double c, const x_Vector& n, const x_Vector& u, const x_TrailData& upB,
+                 double& turn, bool& down, x_Vector& at)
+{
+    x_Vector m[2];
+    const int k = CircleMeetings(p, c, upB, m);
+    turn = 2 * kPi;
+    for (int i = 0; i < k; ++i) {
+        const double phi = std::atan2(Dot(m[i] - p, u), Dot(m[i] - p, n));
+        if (phi > kLeastTurn && phi <= kPi / 2 + kLeastTurn && phi < turn) {
+            turn = phi;
+            at = m[i];
+        }
+    }
+    down = !(turn <= kPi / 2 + kLeastTurn);
+    if (!down)
+        return true;
+    turn = kPi / 2;
+    const x_Vector top = p + u * c;
+    const int j = Meetings(LineOf(upB, top, top - n), upB, m);
+    double best = -1.0;
+    for (int i = 0; i < j; ++i) {
+        const double along = Dot(top - m[i], n);
+        if (along >= 0.0 && (best < 0.0 || along < best)) {
+            best = along;
+            at = m[i];
+        }
+    }
+    return best >= 0.0;
+}
+
+// The point of B's lower carrier x along u from the joint j (on the line
+// across u there), the one nearest j + x u; j + x u itself where none.
+x_Vector AtAlong(const x_TrailData& lowB, const x_Vector& j, const x_Vector& u, double x)
+{
+    const x_Vector foot = j + u * x, across(-u.y, u.x);
+    x_Vector m[2];
+    const int n = Meetings(LineOf(lowB, foot, foot + across), lowB, m);
+    if (n == 0)
+        return foot;
+    return n == 2 && Norm(m[1] - foot) < Norm(m[0] - foot) ? m[1] : m[0];
+}
+
+} // namespace
+
+bool RoundCliff(const x_TrailData& lowA, const x_TrailData& upA, x_TrailData& lowB, x_TrailData& upB,
+                const x_Vector& u, int side, double c, Bridge& out)
+{
+    if (!(c > 0.0) || Stays(lowB) || Stays(upB))
+        return false;
+    const x_Vector j = lowA.EndPoint(), n = SideNormal(u, side);
+    const x_Vector p = upA.EndPoint() - n * c;
+    const bool ccw = Cross(n, u) > 0.0;
+    double turn = 0.0;
+    bool down = false;
+    x_Vector at;
+    if (!WhereBegins(p, c, n, u, upB, turn, down, at))
+        return false;
+    auto direction = [&](double phi) { return AngleOf(n * std::cos(phi) + u * std::sin(phi)); };
+    const double alike = std::min(turn, kAlike);
+    Bridge bridge;
+    x_Vector from = j;
+    for (int k = 1; k <= kTurnSteps; ++k) {
+        const double a0 = alike * (k - 1) / kTurnSteps, a1 = alike * k / kTurnSteps;
+        const x_Vector to = AtAlong(lowB, j, u, c * std::tan(a1));
+        // The first piece keeps B's own start, where the lower list joins.
+        x_TrailData piece = CarrierPart(lowB, from, to);
+        if (k == 1) {
+            piece = lowB;
+            piece.tag = 100;
+            if (!MoveEnd(piece, to))
+                return false;
+        }
+        bridge.Add(piece, ArcOf(upA, p, c, direction(a0), direction(a1), ccw));
+        from = to;
+    }
+    if (turn > alike + kLeastTurn)
+        bridge.Add(PointOf(lowB, from), ArcOf(upA, p, c, direction(alike), direction(turn), ccw));
+    if (down) {
+        // An arc B's upper taken up where the lower stands (its radial):
+        // the two then run together with no fan, so long as that keeps
+        // the wire's distance from the cliff.
+        if (upB.IsArc()) {
+            const x_Vector radial = upB.centre + Unit(from - upB.centre) * upB.radius;
+            if (Dot(radial - p, u) >= c - kLeastTurn)
+                at = radial;
+        }
+        bridge.Add(PointOf(lowB, from), LineOf(upA, p + u * c, at));
+    }
+    x_TrailData lb = lowB, ub = upB;
+    if (!MoveStart(lb, from) || !MoveStart(ub, at) || Stays(lb) || Stays(ub))
+        return false;
+    lowB = lb;
+    upB = ub;
+    out = bridge;
+    return true;
+}
+
+} // namespace pairing

@@ -1,0 +1,274 @@
+// The walk that makes a variable taper's upper list from its lower list:
+// each element moved by its face's taper, then each joint where the two
+// upper elements do not meet joined: where their offsets meet, round a
+// cliff of the part (partners inserted into the lower list), or, where
+// neither serves, straight across (for the path check to judge).
+
+#include "wirepath/faces_pair.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "wirepath/WirepathState.h"
+#include "wirepath/faces_pair_geometry.h"
+#include "wirepath/faces_pair_internal.h"
+#include "wirepath/tolerances.h"
+#include "wirepath/trail_offset.h"
+
+using namespace tolerance;
+
+namespace pairing {
+
+namespace {
+
+constexpr double kMet = 1e-9;               // mm: upper ends this close already meet
+
+// Which base element each lower element stands for (-1: inserted by the
+// offset); false when the lists do not pair.
+bool MapFaces(const x_TrailDataArray& lower, int count, std::vector<int>& face)
+{
+    face.assign(static_cast<size_t>(lower.GetSize()), -1);
+    int next = 0;
+    for (int k = 0; k < lower.GetSize(); ++k)
+        if (lower[k].tag != 100 && next < count)
+            face[static_cast<size_t>(k)] = next++;
+    return next == count;
+}
+
+x_Vector Nearest(const x_Vector* m, int n, const x_Vector& to)
+{
+    return n == 2 && Norm(m[1] - to) < Norm(m[0] - to) ? m[1] : m[0];
+}
+
+} // namespace
+
+double Walk::Move(int f) const
+{
+    return f >= 0 ? move[static_cast<size_t>(f)] : 0.0;
+}
+
+// The base elements before and after lower element k.
+void Walk::Around(int k, int& before, int& after) const
+{
+    before = after = -1;
+    const int n = static_cast<int>(face.size());
+    for (int j = k - 1; j >= 0 && before < 0; --j)
+        before = face[static_cast<size_t>(j)];
+    for (int j = k + 1; j < n && after < 0; ++j)
+        after = face[static_cast<size_t>(j)];
+    for (int j = n - 1; closed && j > k && before < 0; --j)
+        before = face[static_cast<size_t>(j)];
+    for (int j = 0; closed && j < k && after < 0; ++j)
+        after = face[static_cast<size_t>(j)];
+}
+
+// Each lower element's upper partner: its face's offset moved by the
+// taper; an element the offset inserted (a corner's arc about its vertex,
+// a line across a gap) moved by the farther of its faces' tapers.
+void Walk::MoveAll(const x_TrailDataArray& lower)
+{
+    for (int k = 0; k < lower.GetSize(); ++k) {
+        const int f = face[static_cast<size_t>(k)];
+        double d = Move(f);
+        if (f < 0) {
+            int a = -1, b = -1;
+            Around(k, a, b);
+            d = std::max(Move(a), Move(b));
+        }
+        low.push_back(lower[k]);
+        up.push_back(Moved(lower[k], d, side));
+        of.push_back(f);
+    }
+    after.assign(low.size(), Bridge());
+}
+
+// The joints between upper elements with a length; the elements that
+// stay between them (faces whose offset vanished) stand where the joint
+// leaves the upper list.
+void Walk::JoinAll()
+{
+    std::vector<size_t> real;
+    for (size_t k = 0; k < up.size(); ++k)
+        if (!Stays(up[k]))
+            real.push_back(k);
+    if (real.empty())
+        return;
+    for (size_t i = 0; i + 1 < real.size(); ++i)
+        Join(real[i], real[i + 1]);
+    if (closed && real.size() > 1)
+        Join(real.back(), real.front());
+    for (size_t i = 0; i < real.size(); ++i) {
+        const size_t a = real[i];
+        const x_Vector at = up[a].EndPoint();
+        for (size_t k = a + 1; k < up.size() && Stays(up[k]); ++k)
+            up[k] = PointOf(up[k], after[a].upper.empty() ? at : after[a].upper.back().EndPoint());
+    }
+}
+
+void Walk::Emit()
+{
+    for (size_t k = 0; k < low.size(); ++k) {
+        outLow.push_back(low[k]);
+        outUp.push_back(up[k]);
+        for (size_t j = 0; j < after[k].lower.size(); ++j) {
+            outLow.push_back(after[k].lower[j]);
+            outUp.push_back(after[k].upper[j]);
+        }
+    }
+}
+
+void Walk::Join(size_t a, size_t b)
+{
+    const x_Vector p = up[a].EndPoint(), q = up[b].StartPoint();
+    if (Norm(q - p) <= kMet) {
+        MoveStart(up[b], p);
+        return;
+    }
+    const int fa = of[a], fb = of[b];
+    const bool cliff = fa >= 0 && fb >= 0 && Move(fa) != Move(fb) && (Tangent(fa, fb) || !SectionMeetsNear(fa, fb));
+    if (cliff ? Cliff(a, b) : MeetAt(a, b)) {
+        if (!cliff)
+            ThroughTangents(a, b);
+        return;
+    }
+    Straight(a, b);
+}
+
+// Where a line and an arc whose centre lies in the part meet on both
+// surfaces at other angles about it, the wire's way through the arc's
+// tangent planes (the arc before the line: the same run backwards).
+void Walk::ThroughTangents(size_t a, size_t b)
+{
+    if (!low[a].IsLine() && !low[b].IsLine())
+        return;
+    Bridge bridge;
+    if (up[a].IsLine() && ArcOutside(up[b], side) && low[b].IsArc()) {
+        if (TangentTransition(low[a], up[a], low[b], up[b], bridge))
+            after[a] = bridge;
+        return;
+    }
+    if (!(up[b].IsLine() && ArcOutside(up[a], side) && low[a].IsArc()))
+        return;
+    x_TrailData la = Reversed(low[b]), ua = Reversed(up[b]), lb = Reversed(low[a]), ub = Reversed(up[a]);
+    if (!TangentTransition(la, ua, lb, ub, bridge))
+        return;
+    low[a] = Reversed(lb), up[a] = Reversed(ub), low[b] = Reversed(la), up[b] = Reversed(ua);
+    for (size_t k = bridge.lower.size(); k-- > 0;)
+        after[a].Add(Reversed(bridge.lower[k]), Reversed(bridge.upper[k]));
+}
+
+// The two upper elements joined where their carriers meet (nearest the
+// gap between them).
+bool Walk::MeetAt(size_t a, size_t b)
+{
+    x_Vector m[2];
+    const int n = Meetings(up[a], up[b], m);
+    if (n == 0)
+        return false;
+    const x_Vector x = Nearest(m, n, (up[a].EndPoint() + up[b].StartPoint()) / 2.0);
+    x_TrailData ea = up[a], eb = up[b];
+    if (!MoveEnd(ea, x) || !MoveStart(eb, x))
+        return false;
+    up[a] = ea;
+    up[b] = eb;
+    return true;
+}
+
+// A line from one upper element's end to the next one's start, the lower
+// standing at its joint.
+void Walk::Straight(size_t a, size_t b)
+{
+    after[a].Add(PointOf(low[a], low[a].EndPoint()), LineOf(up[a], up[a].EndPoint(), up[b].StartPoint()));
+}
+
+// Whether base elements fa and fb meet at a tangent point.
+bool Walk::Tangent(int fa, int fb) const
+{
+    const x_Vector t = TangentAt(base[fa], true), v = TangentAt(base[fb], false);
+    return std::fabs(Cross(t, v)) < kTangentJoint && Dot(t, v) > 0.0;
+}
+
+// Whether the part's faces fa and fb, each moved by its taper, meet near
+// their corner: crossing on both, or where a miter reaches (the part's
+// section has its corner there, not a cliff).
+bool Walk::SectionMeetsNear(int fa, int fb) const
+{
+    const x_TrailData pa = Moved(base[fa], Move(fa), side), pb = Moved(base[fb], Move(fb), side);
+    x_Vector m[2];
+    const int n = Meetings(pa, pb, m);
+    if (n == 0)
+        return false;
+    const x_Vector v = base[fa].EndPoint();
+    const x_Vector x = Nearest(m, n, v);
+    const bool pastA = Dot(x - pa.EndPoint(), TangentAt(pa, true)) > 0.0;
+    const bool beforeB = Dot(x - pb.StartPoint(), TangentAt(pb, false)) < 0.0;
+    if (!pastA && !beforeB)
+        return true;
+    return Norm(x - v) <= kFarCorner * std::max(std::fabs(Move(fa)), std::fabs(Move(fb)));
+}
+
+// Round the cliff between the faces of a joint, from the face whose top
+// stands out: after it when it is the first, else the same built on the
+// two run backwards and turned round.
+bool Walk::Cliff(size_t a, size_t b)
+{
+    const int fa = of[a], fb = of[b];
+    const x_Vector t = TangentAt(base[fa], true), v = TangentAt(base[fb], false);
+    const x_Vector u = Unit(t + v);
+    Bridge bridge;
+    if (Move(fa) > Move(fb)) {
+        if (!RoundCliff(low[a], up[a], low[b], up[b], u, side, offset, bridge))
+            return false;
+        after[a] = bridge;
+        return true;
+    }
+    x_TrailData lowA = Reversed(low[b]), upA = Reversed(up[b]), lowB = Reversed(low[a]), upB = Reversed(up[a]);
+    if (!RoundCliff(lowA, upA, lowB, upB, u * -1.0, 1 - side, offset, bridge))
+        return false;
+    low[a] = Reversed(lowB);
+    up[a] = Reversed(upB);
+    for (size_t k = bridge.lower.size(); k-- > 0;)
+        after[a].Add(Reversed(bridge.lower[k]), Reversed(bridge.upper[k]));
+    return true;
+}
+
+} // namespace pairing
+
+std::vector<double> VariableMoves(const x_TrailDataArray& base, double offset, int negate, double thickness)
+{
+    std::vector<double> moves;
+    moves.reserve(static_cast<size_t>(base.GetSize()));
+    for (const x_TrailData& e : base)
+        moves.push_back(FaceDistance(e, offset, negate, thickness) - offset);
+    return moves;
+}
+
+bool OneMove(const std::vector<double>& moves)
+{
+    return std::all_of(moves.begin(), moves.end(), [&](double m) { return m == moves.front(); });
+}
+
+int BuildFacesPair(x_TrailDataArray& lower, const x_TrailDataArray& base, x_TrailDataArray& upper,
+                   std::uint8_t closed, int side, double offset, std::vector<double> moves)
+{
+    using pairing::Walk;
+    upper.RemoveAll();
+    // The drawing's own small steps (tangent arcs that do not quite touch)
+    // closed first: the wire turns round a cliff from the lower's joint.
+    CloseSmallJoints(lower, closed != 0);
+    Walk w(base, side, closed != 0, offset);
+    if (!pairing::MapFaces(lower, base.GetSize(), w.face))
+        return kOffsetFailed;
+    if (moves.size() != static_cast<size_t>(base.GetSize()))
+        return kOffsetFailed;
+    w.move = std::move(moves);
+    w.MoveAll(lower);
+    if (PathRunCancelled())
+        return kOffsetFailed;
+    w.JoinAll();
+    w.Emit();
+    lower.SwapStorage(w.outLow);
+    upper.SwapStorage(w.outUp);
+    return kOffsetOk;
+}

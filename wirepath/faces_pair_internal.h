@@ -1,0 +1,69 @@
+#pragma once
+
+// The walk of BuildFacesPair (faces_pair*.cpp only).
+
+#include <vector>
+
+#include "geometry/x_TrailData.h"
+#include "platform/core/CompactVector.h"
+
+namespace pairing {
+
+// Lower and upper elements run together, inserted after a joint.
+struct Bridge {
+    std::vector<x_TrailData> lower, upper;
+    void Add(const x_TrailData& l, const x_TrailData& u)
+    {
+        lower.push_back(l);
+        upper.push_back(u);
+    }
+};
+
+struct Walk {
+    Walk(const x_TrailDataArray& b, int s, bool c, double comp) : base(b), side(s), closed(c), offset(comp) {}
+    const x_TrailDataArray& base;
+    int side;
+    bool closed;
+    double offset;                      // the lower list's distance from the base
+    std::vector<double> move;           // each base element's taper at the top, towards the wire
+    std::vector<int> face;              // each lower element's base element, -1 inserted
+    std::vector<x_TrailData> low, up;   // the elements, each lower with its upper
+    std::vector<int> of;                // their base elements
+    std::vector<Bridge> after;          // what follows each element
+    CompactVector<x_TrailData> outLow, outUp;
+
+    double Move(int face) const;
+    void Around(int k, int& before, int& after) const;
+    void MoveAll(const x_TrailDataArray& lower);
+    void JoinAll();
+    void Emit();
+
+private:
+    void Join(size_t a, size_t b);
+    bool MeetAt(size_t a, size_t b);
+    void Straight(size_t a, size_t b);
+    bool Tangent(int fa, int fb) const;
+    bool SectionMeetsNear(int fa, int fb) const;
+    bool Cliff(size_t a, size_t b);
+    void ThroughTangents(size_t a, size_t b);
+};
+
+// The way round a cliff whose top is the end of face A (the lower list's
+// element lowA and upper upA), down to face B (lowB, upB) after it: the
+// bridge, and B's elements started where it leaves them. `u` is the
+// direction of travel at the joint, `side` the wire's side of it, `c`
+// the lower list's distance. False, nothing changed, where the elements
+// cannot be so joined.
+bool RoundCliff(const x_TrailData& lowA, const x_TrailData& upA, x_TrailData& lowB, x_TrailData& upB,
+                const x_Vector& u, int side, double c, Bridge& out);
+
+// Whether the wire runs outside arc e (its centre on the part's side).
+bool ArcOutside(const x_TrailData& e, int side);
+// Line face A joined to arc face B where their offsets cross (A's lower
+// and upper ends on B's, the arc's centre in the part): the wire's way
+// through the cone's tangent planes between the two joints' angles (A's
+// end moved, B's start moved, the bridge between). False, nothing
+// changed, where the joints lie at one angle or the elements do not fit.
+bool TangentTransition(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x_TrailData& upB, Bridge& out);
+
+} // namespace pairing

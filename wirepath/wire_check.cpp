@@ -1,0 +1,225 @@
+// The wire check: each pair of lower and upper elements as the wire sweeps
+// it, at a set of heights, against the part's section there.
+//
+//   upper  U(t) ─────────────  height 1
+//              ╲  the wire at t:  (1 - s) L(t) + s U(t)  at height s
+//   lower  L(t) ─────────────  height 0
+//
+// The trace of a pair at one height is a line, an arc, or, where the two
+// elements do not run alike (arcs of other angles, a line beside an arc),
+// a curve taken as chords within a quarter of the rule.
+
+#include "wirepath/wire_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "wirepath/check_reference.h"
+#include "wirepath/drawn_contour.h"
+#include "wirepath/tolerances.h"
+#include "wirepath/wire_check_internal.h"
+#include "wirepath/wire_section.h"
+
+using namespace tolerance;
+
+namespace wire {
+
+namespace {
+
+constexpr int kMostChords = 256;            // a curved trace's chords at most
+
+bool Judged(const x_TrailData& e)
+{
+    return e.kind <= 3 && (ContourRole(e.role) || e.role == kRoleLead);
+}
+
+// An element as a piece, or the point it stays at.
+void MakeEnd(const x_TrailData& e, CheckPiece& piece, bool& point, x_Vector& at)
+{
+    point = !MakePiece(e, x_Vector(0.0, 0.0), piece);
+    at = e.StartPoint();
+    if (point) {
+        piece = CheckPiece();
+        piece.a = piece.b = at;
+        piece.x0 = piece.x1 = at.x;
+        piece.y0 = piece.y1 = at.y;
+    }
+}
+
+// The bend of a piece's points per unit of t squared: r sweep^2 for an arc.
+double Bend(const CheckPiece& q, bool point)
+{
+    return point || !q.arc ? 0.0 : q.r * q.sweep * q.sweep;
+}
+
+bool SameArc(const CheckPiece& p, const CheckPiece& q)
+{
+    return p.arc && q.arc && Dist(p.c, q.c) <= kSamePoint && std::fabs(p.sweep - q.sweep) <= kAngleSlack
+           && Dot(p.u0, q.u0) > 0.0 && std::fabs(Cross(p.u0, q.u0)) <= kAngleSlack;
+}
+
+// Piece q moved about `fixed` towards it by (1 - k): the trace of a point
+// partnered with q at height k (k = s when q is the upper, 1 - s else).
+CheckPiece Scaled(const CheckPiece& q, const x_Vector& fixed, double k)
+{
+    CheckPiece out = q;
+    auto at = [&](const x_Vector& p) { return fixed + (p - fixed) * k; };
+    out.a = at(q.a);
+    out.b = at(q.b);
+    out.c = at(q.c);
+    out.r = q.r * k;
+    out.length = q.length * k;
+    out.chordLength = q.chordLength * k;
+    out.sagitta = q.sagitta * k;
+    const x_Vector lo = at(x_Vector(q.x0, q.y0)), hi = at(x_Vector(q.x1, q.y1));
+    out.x0 = lo.x, out.y0 = lo.y, out.x1 = hi.x, out.y1 = hi.y;
+    return out;
+}
+
+CheckPiece Chord(const x_Vector& a, const x_Vector& b)
+{
+    CheckPiece q;
+    q.a = a;
+    q.b = b;
+    q.length = Dist(a, b);
+    q.u0 = q.length > 0.0 ? (b - a) / q.length : x_Vector(1.0, 0.0);
+    q.chordU = q.u0;
+    q.chordLength = q.length;
+    q.x0 = std::min(a.x, b.x), q.x1 = std::max(a.x, b.x);
+    q.y0 = std::min(a.y, b.y), q.y1 = std::max(a.y, b.y);
+    return q;
+}
+
+} // namespace
+
+x_Vector Pair::At(double t, double s) const
+{
+    const x_Vector l = lowerPoint ? lowerAt : lower.At(t);
+    if (!twoSurfaces)
+        return l;
+    const x_Vector u = upperPoint ? upperAt : upper.At(t);
+    return l * (1.0 - s) + u * s;
+}
+
+void TraceAt(const Pair& p, double s, Trace& out)
+{
+    out.pieces.clear();
+    out.slack = 0.0;
+    out.point = false;
+    if (!p.twoSurfaces || s == 0.0 || s == 1.0) {
+        const bool top = p.twoSurfaces && s == 1.0;
+        out.point = top ? p.upperPoint : p.lowerPoint;
+        out.at = top ? p.upperAt : p.lowerAt;
+        if (!out.point)
+            out.pieces.push_back(top ? p.upper : p.lower);
+        return;
+    }
+    if (p.lowerPoint && p.upperPoint) {
+        out.point = true;
+        out.at = p.lowerAt * (1.0 - s) + p.upperAt * s;
+        return;
+    }
+    if (p.lowerPoint || p.upperPoint) {
+        out.pieces.push_back(p.lowerPoint ? Scaled(p.upper, p.lowerAt, s) : Scaled(p.lower, p.upperAt, 1.0 - s));
+        return;
+    }
+    if (!p.lower.arc && !p.upper.arc) {
+        out.pieces.push_back(Chord(p.At(0.0, s), p.At(1.0, s)));
+        return;
+    }
+    if (SameArc(p.lower, p.upper)) {
+        const double r = p.lower.r * (1.0 - s) + p.upper.r * s;
+        out.pieces.push_back(Scaled(p.lower, p.lower.c, r / p.lower.r));
+        return;
+    }
+    // A curve: chords each within a quarter of the rule of it.
+    const double bend = (1.0 - s) * Bend(p.lower, false) + s * Bend(p.upper, false);
+    int n = std::max(1, static_cast<int>(std::ceil(std::sqrt(bend / (2.0 * kRule)))));
+    n = std::min(n, kMostChords);
+    out.slack = bend / (8.0 * n * n);
+    x_Vector from = p.At(0.0, s);
+    for (int k = 1; k <= n; ++k) {
+        const x_Vector to = p.At(static_cast<double>(k) / n, s);
+        out.pieces.push_back(Chord(from, to));
+        from = to;
+    }
+}
+
+double TraceDistance(const Trace& t, const CheckPiece& q)
+{
+    if (t.point)
+        return PointPieceDistance(t.at, q);
+    double d = 1e300;
+    for (const CheckPiece& c : t.pieces)
+        d = std::min(d, PieceDistance(c, q));
+    return d;
+}
+
+double TracePointDistance(const Trace& t, const x_Vector& p)
+{
+    if (t.point)
+        return Dist(t.at, p);
+    double d = 1e300;
+    for (const CheckPiece& c : t.pieces)
+        d = std::min(d, PointPieceDistance(p, c));
+    return d;
+}
+
+x_Vector NearestOnTrace(const Trace& t, const CheckPiece& q)
+{
+    if (t.point)
+        return t.at;
+    constexpr int kLook = 64;
+    x_Vector best = t.pieces.front().a;
+    double least = 1e300;
+    for (const CheckPiece& c : t.pieces)
+        for (int k = 0; k <= kLook; ++k) {
+            const x_Vector p = c.At(static_cast<double>(k) / kLook);
+            const double d = PointPieceDistance(p, q);
+            if (d < least) {
+                least = d;
+                best = p;
+            }
+        }
+    return best;
+}
+
+x_Vector TraceMiddle(const Trace& t)
+{
+    if (t.point)
+        return t.at;
+    const CheckPiece& c = t.pieces[t.pieces.size() / 2];
+    return c.At(t.pieces.size() % 2 == 1 ? 0.5 : 0.0);
+}
+
+bool MakePair(const x_TrailData& lower, const x_TrailData* upper, Pair& p)
+{
+    p.twoSurfaces = upper != nullptr;
+    MakeEnd(lower, p.lower, p.lowerPoint, p.lowerAt);
+    if (upper != nullptr)
+        MakeEnd(*upper, p.upper, p.upperPoint, p.upperAt);
+    else
+        p.upperPoint = true, p.upperAt = p.lowerAt;
+    p.x0 = p.lower.x0, p.y0 = p.lower.y0, p.x1 = p.lower.x1, p.y1 = p.lower.y1;
+    if (upper != nullptr) {
+        p.x0 = std::min(p.x0, p.upper.x0), p.y0 = std::min(p.y0, p.upper.y0);
+        p.x1 = std::max(p.x1, p.upper.x1), p.y1 = std::max(p.y1, p.upper.y1);
+    }
+    p.lead = lower.role == kRoleLead;
+    return Judged(lower);
+}
+
+} // namespace wire
+
+PathCheckResult CheckWire(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
+                          const x_TrailDataArray* upper)
+{
+    if (drawn.Empty() || lower.IsEmpty())
+        return {};
+    if (upper != nullptr && upper->GetSize() != lower.GetSize())
+        return CountsDiffer(lower, *upper);
+    wire::Work w(drawn, rule, lower, upper);
+    return w.Run();
+}

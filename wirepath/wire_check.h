@@ -1,0 +1,36 @@
+#pragma once
+
+// The check of the wire a path makes the machine run: lower element i and
+// upper element i together, each from its start to its end, the straight
+// wire between them cutting the part. At heights 0, 1/4, 1/2, 3/4 and 1
+// of the thickness (1/16 apart where a wire comes near its due) every
+// point of the wire keeps the wire's distance from the part's section
+// there (wire_section.h) on the wire's side; every face's middle is cut at
+// its due, unless the face's own curve or the faces it meets keep the wire
+// out (an inner corner, a fillet smaller than the wire); a face that
+// vanishes before the top, or that a face across a narrow place leaves no
+// room to cut, refuses the path; lead lines keep clear of the part.
+//
+// It reads the part from the drawing (DrawnContour) and the path's lists,
+// nothing the builder recorded besides them.
+
+#include "geometry/x_TrailData.h"
+#include "wirepath/path_check.h"
+
+struct DrawnContour;
+
+// How the faces move towards the top and how far the wire keeps from them.
+struct WireRule {
+    double compensation = 0.0;          // a pass's allowance included
+    double thickness = 0.0;
+    // Each face's move at the top towards the wire: `uniformMove` (a
+    // taper), or tan(the angle typed for it) x thickness, negated where
+    // `negate` (a variable taper cut outside).
+    bool perFace = false;
+    bool negate = false;
+    double uniformMove = 0.0;
+};
+
+// `upper` null: one surface, the wire upright (only height 0 is judged).
+PathCheckResult CheckWire(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
+                          const x_TrailDataArray* upper);

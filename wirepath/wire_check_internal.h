@@ -1,0 +1,123 @@
+#pragma once
+
+// What the wire check's files share: a pair of lower and upper elements,
+// its trace at a height, and the work of one check. Only the wire check's
+// files include it.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "wirepath/check_segments.h"
+#include "wirepath/path_check.h"
+#include "wirepath/wire_check.h"
+#include "wirepath/wire_section.h"
+
+namespace wire {
+
+// Heights are sixteenths of the thickness; every fourth is always judged.
+constexpr int kSteps = 16;
+constexpr int kCoarseStep = 4;
+constexpr int kHeights = kSteps + 1;
+// A pair whose wire comes this near its due at a judged height is judged
+// at every sixteenth: between heights the wire moves by less than its
+// element's move, and the section by less than its faces'.
+constexpr double kTight = 0.02;
+// A face no longer than this many of its dues need not be cut at its
+// middle: the wire, round as it is, may not reach into it.
+constexpr double kShortFace = 3.2;
+constexpr double kLeadStep = 0.005;         // mm between the points of a lead line judged
+constexpr int kMostLeadPoints = 20000;
+
+// Lower element i and upper element i.
+struct Pair {
+    CheckPiece lower, upper;
+    bool lowerPoint = false, upperPoint = false;
+    x_Vector lowerAt, upperAt;          // the points of elements that stay
+    bool twoSurfaces = true;
+    bool lead = false;
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+
+    x_Vector At(double t, double s) const;
+};
+
+// Where the wire of a pair is at one height: a point, or pieces (one line
+// or arc, or the chords of a curve within `slack` of it).
+struct Trace {
+    bool point = false;
+    x_Vector at;
+    std::vector<CheckPiece> pieces;
+    double slack = 0.0;
+};
+
+// False for elements the check leaves to the joint rule (links, moves,
+// excursions).
+bool MakePair(const x_TrailData& lower, const x_TrailData* upper, Pair& p);
+void TraceAt(const Pair& p, double s, Trace& out);
+double TraceDistance(const Trace& t, const CheckPiece& q);
+double TracePointDistance(const Trace& t, const x_Vector& p);
+// The point of the trace (sampled) nearest q, for a report.
+x_Vector NearestOnTrace(const Trace& t, const CheckPiece& q);
+x_Vector TraceMiddle(const Trace& t);
+
+// A piece of the section near a pair at one height, and the distance the
+// wire is due from it.
+struct Feature {
+    CheckPiece q;
+    double due = 0.0;
+    double slack = 0.0;
+    int face = -1, otherFace = -1;      // a cliff lies between two faces
+    bool ownCarrier = false;            // on the carrier of the pair's own face
+};
+
+class Work {
+public:
+    Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
+         const x_TrailDataArray* upper);
+    PathCheckResult Run();
+
+private:
+    void SetMoves(const WireRule& rule);
+    void SetMiddles();
+    bool JudgePair(int i, const Pair& p);
+    void FindCandidates(const Pair& p);
+    int OwnPiece(const Pair& p) const;
+    bool JudgeHeight(int i, const Pair& p, int h, int own, double& least);
+    bool JudgeLead(int i, int h);
+    void CollectFeatures(int h, int own);
+    void AddJointFeatures(int j, const SectionJoint& joint, int own, double s);
+    void AddFeature(const CheckPiece& q, int face, int otherFace, double due, double slack, bool ownCarrier);
+    bool Cover(const Trace& t, int h);
+    bool DecideSide(const Trace& t, int h);
+    int SideAt(const x_Vector& p, const Feature*& nearest) const;
+    bool Fault(PathFault f, int i, const Trace& t, int h, const Feature& near, double d);
+    PathCheckResult CheckCoverage();
+    PathCheckResult Uncovered(int face, int h);
+    bool MiddleAt(int face, double s, x_Vector& at, x_Vector& normal) const;
+    double FaceLength(int face, double s) const;
+    bool Adjacent(int a, int b) const;
+    FaceNote Note(int face) const;
+    double Height(int h) const;
+    bool InsideDrawn(const x_Vector& p) const;
+
+    Section m_sec;
+    const DrawnContour& m_drawn;
+    const x_TrailDataArray& m_lower;
+    const x_TrailDataArray* m_upper;
+    double m_thickness = 0.0;
+    int m_heightsTo = kSteps;           // 0 for one surface
+    std::optional<PieceGrid> m_grid;
+    std::vector<int> m_candidates;
+    std::vector<Feature> m_features;
+    std::vector<int> m_joints;
+    std::vector<SectionJoint> m_jointAt;        // each of m_joints at the height judged
+    std::vector<int> m_middleOf;        // each drawn piece: the face it is the middle of, -1
+    std::vector<double> m_middleFraction;
+    std::vector<int> m_firstPiece, m_lastPiece;
+    std::vector<std::uint8_t> m_covered;        // face x height
+    std::vector<std::int8_t> m_side;            // each height: 0 unknown, 1 the wire's, -1 the part's
+    Trace m_trace;
+    PathCheckResult m_result;
+};
+
+} // namespace wire

@@ -1,0 +1,427 @@
+// The walk of the wire check: each pair of elements against the section
+// pieces near it, height by height, the faces' middles it cuts, and on
+// which side of the part the wire runs.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "wirepath/check_reference.h"
+#include "wirepath/drawn_contour.h"
+#include "wirepath/tolerances.h"
+#include "wirepath/wire_check_internal.h"
+
+using namespace tolerance;
+
+namespace wire {
+
+namespace {
+
+thread_local GridStorage t_grid;
+
+x_Vector SideNormal(const x_Vector& t, int side)
+{
+    return side == 1 ? x_Vector(-t.y, t.x) : x_Vector(t.y, -t.x);
+}
+
+// Whether element piece e lies on drawn piece q's offset by d to the
+// wire's side (a line on the offset line, an arc on the offset circle,
+// running the same way).
+bool OnOffset(const CheckPiece& e, const CheckPiece& q, double d, int side)
+{
+    if (e.arc != q.arc)
+        return false;
+    if (!q.arc) {
+        const x_Vector off = q.a + SideNormal(q.u0, side) * d;
+        return Dot(e.u0, q.u0) > 0.0 && std::fabs(Cross(q.u0, e.a - off)) <= kOnCarrier
+               && std::fabs(Cross(q.u0, e.b - off)) <= kOnCarrier;
+    }
+    const bool towardCentre = (q.sweep > 0.0) == (side == 1);
+    const double r = towardCentre ? q.r - d : q.r + d;
+    return (e.sweep > 0.0) == (q.sweep > 0.0) && Dist(e.c, q.c) <= kOnCarrier && std::fabs(e.r - r) <= kOnCarrier;
+}
+
+bool SameAngles(const CheckPiece& a, const CheckPiece& b)
+{
+    return std::fabs(a.sweep - b.sweep) <= kAngleSlack && Dot(a.u0, b.u0) > 0.0
+           && std::fabs(Cross(a.u0, b.u0)) <= kAngleSlack;
+}
+
+// Which side of piece q point p lies on (1 left of its travel, 0 right).
+int SideOf(const CheckPiece& q, const x_Vector& p)
+{
+    if (!q.arc)
+        return Cross(q.u0, p - q.a) > 0.0 ? 1 : 0;
+    // Left of a counter-clockwise arc is its centre.
+    return (Dist(p, q.c) < q.r) == (q.sweep > 0.0) ? 1 : 0;
+}
+
+} // namespace
+
+Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
+           const x_TrailDataArray* upper)
+    : m_drawn(drawn), m_lower(lower), m_upper(upper), m_thickness(rule.thickness)
+{
+    m_sec.drawn = &drawn;
+    SetMoves(rule);
+    m_heightsTo = upper != nullptr ? kSteps : 0;
+    m_sec.pieces.reserve(drawn.pieces.size());
+    for (const DrawnPiece& d : drawn.pieces) {
+        CheckPiece& q = m_sec.pieces.emplace_back();
+        MakePiece(d.e, x_Vector(0.0, 0.0), q);
+    }
+    m_grid.emplace(m_sec.pieces, m_sec.maxDistance + m_sec.maxMove + kRule, t_grid);
+    SetMiddles();
+    m_covered.assign(static_cast<size_t>(drawn.faces) * kHeights, 0);
+    m_side.assign(kHeights, 0);
+}
+
+void Work::SetMoves(const WireRule& rule)
+{
+    const size_t n = m_drawn.pieces.size();
+    m_sec.move.resize(n);
+    m_sec.distance.resize(n);
+    for (size_t j = 0; j < n; ++j) {
+        const DrawnPiece& d = m_drawn.pieces[j];
+        double move = rule.uniformMove;
+        if (rule.perFace) {
+            const double t = std::tan(d.angle * kPi / 180.0) * rule.thickness;
+            move = rule.negate ? -t : t;
+        }
+        m_sec.move[j] = move;
+        m_sec.distance[j] = rule.compensation + d.extra;
+        m_sec.maxMove = std::max(m_sec.maxMove, std::fabs(move));
+        m_sec.maxDistance = std::max(m_sec.maxDistance, std::fabs(m_sec.distance[j]));
+    }
+}
+
+// Each face's middle: the piece holding half its length, and where.
+void Work::SetMiddles()
+{
+    const int faces = m_drawn.faces;
+    m_firstPiece.assign(static_cast<size_t>(faces), -1);
+    m_lastPiece.assign(static_cast<size_t>(faces), -1);
+    for (int j = 0; j < m_sec.Count(); ++j) {
+        const size_t f = static_cast<size_t>(m_drawn.pieces[static_cast<size_t>(j)].face);
+        if (m_firstPiece[f] < 0)
+            m_firstPiece[f] = j;
+        m_lastPiece[f] = j;
+    }
+    m_middleOf.assign(m_drawn.pieces.size(), -1);
+    m_middleFraction.assign(m_drawn.pieces.size(), 0.5);
+    for (int f = 0; f < faces; ++f) {
+        const int a = m_firstPiece[static_cast<size_t>(f)], b = m_lastPiece[static_cast<size_t>(f)];
+        if (a < 0)
+            continue;
+        double total = 0.0;
+        for (int j = a; j <= b; ++j)
+            total += m_sec.pieces[static_cast<size_t>(j)].length;
+        double run = 0.0;
+        for (int j = a; j <= b; ++j) {
+            const double len = m_sec.pieces[static_cast<size_t>(j)].length;
+            if (run + len >= total / 2.0 || j == b) {
+                m_middleOf[static_cast<size_t>(j)] = f;
+                m_middleFraction[static_cast<size_t>(j)] = len > 0.0 ? std::clamp((total / 2.0 - run) / len, 0.0, 1.0) : 0.5;
+                break;
+            }
+            run += len;
+        }
+    }
+}
+
+PathCheckResult Work::Run()
+{
+    // The contour first: a lead that meets a contour too near the part
+    // is the contour's fault.
+    const int n = m_lower.GetSize();
+    for (const bool leads : {false, true})
+        for (int i = 0; i < n; ++i) {
+            Pair p;
+            if (!MakePair(m_lower[i], m_upper != nullptr ? &(*m_upper)[i] : nullptr, p) || p.lead != leads)
+                continue;
+            if (!JudgePair(i, p))
+                return m_result;
+        }
+    return CheckCoverage();
+}
+
+void Work::FindCandidates(const Pair& p)
+{
+    m_candidates.clear();
+    m_grid->Near(p.x0, p.y0, p.x1, p.y1, m_sec.maxDistance + m_sec.maxMove + kRule, [&](int k) {
+        m_candidates.push_back(k);
+        return true;
+    });
+}
+
+// The drawn piece whose offsets the pair runs on (the same angles on both
+// surfaces for an arc), -1 none: its distance from the pair is exact.
+int Work::OwnPiece(const Pair& p) const
+{
+    if (p.lowerPoint || (p.twoSurfaces && p.upperPoint))
+        return -1;
+    const int side = m_drawn.wireSide;
+    for (const int j : m_candidates) {
+        const CheckPiece& q = m_sec.pieces[static_cast<size_t>(j)];
+        const double d = m_sec.distance[static_cast<size_t>(j)];
+        if (!OnOffset(p.lower, q, d, side))
+            continue;
+        if (!p.twoSurfaces)
+            return j;
+        if (OnOffset(p.upper, q, d + m_sec.move[static_cast<size_t>(j)], side)
+            && (!q.arc || SameAngles(p.lower, p.upper)))
+            return j;
+    }
+    return -1;
+}
+
+// A pair on its own face's offsets is judged at every fourth height, and
+// at every one where it comes near its due; any other (a bridge, a fan, a
+// corner's turn) at every one.
+bool Work::JudgePair(int i, const Pair& p)
+{
+    FindCandidates(p);
+    const int own = OwnPiece(p);
+    bool tight = own < 0;
+    for (int h = 0; h <= m_heightsTo; h += kCoarseStep) {
+        double least = 1e300;
+        if (!JudgeHeight(i, p, h, own, least))
+            return false;
+        tight = tight || least < kTight;
+    }
+    if (!tight)
+        return true;
+    for (int h = 1; h < m_heightsTo; ++h) {
+        double least = 1e300;
+        if (h % kCoarseStep != 0 && !JudgeHeight(i, p, h, own, least))
+            return false;
+    }
+    return true;
+}
+
+bool Work::JudgeHeight(int i, const Pair& p, int h, int own, double& least)
+{
+    TraceAt(p, static_cast<double>(h) / kSteps, m_trace);
+    CollectFeatures(h, own);
+    if (p.lead)
+        return JudgeLead(i, h);
+    for (const Feature& f : m_features) {
+        if (f.ownCarrier)
+            continue;
+        const double d = TraceDistance(m_trace, f.q);
+        least = std::min(least, d - f.due);
+        if (d < f.due - kRule - f.slack - m_trace.slack)
+            return Fault(kCheckTooNear, i, m_trace, h, f, d);
+    }
+    if (h % kCoarseStep == 0)
+        Cover(m_trace, h);
+    return DecideSide(m_trace, h);
+}
+
+// A lead line may come as near the part as it likes (it starts on the
+// outline where the lead is none), but not into it: its points, every
+// kLeadStep, each on the wire's side of the section piece nearest it.
+// The end it shares with the contour is the contour's to keep clear.
+bool Work::JudgeLead(int i, int h)
+{
+    const double length = m_trace.point ? 0.0 : m_trace.pieces.front().Length();
+    const int n = std::clamp(static_cast<int>(std::ceil(length / kLeadStep)), 1, kMostLeadPoints);
+    auto contour = [&](int j) { return j >= 0 && j < m_lower.GetSize() && m_lower[j].role != kRoleLead; };
+    const int first = contour(i - 1) ? 1 : 0, last = contour(i + 1) ? n - 1 : n;
+    for (int k = first; k <= last; ++k) {
+        const x_Vector at = m_trace.point ? m_trace.at : m_trace.pieces.front().At(static_cast<double>(k) / n);
+        const Feature* nearest = nullptr;
+        if (SideAt(at, nearest) >= 0 || nearest == nullptr)
+            continue;
+        Fault(kCheckLeadCrosses, i, m_trace, h, *nearest, PointPieceDistance(at, nearest->q));
+        m_result.where = at;
+        return false;
+    }
+    return true;
+}
+
+// Which side of the section near it p lies on: 1 the wire's, -1 the
+// part's, 0 where no piece is near or p lies on one. Where the nearest
+// point is a corner of two pieces, a corner of the part holds p inside
+// only when both pieces do, a corner of the waste when either does.
+int Work::SideAt(const x_Vector& p, const Feature*& nearest) const
+{
+    nearest = nullptr;
+    double least = 1e300;
+    for (const Feature& f : m_features) {
+        const double d = PointPieceDistance(p, f.q);
+        if (d < least) {
+            least = d;
+            nearest = &f;
+        }
+    }
+    if (nearest == nullptr || !(least > kRule))
+        return 0;
+    const Feature *ending = nullptr, *starting = nullptr;
+    bool inside = true;
+    for (const Feature& f : m_features) {
+        NearestAt at;
+        const double d = PointPieceDistance(p, f.q, &at);
+        if (d > least + kSamePoint)
+            continue;
+        if (at == kAtInside)
+            return SideOf(f.q, p) == m_drawn.wireSide ? 1 : -1;
+        (at == kAtEnd ? ending : starting) = &f;
+        inside = inside && SideOf(f.q, p) != m_drawn.wireSide;
+    }
+    if (ending == nullptr || starting == nullptr)
+        return inside ? -1 : 1;
+    const bool sideA = SideOf(ending->q, p) == m_drawn.wireSide, sideB = SideOf(starting->q, p) == m_drawn.wireSide;
+    const double turn = Cross(ending->q.Tangent(1.0), starting->q.Tangent(0.0));
+    const bool towardPart = m_drawn.wireSide == 1 ? turn < 0.0 : turn > 0.0;
+    return (towardPart ? sideA || sideB : sideA && sideB) ? 1 : -1;
+}
+
+// The section pieces near the pair at one height: the candidates' moved
+// pieces as their joints leave them (cut where they cross a neighbour),
+// and their joints' carried parts and cliffs.
+void Work::CollectFeatures(int h, int own)
+{
+    m_features.clear();
+    m_joints.clear();
+    const double s = static_cast<double>(h) / kSteps;
+    auto joint = [&](int k) {
+        if (k < 0 || m_sec.Next(k) < 0 || std::find(m_joints.begin(), m_joints.end(), k) != m_joints.end())
+            return;
+        m_joints.push_back(k);
+        if (m_jointAt.size() < m_joints.size())
+            m_jointAt.resize(m_joints.size());
+        m_jointAt[m_joints.size() - 1] = JointAt(m_sec, k, s);
+    };
+    for (const int j : m_candidates) {
+        double from = 0.0, to = 1.0;
+        if (!Trimmed(m_sec, j, s, from, to))
+            continue;
+        joint(j);
+        joint(PreviousAlive(m_sec, j, s));
+        CheckPiece q;
+        if (!MovedPiece(m_sec, j, s, q) || ((from > 0.0 || to < 1.0) && !PartOf(q, from, to, q)))
+            continue;
+        const size_t jj = static_cast<size_t>(j);
+        AddFeature(q, m_drawn.pieces[jj].face, -1, m_sec.distance[jj], m_drawn.pieces[jj].slack, j == own);
+    }
+    for (size_t i = 0; i < m_joints.size(); ++i)
+        AddJointFeatures(m_joints[i], m_jointAt[i], own, s);
+}
+
+void Work::AddJointFeatures(int j, const SectionJoint& joint, int own, double s)
+{
+    const int k = NextAlive(m_sec, j, s);
+    if (k < 0)
+        return;
+    const size_t jj = static_cast<size_t>(j), kk = static_cast<size_t>(k);
+    const DrawnPiece &a = m_drawn.pieces[jj], &b = m_drawn.pieces[kk];
+    if (joint.kind == kCliff)
+        AddFeature(joint.cliff, a.face, b.face, std::min(m_sec.distance[jj], m_sec.distance[kk]),
+                   std::max(a.slack, b.slack), false);
+    if (joint.kind != kExtended)
+        return;
+    // A carried part reaches where the other face's curve meets it: it is
+    // as sure as the less sure of the two.
+    const double slack = std::max(a.slack, b.slack);
+    if (joint.extendsBefore)
+        AddFeature(joint.before, a.face, -1, m_sec.distance[jj], slack, j == own);
+    if (joint.extendsAfter)
+        AddFeature(joint.after, b.face, -1, m_sec.distance[kk], slack, k == own);
+}
+
+void Work::AddFeature(const CheckPiece& q, int face, int otherFace, double due, double slack, bool ownCarrier)
+{
+    Feature& f = m_features.emplace_back();
+    f.q = q;
+    f.face = face;
+    f.otherFace = otherFace;
+    f.due = due;
+    f.slack = slack;
+    f.ownCarrier = ownCarrier;
+}
+
+// The faces whose middles this trace passes at their due.
+bool Work::Cover(const Trace& t, int h)
+{
+    const double s = static_cast<double>(h) / kSteps;
+    for (const int j : m_candidates) {
+        const int face = m_middleOf[static_cast<size_t>(j)];
+        if (face < 0)
+            continue;
+        std::uint8_t& covered = m_covered[static_cast<size_t>(face) * kHeights + static_cast<size_t>(h)];
+        if (covered != 0)
+            continue;
+        x_Vector m, n;
+        if (!MiddleAt(face, s, m, n))
+            continue;
+        const double due = m_sec.distance[static_cast<size_t>(j)];
+        if (TracePointDistance(t, m) <= due + kRule + m_drawn.pieces[static_cast<size_t>(j)].slack + t.slack)
+            covered = 1;
+    }
+    return true;
+}
+
+// The wire at one height runs unbroken, and crosses no piece of the
+// section (that would be a fault of its distance): one point of it far
+// enough inside a piece's span tells which side all of it is on.
+bool Work::DecideSide(const Trace& t, int h)
+{
+    if (m_side[static_cast<size_t>(h)] != 0)
+        return true;
+    const x_Vector p = TraceMiddle(t);
+    const Feature* nearest = nullptr;
+    const int side = SideAt(p, nearest);
+    m_side[static_cast<size_t>(h)] = static_cast<std::int8_t>(side);
+    if (side >= 0)
+        return true;
+    m_result = PathCheckResult();
+    m_result.fault = kCheckInsidePart;
+    m_result.placed = true;
+    m_result.where = p;
+    m_result.wire = m_upper != nullptr;
+    m_result.height = Height(h);
+    m_result.faces[0] = Note(nearest->face);
+    return false;
+}
+
+bool Work::Fault(PathFault f, int i, const Trace& t, int h, const Feature& near, double d)
+{
+    m_result = PathCheckResult();
+    m_result.fault = f;
+    m_result.element = i;
+    m_result.placed = true;
+    m_result.where = NearestOnTrace(t, near.q);
+    m_result.measured = d;
+    m_result.intended = near.due;
+    m_result.due.compensation = near.due;
+    m_result.wire = m_upper != nullptr;
+    m_result.height = Height(h);
+    m_result.faces[0] = Note(near.face);
+    if (near.otherFace >= 0)
+        m_result.faces[1] = Note(near.otherFace);
+    return false;
+}
+
+double Work::Height(int h) const
+{
+    return m_thickness * h / kSteps;
+}
+
+FaceNote Work::Note(int face) const
+{
+    FaceNote n;
+    if (face < 0 || face >= m_drawn.faces)
+        return n;
+    const int a = m_firstPiece[static_cast<size_t>(face)], b = m_lastPiece[static_cast<size_t>(face)];
+    if (a < 0)
+        return n;
+    n.set = true;
+    n.arc = m_sec.pieces[static_cast<size_t>(a)].arc && a == b;
+    n.from = m_sec.pieces[static_cast<size_t>(a)].a;
+    n.to = m_sec.pieces[static_cast<size_t>(b)].b;
+    n.angle = m_drawn.pieces[static_cast<size_t>(a)].angle;
+    return n;
+}
+
+} // namespace wire

@@ -1,0 +1,168 @@
+// Every face cut at its due: at each judged height the wire passes each
+// face's middle at the face's due, unless the face vanished (refused), or
+// where the wire should pass the face's own curve or the faces it meets
+// keep it out (an inner corner, a fillet smaller than the wire: left as
+// the wire leaves it), or a face across a narrow place does (refused).
+
+#include <algorithm>
+#include <cmath>
+
+#include "wirepath/drawn_contour.h"
+#include "wirepath/tolerances.h"
+#include "wirepath/wire_check_internal.h"
+
+using namespace tolerance;
+
+namespace wire {
+
+namespace {
+
+x_Vector SideNormal(const x_Vector& t, int side)
+{
+    return side == 1 ? x_Vector(-t.y, t.x) : x_Vector(t.y, -t.x);
+}
+
+constexpr int kWindingChords = 32;          // an arc's chords for the winding number
+
+} // namespace
+
+bool Work::MiddleAt(int face, double s, x_Vector& at, x_Vector& normal) const
+{
+    const int a = m_firstPiece[static_cast<size_t>(face)], b = m_lastPiece[static_cast<size_t>(face)];
+    int j = a;
+    while (j <= b && m_middleOf[static_cast<size_t>(j)] != face)
+        ++j;
+    CheckPiece q;
+    double from = 0.0, to = 1.0;
+    if (j > b || !Trimmed(m_sec, j, s, from, to) || !MovedPiece(m_sec, j, s, q))
+        return false;
+    // One piece: the middle of what its joints leave of it.
+    const double t = a == b ? (from + to) / 2.0 : std::clamp(m_middleFraction[static_cast<size_t>(j)], from, to);
+    at = q.At(t);
+    if (!q.arc) {
+        normal = SideNormal(q.u0, m_drawn.wireSide);
+        return true;
+    }
+    const bool towardCentre = (q.sweep > 0.0) == (m_drawn.wireSide == 1);
+    normal = (at - q.c) / q.r * (towardCentre ? -1.0 : 1.0);
+    return true;
+}
+
+PathCheckResult Work::CheckCoverage()
+{
+    for (int h = 0; h <= m_heightsTo; h += kCoarseStep) {
+        for (int f = 0; f < m_drawn.faces; ++f) {
+            if (m_covered[static_cast<size_t>(f) * kHeights + static_cast<size_t>(h)] != 0)
+                continue;
+            const PathCheckResult r = Uncovered(f, h);
+            if (!r.Ok())
+                return r;
+        }
+    }
+    return {};
+}
+
+// Why face f's middle was not cut at height h, or nothing where the
+// wire could not come there.
+PathCheckResult Work::Uncovered(int face, int h)
+{
+    const double s = static_cast<double>(h) / kSteps;
+    PathCheckResult r;
+    r.wire = m_upper != nullptr;
+    r.height = Height(h);
+    r.faces[0] = Note(face);
+    r.placed = true;
+    x_Vector m, n;
+    // A face gone at this height has no due there.
+    if (!MiddleAt(face, s, m, n))
+        return {};
+    const int j = m_firstPiece[static_cast<size_t>(face)];
+    const double due = m_sec.distance[static_cast<size_t>(j)];
+    // A face shorter than the wire's reach round it (an inner corner's
+    // flat, a fillet smaller than the wire) is left as the wire leaves it.
+    if (FaceLength(face, s) <= kShortFace * std::fabs(due))
+        return {};
+    const x_Vector ideal = m + n * due;
+    int across = -1;
+    bool blocked = false;
+    m_grid->Near(ideal.x, ideal.y, ideal.x, ideal.y, m_sec.maxDistance + m_sec.maxMove + kRule, [&](int k) {
+        CheckPiece q;
+        const size_t kk = static_cast<size_t>(k);
+        if (!MovedPiece(m_sec, k, s, q) || !(PointPieceDistance(ideal, q) < m_sec.distance[kk] - kRule))
+            return true;
+        const int other = m_drawn.pieces[kk].face;
+        blocked = true;
+        if (!Adjacent(face, other))
+            across = other;
+        return across < 0;
+    });
+    // Its own curve or a face it meets keeps the wire out (an inner
+    // corner): left as the wire leaves it.
+    if (blocked && across < 0)
+        return {};
+    r.where = m;
+    r.measured = due;
+    r.intended = due;
+    r.due.compensation = due;
+    r.fault = kCheckUncovered;
+    if (across >= 0) {
+        r.fault = kCheckTooNarrow;
+        r.faces[1] = Note(across);
+    }
+    return r;
+}
+
+// The length of face f at height s, as its joints leave it.
+double Work::FaceLength(int face, double s) const
+{
+    const int a = m_firstPiece[static_cast<size_t>(face)], b = m_lastPiece[static_cast<size_t>(face)];
+    double total = 0.0;
+    for (int j = a; j <= b; ++j) {
+        CheckPiece q;
+        double from = 0.0, to = 1.0;
+        if (Trimmed(m_sec, j, s, from, to) && MovedPiece(m_sec, j, s, q))
+            total += (to - from) * q.length;
+    }
+    return total;
+}
+
+// Whether faces a and b are one or meet at a joint.
+bool Work::Adjacent(int a, int b) const
+{
+    const int n = m_drawn.faces;
+    if (std::abs(a - b) <= 1)
+        return true;
+    return m_drawn.closed && n > 2 && ((a == 0 && b == n - 1) || (b == 0 && a == n - 1));
+}
+
+// The winding number of the drawn contour about p (arcs as chords): for a
+// point of the wire farther than any due from every piece.
+bool Work::InsideDrawn(const x_Vector& p) const
+{
+    if (!m_drawn.closed)
+        return false;
+    int winding = 0;
+    auto edge = [&](const x_Vector& a, const x_Vector& b) {
+        if (a.y <= p.y) {
+            if (b.y > p.y && Cross(b - a, p - a) > 0.0)
+                ++winding;
+        } else if (b.y <= p.y && Cross(b - a, p - a) < 0.0) {
+            --winding;
+        }
+    };
+    for (const CheckPiece& q : m_sec.pieces) {
+        if (!q.arc) {
+            edge(q.a, q.b);
+            continue;
+        }
+        x_Vector from = q.a;
+        for (int k = 1; k <= kWindingChords; ++k) {
+            const x_Vector to = q.At(static_cast<double>(k) / kWindingChords);
+            edge(from, to);
+            from = to;
+        }
+    }
+    return winding != 0;
+}
+
+} // namespace wire

@@ -1,0 +1,263 @@
+#include "wirepath/wire_section.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "wirepath/tolerances.h"
+
+using namespace tolerance;
+
+namespace wire {
+
+namespace {
+
+// The unit normal towards a side (1 left, 0 right) of a direction.
+x_Vector SideNormal(const x_Vector& t, int side)
+{
+    return side == 1 ? x_Vector(-t.y, t.x) : x_Vector(t.y, -t.x);
+}
+
+// Whether a direction from an arc's centre lies past its end, the way it
+// runs (the nearer half turn decides).
+bool PastEnd(const CheckPiece& q, const x_Vector& x)
+{
+    if (!q.arc)
+        return Dot(x - q.b, q.u0) > 0.0;
+    const double turn = Cross(q.u1, x - q.c);
+    return q.sweep > 0.0 ? turn > 0.0 : turn < 0.0;
+}
+
+bool BeforeStart(const CheckPiece& q, const x_Vector& x)
+{
+    if (!q.arc)
+        return Dot(x - q.a, q.u0) < 0.0;
+    const double turn = Cross(q.u0, x - q.c);
+    return q.sweep > 0.0 ? turn < 0.0 : turn > 0.0;
+}
+
+// The fraction of q at the foot of a point of its carrier; an arc's the
+// nearer way round from its span.
+double FractionAlong(const CheckPiece& q, const x_Vector& x)
+{
+    if (!q.arc)
+        return Dot(x - q.a, q.u0) / q.length;
+    const x_Vector d = x - q.c;
+    double turn = std::atan2(Cross(q.u0, d), Dot(q.u0, d));
+    if (q.sweep < 0.0)
+        turn = -turn;
+    const double span = std::fabs(q.sweep);
+    if (turn < 0.0 && turn + kTwoPi <= span)
+        turn += kTwoPi;
+    if (turn < 0.0 && (turn + kTwoPi) - span < -turn)
+        turn += kTwoPi;
+    return turn / span;
+}
+
+double AngleOf(const x_Vector& d)
+{
+    const double a = std::atan2(d.y, d.x);
+    return a < 0.0 ? a + kTwoPi : a;
+}
+
+// The part of q's carrier from `from` to `to` (both on it), running the
+// way q does; false when it has no length.
+bool CarrierPart(const CheckPiece& q, const x_Vector& from, const x_Vector& to, CheckPiece& out)
+{
+    if (!(Dist(from, to) > kPieceNoLength))
+        return false;
+    x_TrailData e;
+    if (!q.arc) {
+        e.kind = 1;
+        e.start = from;
+        e.end = to;
+    } else {
+        e.kind = q.sweep < 0.0 ? 2 : 3;
+        e.direction = q.sweep < 0.0 ? 1 : 0;
+        e.centre = q.c;
+        e.radius = q.r;
+        e.startAngle = AngleOf(from - q.c);
+        e.endAngle = AngleOf(to - q.c);
+    }
+    return MakePiece(e, x_Vector(0.0, 0.0), out);
+}
+
+bool Segment(const x_Vector& a, const x_Vector& b, CheckPiece& out)
+{
+    if (!(Dist(a, b) > kPieceNoLength))
+        return false;
+    x_TrailData e;
+    e.kind = 1;
+    e.start = a;
+    e.end = b;
+    return MakePiece(e, x_Vector(0.0, 0.0), out);
+}
+
+SectionJoint Cliff(const CheckPiece& p, const CheckPiece& q)
+{
+    SectionJoint j;
+    j.kind = Segment(p.b, q.a, j.cliff) ? kCliff : kSmooth;
+    return j;
+}
+
+} // namespace
+
+int Section::Next(int j) const
+{
+    if (j + 1 < Count())
+        return j + 1;
+    return drawn->closed ? 0 : -1;
+}
+
+int Section::Previous(int j) const
+{
+    if (j > 0)
+        return j - 1;
+    return drawn->closed ? Count() - 1 : -1;
+}
+
+bool MovedPiece(const Section& sec, int j, double s, CheckPiece& out)
+{
+    const CheckPiece& q = sec.pieces[static_cast<size_t>(j)];
+    const double d = s * sec.move[static_cast<size_t>(j)];
+    out = q;
+    if (d == 0.0)
+        return true;
+    if (!q.arc) {
+        const x_Vector n = SideNormal(q.u0, sec.drawn->wireSide) * d;
+        out.a = q.a + n;
+        out.b = q.b + n;
+        out.x0 += n.x, out.x1 += n.x, out.y0 += n.y, out.y1 += n.y;
+        return true;
+    }
+    // Left of a counter-clockwise arc is its centre.
+    const bool towardCentre = (q.sweep > 0.0) == (sec.drawn->wireSide == 1);
+    out.r = towardCentre ? q.r - d : q.r + d;
+    if (!(out.r > kNoRadius))
+        return false;
+    const double k = out.r / q.r;
+    out.a = q.c + q.u0 * out.r;
+    out.b = q.c + q.u1 * out.r;
+    out.length = q.length * k;
+    out.chordLength = q.chordLength * k;
+    out.sagitta = q.sagitta * k;
+    out.x0 = q.c.x + (q.x0 - q.c.x) * k, out.x1 = q.c.x + (q.x1 - q.c.x) * k;
+    out.y0 = q.c.y + (q.y0 - q.c.y) * k, out.y1 = q.c.y + (q.y1 - q.c.y) * k;
+    return true;
+}
+
+bool PartOf(const CheckPiece& q, double from, double to, CheckPiece& out)
+{
+    const x_Vector a = q.At(from), b = q.At(to);
+    if (!q.arc)
+        return Segment(a, b, out);
+    return CarrierPart(q, a, b, out);
+}
+
+// The joint of piece j and piece k after it (k follows j, or only pieces
+// that vanished lie between them).
+SectionJoint JointBetween(const Section& sec, int j, int k, double s)
+{
+    CheckPiece p, q;
+    if (k < 0 || !MovedPiece(sec, j, s, p) || !MovedPiece(sec, k, s, q))
+        return {};
+    const double ep = s * sec.move[static_cast<size_t>(j)], eq = s * sec.move[static_cast<size_t>(k)];
+    const CheckPiece& dp = sec.pieces[static_cast<size_t>(j)];
+    const CheckPiece& dq = sec.pieces[static_cast<size_t>(k)];
+    const x_Vector tp = dp.Tangent(1.0), tq = dq.Tangent(0.0);
+    const bool tangent = std::fabs(Cross(tp, tq)) < kTangentJoint && Dot(tp, tq) > 0.0;
+    if (tangent && sec.Next(j) == k)
+        return ep == eq ? SectionJoint() : Cliff(p, q);
+    x_Vector m[2];
+    const int n = CarrierMeetings(p, q, m);
+    if (n == 0)
+        return Cliff(p, q);
+    const x_Vector v = (dp.b + dq.a) / 2.0;
+    const x_Vector x = n == 2 && Dist(m[1], v) < Dist(m[0], v) ? m[1] : m[0];
+    SectionJoint r;
+    r.extendsBefore = PastEnd(p, x);
+    r.extendsAfter = BeforeStart(q, x);
+    if (!r.extendsBefore && !r.extendsAfter) {
+        r.kind = kCrossing;
+        r.endBefore = FractionAlong(p, x);
+        r.startAfter = FractionAlong(q, x);
+        return r;
+    }
+    // A miter reaches so far at most; farther the faces leave a cliff.
+    const double reach = std::max(std::fabs(ep), std::fabs(eq)) + Dist(dp.b, dq.a);
+    if (Dist(x, v) > kFarCorner * reach + kSameDrawnPoint)
+        return Cliff(p, q);
+    r.kind = kExtended;
+    if (r.extendsBefore)
+        r.extendsBefore = CarrierPart(p, p.b, x, r.before);
+    else
+        r.endBefore = FractionAlong(p, x);
+    if (r.extendsAfter)
+        r.extendsAfter = CarrierPart(q, x, q.a, r.after);
+    else
+        r.startAfter = FractionAlong(q, x);
+    return r;
+}
+
+namespace {
+
+// Whether piece j is left of at height s by its joints with the pieces
+// next to it (taken as left too).
+bool LeftBetween(const Section& sec, int before, int j, int after, double s)
+{
+    CheckPiece q;
+    if (!MovedPiece(sec, j, s, q))
+        return false;
+    const double from = before >= 0 ? std::max(0.0, JointBetween(sec, before, j, s).startAfter) : 0.0;
+    const double to = after >= 0 ? std::min(1.0, JointBetween(sec, j, after, s).endBefore) : 1.0;
+    return to > from;
+}
+
+} // namespace
+
+bool Alive(const Section& sec, int j, double s)
+{
+    if (s == 0.0)
+        return true;
+    return LeftBetween(sec, sec.Previous(j), j, sec.Next(j), s);
+}
+
+int NextAlive(const Section& sec, int j, double s)
+{
+    int k = sec.Next(j);
+    for (int step = 0; step < kMostVanished && k >= 0 && k != j && !Alive(sec, k, s); ++step)
+        k = sec.Next(k);
+    return k == j ? -1 : k;
+}
+
+int PreviousAlive(const Section& sec, int j, double s)
+{
+    int k = sec.Previous(j);
+    for (int step = 0; step < kMostVanished && k >= 0 && k != j && !Alive(sec, k, s); ++step)
+        k = sec.Previous(k);
+    return k == j ? -1 : k;
+}
+
+SectionJoint JointAt(const Section& sec, int j, double s)
+{
+    return JointBetween(sec, j, NextAlive(sec, j, s), s);
+}
+
+bool Trimmed(const Section& sec, int j, double s, double& from, double& to)
+{
+    from = 0.0;
+    to = 1.0;
+    if (!Alive(sec, j, s))
+        return false;
+    const int before = PreviousAlive(sec, j, s), after = NextAlive(sec, j, s);
+    if (before >= 0) {
+        const SectionJoint b = JointBetween(sec, before, j, s);
+        from = b.extendsAfter ? 0.0 : std::max(0.0, b.startAfter);
+    }
+    if (after >= 0) {
+        const SectionJoint a = JointBetween(sec, j, after, s);
+        to = a.extendsBefore ? 1.0 : std::min(1.0, a.endBefore);
+    }
+    return to > from;
+}
+
+} // namespace wire
