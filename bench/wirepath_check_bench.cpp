@@ -49,9 +49,17 @@ void SetVariableAngles(WavyJob& job, int every)
         job.doc.m_unitList[i]->taperAngle = i % every == every - 1 ? 2.0 : 1.0;
 }
 
+// A variable taper in runs: 100 faces at 1 degree, 100 at 2, and so on.
+void SetAngleRuns(WavyJob& job)
+{
+    for (int i = 0; i < job.doc.m_unitList.GetSize(); ++i)
+        job.doc.m_unitList[i]->taperAngle = (i / 100) % 2 == 0 ? 1.0 : 2.0;
+}
+
 // range(0): elements; range(1): 0 lines, 1 lines and tangent arcs;
 // range(2): 0 one surface, 1 taper, 2 variable taper (a face in 20 at
-// another angle), 3 variable taper (every second face).
+// another angle), 3 variable taper (every second face), 4 variable taper
+// (runs of 100 faces at 1 and 2 degrees).
 void BM_CheckAgainstBuild(benchmark::State& state)
 {
     const int elements = static_cast<int>(state.range(0));
@@ -62,7 +70,9 @@ void BM_CheckAgainstBuild(benchmark::State& state)
     PathSettings settings;
     settings.cutMode = variable ? 3 : (taper ? 1 : 0);
     settings.taperAngle = 2.0;
-    if (variable)
+    if (state.range(2) == 4)
+        SetAngleRuns(job);
+    else if (variable)
         SetVariableAngles(job, state.range(2) == 2 ? 20 : 2);
     double build = 0.0, check = 0.0;
     for (auto _ : state) {
@@ -86,9 +96,10 @@ void BM_CheckAgainstBuild(benchmark::State& state)
     state.counters["check_ms"] = check / state.iterations() * 1e3;
     state.counters["check_to_build"] = build > 0.0 ? check / build : 0.0;
     state.SetLabel(std::string(arcs ? "lines and tangent arcs" : "lines")
-                   + (variable ? (state.range(2) == 2 ? ", variable taper, a face in 20 at 2 degrees, others 1"
-                                                      : ", variable taper, every second face at 2 degrees, others 1")
-                               : (taper ? ", taper" : ""))
+                   + (state.range(2) == 4 ? ", variable taper, runs of 100 faces at 1 and 2 degrees"
+                      : variable    ? (state.range(2) == 2 ? ", variable taper, a face in 20 at 2 degrees, others 1"
+                                                           : ", variable taper, every second face at 2 degrees, others 1")
+                                    : (taper ? ", taper" : ""))
                    + "; thread CPU time, warm process, contour in memory"
                    + (state.range(3) != 0 ? ", freed memory kept (no page faults)" : ""));
 }
@@ -106,10 +117,10 @@ void BM_CheckAgainstBuildKeptHeap(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_CheckAgainstBuild)
-    ->ArgsProduct({{10000, 100000}, {0, 1}, {0, 1, 2, 3}, {0}})
+    ->ArgsProduct({{10000, 100000}, {0, 1}, {0, 1, 2, 3, 4}, {0}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckAgainstBuildKeptHeap)
-    ->ArgsProduct({{10000, 100000}, {0, 1}, {0, 1, 2, 3}, {1}})
+    ->ArgsProduct({{10000, 100000}, {0, 1}, {0, 1, 2, 3, 4}, {1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -234,14 +234,21 @@ std::vector<TaperCase> Cases()
 
 } // namespace
 
-TEST_F(TaperProperty, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrItsOffsetIsNotOnePolygon)
+// In quarters (every fourth case), so that the test's shards share it.
+class TaperPropertyQuarter : public TaperProperty, public testing::WithParamInterface<int> {};
+
+TEST_P(TaperPropertyQuarter, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrItsOffsetIsNotOnePolygon)
 {
 #ifndef ZORVA_HAVE_CLIPPER
     GTEST_SKIP() << "Clipper (libpolyclipping-dev) not installed";
 #else
     int exact = 0, refusedSplit = 0, wrong = 0;
     std::string splitCases;
-    for (const TaperCase& c : Cases()) {
+    const std::vector<TaperCase> all = Cases();
+    std::vector<TaperCase> cases;
+    for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += 4)
+        cases.push_back(all[i]);
+    for (const TaperCase& c : cases) {
         SCOPED_TRACE(Describe(c));
         ASSERT_TRUE(TakeShape(c.shape, c.variable ? c.taper : 0.0));
         const CheckedBuild b = Build(c);
@@ -275,6 +282,8 @@ TEST_F(TaperProperty, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrItsOffsetI
     EXPECT_EQ(wrong, 0);
 #endif
 }
+
+INSTANTIATE_TEST_SUITE_P(Quarters, TaperPropertyQuarter, testing::Range(0, 4));
 
 // The smallest gear the offset refused: z 12 m 0.5 tapered -1 degree as a
 // punch, the lead-in in the middle of a root (2.294073837, 0.614695232).

@@ -412,11 +412,17 @@ bool SameLists(const TrailPath& a, const TrailPath& b)
 
 } // namespace
 
-TEST_F(FaceSweep, EveryVariableTaperBuiltHasASoundWire)
+// The sweep in quarters (every fourth case), so that the test's shards
+// share it.
+class FaceSweepQuarter : public FaceSweep, public testing::WithParamInterface<int> {};
+
+TEST_P(FaceSweepQuarter, EveryVariableTaperBuiltHasASoundWire)
 {
-    std::vector<TaperCase> cases = Cases();
+    std::vector<TaperCase> all = Cases(), cases;
     for (const TaperCase& c : MustBuild())
-        cases.push_back(c);
+        all.push_back(c);
+    for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += 4)
+        cases.push_back(all[i]);
     int built = 0, refusedCount = 0;
     std::map<std::string, int> refused;
     for (const TaperCase& c : cases) {
@@ -454,3 +460,5 @@ TEST_F(FaceSweep, EveryVariableTaperBuiltHasASoundWire)
     for (const auto& [why, count] : refused)
         std::printf("  %3d  %s\n", count, why.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(Quarters, FaceSweepQuarter, testing::Range(0, 4));

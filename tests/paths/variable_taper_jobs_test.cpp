@@ -1,0 +1,261 @@
+// Variable-taper jobs from the shop that were built with a wrong wire, and
+// paths damaged after building: each is built with a wire the tests' own
+// judge passes (wire_reference.h) or refused by the wire check, and the
+// damaged paths are refused.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/paths/outline_fixture.h"
+#include "wirepath/drawn_contour.h"
+
+namespace {
+
+constexpr double kComp = 0.1;
+
+} // namespace
+
+class VariableTaperJobs : public OutlineTest {
+protected:
+    void SetUp() override
+    {
+        OutlineTest::SetUp();
+        settings.thickness = 20.0;
+        settings.cutMode = 3;
+    }
+    void Line(const x_Vector& a, const x_Vector& b, double angle) { TakeLine(a.x, a.y, b.x, b.y)->taperAngle = angle; }
+    void Arc(const x_Vector& c, double r, const x_Vector& from, const x_Vector& to, bool clockwise, double angle)
+    {
+        TakeArc(c, r, from, to, clockwise);
+        doc.m_unitList[doc.m_unitList.GetSize() - 1]->taperAngle = angle;
+    }
+    void Polygon(const std::vector<x_Vector>& p, const std::vector<double>& angles)
+    {
+        for (size_t i = 0; i < p.size(); ++i)
+            Line(p[i], p[(i + 1) % p.size()], angles[i % angles.size()]);
+        leadIn = p[0];
+    }
+    // Built with a wire the judge passes, or refused by the wire check:
+    // "" when so, else what went wrong.
+    std::string BuiltSoundOrRefused(bool hole, double comp, bool mustBuild = false)
+    {
+        const CheckedBuild b = BuildSide(hole, comp);
+        if (!b.Built()) {
+            if (mustBuild)
+                return "refused: " + PathCheckHint(b.check).ToUtf8();
+            // A build whose offset fails names no check fault.
+            return b.check.wire || b.check.fault == kCheckOffsetFailed || b.check.fault == kCheckOk
+                       ? ""
+                       : "refused, not by the wire: fault " + std::to_string(b.check.fault) + " code "
+                             + std::to_string(b.code) + " " + PathCheckHint(b.check).ToUtf8();
+        }
+        return JudgeWire(1, comp);
+    }
+    DrawnContour Drawn(double comp)
+    {
+        return ReadDrawnContour(doc, chain, settings, Request(thread.value_or(leadIn), leadIn, sideKey, comp));
+    }
+};
+
+// A cam (base arc r 10, flanks r 30, nose r 3, tangent), the flanks at 2
+// degrees: the upper base arc ran on to where the flank's shrunk circle
+// meets it and the wire passed 0.169 mm inside the base face.
+TEST_F(VariableTaperJobs, CamWithTaperedFlanks)
+{
+    // Radii from the centres so that the arcs touch exactly.
+    const x_Vector flankL(-19.4278, -4.75), flankR(19.4278, -4.75), nose(0, 14), o(0, 0);
+    const double flank = std::hypot(flankL.x, flankL.y) + 10.0;
+    const double noseR = flank - x_Vector::Distance(flankL, nose);
+    const auto touch = [](const x_Vector& big, double r, const x_Vector& small) {
+        const x_Vector d = small - big;
+        return big + d * (r / std::hypot(d.x, d.y));
+    };
+    const x_Vector a = touch(flankL, flank, o), b = touch(flankL, flank, nose), c = touch(flankR, flank, nose),
+                   d = touch(flankR, flank, o);
+    Arc(o, 10, {0, -10}, a, false, 0.0);
+    Arc(flankL, flank, a, b, false, 2.0);
+    Arc(nose, noseR, b, c, false, 0.0);
+    Arc(flankR, flank, c, d, false, 2.0);
+    Arc(o, 10, d, {0, -10}, false, 0.0);
+    leadIn = x_Vector(0, -10);
+    thread = x_Vector(0, -18);
+    EXPECT_EQ(BuiltSoundOrRefused(false, kComp), "");
+}
+
+// Rounded rectangles: a punch with its right edge at 2 degrees beside 0
+// degree fillets (the wire passed 0.07 mm inside at three quarters of the
+// thickness), and a hole whose 0 degree fillet lies between 10 degree
+// lines (the upper followed the fillet's circle 240 degrees round).
+TEST_F(VariableTaperJobs, ZeroDegreeFilletsBesideTaperedEdges)
+{
+    {
+        SCOPED_TRACE("punch, right edge 2 degrees");
+        Clear();
+        Line({2, 0}, {18, 0}, 0);
+        Arc({18, 2}, 2, {18, 0}, {20, 2}, false, 0);
+        Line({20, 2}, {20, 8}, 2);
+        Arc({18, 8}, 2, {20, 8}, {18, 10}, false, 0);
+        Line({18, 10}, {2, 10}, 0);
+        Arc({2, 8}, 2, {2, 10}, {0, 8}, false, 0);
+        Line({0, 8}, {0, 2}, 0);
+        Arc({2, 2}, 2, {0, 2}, {2, 0}, false, 0);
+        leadIn = x_Vector(2, 0);
+        thread = x_Vector(10, -5);
+        EXPECT_EQ(BuiltSoundOrRefused(false, kComp), "");
+    }
+    {
+        SCOPED_TRACE("hole, fillet between 10 degree lines");
+        Clear();
+        settings.thickness = 20.02;
+        Line({0, 0}, {20, 0}, 10.08);
+        Arc({20.012, 4.988}, std::hypot(0.012, 4.988), {20, 0}, {25, 5}, false, 0);
+        Line({25, 5}, {25, 25}, 10.08);
+        Line({25, 25}, {0, 25}, 0);
+        Line({0, 25}, {0, 0}, 0);
+        leadIn = x_Vector(0, 0);
+        thread = x_Vector(10, 10);
+        EXPECT_EQ(BuiltSoundOrRefused(true, 0.2), "");
+    }
+}
+
+// Faces whose top shrinks to nothing, and a slot too narrow for both its
+// walls' dues: refused by the wire check, never built with an upper that
+// meets at a point.
+TEST_F(VariableTaperJobs, VanishingFacesAndNarrowSlotsAreRefused)
+{
+    std::vector<x_Vector> hexagon, pentagon;
+    for (int i = 0; i < 6; ++i)
+        hexagon.push_back(x_Vector(10 * std::cos(i * kPi / 3), 10 * std::sin(i * kPi / 3)));
+    for (int i = 0; i < 5; ++i)
+        pentagon.push_back(x_Vector(10 * std::cos(i * 2 * kPi / 5), 10 * std::sin(i * 2 * kPi / 5)));
+    struct Case {
+        const char* name;
+        std::vector<x_Vector> shape;
+        std::vector<double> angles;
+        double thickness;
+    };
+    const Case cases[] = {
+        {"hexagon at +10 and -10 degrees", hexagon, {10, -10}, 20},
+        {"pentagon at 10 degrees, 60 mm", pentagon, {10}, 60},
+        {"pentagon at 10 degrees, 100 mm", pentagon, {10}, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        settings.thickness = c.thickness;
+        Polygon(c.shape, c.angles);
+        thread.reset();
+        EXPECT_EQ(BuiltSoundOrRefused(false, kComp), "");
+    }
+    // A slot 0.625 wide, one wall at 1.5 degrees: its due at the top (0.62)
+    // and the other wall's 0.1 do not fit.
+    Clear();
+    settings.thickness = 20;
+    Polygon({{0, 0}, {10, 0}, {10, 0.625}, {0, 0.625}}, {1.5, 0, 0, 0});
+    thread = x_Vector(5, 0.3125);
+    const CheckedBuild b = BuildSide(true, kComp);
+    EXPECT_FALSE(b.Built());
+}
+
+// A gear z 12 m 1 with 2 degrees on every face, cut outside: built (one
+// angle on every face is a taper).
+TEST_F(VariableTaperJobs, GearTaperedOutsideIsBuilt)
+{
+    for (const double angle : {2.0, -2.0}) {
+        SCOPED_TRACE(angle);
+        Clear();
+        ASSERT_TRUE(TakeGear(StandardGear(12, 1), false));
+        for (CUnit* u : doc.m_unitList)
+            u->taperAngle = angle;
+        thread.reset();
+        const CheckedBuild b = BuildSide(false, kComp);
+        EXPECT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+    }
+}
+
+// Paths damaged after building, judged against the drawing: a spur of the
+// upper list inside the part (0.1 mm under a 0 degree edge: "0.1 from the
+// edge" without a side), a lead-in that starts across the part, and a list
+// that lost an element (the builder's own record losing it too).
+TEST_F(VariableTaperJobs, DamagedPathsAreRefused)
+{
+    Polygon({{0, 0}, {20, 0}, {20, 10}, {0, 10}}, {0, 0, 0, 1.5});
+    thread = x_Vector(10, -5);
+    leadIn = x_Vector(0, 0);
+    ASSERT_TRUE(BuildSide(false, kComp).Built());
+    const DrawnContour drawn = Drawn(kComp);
+    const TrailPath built = path;
+    ASSERT_TRUE(CheckFinishedPath(built, &drawn).Ok());
+    // The left face's upper element and its partner below.
+    int left = -1;
+    for (int i = 0; i < built.lists[1].GetSize() && left < 0; ++i) {
+        const x_TrailData& e = built.lists[1][i];
+        if (e.role == 0 && e.IsLine() && std::fabs(e.start.x - e.end.x) < 1e-9 && e.start.x < 1.0)
+            left = i;
+    }
+    ASSERT_GE(left, 0);
+    {
+        SCOPED_TRACE("spur inside the part");
+        TrailPath p = built;
+        const x_TrailData& up = p.lists[1][left];
+        const x_Vector from = up.end;
+        x_TrailData out = up, back = up;
+        out.start = from;
+        out.end = x_Vector(19, 9.9005);
+        back.start = out.end;
+        back.end = from;
+        x_TrailData still = p.lists[0][left];
+        still.start = still.end;
+        p.lists[1].InsertAt(left + 1, back);
+        p.lists[1].InsertAt(left + 1, out);
+        p.lists[0].InsertAt(left + 1, still);
+        p.lists[0].InsertAt(left + 1, still);
+        const PathCheckResult r = CheckFinishedPath(p, &drawn);
+        EXPECT_FALSE(r.Ok());
+        EXPECT_TRUE(r.wire);
+    }
+    {
+        SCOPED_TRACE("lead-in across the part");
+        TrailPath p = built;
+        ASSERT_EQ(p.lists[0][0].role, 1);
+        p.lists[0][0].start = p.lists[1][0].start = x_Vector(10, 15);
+        const PathCheckResult r = CheckFinishedPath(p, &drawn);
+        EXPECT_FALSE(r.Ok());
+        EXPECT_EQ(r.fault, kCheckLeadCrosses);
+    }
+    {
+        SCOPED_TRACE("an element lost, the record with it");
+        // The rectangle as a hole (its inner corners mitered): the top
+        // edge's pair dropped and the right edge's carried to its end. The
+        // lists stay joined; the top face is not cut.
+        Clear();
+        Polygon({{0, 0}, {20, 0}, {20, 10}, {0, 10}}, {0, 0, 0, 1.5});
+        thread = x_Vector(10, 5);
+        ASSERT_TRUE(BuildSide(true, kComp).Built());
+        const DrawnContour hole = Drawn(kComp);
+        TrailPath p = path;
+        int top = -1;
+        for (int i = 0; i < p.lists[0].GetSize() && top < 0; ++i) {
+            const x_TrailData& e = p.lists[0][i];
+            if (e.role == 0 && e.IsLine() && std::fabs(e.start.y - e.end.y) < 1e-9 && e.start.y > 5)
+                top = i;
+        }
+        ASSERT_GT(top, 0);
+        for (int k = 0; k < 2; ++k) {
+            x_TrailDataArray& list = p.lists[k];
+            ASSERT_TRUE(list[top - 1].IsLine());
+            const x_Vector to = list[top].end;
+            list.RemoveAt(top);
+            list[top - 1].end = to;
+        }
+        for (int k = 0; k < 2; ++k)
+            if (p.unshifted[k].GetSize() > 2)
+                p.unshifted[k].RemoveAt(2);
+        const PathCheckResult r = CheckFinishedPath(p, &hole);
+        EXPECT_FALSE(r.Ok());
+        EXPECT_TRUE(r.wire);
+    }
+}
