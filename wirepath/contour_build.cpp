@@ -75,8 +75,7 @@ int OffsetRefused(BuildWork& w, int result, int s, const SurfaceIntent& intent)
 
 // An offset contour that crosses itself (a neck narrower than twice the
 // compensation, a join bridged by a line) is refused, unless what crosses
-// is a loop running the other way round, which is cut away; it used to be
-// reported as a path.
+// is a loop running the other way round, which is cut away.
 int CheckedOffset(int result, x_TrailDataArray& list, std::uint8_t closed)
 {
     if (result != kOffsetOk)
@@ -189,8 +188,7 @@ int BuildUpperContour(BuildWork& w)
             OverCutLower(w);
         w.path.lists[1] = w.path.lists[0];
     }
-    // The incline shifts the contour already built (taper modes used to
-    // replace theirs by a copy of the lower list).
+    // The incline shifts the contour already built, taper modes' too.
     if (w.s.InclineShiftsUpper())
         ApplyInclineShift(w.s, w.path.lists[w.s.inclineOnLower ? 0 : 1], w.sx, w.sy);
     return kPathOk;

@@ -105,15 +105,6 @@ x_TrailData Reversed(const x_TrailData& e)
     return out;
 }
 
-x_Vector OnCarrier(const x_TrailData& e, const x_Vector& p)
-{
-    if (e.IsLine()) {
-        const x_Vector u = Unit(e.end - e.start);
-        return e.start + u * Dot(p - e.start, u);
-    }
-    return e.centre + Unit(p - e.centre) * e.radius;
-}
-
 int Meetings(const x_TrailData& a, const x_TrailData& b, x_Vector out[2])
 {
     if (Stays(a) || Stays(b))

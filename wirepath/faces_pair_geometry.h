@@ -31,8 +31,6 @@ x_Vector TangentAt(const x_TrailData& e, bool atEnd);
 x_TrailData Moved(const x_TrailData& e, double d, int side);
 // e run the other way.
 x_TrailData Reversed(const x_TrailData& e);
-// A point of e's carrier nearest p.
-x_Vector OnCarrier(const x_TrailData& e, const x_Vector& p);
 // Where the carriers of two elements meet (0, 1 or 2 points); an element
 // that stays has none.
 int Meetings(const x_TrailData& a, const x_TrailData& b, x_Vector out[2]);

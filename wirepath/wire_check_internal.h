@@ -98,7 +98,6 @@ private:
     bool Adjacent(int a, int b) const;
     FaceNote Note(int face) const;
     double Height(int h) const;
-    bool InsideDrawn(const x_Vector& p) const;
 
     Section m_sec;
     const DrawnContour& m_drawn;

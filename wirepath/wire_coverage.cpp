@@ -22,8 +22,6 @@ x_Vector SideNormal(const x_Vector& t, int side)
     return side == 1 ? x_Vector(-t.y, t.x) : x_Vector(t.y, -t.x);
 }
 
-constexpr int kWindingChords = 32;          // an arc's chords for the winding number
-
 } // namespace
 
 bool Work::MiddleAt(int face, double s, x_Vector& at, x_Vector& normal) const
@@ -133,36 +131,6 @@ bool Work::Adjacent(int a, int b) const
     if (std::abs(a - b) <= 1)
         return true;
     return m_drawn.closed && n > 2 && ((a == 0 && b == n - 1) || (b == 0 && a == n - 1));
-}
-
-// The winding number of the drawn contour about p (arcs as chords): for a
-// point of the wire farther than any due from every piece.
-bool Work::InsideDrawn(const x_Vector& p) const
-{
-    if (!m_drawn.closed)
-        return false;
-    int winding = 0;
-    auto edge = [&](const x_Vector& a, const x_Vector& b) {
-        if (a.y <= p.y) {
-            if (b.y > p.y && Cross(b - a, p - a) > 0.0)
-                ++winding;
-        } else if (b.y <= p.y && Cross(b - a, p - a) < 0.0) {
-            --winding;
-        }
-    };
-    for (const CheckPiece& q : m_sec.pieces) {
-        if (!q.arc) {
-            edge(q.a, q.b);
-            continue;
-        }
-        x_Vector from = q.a;
-        for (int k = 1; k <= kWindingChords; ++k) {
-            const x_Vector to = q.At(static_cast<double>(k) / kWindingChords);
-            edge(from, to);
-            from = to;
-        }
-    }
-    return winding != 0;
 }
 
 } // namespace wire

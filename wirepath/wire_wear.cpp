@@ -170,8 +170,7 @@ void SplitAlong(WearWork& w, CUnit& u, const ChainUnit& c, const create_trail_pt
         AddPiece(w, u, c.piece(previous, d), entry.tag, true);
         previous = d;
     }
-    // The rest carries no mark (elliptic rests used to carry one, a
-    // correction more than the points counted).
+    // The rest carries no mark: the marks count the points.
     if (rest > 0.0)
         AddPiece(w, u, c.piece(previous, c.length), entry.tag, false);
 }
