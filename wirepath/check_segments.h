@@ -71,65 +71,11 @@ struct CheckPiece {
     void PointAndTangent(double t, x_Vector& point, x_Vector& tangent) const;
 };
 
-inline x_Vector CheckPiece::At(double t) const
-{
-    if (t == 0.0)
-        return a;
-    if (t == 1.0)
-        return b;
-    if (arc) {
-        double sn, cs;
-        SinCos(a0 + sweep * t, sn, cs);
-        return c + x_Vector(r * cs, r * sn);
-    }
-    return a + (b - a) * t;
-}
-
-inline x_Vector CheckPiece::Tangent(double t) const
-{
-    if (!arc)
-        return u0;
-    if (t == 0.0 || t == 1.0) {
-        const x_Vector& radial = t == 0.0 ? u0 : u1;
-        return sweep > 0.0 ? x_Vector(-radial.y, radial.x) : x_Vector(radial.y, -radial.x);
-    }
-    double sn, cs;
-    SinCos(a0 + sweep * t, sn, cs);
-    return sweep > 0.0 ? x_Vector(-sn, cs) : x_Vector(sn, -cs);
-}
-
-inline void CheckPiece::PointAndTangent(double t, x_Vector& point, x_Vector& tangent) const
-{
-    if (!arc || t == 0.0 || t == 1.0) {
-        point = At(t);
-        tangent = Tangent(t);
-        return;
-    }
-    double sn, cs;
-    SinCos(a0 + sweep * t, sn, cs);
-    point = c + x_Vector(r * cs, r * sn);
-    tangent = sweep > 0.0 ? x_Vector(-sn, cs) : x_Vector(sn, -cs);
-}
-
 using tolerance::kSpanSlack;
 
 // Whether a direction from the centre lies within an arc's span, by the
 // signs of cross products with the start and end directions (no angles).
-inline bool InSpan(const CheckPiece& q, const x_Vector& d)
-{
-    const double span = std::fabs(q.sweep);
-    if (span >= kTwoPi - kSpanSlack)
-        return true;
-    // The slack scales with the point's distance (the larger coordinate
-    // serves: no root).
-    const double slack = kSpanSlack * std::max(std::fabs(d.x), std::fabs(d.y));
-    // Counter-clockwise from u0 to u1; a clockwise arc the other way.
-    const double sign = q.sweep > 0.0 ? 1.0 : -1.0;
-    if (span <= kPi)
-        return sign * Cross(q.u0, d) >= -slack && sign * Cross(d, q.u1) >= -slack;
-    // More than half a turn: not strictly inside the gap from u1 to u0.
-    return !(sign * Cross(q.u1, d) > slack && sign * Cross(d, q.u0) > slack);
-}
+bool InSpan(const CheckPiece& q, const x_Vector& d);
 
 // Pieces of this length or less carry no geometry.
 using tolerance::kPieceNoLength;
@@ -145,57 +91,19 @@ bool MakeLeanPiece(const x_TrailData& e, const x_Vector& shift, CheckPiece& out,
                    const CheckPiece* sameAngles = nullptr);
 // Appends the piece of an element with geometry, made in place; false
 // (nothing added) for one without.
-inline bool AddPiece(std::vector<CheckPiece>& pieces, const x_TrailData& e, const x_Vector& shift, int element)
-{
-    CheckPiece& q = pieces.emplace_back();
-    if (!MakePiece(e, shift, q)) {
-        pieces.pop_back();
-        return false;
-    }
-    q.element = element;
-    return true;
-}
+bool AddPiece(std::vector<CheckPiece>& pieces, const x_TrailData& e, const x_Vector& shift, int element);
 
 // Where on a piece the nearest point lies.
 enum NearestAt : int { kAtInside = 0, kAtStart = 1, kAtEnd = 2 };
 double PointArcDistance(const x_Vector& p, const CheckPiece& q, NearestAt* at);
-inline double PointPieceDistance(const x_Vector& p, const CheckPiece& q, NearestAt* at = nullptr)
-{
-    if (q.arc)
-        return PointArcDistance(p, q, at);
-    NearestAt where = kAtInside;
-    double d;
-    const x_Vector w = p - q.a;
-    const double t = Dot(w, q.u0);
-    if (t <= 0.0) {
-        where = kAtStart;
-        d = Norm(w);
-    } else if (t >= q.length) {
-        where = kAtEnd;
-        d = Dist(p, q.b);
-    } else {
-        d = std::fabs(Cross(q.u0, w));
-    }
-    if (at != nullptr)
-        *at = where;
-    return d;
-}
+double PointPieceDistance(const x_Vector& p, const CheckPiece& q, NearestAt* at = nullptr);
 // The smallest distance between two pieces (0 when they meet).
 double PieceDistance(const CheckPiece& p, const CheckPiece& q);
 // Quick proofs that PieceDistance(p, q) >= least: from p to q's carrier
 // (its whole line or circle); between the chords, less the pieces'
 // sagittas.
 bool ChordGapAtLeast(const CheckPiece& p, const CheckPiece& q, double least);
-// CarrierGapAtLeast where either piece is an arc; two lines inline.
-bool CurvedCarrierGapAtLeast(const CheckPiece& p, const CheckPiece& q, double least);
-inline bool CarrierGapAtLeast(const CheckPiece& p, const CheckPiece& q, double least)
-{
-    if (p.arc || q.arc)
-        return CurvedCarrierGapAtLeast(p, q, least);
-    const x_Vector n(-q.u0.y, q.u0.x);
-    const double da = Dot(p.a - q.a, n), db = Dot(p.b - q.a, n);
-    return (da * db <= 0.0 ? 0.0 : std::min(std::fabs(da), std::fabs(db))) >= least;
-}
+bool CarrierGapAtLeast(const CheckPiece& p, const CheckPiece& q, double least);
 // The points where the carriers (whole line, whole circle) of two pieces
 // meet: 0, 1 or 2.
 int CarrierMeetings(const CheckPiece& p, const CheckPiece& q, x_Vector out[2]);
@@ -236,7 +144,7 @@ struct GridLevel {
 };
 
 // The memory of a grid, kept by its owner from one grid to the next: a
-// check of a long contour faulted in megabytes of fresh pages each time.
+// long contour's check would otherwise fault in megabytes of fresh pages.
 struct GridStorage {
     std::vector<GridLevel> levels;
     std::vector<std::uint8_t> level;            // each piece's
@@ -249,8 +157,8 @@ struct GridStorage {
 // Pieces by grid cell, the cells in an open-addressed hash table: a lookup
 // costs one probe or a few. A piece over more than a few dozen cells goes
 // to a level of cells eight times as wide (and so on): every query looks
-// at a few cells of each level. Such pieces were kept in one list tried by
-// every query, which a contour of many long pieces among short ones made
+// at a few cells of each level, where one list of such pieces tried by
+// every query would make a contour of many long pieces among short ones
 // quadratic.
 class PieceGrid {
 public:
@@ -273,21 +181,6 @@ private:
     GridStorage& m_s;
     double m_x0 = 0.0, m_y0 = 0.0, m_x1 = 0.0, m_y1 = 0.0;
 };
-
-inline std::int64_t PieceGrid::Column(double x, double cell) const
-{
-    return static_cast<std::int64_t>(std::floor(std::clamp((x - m_x0) / cell, -1e9, 1e9)));
-}
-
-inline std::int64_t PieceGrid::Row(double y, double cell) const
-{
-    return static_cast<std::int64_t>(std::floor(std::clamp((y - m_y0) / cell, -1e9, 1e9)));
-}
-
-inline CellRange PieceGrid::RangeOf(double x0, double y0, double x1, double y1, double cell) const
-{
-    return {Column(x0, cell), Column(x1, cell), Row(y0, cell), Row(y1, cell)};
-}
 
 template <class Visit> bool PieceGrid::Near(double x0, double y0, double x1, double y1, double reach, Visit&& visit)
 {
