@@ -9,6 +9,7 @@
 #include "wirepath/offset_join.h"
 #include "wirepath/offset_junctions_internal.h"
 #include "wirepath/path_check.h"
+#include "wirepath/tolerances.h"
 #include "wirepath/trail_offset.h"
 
 using namespace junctions;
@@ -118,10 +119,9 @@ double TwiceChainArea(const x_TrailData* list, int count)
 // there; the elements between become points. False when none does.
 bool JoinPastVanishedRun(OffsetWork& wk, int i, int from)
 {
-    constexpr int kReach = 16;
     const int n = wk.Count();
     double whole = 0.0;
-    for (int step = 0; step < kReach && step < n - 2; ++step) {
+    for (int step = 0; step < tolerance::kVanishedRunReach && step < n - 2; ++step) {
         const int k = wk.closed ? (from + step) % n : from + step;
         if (k >= n || k == i)
             return false;
