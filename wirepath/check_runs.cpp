@@ -24,7 +24,7 @@ int TurnSign(double sine, double noise = 0.0)
 // a short line far from the origin turns by its rounding alone (the
 // joints of a 100,000-piece contour of tangent arcs and lines turn either
 // way by 1e-12, which would end a stretch at every second joint).
-double DirectionNoise(const CheckPiece& q)
+inline double DirectionNoise(const CheckPiece& q)
 {
     if (q.arc)
         return tolerance::kLastBits;

@@ -155,22 +155,6 @@ void CheckPiece::PointAndTangent(double t, x_Vector& point, x_Vector& tangent) c
     tangent = sweep > 0.0 ? x_Vector(-sn, cs) : x_Vector(sn, -cs);
 }
 
-bool InSpan(const CheckPiece& q, const x_Vector& d)
-{
-    const double span = std::fabs(q.sweep);
-    if (span >= kTwoPi - kSpanSlack)
-        return true;
-    // The slack scales with the point's distance (the larger coordinate
-    // serves: no root).
-    const double slack = kSpanSlack * std::max(std::fabs(d.x), std::fabs(d.y));
-    // Counter-clockwise from u0 to u1; a clockwise arc the other way.
-    const double sign = q.sweep > 0.0 ? 1.0 : -1.0;
-    if (span <= kPi)
-        return sign * Cross(q.u0, d) >= -slack && sign * Cross(d, q.u1) >= -slack;
-    // More than half a turn: not strictly inside the gap from u1 to u0.
-    return !(sign * Cross(q.u1, d) > slack && sign * Cross(d, q.u0) > slack);
-}
-
 bool AddPiece(std::vector<CheckPiece>& pieces, const x_TrailData& e, const x_Vector& shift, int element)
 {
     CheckPiece& q = pieces.emplace_back();

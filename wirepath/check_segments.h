@@ -75,7 +75,22 @@ using tolerance::kSpanSlack;
 
 // Whether a direction from the centre lies within an arc's span, by the
 // signs of cross products with the start and end directions (no angles).
-bool InSpan(const CheckPiece& q, const x_Vector& d);
+// Inline: the quick walk calls it twice for every arc piece.
+inline bool InSpan(const CheckPiece& q, const x_Vector& d)
+{
+    const double span = std::fabs(q.sweep);
+    if (span >= kTwoPi - kSpanSlack)
+        return true;
+    // The slack scales with the point's distance (the larger coordinate
+    // serves: no root).
+    const double slack = kSpanSlack * std::max(std::fabs(d.x), std::fabs(d.y));
+    // Counter-clockwise from u0 to u1; a clockwise arc the other way.
+    const double sign = q.sweep > 0.0 ? 1.0 : -1.0;
+    if (span <= kPi)
+        return sign * Cross(q.u0, d) >= -slack && sign * Cross(d, q.u1) >= -slack;
+    // More than half a turn: not strictly inside the gap from u1 to u0.
+    return !(sign * Cross(q.u1, d) > slack && sign * Cross(d, q.u0) > slack);
+}
 
 // Pieces of this length or less carry no geometry.
 using tolerance::kPieceNoLength;
