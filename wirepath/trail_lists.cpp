@@ -160,7 +160,7 @@ x_TrailData LeadElement(const x_Vector& start, const x_Vector& end)
 
 } // namespace
 
-// Kind 0 is a line like kind 1; it used to be taken for an arc here.
+// Kind 0 is a line like kind 1.
 void AddLeadInOut(x_TrailDataArray& list, const LeadLines& lead, std::uint8_t endAtCutOff)
 {
     if (list.IsEmpty())
