@@ -12,9 +12,6 @@ namespace {
 constexpr int kWideCells = 64;              // a piece over more cells goes to a coarser level
 constexpr double kLevelRatio = 8.0;         // the cells of one level to the next, across
 constexpr size_t kLevels = 12;              // 8^11 cells: far more than any drawing spans
-// Cell indices are clamped to this: a far or huge box still gives a key
-// (row times columns plus column) well inside 64 bits.
-constexpr double kMaxCellIndex = 1e9;
 constexpr double kShortSweep = 0.05;        // rad: an arc that turns this little is boxed by its ends
 
 // The sweep of an arc element: its direction's way from start to end
@@ -114,46 +111,6 @@ bool SpansOverlap(const CheckPiece& p, const CheckPiece& q)
 }
 
 } // namespace
-
-x_Vector CheckPiece::At(double t) const
-{
-    if (t == 0.0)
-        return a;
-    if (t == 1.0)
-        return b;
-    if (arc) {
-        double sn, cs;
-        SinCos(a0 + sweep * t, sn, cs);
-        return c + x_Vector(r * cs, r * sn);
-    }
-    return a + (b - a) * t;
-}
-
-x_Vector CheckPiece::Tangent(double t) const
-{
-    if (!arc)
-        return u0;
-    if (t == 0.0 || t == 1.0) {
-        const x_Vector& radial = t == 0.0 ? u0 : u1;
-        return sweep > 0.0 ? x_Vector(-radial.y, radial.x) : x_Vector(radial.y, -radial.x);
-    }
-    double sn, cs;
-    SinCos(a0 + sweep * t, sn, cs);
-    return sweep > 0.0 ? x_Vector(-sn, cs) : x_Vector(sn, -cs);
-}
-
-void CheckPiece::PointAndTangent(double t, x_Vector& point, x_Vector& tangent) const
-{
-    if (!arc || t == 0.0 || t == 1.0) {
-        point = At(t);
-        tangent = Tangent(t);
-        return;
-    }
-    double sn, cs;
-    SinCos(a0 + sweep * t, sn, cs);
-    point = c + x_Vector(r * cs, r * sn);
-    tangent = sweep > 0.0 ? x_Vector(-sn, cs) : x_Vector(sn, -cs);
-}
 
 bool AddPiece(std::vector<CheckPiece>& pieces, const x_TrailData& e, const x_Vector& shift, int element)
 {
@@ -256,28 +213,6 @@ double PointArcDistance(const x_Vector& p, const CheckPiece& q, NearestAt* at)
         const double da = Dist(p, q.a), db = Dist(p, q.b);
         where = da <= db ? kAtStart : kAtEnd;
         d = std::min(da, db);
-    }
-    if (at != nullptr)
-        *at = where;
-    return d;
-}
-
-double PointPieceDistance(const x_Vector& p, const CheckPiece& q, NearestAt* at)
-{
-    if (q.arc)
-        return PointArcDistance(p, q, at);
-    NearestAt where = kAtInside;
-    double d;
-    const x_Vector w = p - q.a;
-    const double t = Dot(w, q.u0);
-    if (t <= 0.0) {
-        where = kAtStart;
-        d = Norm(w);
-    } else if (t >= q.length) {
-        where = kAtEnd;
-        d = Dist(p, q.b);
-    } else {
-        d = std::fabs(Cross(q.u0, w));
     }
     if (at != nullptr)
         *at = where;
@@ -419,30 +354,6 @@ bool CurvedCarrierGapAtLeast(const CheckPiece& p, const CheckPiece& q, double le
     const double d2 = Dot(p.c - q.c, p.c - q.c);
     const double apart = p.r + q.r + least, nested = std::fabs(p.r - q.r) - least;
     return (apart >= 0.0 && d2 >= apart * apart) || (nested >= 0.0 && d2 <= nested * nested);
-}
-
-bool CarrierGapAtLeast(const CheckPiece& p, const CheckPiece& q, double least)
-{
-    if (p.arc || q.arc)
-        return CurvedCarrierGapAtLeast(p, q, least);
-    const x_Vector n(-q.u0.y, q.u0.x);
-    const double da = Dot(p.a - q.a, n), db = Dot(p.b - q.a, n);
-    return (da * db <= 0.0 ? 0.0 : std::min(std::fabs(da), std::fabs(db))) >= least;
-}
-
-std::int64_t PieceGrid::Column(double x, double cell) const
-{
-    return static_cast<std::int64_t>(std::floor(std::clamp((x - m_x0) / cell, -kMaxCellIndex, kMaxCellIndex)));
-}
-
-std::int64_t PieceGrid::Row(double y, double cell) const
-{
-    return static_cast<std::int64_t>(std::floor(std::clamp((y - m_y0) / cell, -kMaxCellIndex, kMaxCellIndex)));
-}
-
-CellRange PieceGrid::RangeOf(double x0, double y0, double x1, double y1, double cell) const
-{
-    return {Column(x0, cell), Column(x1, cell), Row(y0, cell), Row(y1, cell)};
 }
 
 PieceGrid::PieceGrid(const std::vector<CheckPiece>& pieces, double minCell, GridStorage& storage)

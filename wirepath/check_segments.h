@@ -71,6 +71,47 @@ struct CheckPiece {
     void PointAndTangent(double t, x_Vector& point, x_Vector& tangent) const;
 };
 
+// Inline, as PointPieceDistance below: the check calls them at every sample.
+inline x_Vector CheckPiece::At(double t) const
+{
+    if (t == 0.0)
+        return a;
+    if (t == 1.0)
+        return b;
+    if (arc) {
+        double sn, cs;
+        SinCos(a0 + sweep * t, sn, cs);
+        return c + x_Vector(r * cs, r * sn);
+    }
+    return a + (b - a) * t;
+}
+
+inline x_Vector CheckPiece::Tangent(double t) const
+{
+    if (!arc)
+        return u0;
+    if (t == 0.0 || t == 1.0) {
+        const x_Vector& radial = t == 0.0 ? u0 : u1;
+        return sweep > 0.0 ? x_Vector(-radial.y, radial.x) : x_Vector(radial.y, -radial.x);
+    }
+    double sn, cs;
+    SinCos(a0 + sweep * t, sn, cs);
+    return sweep > 0.0 ? x_Vector(-sn, cs) : x_Vector(sn, -cs);
+}
+
+inline void CheckPiece::PointAndTangent(double t, x_Vector& point, x_Vector& tangent) const
+{
+    if (!arc || t == 0.0 || t == 1.0) {
+        point = At(t);
+        tangent = Tangent(t);
+        return;
+    }
+    double sn, cs;
+    SinCos(a0 + sweep * t, sn, cs);
+    point = c + x_Vector(r * cs, r * sn);
+    tangent = sweep > 0.0 ? x_Vector(-sn, cs) : x_Vector(sn, -cs);
+}
+
 using tolerance::kSpanSlack;
 
 // Whether a direction from the centre lies within an arc's span, by the
@@ -111,14 +152,44 @@ bool AddPiece(std::vector<CheckPiece>& pieces, const x_TrailData& e, const x_Vec
 // Where on a piece the nearest point lies.
 enum NearestAt : int { kAtInside = 0, kAtStart = 1, kAtEnd = 2 };
 double PointArcDistance(const x_Vector& p, const CheckPiece& q, NearestAt* at);
-double PointPieceDistance(const x_Vector& p, const CheckPiece& q, NearestAt* at = nullptr);
+// Inline for lines, the most of the check's distances; arcs out of line.
+inline double PointPieceDistance(const x_Vector& p, const CheckPiece& q, NearestAt* at = nullptr)
+{
+    if (q.arc)
+        return PointArcDistance(p, q, at);
+    NearestAt where = kAtInside;
+    double d;
+    const x_Vector w = p - q.a;
+    const double t = Dot(w, q.u0);
+    if (t <= 0.0) {
+        where = kAtStart;
+        d = Norm(w);
+    } else if (t >= q.length) {
+        where = kAtEnd;
+        d = Dist(p, q.b);
+    } else {
+        d = std::fabs(Cross(q.u0, w));
+    }
+    if (at != nullptr)
+        *at = where;
+    return d;
+}
 // The smallest distance between two pieces (0 when they meet).
 double PieceDistance(const CheckPiece& p, const CheckPiece& q);
 // Quick proofs that PieceDistance(p, q) >= least: from p to q's carrier
 // (its whole line or circle); between the chords, less the pieces'
 // sagittas.
 bool ChordGapAtLeast(const CheckPiece& p, const CheckPiece& q, double least);
-bool CarrierGapAtLeast(const CheckPiece& p, const CheckPiece& q, double least);
+// CarrierGapAtLeast where either piece is an arc; two lines inline, asked of every pair near.
+bool CurvedCarrierGapAtLeast(const CheckPiece& p, const CheckPiece& q, double least);
+inline bool CarrierGapAtLeast(const CheckPiece& p, const CheckPiece& q, double least)
+{
+    if (p.arc || q.arc)
+        return CurvedCarrierGapAtLeast(p, q, least);
+    const x_Vector n(-q.u0.y, q.u0.x);
+    const double da = Dot(p.a - q.a, n), db = Dot(p.b - q.a, n);
+    return (da * db <= 0.0 ? 0.0 : std::min(std::fabs(da), std::fabs(db))) >= least;
+}
 // The points where the carriers (whole line, whole circle) of two pieces
 // meet: 0, 1 or 2.
 int CarrierMeetings(const CheckPiece& p, const CheckPiece& q, x_Vector out[2]);
@@ -186,6 +257,9 @@ public:
 
 private:
     static constexpr std::int64_t kEmpty = INT64_MIN;
+    // Cell indices are clamped to this: a far or huge box still gives a key
+    // (row times columns plus column) well inside 64 bits.
+    static constexpr double kMaxCellIndex = 1e9;
     std::int64_t Column(double x, double cell) const;
     std::int64_t Row(double y, double cell) const;
     CellRange RangeOf(double x0, double y0, double x1, double y1, double cell) const;
@@ -196,6 +270,22 @@ private:
     GridStorage& m_s;
     double m_x0 = 0.0, m_y0 = 0.0, m_x1 = 0.0, m_y1 = 0.0;
 };
+
+// Inline: every query of the grid takes its cells.
+inline std::int64_t PieceGrid::Column(double x, double cell) const
+{
+    return static_cast<std::int64_t>(std::floor(std::clamp((x - m_x0) / cell, -kMaxCellIndex, kMaxCellIndex)));
+}
+
+inline std::int64_t PieceGrid::Row(double y, double cell) const
+{
+    return static_cast<std::int64_t>(std::floor(std::clamp((y - m_y0) / cell, -kMaxCellIndex, kMaxCellIndex)));
+}
+
+inline CellRange PieceGrid::RangeOf(double x0, double y0, double x1, double y1, double cell) const
+{
+    return {Column(x0, cell), Column(x1, cell), Row(y0, cell), Row(y1, cell)};
+}
 
 template <class Visit> bool PieceGrid::Near(double x0, double y0, double x1, double y1, double reach, Visit&& visit)
 {
