@@ -240,18 +240,6 @@ void AppendReversed(x_TrailDataArray& to, const x_TrailDataArray& from, int firs
     }
 }
 
-double JointDistance(x_Vector p, CUnit* a, CUnit* b)
-{
-    const int ta = a->GetType(), tb = b->GetType();
-    if (ta == kLine || ta == kSpline)
-        return x_Vector::Distance(p, a->GetEndPoint());
-    if (tb == kLine || tb == kSpline)
-        return x_Vector::Distance(p, b->GetStartPoint());
-    const x_Vector qa = (ta == kEllipseArc || ta == kArc) ? a->GetEndPoint() : x_Vector(0.0, 0.0);
-    const x_Vector qb = (tb == kEllipseArc || tb == kArc) ? b->GetStartPoint() : x_Vector(0.0, 0.0);
-    return x_Vector::Distance(p, qb) + x_Vector::Distance(p, qa);
-}
-
 void RotateTrailList(x_TrailDataArray& list, int at)
 {
     // In place: a rotated copy cost two copies of every record.
