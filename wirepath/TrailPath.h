@@ -27,7 +27,4 @@ struct TrailPath {
     std::uint8_t complete = 0;
     std::int32_t ownerNo = 0;
     std::uint64_t unitId = 0;
-
-    x_TrailDataArray& Lower() { return lists[0]; }
-    x_TrailDataArray& Upper() { return lists[1]; }
 };

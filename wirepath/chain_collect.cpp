@@ -51,7 +51,7 @@ double NormalAngle(const x_Vector& from, const x_Vector& to, int sideKey)
 }
 
 // Wear correction lowers the compensation by 0.001 per mark, never below
-// none at all. (It used to start at 0 and stop at 0, so it changed nothing.)
+// none at all.
 void LowerForWear(CollectWork& w)
 {
     w.carried = std::max(w.carried - kWearStep, -std::max(w.req.offset, 0.0));

@@ -71,7 +71,7 @@ void ArcBox(CUnit& u, Box& b)
 // A box that holds the whole unit; false when the type has none we trust.
 // exact: every point that the unit's own point tests take lies in it, so
 // that a question at a point outside it need not ask the unit; the boxes
-// of the other types only place the unit in cells, as before.
+// of the other types only place the unit in cells.
 bool UnitBox(CUnit& u, Box& b, bool& exact)
 {
     exact = false;
@@ -255,10 +255,10 @@ void UnitGridIndex::Near(const x_Vector& p, std::vector<int>& out) const
     // The units of the fine and the coarse cell of p and those of
     // everywhere, each list ascending, merged; of them only those whose box
     // holds p, which spares the callers a look at each of the others (a
-    // cell of a dense drawing meets a few dozen boxes). Before, every unit
-    // too large for the fine cells was asked at every point: the pieces of
-    // nearly straight bulges and the largest arcs among a hundred thousand
-    // units made the batch run quadratic.
+    // cell of a dense drawing meets a few dozen boxes). Asking every unit
+    // too large for the fine cells at every point would make a batch run
+    // quadratic where nearly straight bulges and large arcs lie among a
+    // hundred thousand units.
     const auto mergeHeld = [&](auto first, auto last) {
         const auto mid = static_cast<std::ptrdiff_t>(out.size());
         for (; first != last; ++first)

@@ -117,8 +117,8 @@ bool OnFaceOffsets(const ContourWork& w, int j, const x_Vector& p)
 
 // A point of the contour farther from the reference than due: how far,
 // and the due there, for the report. Beyond every due of every piece the
-// grid finds none: then all are measured (once, on a refusal), where the
-// report told 1e300 mm before.
+// grid finds none: then all are measured (once, on a refusal), so that
+// the report gives a distance that was measured.
 PathCheckResult FarFault(ContourWork& w, LazyGrid& refGrid, const CheckPiece& e, const x_Vector& p)
 {
     double nearest = std::numeric_limits<double>::infinity();

@@ -19,8 +19,6 @@ using namespace tolerance;
 
 namespace {
 
-constexpr int kLookAhead = 8;               // pieces a cut may pass over
-
 // pivot: pieces with others cut away between them whose offsets do not
 // meet near.
 enum class Met { joined, firstCut, secondCut, pivot };
@@ -351,7 +349,8 @@ bool FaceJoins::CutByAlike(int a) const
 // it near (those it cuts away too passed over); yes where it cannot tell.
 bool FaceJoins::MeetsNearAcross(int a, int b) const
 {
-    for (int c = m_ref.next[static_cast<size_t>(b)], k = 0; c > b && k < kLookAhead; c = m_ref.next[static_cast<size_t>(c)], ++k) {
+    for (int c = m_ref.next[static_cast<size_t>(b)], k = 0; c > b && k < kCutLookAhead;
+         c = m_ref.next[static_cast<size_t>(c)], ++k) {
         if (m_hasCarrier[static_cast<size_t>(c)] == 0)
             continue;
         x_Vector at;

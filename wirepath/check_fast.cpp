@@ -135,6 +135,8 @@ private:
     bool Element(int i);
     ContourSlot& ContourAt(int i);
     bool ContourPiece(int i, const CheckPiece& e, bool overCut);
+    std::uint8_t PieceFlags(const CheckPiece& e, bool overCut) const;
+    bool MoveOn(int j);
     void JoinStretch(size_t k);
     int Partner(const CheckPiece& e, bool& far);
     void Reach(int j, const CheckPiece* q);
@@ -318,6 +320,33 @@ bool Walk::ContourPiece(int i, const CheckPiece& e, bool overCut)
     const int j = Partner(e, far);
     if (j < 0 || !far)
         return false;
+    const std::uint8_t flags = PieceFlags(e, overCut);
+    const size_t k = m_count++;
+    m_s.contour[k] = {i, j, flags};
+    m_s.contourBoxes[k] = {e.x0, e.y0, e.x1, e.y1};
+    m_s.order[k] = (flags & kOrdered) != 0 ? m_ordered++ : -1;
+    m_s.contourRun[k] = -1;
+    m_lastPiece = &e;
+    m_cursor = j;
+    if (overCut) {
+        m_oldestHeld = i;
+        return true;
+    }
+    if (j != m_partner && !MoveOn(j))
+        return false;
+    JoinStretch(k);
+    if (m_besideCount == kMaxBeside)
+        return false;
+    if (m_besideCount == 0)
+        m_oldestHeld = i;
+    m_beside[m_besideCount++] = &e;
+    return true;
+}
+
+// What the pair tests and the crossing rule need to know of contour piece
+// e, found beside m_found.
+std::uint8_t Walk::PieceFlags(const CheckPiece& e, bool overCut) const
+{
     std::uint8_t flags = 0;
     if (e.length >= kStretchPiece)
         flags |= kLong;
@@ -335,46 +364,33 @@ bool Walk::ContourPiece(int i, const CheckPiece& e, bool overCut)
         flags |= kOverCut;
     else if (e.length >= kTouch)
         flags |= kOrdered;
-    const size_t k = m_count++;
-    m_s.contour[k] = {i, j, flags};
-    m_s.contourBoxes[k] = {e.x0, e.y0, e.x1, e.y1};
-    m_s.order[k] = (flags & kOrdered) != 0 ? m_ordered++ : -1;
-    m_s.contourRun[k] = -1;
-    m_lastPiece = &e;
-    m_cursor = j;
-    if (overCut) {
-        m_oldestHeld = i;
-        return true;
-    }
-    if (j != m_partner) {
-        // Moving on: the piece left behind has all the pieces beside it,
-        // but for the first, which the contour's end comes back to.
-        if (m_partner >= 0) {
-            if (m_firstCount < 0 && m_partner == m_firstPartner) {
-                for (int b = 0; b < m_besideCount; ++b)
-                    m_firstBeside[b] = *m_beside[b];
-                m_firstCount = m_besideCount;
-            } else if (!Finalise(m_partner, m_partnerPiece, m_beside, m_besideCount)) {
-                return false;
-            }
-            // Once round at most; the first piece's stretch is taken.
-            if (++m_advances > m_n)
-                return false;
-        } else {
-            m_firstPartner = j;
+    return flags;
+}
+
+// Moving on to reference piece j: the piece left behind has all the
+// pieces beside it, but for the first, which the contour's end comes back
+// to. False where the piece left behind is not proven.
+bool Walk::MoveOn(int j)
+{
+    if (m_partner >= 0) {
+        if (m_firstCount < 0 && m_partner == m_firstPartner) {
+            for (int b = 0; b < m_besideCount; ++b)
+                m_firstBeside[b] = *m_beside[b];
+            m_firstCount = m_besideCount;
+        } else if (!Finalise(m_partner, m_partnerPiece, m_beside, m_besideCount)) {
+            return false;
         }
-        m_partner = j;
-        m_partnerPiece = m_found;
-        m_besideCount = 0;
-        if (m_advances < m_n)
-            Reach(j, m_found);
+        // Once round at most; the first piece's stretch is taken.
+        if (++m_advances > m_n)
+            return false;
+    } else {
+        m_firstPartner = j;
     }
-    JoinStretch(k);
-    if (m_besideCount == kMaxBeside)
-        return false;
-    if (m_besideCount == 0)
-        m_oldestHeld = i;
-    m_beside[m_besideCount++] = &e;
+    m_partner = j;
+    m_partnerPiece = m_found;
+    m_besideCount = 0;
+    if (m_advances < m_n)
+        Reach(j, m_found);
     return true;
 }
 

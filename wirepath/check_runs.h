@@ -59,6 +59,8 @@ using tolerance::kSameDirection;
 using tolerance::kStraightSine;
 constexpr double kMaxTurn = 2.8;            // rad: a stretch turns by less than half a turn
 
+// The bodies below stay inline: out of line, ProveConvexRuns takes a fifth more instructions.
+
 inline int TurnSign(double sine, double noise = 0.0)
 {
     const double straight = kStraightSine + noise;
@@ -68,8 +70,8 @@ inline int TurnSign(double sine, double noise = 0.0)
 // How far rounding may turn a piece's direction at its ends: a line's
 // comes from its end points, whose last bits are ~2e-16 of their size, so
 // a short line far from the origin turns by its rounding alone (the
-// joints of a 100,000-piece contour of tangent arcs and lines turned
-// either way by 1e-12, and every second joint ended a stretch).
+// joints of a 100,000-piece contour of tangent arcs and lines turn either
+// way by 1e-12, which would end a stretch at every second joint).
 inline double DirectionNoise(const CheckPiece& q)
 {
     if (q.arc)
@@ -105,8 +107,8 @@ inline bool EndWithin(double along, double across, double length, double reach)
     // Without branches: whether a contour piece stops short of its
     // reference piece or runs past it varies from corner to corner, and
     // where the two end together it is the sign of a rounding. max(x, 0)
-    // as (x + |x|) / 2, exact (2x halves exactly): std::max became a
-    // branch on processors without a blend instruction.
+    // as (x + |x|) / 2, exact (2x halves exactly): std::max is a branch
+    // on processors without a blend instruction.
     auto positivePart = [](double x) { return (x + std::fabs(x)) * 0.5; };
     const double past = positivePart(-along) + positivePart(along - length);
     return past * past + across * across <= reach * reach;
@@ -168,8 +170,8 @@ inline bool Beside(const CheckPiece& e, const CheckPiece& q, double d, int side,
         return false;
     if (!e.arc) {
         // Parallel within what the carrier rule leaves: a line joined to a
-        // nearly straight arc ends a few 1e-11 mm off its carrier, and a
-        // bound of 1e-9 on the sine refused a short one (the walk then gave
+        // nearly straight arc ends a few 1e-11 mm off its carrier, which a
+        // bound of 1e-9 on the sine would refuse for a short one (and give
         // the whole contour to the full check).
         if (!(Dot(e.u0, q.u0) > 0.0) || std::fabs(Cross(e.u0, q.u0)) * e.length > kOnCarrier)
             return false;

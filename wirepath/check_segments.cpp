@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+
 #include "wirepath/tolerances.h"
 
 using namespace tolerance;
@@ -110,6 +111,17 @@ bool SpansOverlap(const CheckPiece& p, const CheckPiece& q)
 }
 
 } // namespace
+
+bool AddPiece(std::vector<CheckPiece>& pieces, const x_TrailData& e, const x_Vector& shift, int element)
+{
+    CheckPiece& q = pieces.emplace_back();
+    if (!MakePiece(e, shift, q)) {
+        pieces.pop_back();
+        return false;
+    }
+    q.element = element;
+    return true;
+}
 
 // Every field written in place (no whole-piece temporary: a long contour's
 // pieces are written once, in order).

@@ -71,6 +71,7 @@ struct CheckPiece {
     void PointAndTangent(double t, x_Vector& point, x_Vector& tangent) const;
 };
 
+// Inline, as PointPieceDistance below: the check calls them at every sample.
 inline x_Vector CheckPiece::At(double t) const
 {
     if (t == 0.0)
@@ -115,6 +116,7 @@ using tolerance::kSpanSlack;
 
 // Whether a direction from the centre lies within an arc's span, by the
 // signs of cross products with the start and end directions (no angles).
+// Inline: the quick walk calls it twice for every arc piece.
 inline bool InSpan(const CheckPiece& q, const x_Vector& d)
 {
     const double span = std::fabs(q.sweep);
@@ -145,20 +147,12 @@ bool MakeLeanPiece(const x_TrailData& e, const x_Vector& shift, CheckPiece& out,
                    const CheckPiece* sameAngles = nullptr);
 // Appends the piece of an element with geometry, made in place; false
 // (nothing added) for one without.
-inline bool AddPiece(std::vector<CheckPiece>& pieces, const x_TrailData& e, const x_Vector& shift, int element)
-{
-    CheckPiece& q = pieces.emplace_back();
-    if (!MakePiece(e, shift, q)) {
-        pieces.pop_back();
-        return false;
-    }
-    q.element = element;
-    return true;
-}
+bool AddPiece(std::vector<CheckPiece>& pieces, const x_TrailData& e, const x_Vector& shift, int element);
 
 // Where on a piece the nearest point lies.
 enum NearestAt : int { kAtInside = 0, kAtStart = 1, kAtEnd = 2 };
 double PointArcDistance(const x_Vector& p, const CheckPiece& q, NearestAt* at);
+// Inline for lines, the most of the check's distances; arcs out of line.
 inline double PointPieceDistance(const x_Vector& p, const CheckPiece& q, NearestAt* at = nullptr)
 {
     if (q.arc)
@@ -186,7 +180,7 @@ double PieceDistance(const CheckPiece& p, const CheckPiece& q);
 // (its whole line or circle); between the chords, less the pieces'
 // sagittas.
 bool ChordGapAtLeast(const CheckPiece& p, const CheckPiece& q, double least);
-// CarrierGapAtLeast where either piece is an arc; two lines inline.
+// CarrierGapAtLeast where either piece is an arc; two lines inline, asked of every pair near.
 bool CurvedCarrierGapAtLeast(const CheckPiece& p, const CheckPiece& q, double least);
 inline bool CarrierGapAtLeast(const CheckPiece& p, const CheckPiece& q, double least)
 {
@@ -236,7 +230,7 @@ struct GridLevel {
 };
 
 // The memory of a grid, kept by its owner from one grid to the next: a
-// check of a long contour faulted in megabytes of fresh pages each time.
+// long contour's check would otherwise fault in megabytes of fresh pages.
 struct GridStorage {
     std::vector<GridLevel> levels;
     std::vector<std::uint8_t> level;            // each piece's
@@ -249,8 +243,8 @@ struct GridStorage {
 // Pieces by grid cell, the cells in an open-addressed hash table: a lookup
 // costs one probe or a few. A piece over more than a few dozen cells goes
 // to a level of cells eight times as wide (and so on): every query looks
-// at a few cells of each level. Such pieces were kept in one list tried by
-// every query, which a contour of many long pieces among short ones made
+// at a few cells of each level, where one list of such pieces tried by
+// every query would make a contour of many long pieces among short ones
 // quadratic.
 class PieceGrid {
 public:
@@ -263,6 +257,9 @@ public:
 
 private:
     static constexpr std::int64_t kEmpty = INT64_MIN;
+    // Cell indices are clamped to this: a far or huge box still gives a key
+    // (row times columns plus column) well inside 64 bits.
+    static constexpr double kMaxCellIndex = 1e9;
     std::int64_t Column(double x, double cell) const;
     std::int64_t Row(double y, double cell) const;
     CellRange RangeOf(double x0, double y0, double x1, double y1, double cell) const;
@@ -274,14 +271,15 @@ private:
     double m_x0 = 0.0, m_y0 = 0.0, m_x1 = 0.0, m_y1 = 0.0;
 };
 
+// Inline: every query of the grid takes its cells.
 inline std::int64_t PieceGrid::Column(double x, double cell) const
 {
-    return static_cast<std::int64_t>(std::floor(std::clamp((x - m_x0) / cell, -1e9, 1e9)));
+    return static_cast<std::int64_t>(std::floor(std::clamp((x - m_x0) / cell, -kMaxCellIndex, kMaxCellIndex)));
 }
 
 inline std::int64_t PieceGrid::Row(double y, double cell) const
 {
-    return static_cast<std::int64_t>(std::floor(std::clamp((y - m_y0) / cell, -1e9, 1e9)));
+    return static_cast<std::int64_t>(std::floor(std::clamp((y - m_y0) / cell, -kMaxCellIndex, kMaxCellIndex)));
 }
 
 inline CellRange PieceGrid::RangeOf(double x0, double y0, double x1, double y1, double cell) const

@@ -13,10 +13,11 @@
 #include "wirepath/check_runs.h"
 #include "wirepath/check_segments.h"
 #include "wirepath/path_check.h"
+#include "wirepath/tolerances.h"
 
 namespace contour_check {
 
-constexpr double kSampleStep = 0.25;        // mm between sampled points of an element
+using tolerance::kSampleStep;
 constexpr int kMaxSamples = 256;
 
 // Points taken along a piece: its start and every kSampleStep after it (its

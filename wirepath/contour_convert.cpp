@@ -110,8 +110,8 @@ bool ArcBetween(const CUnit& copy, std::int32_t group, const x_LineToArcData& p,
 // last pieces keep tag 0, the others get tag 1. A fitted arc ends on its
 // circle, up to the fit's tolerance off the point where the next piece
 // starts, and the circles of two such pieces need not cross near there:
-// an ellipse's offset kept steps of a micrometre, and the path check
-// refused every path on one. Each piece now runs between the run's own
+// an ellipse's offset would keep steps of a micrometre, which the path
+// check refuses. Each piece runs between the run's own
 // points where the pieces meet, an arc through both (its centre moved by
 // no more than that tolerance).
 void AddFitted(const CUnit& copy, std::int32_t group, const CArray<x_Vector>& pts, double tolerance,

@@ -60,8 +60,8 @@ LeadLines Shifted(const LeadLines& lead, const x_Vector& by)
 } // namespace
 
 // The inverted taper flips the sign of the taper term; the lists stay
-// where they are. It used to also exchange the lower and upper lists,
-// which inverted the taper a second time.
+// where they are (exchanging them too would invert the taper a second
+// time).
 double TaperTerm(const PathSettings& s, std::uint8_t outward)
 {
     const double t = TaperShift(s.taperAngle, s.thickness);
@@ -112,8 +112,8 @@ int OffsetTrailForCutMode(const PathSettings& s, bool taperFlag, const x_TrailDa
         return kOffsetOk;
     };
     if (taperFlag && s.cutMode != 4) {
-        // The taper term applies whatever the compensation (a pass at
-        // distance 0 used to be copied, cut straight).
+        // The taper term applies whatever the compensation, at distance 0
+        // too.
         if (s.cutMode == 1)
             return TaperOffset(s, base, extra, outward) == 0.0
                        ? copy() : OffsetTrailTaper(s, in, out, side, closed, base, extra, outward);

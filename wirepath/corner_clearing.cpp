@@ -119,8 +119,8 @@ int ClearCorner(const PathSettings& s, const x_TrailData& p, const x_TrailData& 
 
 // The contour alone: no lead lines or link moves, and a closed one only up
 // to where it closes (an over-cut runs on past that point and back).
-// Offset with its lead lines, a path always gained connecting lines, so
-// the trial offset below failed and no corner was ever cleared.
+// Offset with its lead lines, a path gains connecting lines and the trial
+// offset below fails.
 x_TrailDataArray ContourOf(const x_TrailDataArray& list, bool closed)
 {
     x_TrailDataArray contour;

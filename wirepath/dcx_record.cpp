@@ -30,8 +30,8 @@ void WriteDcxHeader(CArchive& ar, const DcxHeader& h)
     ar.Write(h.name, kDcxNameBytes);
 }
 
-// Before, the name was cut at 50 bytes: a long name lost its terminating
-// zero and could end in half a character.
+// A long name is cut at a whole character, leaving room for the
+// terminating zero.
 void FillDcxName(DcxHeader& h, const CString& fileName)
 {
     const int dot = fileName.Find(u'.');

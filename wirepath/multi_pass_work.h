@@ -40,8 +40,6 @@ struct PassWork {
     bool hasOverCut = false;
     bool pauseAfterOverCutOut = false;
     bool returns = false;               // the path ends at the threading point
-
-    bool Taper() const { return S == 2; }
 };
 
 // Phases 10 to 15: clean-up, tool change, assembly, end point, lead lines

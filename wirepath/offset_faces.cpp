@@ -13,6 +13,7 @@
 
 #include "wirepath/WirepathState.h"
 #include "wirepath/offset_faces_internal.h"
+#include "wirepath/tolerances.h"
 #include "wirepath/trail_offset.h"
 
 using namespace faces;
@@ -51,8 +52,6 @@ int LongestFace(const std::vector<Face>& faces)
             best = i;
     return best;
 }
-
-constexpr int kLookAhead = 8;               // faces a cut may pass over
 
 struct FaceWalk {
     // A face joined to the next one, as it was before.
@@ -116,7 +115,7 @@ void FaceWalk::Add(int i)
 // tell.
 bool FaceWalk::MeetsAcross(int a, int i) const
 {
-    for (int j = i + 1; j < Count() && j <= i + kLookAhead; ++j) {
+    for (int j = i + 1; j < Count() && j <= i + tolerance::kCutLookAhead; ++j) {
         if (faces[static_cast<size_t>(j)].gone)
             continue;
         Face ta = faces[static_cast<size_t>(a)], tj = faces[static_cast<size_t>(j)];

@@ -9,6 +9,7 @@
 #include "wirepath/offset_join.h"
 #include "wirepath/offset_junctions_internal.h"
 #include "wirepath/path_check.h"
+#include "wirepath/tolerances.h"
 #include "wirepath/trail_offset.h"
 
 using namespace junctions;
@@ -74,8 +75,8 @@ bool OnElement(const x_TrailData& e, const x_Vector& p)
 // under a tip circle) and vanish. Walks the run from `from` to `to` (step
 // -1 for the run before the junction, joined at its end to `fixed`; +1 for
 // the run after it, joined at its start). Joins there; false when no
-// element of the run does. The whole run was made points, and a line
-// bridged from the run before.
+// element of the run does, rather than make the whole run points and
+// bridge it with a line from the run before.
 bool JoinFurtherInRun(OffsetWork& wk, int fixed, int from, int to, int step)
 {
     const bool runFirst = step < 0;
@@ -118,10 +119,9 @@ double TwiceChainArea(const x_TrailData* list, int count)
 // there; the elements between become points. False when none does.
 bool JoinPastVanishedRun(OffsetWork& wk, int i, int from)
 {
-    constexpr int kReach = 16;
     const int n = wk.Count();
     double whole = 0.0;
-    for (int step = 0; step < kReach && step < n - 2; ++step) {
+    for (int step = 0; step < tolerance::kVanishedRunReach && step < n - 2; ++step) {
         const int k = wk.closed ? (from + step) % n : from + step;
         if (k >= n || k == i)
             return false;
@@ -252,8 +252,8 @@ bool FinalJunctionPass(OffsetWork& wk)
     });
     // The wrap junction comes last: when it made the first run points, the
     // junction after that run and any runs of points behind it (already
-    // passed) is joined again, past them. The closing line used to bridge
-    // from the last element to the second.
+    // passed) is joined again, past them, rather than bridged by a closing
+    // line from the last element to the second.
     if (!walked || !firstRunGone)
         return walked;
     int after = wk.runs[0].last + 1;

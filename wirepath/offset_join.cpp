@@ -23,8 +23,8 @@ x_LineData LineOf(const x_TrailData& e)
 
 // Whether the direction a from an arc's centre lies within its span, with
 // no slack: the ends' own 0.001 is a distance. The angle test's slack of
-// 0.001 rad reaches 0.19 mm past the ends of an arc of 193 mm, and a joint
-// of two arcs was taken there, on the far crossing of their offsets.
+// 0.001 rad reaches 0.19 mm past the ends of an arc of 193 mm, where a
+// joint of two arcs would be taken on the far crossing of their offsets.
 bool InArcSpan(const x_TrailData& e, double a)
 {
     double s = e.startAngle, t = e.endAngle;
@@ -72,8 +72,8 @@ int JoinTwoLines(x_TrailData& a, x_TrailData& b, x_Vector& p, std::uint8_t flag)
     if (flag != 0 && !(OnLine(a, x) && OnLine(b, x)))
         return kNoJoint;
     // P is the meeting point also on a refusal: the caller moves the
-    // element that keeps its direction there. It was left unset, and that
-    // element's end went to (0, 0).
+    // element that keeps its direction there (unset, it would send that
+    // element's end to (0, 0)).
     p = x;
     p.valid = 1;
     const bool aReverses = LineWouldReverse(a.start, a.end, x);
@@ -91,9 +91,9 @@ int JoinTwoLines(x_TrailData& a, x_TrailData& b, x_Vector& p, std::uint8_t flag)
 
 // Two arcs whose ends agree within the joint rule but not exactly are
 // made to meet where their circles cross, when that point agrees with
-// both ends too; else they stay as they are. They used to stay apart: an
-// ellipse's fitted pieces, offset, kept steps of a micrometre, and the
-// path check refused every path on one.
+// both ends too; else they stay as they are. Left apart, an ellipse's
+// fitted pieces, offset, would keep steps of a micrometre, which the path
+// check refuses.
 void MeetWithinRule(x_TrailData& a, x_TrailData& b, x_Vector& p)
 {
     const x_Vector ea = a.EndPoint(), sb = b.StartPoint();

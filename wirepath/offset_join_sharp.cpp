@@ -189,9 +189,9 @@ bool TurnsRound(const x_TrailData& e, const x_Vector& p, bool end)
 // carriers meet (a miter exact to the last digit) when that point lies
 // within 0.001 of both ends, or within the reach of a sharp joint of both
 // when neither line turns round, else at the start of the later element.
-// They used to be left apart, a step of up to 0.0007 mm in the contour;
+// Left apart, they would leave a step of up to 0.0007 mm in the contour;
 // and at a corner of 30 degrees offset by under 0.001 the later start
-// stood up to 0.0019 off the joint.
+// stands up to 0.0019 off the joint.
 // Where the point would turn a line round, nothing is moved unless forced,
 // and the side that would turn is returned (1 the first, 2 the second);
 // else 0.

@@ -89,7 +89,7 @@ bool TurnedRound(const x_TrailData& before, const x_TrailData& after)
 
 // A line shorter than the trim of its joint with element i (or j) is
 // turned round by it: the element beyond the line is joined instead, as
-// past a short line, and the line becomes a point. The sliver was left,
+// past a short line, and the line becomes a point rather than a sliver
 // crossing its neighbour. False, with nothing changed, when nothing beyond
 // meets.
 bool JoinPastTurnedLine(OffsetWork& wk, const Junction& jn, bool firstTurned, int i, int j)
@@ -106,7 +106,8 @@ bool ShortLine(const x_TrailData& e)
 // A line shorter than 0.001 that starts the current run (or ends the one
 // before) after an arc: the arc may cross the element beyond it, the line
 // being the end of a loop too small for the passes to see. Joined there on
-// both, the line becomes a point. The two crossed, and the path was refused.
+// both, the line becomes a point (else the two cross, and the path is
+// refused).
 bool CrossPastShortLine(OffsetWork& wk, const Junction& jn, int i, int j)
 {
     int a = i, b = j;

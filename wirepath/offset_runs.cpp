@@ -86,8 +86,8 @@ void JoinArcRun(OffsetWork& wk, int i, int j)
 }
 
 // The segments of a run's elements in a uniform grid, so that the loop
-// test of each element looks only at earlier elements near it (it used to
-// test every earlier element: quadratic in a run of thousands of pieces).
+// test of each element looks only at earlier elements near it (testing
+// every earlier one is quadratic in a run of thousands of pieces).
 // An element whose ends move is entered again; candidates are deduplicated.
 class RunGrid {
 public:
@@ -278,8 +278,8 @@ void CloseExactly(OffsetWork& wk, int a, int b)
 // The closing joint of a run that closes on itself: where its last pieces
 // cross its first ones the pieces beyond become points there; otherwise
 // the last and the first usable piece are joined. (No junction pass sees
-// this joint, and the contour was left open by a few micrometres, its first
-// and last pieces crossing.)
+// this joint, which would leave the contour open by a few micrometres, its
+// first and last pieces crossing.)
 void CloseRun(OffsetWork& wk, int i, int j)
 {
     const x_Vector at = wk.in[i].StartPoint();

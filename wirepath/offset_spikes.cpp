@@ -3,8 +3,8 @@
 // Runs are split at them. The joints within a run of one entity's pieces
 // are repaired with the run and never reach the junction passes, which
 // round a convex corner whose miter lies far out and cut the loop of a
-// spike narrower than twice the offset; a spike inside a run was mitered
-// hundreds of millimetres out, or left as a sliver inside the part.
+// spike narrower than twice the offset; a spike inside a run would be
+// mitered hundreds of millimetres out, or left as a sliver inside the part.
 //
 // And the far corner of faces offset by two distances (a variable taper)
 // is rounded about its vertex at the farther one.

@@ -29,7 +29,6 @@ using namespace tolerance;
 namespace {
 
 constexpr double kLongestBridge = kPi / 2;  // the turn a bridge over a tooth may span on its circle
-constexpr int kReach = 64;                  // elements a bridge may pass over
 
 // Whether offset elements a and b lie on one circle, run the same way.
 bool OneCircle(const x_TrailData& a, const x_TrailData& b)
@@ -197,13 +196,13 @@ bool LeftOfVanished(const OffsetWork& wk, int i, int j, int k)
     return false;
 }
 
-// The piece of a's carrier after a, within kReach elements, offset by a's
+// The piece of a's carrier after a, within kBridgeReach elements, offset by a's
 // distance; -1 when none is.
 int NextOnCarrier(const OffsetWork& wk, int i)
 {
     const int n = wk.Count();
     const x_TrailData& a = wk.w[i];
-    for (int s = 1; s <= kReach && s < n && (wk.closed || i + s < n); ++s) {
+    for (int s = 1; s <= kBridgeReach && s < n && (wk.closed || i + s < n); ++s) {
         const int k = (i + s) % n;
         const x_TrailData& b = wk.w[k];
         if (IsUsable(b) && b.tag != 100 && (OneCircle(a, b) || OneLine(a, b))

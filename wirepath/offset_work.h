@@ -29,7 +29,7 @@ struct Junction {
 
 // The input of an offset, kept in step with the offset elements: the
 // caller's list itself while every element of it was taken and no corner
-// arc was inserted, else a list of its own. A copy of every input used to
+// arc was inserted, else a list of its own. A copy of every input would
 // cost as much as a tenth of the offset, and in a fresh process the faults
 // of its pages. A closed list offset from another element than its first
 // is read from there round (element k is the caller's start + k), where

@@ -178,7 +178,9 @@ public:
     PathCheckResult CrossingFault() const;
 
 private:
+    void MarkAdvancing(size_t runs);
     void NearRun(size_t c, PathCheckResult& nearFault);
+    bool CrossingIn(size_t c);
     bool Apart(size_t k, size_t o) const;
     // Whether contour piece k and contour or reference piece o lie in one
     // proven stretch (their pair needs no test).
@@ -262,6 +264,42 @@ void CrossingAndNear::NearRun(size_t c, PathCheckResult& nearFault)
     }
 }
 
+// Marks the runs of two chunks that advance: their pairs need no test.
+void CrossingAndNear::MarkAdvancing(size_t runs)
+{
+    std::vector<std::uint8_t>& advancing = t_scratch.advancing;
+    for (size_t c = 0; c < runs; ++c)
+        advancing[c] = m_chunks.stretch[c] < 0
+                               && AdvancingRun(m_w.pieces, m_order, static_cast<size_t>(m_chunks.boxes[c].element),
+                                               static_cast<size_t>(m_chunks.end[std::min(c + 1, runs - 1)]))
+                           ? 1
+                           : 0;
+}
+
+// Whether a piece of contour run c crosses one of the runs near it
+// (m_nearRuns); the pair is kept.
+bool CrossingAndNear::CrossingIn(size_t c)
+{
+    for (size_t k = static_cast<size_t>(m_chunks.boxes[c].element); k < static_cast<size_t>(m_chunks.end[c]); ++k) {
+        if (m_order[k] < 0)
+            continue;
+        const CheckPiece& e = m_w.pieces[k];
+        for (const int o : m_nearRuns) {
+            const CheckPiece& other = m_chunks.boxes[static_cast<size_t>(o)];
+            if (BoxGap(e.x0, e.y0, e.x1, e.y1, other) > kTouch)
+                continue;
+            const size_t first = static_cast<size_t>(other.element);
+            for (size_t q = std::max(first, k + 1); q < static_cast<size_t>(m_chunks.end[static_cast<size_t>(o)]); ++q)
+                if (!Apart(k, q) && !(m_w.runs != nullptr && SameRun(k, q))) {
+                    m_crossA = k;
+                    m_crossB = q;
+                    return true;
+                }
+        }
+    }
+    return false;
+}
+
 bool CrossingAndNear::Run(PathCheckResult& nearFault)
 {
     const bool crossing = m_ordered >= 3;
@@ -269,15 +307,10 @@ bool CrossingAndNear::Run(PathCheckResult& nearFault)
         return false;
     PieceGrid grid(m_chunks.boxes, kTouch, t_scratch.grids[3]);
     const size_t runs = m_contourChunks;
-    // Runs of two chunks that advance: their pairs need no test.
     std::vector<std::uint8_t>& advancing = t_scratch.advancing;
     advancing.resize(runs);
-    for (size_t c = 0; crossing && c < runs; ++c)
-        advancing[c] = m_chunks.stretch[c] < 0
-                               && AdvancingRun(m_w.pieces, m_order, static_cast<size_t>(m_chunks.boxes[c].element),
-                                               static_cast<size_t>(m_chunks.end[std::min(c + 1, runs - 1)]))
-                           ? 1
-                           : 0;
+    if (crossing)
+        MarkAdvancing(runs);
     bool nearDone = !m_reference;
     for (size_t c = 0; c < runs; ++c) {
         m_nearRuns.clear();
@@ -299,27 +332,10 @@ bool CrossingAndNear::Run(PathCheckResult& nearFault)
             NearRun(c, nearFault);
             nearDone = !nearFault.Ok();
         }
-        if (!crossing)
+        if (!crossing || (nearDone && m_nearRuns.empty()))
             continue;
-        if (nearDone && m_nearRuns.empty())
-            continue;
-        for (size_t k = static_cast<size_t>(box.element); k < static_cast<size_t>(m_chunks.end[c]); ++k) {
-            if (m_order[k] < 0)
-                continue;
-            const CheckPiece& e = m_w.pieces[k];
-            for (const int o : m_nearRuns) {
-                const CheckPiece& other = m_chunks.boxes[static_cast<size_t>(o)];
-                if (BoxGap(e.x0, e.y0, e.x1, e.y1, other) > kTouch)
-                    continue;
-                const size_t first = static_cast<size_t>(other.element);
-                for (size_t q = std::max(first, k + 1); q < static_cast<size_t>(m_chunks.end[static_cast<size_t>(o)]); ++q)
-                    if (!Apart(k, q) && !(m_w.runs != nullptr && SameRun(k, q))) {
-                        m_crossA = k;
-                        m_crossB = q;
-                        return true;
-                    }
-            }
-        }
+        if (CrossingIn(c))
+            return true;
     }
     return false;
 }

@@ -80,8 +80,8 @@ bool OnArc(const x_LineToArcData& arc, const x_Vector& p, double tol, double& ph
 
 } // namespace
 
-// An arc piece grew by its end angle alone, so it could pass a half turn
-// or turn back along its circle; such a point now closes the piece.
+// A point that would take an arc piece past a half turn, or back along its
+// circle, closes the piece.
 void FitLinesAndArcs(const x_Vector* p, int n, CArray<x_LineToArcData>& out, double tol)
 {
     out.RemoveAll();

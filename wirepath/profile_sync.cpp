@@ -247,8 +247,8 @@ int PairProfiles(TrailPath& path, int which, x_Vector offset)
     if (!Centroid(path.lists[0], c[0], turning[0]) || !Centroid(path.lists[1], c[1], turning[1]))
         return -2;
     // The ways round by the contours' areas (the first elements' turns
-    // about the centroids refused a contour whose first line ran back
-    // about its centroid, or was a point).
+    // about the centroids would refuse a contour whose first line runs
+    // back about its centroid, or is a point).
     if (turning[0] != turning[1])
         return -3;
     for (int f = 0; f < path.lists[0].GetSize() && f < path.lists[1].GetSize(); ++f) {

@@ -125,19 +125,36 @@ bool Follow(int orderA, int orderB, int count, bool closed)
     return d <= 1 || (closed && d == count - 1);
 }
 
-// Calls visit(a, b) (list indices, a before b in the list) for pairs of
-// elements that do not follow each other and touch, until it returns
-// false; false then.
-template <class Visit> bool ForEachCrossing(const x_TrailData* list, int count, bool closed, Visit&& visit)
+// The elements with geometry, boxed, in list order.
+std::vector<Item> BoxedItems(const x_TrailData* list, int count)
 {
     std::vector<Item> items;
     items.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         if (list[i].kind <= 3 && !ZeroLength(list[i]))
             items.push_back(BoxOf(list[i], i, static_cast<int>(items.size())));
+    return items;
+}
+
+bool BoxesOverlap(const Item& a, const Item& b)
+{
+    return !(a.x0 > b.x1 || b.x0 > a.x1 || a.y0 > b.y1 || b.y0 > a.y1);
+}
+
+// A uniform grid over the items' boxes, its cells keyed row by row.
+struct ItemGrid {
+    double x0 = 0.0, y0 = 0.0, cell = 1.0;
+    std::int64_t columns = 1;
+
+    std::int64_t CellOf(double v, double origin) const { return static_cast<std::int64_t>((v - origin) / cell); }
+    std::int64_t Key(double x, double y) const { return CellOf(y, y0) * columns + CellOf(x, x0); }
+};
+
+// Cells about the mean element size, but no more cells than elements
+// along either axis.
+ItemGrid GridOver(const std::vector<Item>& items)
+{
     const int m = static_cast<int>(items.size());
-    if (m < 3)
-        return true;
     double x0 = items[0].x0, y0 = items[0].y0, x1 = items[0].x1, y1 = items[0].y1, sizes = 0.0;
     for (const Item& it : items) {
         x0 = std::min(x0, it.x0);
@@ -146,45 +163,63 @@ template <class Visit> bool ForEachCrossing(const x_TrailData* list, int count, 
         y1 = std::max(y1, it.y1);
         sizes += std::max(it.x1 - it.x0, it.y1 - it.y0);
     }
-    // Cells about the mean element size, but no more cells than elements
-    // along either axis.
     const double span = std::max(x1 - x0, y1 - y0);
-    const double cell = std::max({sizes / m, span / m, kMinCell});
-    const auto cellOf = [&](double v, double origin) { return static_cast<std::int64_t>((v - origin) / cell); };
-    const std::int64_t columns = cellOf(x1, x0) + 1;
-    const auto keyOf = [&](double x, double y) { return cellOf(y, y0) * columns + cellOf(x, x0); };
-    const auto overlap = [](const Item& a, const Item& b) {
-        return !(a.x0 > b.x1 || b.x0 > a.x1 || a.y0 > b.y1 || b.y0 > a.y1);
-    };
-    // False when the visitor stops the walk.
-    const auto crossing = [&](const Item& a, const Item& b) {
-        if (!overlap(a, b) || Follow(a.order, b.order, m, closed) || !ElementsTouch(list[a.element], list[b.element]))
-            return false;
-        return !(a.element < b.element ? visit(a.element, b.element) : visit(b.element, a.element));
-    };
-    // An element over very many cells is tested against every other one.
+    ItemGrid g;
+    g.x0 = x0;
+    g.y0 = y0;
+    g.cell = std::max({sizes / m, span / m, kMinCell});
+    g.columns = g.CellOf(x1, x0) + 1;
+    return g;
+}
+
+// Each item's cells as (key, item), sorted by key; an item over very many
+// cells goes to `large` instead, to be tested against every other one.
+void PlaceItems(const std::vector<Item>& items, const ItemGrid& g, std::vector<std::pair<std::int64_t, int>>& entries,
+                std::vector<int>& large)
+{
     constexpr std::int64_t kLargeCells = 256;
-    std::vector<std::pair<std::int64_t, int>> entries;
-    std::vector<int> large;
+    const int m = static_cast<int>(items.size());
     entries.reserve(static_cast<size_t>(m) * 2);
     for (int k = 0; k < m; ++k) {
         const Item& it = items[k];
-        const std::int64_t cx0 = cellOf(it.x0, x0), cx1 = cellOf(it.x1, x0);
-        const std::int64_t cy0 = cellOf(it.y0, y0), cy1 = cellOf(it.y1, y0);
+        const std::int64_t cx0 = g.CellOf(it.x0, g.x0), cx1 = g.CellOf(it.x1, g.x0);
+        const std::int64_t cy0 = g.CellOf(it.y0, g.y0), cy1 = g.CellOf(it.y1, g.y0);
         if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kLargeCells) {
             large.push_back(k);
             continue;
         }
         for (std::int64_t cy = cy0; cy <= cy1; ++cy)
             for (std::int64_t cx = cx0; cx <= cx1; ++cx)
-                entries.emplace_back(cy * columns + cx, k);
+                entries.emplace_back(cy * g.columns + cx, k);
     }
+    std::sort(entries.begin(), entries.end());
+}
+
+// Calls visit(a, b) (list indices, a before b in the list) for pairs of
+// elements that do not follow each other and touch, until it returns
+// false; false then.
+template <class Visit> bool ForEachCrossing(const x_TrailData* list, int count, bool closed, Visit&& visit)
+{
+    const std::vector<Item> items = BoxedItems(list, count);
+    const int m = static_cast<int>(items.size());
+    if (m < 3)
+        return true;
+    const ItemGrid grid = GridOver(items);
+    // False when the visitor stops the walk.
+    const auto crossing = [&](const Item& a, const Item& b) {
+        if (!BoxesOverlap(a, b) || Follow(a.order, b.order, m, closed)
+            || !ElementsTouch(list[a.element], list[b.element]))
+            return false;
+        return !(a.element < b.element ? visit(a.element, b.element) : visit(b.element, a.element));
+    };
+    std::vector<std::pair<std::int64_t, int>> entries;
+    std::vector<int> large;
+    PlaceItems(items, grid, entries, large);
     for (const int k : large)
         for (int o = 0; o < m; ++o)
             if (o != k && (o < k || std::find(large.begin(), large.end(), o) == large.end())
                 && crossing(items[k], items[o]))
                 return false;
-    std::sort(entries.begin(), entries.end());
     for (size_t s = 0; s < entries.size();) {
         size_t e = s;
         while (e < entries.size() && entries[e].first == entries[s].first)
@@ -194,7 +229,8 @@ template <class Visit> bool ForEachCrossing(const x_TrailData* list, int count, 
             for (size_t b = a + 1; b < e; ++b) {
                 const Item& ib = items[entries[b].second];
                 // A pair sharing several cells is tested in the first of them only.
-                if (!overlap(ia, ib) || keyOf(std::max(ia.x0, ib.x0), std::max(ia.y0, ib.y0)) != entries[s].first)
+                if (!BoxesOverlap(ia, ib)
+                    || grid.Key(std::max(ia.x0, ib.x0), std::max(ia.y0, ib.y0)) != entries[s].first)
                     continue;
                 if (crossing(ia, ib))
                     return false;
@@ -272,6 +308,73 @@ double TwiceLoopArea(const x_TrailData* list, const std::vector<double>& sums, i
     return TwiceArea(&first, 1) + middle + TwiceArea(&last, 1);
 }
 
+// The loop from i to j, or (wrap) the one from j round the list's end
+// to i; the two make the whole.
+struct LoopCut {
+    int i, j;
+    bool wrap;
+    x_Vector at;
+};
+
+// The loops of the crossing pairs that run against the whole list (twice
+// its area `whole`; `sums` the running sums of its elements' areas). Only
+// a loop with no other crossing inside it is cut: a loop that holds one
+// may hold a part of the offset that runs the right way.
+void FindInvertedLoops(const x_TrailData* e, const std::vector<std::pair<int, int>>& pairs,
+                       const std::vector<double>& sums, double whole, std::vector<LoopCut>& cuts)
+{
+    const auto inverted = [whole](double loop) { return RunsAgainst(loop, whole); };
+    cuts.clear();
+    for (const auto& [i, j] : pairs) {
+        bool innerSimple = true, wrapSimple = true;
+        for (const auto& [a, b] : pairs) {
+            if (a == i && b == j)
+                continue;
+            const bool inside = a >= i && b <= j;
+            innerSimple = innerSimple && !inside;
+            wrapSimple = wrapSimple && !(a <= i && b >= j) && !(b <= i) && !(a >= j);
+        }
+        // The inner loop closes where i first meets j, the wrapping
+        // one where j first meets i.
+        LoopCut c{i, j, false, {}};
+        if (innerSimple && FirstMeeting(e[i], e[j], false, c.at) && inverted(TwiceLoopArea(e, sums, i, j, c.at))) {
+            cuts.push_back(c);
+        } else if (wrapSimple && FirstMeeting(e[i], e[j], true, c.at)
+                   && inverted(whole - TwiceLoopArea(e, sums, i, j, c.at))) {
+            c.wrap = true;
+            cuts.push_back(c);
+        }
+    }
+}
+
+// Trims each loop's two ends at its crossing and makes the elements
+// between points there; a loop that shares an element with one cut in
+// this round waits for the next.
+void CutLoops(x_TrailData* e, int n, const std::vector<LoopCut>& cuts, std::vector<std::uint8_t>& touched)
+{
+    const auto point = [&](int k, const x_Vector& at) {
+        MakePlaceholder(e[k], at);
+        touched[static_cast<size_t>(k)] = 1;
+    };
+    std::fill(touched.begin(), touched.end(), 0);
+    for (const LoopCut& c : cuts) {
+        if (touched[static_cast<size_t>(c.i)] != 0 || touched[static_cast<size_t>(c.j)] != 0)
+            continue;
+        TrimAt(e[c.i], c.at, c.wrap);
+        TrimAt(e[c.j], c.at, !c.wrap);
+        if (c.wrap) {
+            for (int k = c.j + 1; k < n; ++k)
+                point(k, c.at);
+            for (int k = 0; k < c.i; ++k)
+                point(k, c.at);
+        } else {
+            for (int k = c.i + 1; k < c.j; ++k)
+                point(k, c.at);
+        }
+        touched[static_cast<size_t>(c.i)] = touched[static_cast<size_t>(c.j)] = 1;
+    }
+}
+
 } // namespace
 
 bool TrailCrossesItself(const x_TrailData* list, int count, bool closed)
@@ -288,20 +391,8 @@ bool CutInvertedLoops(x_TrailDataArray& list, bool closed)
     const double whole = TwiceArea(e, n);
     if (whole == 0.0)
         return false;
-    const auto inverted = [whole](double loop) { return RunsAgainst(loop, whole); };
-    // The loop from i to j, or (wrap) the one from j round the list's end
-    // to i; the two make the whole.
-    struct Cut {
-        int i, j;
-        bool wrap;
-        x_Vector at;
-    };
-    std::vector<Cut> cuts;
+    std::vector<LoopCut> cuts;
     std::vector<std::uint8_t> touched(static_cast<size_t>(n));
-    const auto point = [&](int k, const x_Vector& at) {
-        MakePlaceholder(e[k], at);
-        touched[static_cast<size_t>(k)] = 1;
-    };
     std::vector<std::pair<int, int>> pairs;
     std::vector<double> sums(static_cast<size_t>(n) + 1);
     for (int round = 0; round < 64; ++round) {
@@ -314,48 +405,10 @@ bool CutInvertedLoops(x_TrailDataArray& list, bool closed)
             return false;
         for (int k = 0; k < n; ++k)
             sums[static_cast<size_t>(k) + 1] = sums[static_cast<size_t>(k)] + TwiceArea(e + k, 1);
-        // Only a loop with no other crossing inside it is cut: a loop that
-        // holds one may hold a part of the offset that runs the right way.
-        cuts.clear();
-        for (const auto& [i, j] : pairs) {
-            bool innerSimple = true, wrapSimple = true;
-            for (const auto& [a, b] : pairs) {
-                if (a == i && b == j)
-                    continue;
-                const bool inside = a >= i && b <= j;
-                innerSimple = innerSimple && !inside;
-                wrapSimple = wrapSimple && !(a <= i && b >= j) && !(b <= i) && !(a >= j);
-            }
-            // The inner loop closes where i first meets j, the wrapping
-            // one where j first meets i.
-            Cut c{i, j, false, {}};
-            if (innerSimple && FirstMeeting(e[i], e[j], false, c.at) && inverted(TwiceLoopArea(e, sums, i, j, c.at))) {
-                cuts.push_back(c);
-            } else if (wrapSimple && FirstMeeting(e[i], e[j], true, c.at)
-                       && inverted(whole - TwiceLoopArea(e, sums, i, j, c.at))) {
-                c.wrap = true;
-                cuts.push_back(c);
-            }
-        }
+        FindInvertedLoops(e, pairs, sums, whole, cuts);
         if (cuts.empty())
             break;
-        std::fill(touched.begin(), touched.end(), 0);
-        for (const Cut& c : cuts) {
-            if (touched[static_cast<size_t>(c.i)] != 0 || touched[static_cast<size_t>(c.j)] != 0)
-                continue;
-            TrimAt(e[c.i], c.at, c.wrap);
-            TrimAt(e[c.j], c.at, !c.wrap);
-            if (c.wrap) {
-                for (int k = c.j + 1; k < n; ++k)
-                    point(k, c.at);
-                for (int k = 0; k < c.i; ++k)
-                    point(k, c.at);
-            } else {
-                for (int k = c.i + 1; k < c.j; ++k)
-                    point(k, c.at);
-            }
-            touched[static_cast<size_t>(c.i)] = touched[static_cast<size_t>(c.j)] = 1;
-        }
+        CutLoops(e, n, cuts, touched);
     }
     return !TrailCrossesItself(e, n, true);
 }

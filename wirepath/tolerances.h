@@ -57,6 +57,17 @@ constexpr double kShortRunChords = 0.2;     // ...when its chords add up to less
 constexpr double kNearEnd = 0.01;           // a run's end pieces searched this much past four offsets
 constexpr double kSharpReach = 0.002;       // a sharp joint's carriers' meeting searched this far at least
                                             // (ends agreeing in x and y lie up to 0.0014 apart)
+constexpr int kBridgeReach = 64;            // elements a bridge over a vanished stretch may pass over
+constexpr int kVanishedRunReach = 16;       // elements a join past a vanished tooth may pass over
+// Faces a cut may pass over: a face whose offset meets none of the next
+// this many is not cut. The offset and the check agree on it.
+constexpr int kCutLookAhead = 8;
+
+// ---- the check's samples ----
+// Between a checked piece's samples its distance from the reference is
+// also taken where it can peak, so the step sets the check's cost, not
+// what it may miss.
+constexpr double kSampleStep = 0.25;
 
 // ---- the check's stretches of reference ----
 constexpr double kTightJoint = 1e-9;        // joints of a stretch (the engine's meet to rounding)

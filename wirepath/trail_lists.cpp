@@ -160,7 +160,7 @@ x_TrailData LeadElement(const x_Vector& start, const x_Vector& end)
 
 } // namespace
 
-// Kind 0 is a line like kind 1; it used to be taken for an arc here.
+// Kind 0 is a line like kind 1.
 void AddLeadInOut(x_TrailDataArray& list, const LeadLines& lead, std::uint8_t endAtCutOff)
 {
     if (list.IsEmpty())
@@ -238,18 +238,6 @@ void AppendReversed(x_TrailDataArray& to, const x_TrailDataArray& from, int firs
         ReverseTrailSegment(e);
         to.Add(e);
     }
-}
-
-double JointDistance(x_Vector p, CUnit* a, CUnit* b)
-{
-    const int ta = a->GetType(), tb = b->GetType();
-    if (ta == kLine || ta == kSpline)
-        return x_Vector::Distance(p, a->GetEndPoint());
-    if (tb == kLine || tb == kSpline)
-        return x_Vector::Distance(p, b->GetStartPoint());
-    const x_Vector qa = (ta == kEllipseArc || ta == kArc) ? a->GetEndPoint() : x_Vector(0.0, 0.0);
-    const x_Vector qb = (tb == kEllipseArc || tb == kArc) ? b->GetStartPoint() : x_Vector(0.0, 0.0);
-    return x_Vector::Distance(p, qb) + x_Vector::Distance(p, qa);
 }
 
 void RotateTrailList(x_TrailDataArray& list, int at)

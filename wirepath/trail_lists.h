@@ -53,8 +53,6 @@ bool IsClosedTrail(const x_TrailDataArray& list);
 bool TrailSegmentPoint(x_TrailDataArray& list, std::uint8_t subKind, std::uint8_t role, x_TrailData a,
                        x_TrailData b, bool useEnd);
 void ReverseTrailSegment(x_TrailData& e);
-// How far a candidate joint P lies from where entities A and B meet.
-double JointDistance(x_Vector p, CUnit* a, CUnit* b);
 // The list from element `at` round to the element before it; unchanged
 // for `at` outside 1 .. count - 1.
 void RotateTrailList(x_TrailDataArray& list, int at);

@@ -69,8 +69,8 @@ x_TrailData ConnectingLine(const x_TrailData& like, const x_Vector& from, const 
 
 // The closing joint of a closed list: from the end of its last element to
 // the start of its first one with a length (the points before that one
-// stand there). It used to join the first element even when that was a
-// point, which it moved to the last end, away from the element after it.
+// stand there): a point moved to the last end would stand away from the
+// element after it.
 void CloseChain(x_TrailDataArray& out)
 {
     const int n = out.GetSize();
@@ -227,7 +227,7 @@ struct KeptLists {
 thread_local KeptLists t_kept;
 
 // Lends the kept lists to a call's work and takes them back, emptied, when
-// the call ends on any path; larger lists are freed as before.
+// the call ends on any path; lists grown past kKeptElements are freed.
 class LentLists {
 public:
     explicit LentLists(OffsetWork& wk) : m_wk(wk) { Swap(); }
@@ -276,8 +276,8 @@ double OffsetDistance(const x_TrailData& e, int mode, int negate, double offset,
 // passes take the list's own end and start for its last joint; where the
 // elements there vanish under the offset (the lead-in point in the root
 // of a gear space that the offset closes, or on a tip it passes over)
-// their repairs reach across that end in part only, and the path was
-// refused. 0 when the list is offset as it stands: open, of one run,
+// their repairs would reach across that end in part only and the path
+// be refused. 0 when the list is offset as it stands: open, of one run,
 // with inserted elements (tag 100, which the offset's own insertions are
 // told apart by) or elements it leaves out.
 int OffsetStart(const x_TrailDataArray& in, bool closed, int mode, int negate, int side, double offset,
