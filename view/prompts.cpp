@@ -125,23 +125,28 @@ Row BreakRow(int s)
 
 // Rows whose text is one fixed string per step; steps past the list give
 // nothing unless the last entry stands for "or more".
-Row SimpleRow(const PromptInputs& in)
+Row StepRow(int s, std::initializer_list<const char16_t*> texts)
+{
+    return {ByStep(s, texts)};
+}
+
+Row ExactRow(int s, std::initializer_list<const char16_t*> texts)
+{
+    return s >= 0 && s < static_cast<int>(texts.size()) ? Row{texts.begin()[s]} : Row{};
+}
+
+// Drawing commands' rows.
+Row DrawRow(const PromptInputs& in)
 {
     const int s = in.subStep;
-    auto upTo = [s](std::initializer_list<const char16_t*> texts) -> Row {
-        return {ByStep(s, texts)};
-    };
-    auto exactly = [s](std::initializer_list<const char16_t*> texts) -> Row {
-        return s >= 0 && s < static_cast<int>(texts.size()) ? Row{texts.begin()[s]} : Row{};
-    };
     switch (in.command) {
     case 3:
         return {s == 0 ? u"四边形(RL)->起点坐标 (x,y)【放弃(U)】" : u"四边形(RL)->长度和宽度 (w,h)【放弃(U)】"};
     case 5:
-        return upTo({u"椭圆(EL)->端点 (x,y)【放弃(U)】", u"椭圆(EL)->另一端点 (x,y)【放弃(U)】",
+        return StepRow(s, {u"椭圆(EL)->端点 (x,y)【放弃(U)】", u"椭圆(EL)->另一端点 (x,y)【放弃(U)】",
                      u"椭圆(EL)->半轴长度 (r)【放弃(U)】"});
     case 6:
-        return upTo({u"椭圆弧(ELA)->端点 (x,y) 【放弃(U)】", u"椭圆弧(ELA)->另一个端点 (x,y) 【放弃(U)】",
+        return StepRow(s, {u"椭圆弧(ELA)->端点 (x,y) 【放弃(U)】", u"椭圆弧(ELA)->另一个端点 (x,y) 【放弃(U)】",
                      u"椭圆弧(ELA)->半轴长度 (r) 【放弃(U)】", u"椭圆弧(ELA)->起始角度 (a1) 【放弃(U)】",
                      u"椭圆弧(ELA)->结束角度 (a2) 【放弃(U)】"});
     case 11:
@@ -149,21 +154,41 @@ Row SimpleRow(const PromptInputs& in)
                : s <= 2 ? Row{u"曲线(SPL)->下一点 (x,y)【放弃(U)】"}
                         : Row{u"曲线(SPL)->下一点 (x,y)【放弃(U)/闭合(C)】"};
     case 12:
-        return exactly({u"文字标注(DT)->坐标点 (x,y)【放弃(U)】", u"文字标注(DT)->输入文字【放弃(U)】"});
+        return ExactRow(s, {u"文字标注(DT)->坐标点 (x,y)【放弃(U)】", u"文字标注(DT)->输入文字【放弃(U)】"});
+    default:
+        return {};
+    }
+}
+
+// Dimension commands' rows.
+Row DimensionRow(const PromptInputs& in)
+{
+    const int s = in.subStep;
+    switch (in.command) {
     case 15:
-        return upTo({u"尺寸标注(DL)->第一个点 (x,y)【放弃(U)】", u"尺寸标注(DL)->第二个点 (x,y)【放弃(U)】",
+        return StepRow(s, {u"尺寸标注(DL)->第一个点 (x,y)【放弃(U)】", u"尺寸标注(DL)->第二个点 (x,y)【放弃(U)】",
                      u"尺寸标注(DL)->选择偏移点 (x,y) 【放弃(U)】"});
     case 16:
-        return upTo({u"线性标注(DG)->第一个点 (x,y)【放弃(U)】", u"线性标注(DG)->第二个点 (x,y)【放弃(U)】",
+        return StepRow(s, {u"线性标注(DG)->第一个点 (x,y)【放弃(U)】", u"线性标注(DG)->第二个点 (x,y)【放弃(U)】",
                      u"线性标注(DG)->选择偏移点 (x,y) 【放弃(U)】"});
     case 17:
         return in.subFlag == 1
-                   ? exactly({u"半径标注(DR)->请选择一个圆或圆弧【放弃(U)】", u"半径标注(DR)->选择偏移点 (x,y) 【放弃(U)】"})
-                   : exactly({u"直径标注(DD)->请选择一个圆【放弃(U)】", u"直径标注(DD)->选择偏移点 (x,y) 【放弃(U)】"});
+                   ? ExactRow(s, {u"半径标注(DR)->请选择一个圆或圆弧【放弃(U)】", u"半径标注(DR)->选择偏移点 (x,y) 【放弃(U)】"})
+                   : ExactRow(s, {u"直径标注(DD)->请选择一个圆【放弃(U)】", u"直径标注(DD)->选择偏移点 (x,y) 【放弃(U)】"});
     case 18:
-        return exactly({u"弧长标注(DC)->请选择圆弧【放弃(U)】"});
+        return ExactRow(s, {u"弧长标注(DC)->请选择圆弧【放弃(U)】"});
     case 19:
-        return exactly({u"角度标注(DA)->请选择圆弧或直线【放弃(U)】", u"角度标注(DA)->请选择第二条直线【放弃(U)】"});
+        return ExactRow(s, {u"角度标注(DA)->请选择圆弧或直线【放弃(U)】", u"角度标注(DA)->请选择第二条直线【放弃(U)】"});
+    default:
+        return {};
+    }
+}
+
+// Editing commands' rows.
+Row EditRow(const PromptInputs& in)
+{
+    const int s = in.subStep;
+    switch (in.command) {
     case 53:
         if (s == 0)
             return {u"移动 (TM)->请选择对象【回车/右键/确定/放弃(U)】"};
@@ -177,20 +202,29 @@ Row SimpleRow(const PromptInputs& in)
     case 56:
         return BreakRow(s);
     case 57:
-        return upTo({u"旋转 (TO)->请选择对象【回车/右键/确定/放弃(U)】", u"旋转 (TO)->第一个基点 (x,y) 或 角度 (a) 【放弃(U)】",
+        return StepRow(s, {u"旋转 (TO)->请选择对象【回车/右键/确定/放弃(U)】", u"旋转 (TO)->第一个基点 (x,y) 或 角度 (a) 【放弃(U)】",
                      u"旋转 (TO)->第二个点 (x,y) 或 旋转角度 (a) 【放弃(U)】"});
     case 58:
-        return upTo({u"缩放 (TS)->请选择对象,输入比例 (x) 【回车/右键/确定/放弃(U)】", u"缩放 (TS)->基点 (x,y) 或 比例 (x) 【放弃(U)】",
+        return StepRow(s, {u"缩放 (TS)->请选择对象,输入比例 (x) 【回车/右键/确定/放弃(U)】", u"缩放 (TS)->基点 (x,y) 或 比例 (x) 【放弃(U)】",
                      u"缩放 (TS)->缩放比例 (x)【放弃(U)】"});
     case 59:
-        return exactly({u"延伸 (TL)->选择边界的边 【回车/右键/确定/放弃(U)】", u"延伸 (TL)->选择要延伸的对象 【放弃(U)】"});
+        return ExactRow(s, {u"延伸 (TL)->选择边界的边 【回车/右键/确定/放弃(U)】", u"延伸 (TL)->选择要延伸的对象 【放弃(U)】"});
     case 60:
         return {s == 0 ? u"齐边 (TE)->请选择基线【右键/回车(确定)/放弃(U)】" : u"齐边 (TE)->请选择对象【放弃(U)】"};
     case 62:
         return {u"图形阵列 (TZ)->选择实体【放弃(U)】"};
     case 64:
-        return upTo({u"圆切线 (TC)->选择第一个对象 【放弃(U)】", u"圆切线 (TC)->选择第二个对象 【放弃(U)】",
+        return StepRow(s, {u"圆切线 (TC)->选择第一个对象 【放弃(U)】", u"圆切线 (TC)->选择第二个对象 【放弃(U)】",
                      u"圆切线 (TC)->选择圆切线点 【放弃(U)】"});
+    default:
+        return {};
+    }
+}
+
+// Query and one-step commands' rows.
+Row QueryRow(const PromptInputs& in)
+{
+    switch (in.command) {
     case 65:
         return {u"粘贴->指定插入点 (x,y) 或 偏移量 (L) "};
     case 68:
@@ -212,6 +246,18 @@ Row SimpleRow(const PromptInputs& in)
     default:
         return {};
     }
+}
+
+// Rows of the commands with one text per step.
+Row SimpleRow(const PromptInputs& in)
+{
+    if (in.command <= 12)
+        return DrawRow(in);
+    if (in.command <= 19)
+        return DimensionRow(in);
+    if (in.command <= 64)
+        return EditRow(in);
+    return QueryRow(in);
 }
 
 CString Apply(const Row& row, const CString& extra)
