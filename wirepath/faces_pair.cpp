@@ -127,8 +127,11 @@ void Walk::Join(size_t a, size_t b)
     }
     const int fa = of[a], fb = of[b];
     const bool cliff = fa >= 0 && fb >= 0 && Move(fa) != Move(fb) && (Tangent(fa, fb) || !SectionMeetsNear(fa, fb));
-    if (cliff ? Cliff(a, b) : MeetAt(a, b)) {
-        if (!cliff)
+    // Where elements stay between the two, their lower runs on from a's
+    // end: a bridge that moves the lower ends cannot go there.
+    const bool next = b == a + 1 || (b == 0 && a + 1 == up.size());
+    if (cliff ? next && Cliff(a, b) : MeetAt(a, b)) {
+        if (!cliff && next)
             ThroughTangents(a, b);
         return;
     }

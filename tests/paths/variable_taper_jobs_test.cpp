@@ -176,6 +176,23 @@ TEST_F(VariableTaperJobs, GearTaperedOutsideIsBuilt)
     }
 }
 
+// Gears whose tips lean otherwise than their flanks and roots: where an
+// element the offset inserted stays between two faces, the lists still
+// join (they broke there by up to 0.002 mm); built with a sound wire or
+// refused by the wire check.
+TEST_F(VariableTaperJobs, GearWithTipsAtAnotherAngle)
+{
+    for (const double m : {2.0, 4.0}) {
+        SCOPED_TRACE(m);
+        Clear();
+        ASSERT_TRUE(TakeGear(StandardGear(40, m), false));
+        for (CUnit* u : doc.m_unitList)
+            u->taperAngle = u->GetType() == 1 ? 2.0 : 1.0;
+        thread.reset();
+        EXPECT_EQ(BuiltSoundOrRefused(false, kComp), "");
+    }
+}
+
 // Paths damaged after building, judged against the drawing: a spur of the
 // upper list inside the part (0.1 mm under a 0 degree edge: "0.1 from the
 // edge" without a side), a lead-in that starts across the part, and a list
