@@ -392,6 +392,8 @@ private:
     // Rendering steps.
     void DrawAxes(CDC* dc);
     void DrawEntities(CDC* dc, std::uint8_t* raster);
+    void DrawUnitsOnFrame(CDC* dc, std::uint8_t* raster, CZorvaDoc& doc, bool others);
+    void DrawEntityLabels(CDC* dc);
     void DrawCommandMarks(CDC* dc);
     void MarkInputPoint(CDC* dc, const x_Vector& point);
     void DrawCursorMarks(CDC* dc);
