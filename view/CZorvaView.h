@@ -240,6 +240,8 @@ public:
     // --- wire paths (CZorvaView_paths*.cpp, worker_thread.cpp) ---
     void StepPathCommand(CDC* dc, int inputKind);
     bool TypedPathInput(CDC* dc, const CString& text);
+    bool TypedCompensationValue(CDC* dc, const CString& text, const TypedValues& t);
+    bool TypedTaperAngle(CDC* dc, const CString& text, const TypedValues& t);
     // True when the right button was taken by command 66.
     bool PathRightButton(CDC* dc);
     // Ctrl+Z in command 66: back one pick, or the command ends.
