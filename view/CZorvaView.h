@@ -189,6 +189,7 @@ public:
     void ArmPendingAction(int action, unsigned elapseMs);
     void RunPendingAction(int action);
     void RunDialogAction(int action);
+    void RunDocumentAction(int action);
 
     // --- menu, toolbar and popup commands (CZorvaView_menu_commands.cpp) ---
     void OnMenuStart(UINT id);
