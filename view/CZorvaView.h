@@ -414,6 +414,7 @@ private:
     void FreeTemporaries();
     void FillModeCombo(int command);
     bool StartByTable(int command);
+    bool PrepareStartedCommand(int command);
     void EndCommandAtOnce();
     void ShowArrayPanel();
     void EraseSelectionAtStart();
