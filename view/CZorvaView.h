@@ -544,6 +544,8 @@ private:
     void StepFilletOrChamfer(CDC* dc);
     bool FilletSecondPickFits(CUnit* first, CUnit* second);
     void StepTangent(CDC* dc);
+    void PickTangentCircle(CDC* dc, const x_Vector& p);
+    int TangentChoiceAt(const x_Vector& p) const;
     void StepOffset(CDC* dc, int inputKind);
     void ShowOffsetArrows(CDC* dc, CUnit* unit);
     void StepQuery(CDC* dc);
