@@ -216,6 +216,8 @@ public:
 
     // --- picking (CZorvaView_pick.cpp) ---
     void IdlePick(CDC* dc, x_Vector point);
+    void OfferPickByPasses(CDC* dc, CZorvaDoc& doc, x_Vector point);
+    void ShowPickedUnit(CDC* dc);
     void TogglePickSelection(CDC* dc, x_Vector point);
     void DrawSelectionWindow(CDC* dc);
     x_Vector FindCollectedPointAt(x_Vector point);
