@@ -380,6 +380,8 @@ public:
     void StepEditCommand(CDC* dc, int inputKind);
     bool TypedEditInput(CDC* dc, const CString& text);
     bool TypedGripInput(CDC* dc, const CString& text);
+    void EndGripEditHere(CDC* dc, CZorvaDoc* doc);
+    void RecordGripDrag(CZorvaDoc& doc, CUnit* picked, bool stretch);
     x_Vector m_scaleFactor;                 // x and y factor of the scale command
     x_LineData m_tangents[4];               // candidate common tangents
     std::int32_t m_tangentChoice = -1;      // candidate under the cursor
