@@ -223,6 +223,26 @@ void CZorvaimageInfo::AddCircularRows(const x_Vector& centre, double radius, dou
     m_editRowCount = 3;
 }
 
+void CZorvaimageInfo::AddSplineRows(const CUnit& unit)
+{
+    for (int k = 0; k < unit.nodes.GetSize(); ++k) {
+        CString x, y;
+        x.Format(u"控制点%d X", k + 1);
+        y.Format(u"控制点%d Y", k + 1);
+        AddRow(x, Number(unit.nodes[k].x));
+        AddRow(y, Number(unit.nodes[k].y));
+    }
+}
+
+// A path's length and the height and width of its extents.
+void CZorvaimageInfo::AddPathRows(CUnit& unit)
+{
+    unit.ComputeExtents();
+    AddRow(CString(u"长度"), Number(DocUi().PathLength(unit)));
+    AddRow(CString(u"尺寸(H)"), Number(unit.extentMax.y - unit.extentMin.y));
+    AddRow(CString(u"尺寸(W)"), Number(unit.extentMax.x - unit.extentMin.x));
+}
+
 void CZorvaimageInfo::FillRows(CUnit& unit, int type, CString& typeText)
 {
     CString id;
@@ -250,13 +270,7 @@ void CZorvaimageInfo::FillRows(CUnit& unit, int type, CString& typeText)
         break;
     case 11:
         typeText += u" (Spline)";
-        for (int k = 0; k < unit.nodes.GetSize(); ++k) {
-            CString x, y;
-            x.Format(u"控制点%d X", k + 1);
-            y.Format(u"控制点%d Y", k + 1);
-            AddRow(x, Number(unit.nodes[k].x));
-            AddRow(y, Number(unit.nodes[k].y));
-        }
+        AddSplineRows(unit);
         break;
     case 12:
         typeText = CString(u"文字标注");
@@ -285,14 +299,10 @@ void CZorvaimageInfo::FillRows(CUnit& unit, int type, CString& typeText)
     case 25:
         typeText = CString(u"坐标标注");
         break;
-    case 66: {
+    case 66:
         typeText = CString(u"加工轨迹");
-        unit.ComputeExtents();
-        AddRow(CString(u"长度"), Number(DocUi().PathLength(unit)));
-        AddRow(CString(u"尺寸(H)"), Number(unit.extentMax.y - unit.extentMin.y));
-        AddRow(CString(u"尺寸(W)"), Number(unit.extentMax.x - unit.extentMin.x));
+        AddPathRows(unit);
         break;
-    }
     default:
         break;
     }
@@ -442,7 +452,28 @@ void WriteRecord(UnitGeometry& g, int type, const double v[5])
     }
 }
 
+// Without a chosen style the entity keeps its own.
+void Restyle(CUnit& u, int index, COLORREF colour)
+{
+    if (index >= 0) {
+        u.lineStyle = index == 0 ? 0 : index == 1 ? 2 : 1;
+        u.dashDot = index == 3 ? 1 : 0;
+    }
+    u.colour = colour;
+}
+
 } // namespace
+
+// The panel's edits of the shown entity, read before any is applied.
+struct CZorvaimageInfo::PanelEdits {
+    int type = 0;
+    int count = 0;            // editable number rows
+    double values[5] = {};
+    CString text;
+    bool geometryChanged = false;
+    bool textChanged = false;
+    bool styleChanged = false;
+};
 
 // A cell that is no number, or a radius or ratio not above zero, is refused
 // with its row named: as 0 a circle of radius 0 would be purged, and a
@@ -510,63 +541,77 @@ void CZorvaimageInfo::ApplyEdits()
     CommitCellEdit();
     auto* styles = dynamic_cast<CComboBox*>(GetDlgItem(IDC_STYLE));
     const int index = styles != nullptr ? styles->GetCurSel() : -1;
-    const auto restyle = [&](CUnit& u) {
-        // Without a chosen style the entity keeps its own.
-        if (index >= 0) {
-            u.lineStyle = index == 0 ? 0 : index == 1 ? 2 : 1;
-            u.dashDot = index == 3 ? 1 : 0;
-        }
-        u.colour = m_panelColour;
-    };
     CUnit* shown = DocUi().PanelUnit();
     if (shown != nullptr && shown->deleted)
         shown = nullptr;
-    bool changed = false;
-    if (CZorvaDoc* doc = GetZorvaDoc()) {
-        for (CUnit* u : doc->m_unitList) {
-            if (u->deleted || !u->selected || u == shown)
-                continue;
-            restyle(*u);
-            changed = true;
-        }
-    }
+    const bool changed = RestyleSelection(shown, index);
     if (shown == nullptr) {
         if (changed)
             DocUi().RedrawNow();
         return;
     }
-    const int type = shown->GetType();
-    const int count = m_editEnabled && shown->gearKind == 0 ? EditableRows(type) : 0;
-    double values[5] = {};
-    if (count > 0 && !ReadNumberRows(*shown, type, values, count))
+    PanelEdits edits;
+    if (!ReadPanelEdits(*shown, index, edits))
         return;
-    CString text;
+    ApplyPanelEdits(shown, index, edits);
+}
+
+// The panel's colour and style go to the selected entities other than the
+// shown one; true when there was any.
+bool CZorvaimageInfo::RestyleSelection(const CUnit* shown, int index)
+{
+    bool changed = false;
+    if (CZorvaDoc* doc = GetZorvaDoc()) {
+        for (CUnit* u : doc->m_unitList) {
+            if (u->deleted || !u->selected || u == shown)
+                continue;
+            Restyle(*u, index, m_panelColour);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// What the panel changes on the shown entity; false when a row is refused.
+bool CZorvaimageInfo::ReadPanelEdits(CUnit& shown, int index, PanelEdits& edits)
+{
+    const int type = shown.GetType();
+    edits.type = type;
+    edits.count = m_editEnabled && shown.gearKind == 0 ? EditableRows(type) : 0;
+    if (edits.count > 0 && !ReadNumberRows(shown, type, edits.values, edits.count))
+        return false;
     if (m_editEnabled && type == 12 && m_editRowCount > 0)
-        text = List()->GetItemText(0, 1);
+        edits.text = List()->GetItemText(0, 1);
     const int newStyle = index == 0 ? 0 : index == 1 ? 2 : 1;
     const std::uint8_t newDash = index == 3 ? 1 : 0;
     double old[5] = {};
-    ReadGeometry(*shown, type, old);
-    bool geometryChanged = false;
-    for (int row = 0; row < count; ++row)
-        geometryChanged = geometryChanged || values[row] != old[row];
-    const bool textChanged = m_editEnabled && type == 12 && m_editRowCount > 0 && text != shown->geometry.text.text;
-    const bool styleChanged = m_panelColour != shown->colour ||
-                              (index >= 0 && (newStyle != shown->lineStyle || newDash != shown->dashDot));
+    ReadGeometry(shown, type, old);
+    for (int row = 0; row < edits.count; ++row)
+        edits.geometryChanged = edits.geometryChanged || edits.values[row] != old[row];
+    edits.textChanged = m_editEnabled && type == 12 && m_editRowCount > 0 && edits.text != shown.geometry.text.text;
+    edits.styleChanged = m_panelColour != shown.colour ||
+                         (index >= 0 && (newStyle != shown.lineStyle || newDash != shown.dashDot));
+    return true;
+}
+
+// A changed entity is edited as a copy; a gear's other lines take its
+// colour and style too.
+void CZorvaimageInfo::ApplyPanelEdits(CUnit* shown, int index, const PanelEdits& edits)
+{
     CUnit* target = shown;
-    if (geometryChanged || textChanged || styleChanged)
+    if (edits.geometryChanged || edits.textChanged || edits.styleChanged)
         if (CUnit* copy = EditedCopy(shown))
             target = copy;
-    restyle(*target);
+    Restyle(*target, index, m_panelColour);
     if (target->gearKind != 0 && target->group != 0)
         if (CZorvaDoc* doc = GetZorvaDoc())
             for (CUnit* u : doc->m_unitList)
                 if (!u->deleted && u != target && u->role == kRoleDrawing && u->group == target->group)
-                    restyle(*u);
-    if (geometryChanged)
-        WriteGeometry(*target, type, values);
-    if (textChanged)
-        target->geometry.text.text = target->workGeometry.text.text = text;
+                    Restyle(*u, index, m_panelColour);
+    if (edits.geometryChanged)
+        WriteGeometry(*target, edits.type, edits.values);
+    if (edits.textChanged)
+        target->geometry.text.text = target->workGeometry.text.text = edits.text;
     target->gripsValid = 0;
     target->flatValid = 0;
     DocUi().EndEdit();

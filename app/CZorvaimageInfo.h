@@ -58,6 +58,8 @@ private:
     void AddEllipseRows(const EllipseRecord& e, const CString& id);
     void AddCircularRows(const x_Vector& centre, double radius, double start, double end, std::uint8_t direction,
                          const CString& id);
+    void AddSplineRows(const CUnit& unit);
+    void AddPathRows(CUnit& unit);
     void ShowSwatch();
     // Reads the editable rows into an edited copy of the entity; false when
     // a row holds no valid number: that row is refused, the others keep
@@ -69,6 +71,10 @@ private:
     void RefuseRow(int row, bool notAboveZero);
     CUnit* EditedCopy(CUnit* unit);
     void WriteGeometry(CUnit& unit, int type, const double values[5]);
+    struct PanelEdits;
+    bool RestyleSelection(const CUnit* shown, int index);
+    bool ReadPanelEdits(CUnit& shown, int index, PanelEdits& edits);
+    void ApplyPanelEdits(CUnit* shown, int index, const PanelEdits& edits);
 
     CLabel m_typeLabel;
     CLabel m_swatch;

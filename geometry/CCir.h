@@ -67,6 +67,8 @@ private:
     void DrawBoxEllipse(CDC* dc) const;
     void DrawBoxEllipseInPen(CDC* dc, int penStyle, int width, COLORREF colour, int rop) const;
     void ShowRadius(CUnitView* view) const;
+    void DragMove(CDC* dc, x_Vector c);
+    void PreviewNewCircle(CDC* dc, CUnitView* view, x_Vector c);
 };
 
 // A circle of the current settings (new id), complete.

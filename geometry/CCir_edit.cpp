@@ -73,24 +73,7 @@ void CCir::OnPick(CDC* dc, CUnitView* view, x_Vector point)
 void CCir::InteractiveStep(CDC* dc, CUnitView* view, x_Vector c)
 {
     if (g_cmdStep == kStepMove) {
-        edit->moveDelta = c - edit->dragPoint;
-        if (gearKind && group != 0) {
-            if (g_pDoc == nullptr)
-                return;
-            for (CUnit* u : g_pDoc->m_unitList) {
-                if (u == nullptr || u->deleted || u->group != group || !u->selected)
-                    continue;
-                if (g_rubberShown)
-                    u->DrawRubber(dc, c);
-                u->Move(edit->moveDelta);
-                u->DrawRubber(dc, c);
-            }
-            g_rubberShown = 1;
-            return;
-        }
-        StartFromCurrent();
-        workGeometry.circle.centre = geometry.circle.centre + edit->moveDelta;
-        UpdateBoxCorners();
+        DragMove(dc, c);
         return;
     }
     if (gearKind)
@@ -105,6 +88,35 @@ void CCir::InteractiveStep(CDC* dc, CUnitView* view, x_Vector c)
         ShowRadius(view);
         return;
     }
+    PreviewNewCircle(dc, view, c);
+}
+
+// A move drags the circle, or a gear's selected lines with it.
+void CCir::DragMove(CDC* dc, x_Vector c)
+{
+    edit->moveDelta = c - edit->dragPoint;
+    if (gearKind && group != 0) {
+        if (g_pDoc == nullptr)
+            return;
+        for (CUnit* u : g_pDoc->m_unitList) {
+            if (u == nullptr || u->deleted || u->group != group || !u->selected)
+                continue;
+            if (g_rubberShown)
+                u->DrawRubber(dc, c);
+            u->Move(edit->moveDelta);
+            u->DrawRubber(dc, c);
+        }
+        g_rubberShown = 1;
+        return;
+    }
+    StartFromCurrent();
+    workGeometry.circle.centre = geometry.circle.centre + edit->moveDelta;
+    UpdateBoxCorners();
+}
+
+// The circle being drawn, by the creation mode and the clicks so far.
+void CCir::PreviewNewCircle(CDC* dc, CUnitView* view, x_Vector c)
+{
     // The command's first click is the view's first point; the step engine
     // keeps the second click of a three-point circle in inputPoints[2].
     const x_Vector first = view != nullptr ? view->m_firstPoint : edit->dragStart;

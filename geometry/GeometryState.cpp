@@ -113,7 +113,11 @@ double g_ChamferDist1 = 3.0;
 double g_ChamferDist2 = 3.0;
 std::int32_t g_EditStatus = 0;
 
-void ResetGeometryState()
+namespace {
+
+// The view scale and origin, the raster, its colour and dash phase, and the
+// pen position.
+void ResetRasterState()
 {
     g_ViewScale = 1.0;
     g_ViewOriginX = g_ViewOriginY = 0;
@@ -130,7 +134,11 @@ void ResetGeometryState()
     g_RasterDrawStyle = 0;
     g_PenPosX = g_PenPosY = 0;
     g_PenPosValid = 0;
+}
 
+// Drawing settings, templates, brushes, bounds and the marks on screen.
+void ResetDrawingMarks()
+{
     g_DrawingSettings = DrawingSettings{};
     for (x_Vector& p : g_DimArrowTemplate)
         p = x_Vector();
@@ -148,13 +156,22 @@ void ResetGeometryState()
     g_DirSignList.RemoveAll();
     g_GripPairList.RemoveAll();
     g_View3D = View3D();
+}
 
+// The document, the unit id counter, undo, the property panel and the
+// settings flag.
+void ResetDocumentLinks()
+{
     g_pDoc = nullptr;
     g_UnitIdCounter = 0;
     g_undoStep = 0;
     g_PropertyPanelShown = 0;
     g_SettingsDirty = 0;
+}
 
+// The running command, its creation modes and its rubber marks.
+void ResetCommandState()
+{
     g_curCommand = g_cmdStep = g_cmdPointCount = 0;
     g_LineMode = g_ArcMode = g_CircleMode = g_PolygonByEdge = g_cmdSubFlag = 0;
     g_CurrentDashDot = 0;
@@ -165,15 +182,35 @@ void ResetGeometryState()
     g_RubberLineMark = 0;
     g_ViewClientRect = RECT();
     g_CommandBarRect = RECT();
+}
 
+// Trail directions and points, the cut mode and the crossings hook.
+void ResetTrailState()
+{
     g_TrailDirections.RemoveAll();
     g_CreateTrailPoints.RemoveAll();
     g_CutMode = 0;
     g_CollectCrossingsHook = nullptr;
+}
 
+// The parameters of splines, polygons, waves, fillets and chamfers.
+void ResetCreationParameters()
+{
     g_SplineStep = 0.5;
     g_PolygonSides = 6;
     g_WavePeak = 10.0;
     g_FilletRadius = g_ChamferDist1 = g_ChamferDist2 = 3.0;
     g_EditStatus = 0;
+}
+
+} // namespace
+
+void ResetGeometryState()
+{
+    ResetRasterState();
+    ResetDrawingMarks();
+    ResetDocumentLinks();
+    ResetCommandState();
+    ResetTrailState();
+    ResetCreationParameters();
 }

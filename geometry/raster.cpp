@@ -72,6 +72,27 @@ void MinorRange(i64 start, int sign, i64 minor, i64 major, i64 size, i64& lo, i6
     hi = b > 1e18L ? i64(1e18) : static_cast<i64>(std::ceil(b)) + 2;
 }
 
+// Steps k in [lo, hi), within [0, n], whose pixel can land on the raster:
+// the major coordinate's range cut by the minor one's. Inlined: it runs for
+// every line that crosses the raster's edge.
+[[gnu::always_inline]] inline void StepsOnRaster(i64 majStart, int majSign, i64 majSize, i64 minStart, int minSign,
+                                                 i64 minSize, i64 n, i64 m, i64& lo, i64& hi)
+{
+    lo = majSign > 0 ? -majStart : majStart - (majSize - 1);
+    hi = majSign > 0 ? majSize - majStart : majStart + 1;
+    if (m == 0) {
+        if (minStart < 0 || minStart >= minSize)
+            hi = lo;
+    } else {
+        i64 mlo, mhi;
+        MinorRange(minStart, minSign, m, n, minSize, mlo, mhi);
+        lo = std::max(lo, mlo);
+        hi = std::min(hi, mhi);
+    }
+    lo = std::clamp<i64>(lo, 0, n);
+    hi = std::clamp<i64>(hi, lo, n);
+}
+
 // A segment with both ends on the raster: every step lands on it (Bresenham
 // stays between the ends), so the walk needs no clipping and no test per
 // pixel. The same steps as the general walk from step 0, dash phase included.
@@ -149,19 +170,8 @@ void DrawLineRGB565(std::uint8_t* raster, std::int32_t x0, std::int32_t y0,
     const i64 majStart = xMajor ? x0 : y0, minStart = xMajor ? y0 : x0;
     const int majSign = xMajor ? sx : sy, minSign = xMajor ? sy : sx;
     const i64 majSize = xMajor ? width : height, minSize = xMajor ? height : width;
-    i64 lo = majSign > 0 ? -majStart : majStart - (majSize - 1);
-    i64 hi = majSign > 0 ? majSize - majStart : majStart + 1;
-    if (m == 0) {
-        if (minStart < 0 || minStart >= minSize)
-            hi = lo;
-    } else {
-        i64 mlo, mhi;
-        MinorRange(minStart, minSign, m, n, minSize, mlo, mhi);
-        lo = std::max(lo, mlo);
-        hi = std::min(hi, mhi);
-    }
-    lo = std::clamp<i64>(lo, 0, n);
-    hi = std::clamp<i64>(hi, lo, n);
+    i64 lo, hi;
+    StepsOnRaster(majStart, majSign, majSize, minStart, minSign, minSize, n, m, lo, hi);
 
     std::uint32_t p = g_DashPhase;
     DashAdvance(p, pattern, std::uint64_t(lo));

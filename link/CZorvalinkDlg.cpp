@@ -134,13 +134,7 @@ BOOL CZorvalinkDlg::OnInitDialog()
 
 void CZorvalinkDlg::StartDialog()
 {
-    if (CMenu* system = GetSystemMenu(FALSE)) {
-        const CString about = LoadResourceString(IDS_ABOUTBOX);
-        if (!about.IsEmpty()) {
-            system->AppendMenu(MF_SEPARATOR);
-            system->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
-        }
-    }
+    AddAboutToSystemMenu();
     m_transferLabel.SetLabelFontSize(12);
     m_transferLabel.SetLabelTextColor(RGB(0, 200, 150));
     m_transferLabel.SetLabelBold();
@@ -153,45 +147,12 @@ void CZorvalinkDlg::StartDialog()
         CreateFolder(MapWindowsPath(folder, ZorvaProgram::Link));
     SweepStaging(); // what an earlier run left in FileTemp
 
-    CListCtrl* list = MachineList();
-    list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-    m_machineImages = std::make_unique<CImageList>();
-    m_machineImages->Create(32, 32, ILC_COLOR24 | ILC_MASK, 2, 2);
-    m_machineImages->AddIcon(IDI_MACHINE_OFFLINE);
-    m_machineImages->AddIcon(IDI_MACHINE_ONLINE);
-    list->SetImageList(m_machineImages.get(), LVSIL_SMALL);
-    SchemeCombo()->SetDroppedHeight(500);
-    SchemeCombo()->SetItemHeight(-1, 16);
-
-    Tab()->InsertItem(0, CString(u" 文件传输 "));
-    m_filePage.Create(IDD_FILE_PAGE, Tab());
-    m_started = true;
-    TakeTopRow();
-    // The window never shrinks below what the page's buttons and path boxes
-    // need, and fits the screen (one of 1024 pixels too).
-    m_designed = DesignedClientSize();
-    m_minimum = MinimumClientSize();
-    SetMinimumClientSize(m_minimum.cx, m_minimum.cy);
-    FitToScreen();
-    LayoutControls();
-    RebuildMachineList();
-    ShowPage();
+    SetUpMachineList();
+    OpenFilePage();
 
     CheckDlgButton(IDC_REPLACE_EXISTING, BST_CHECKED);
     m_filePage.CheckDlgButton(IDC_SEND_ALL, BST_CHECKED);
-    g_OwnAddress = GetOwnIPv4();
-    const int started = m_udp.StartUdp(g_OwnAddress);
-    CString text;
-    if (started == 1) {
-        g_pLinkUdp = &m_udp;
-        m_statusBar.SetPaneText(0, u"就绪");
-        text.Format(u"本机: %s", OwnIpText(g_OwnAddress).GetString());
-        m_statusBar.SetPaneText(1, text);
-    } else {
-        text.Format(u"错误：端口初始化失败  code:%d", started);
-        m_statusBar.SetPaneText(0, text);
-        m_statusBar.SetPaneText(1, u"--");
-    }
+    OpenSocket();
     g_SelectedMachine = kNoMachine;
     SetTimer(kLinkTimer, kTickMs);
 
@@ -205,6 +166,68 @@ void CZorvalinkDlg::StartDialog()
     ShowStartLines();
     g_PollActive = true;
     g_PollIndex = 0;
+}
+
+void CZorvalinkDlg::AddAboutToSystemMenu()
+{
+    if (CMenu* system = GetSystemMenu(FALSE)) {
+        const CString about = LoadResourceString(IDS_ABOUTBOX);
+        if (!about.IsEmpty()) {
+            system->AppendMenu(MF_SEPARATOR);
+            system->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
+        }
+    }
+}
+
+// Check boxes, whole-row selection and the off-line and on-line icons; the
+// scheme box beside it drops down far.
+void CZorvalinkDlg::SetUpMachineList()
+{
+    CListCtrl* list = MachineList();
+    list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    m_machineImages = std::make_unique<CImageList>();
+    m_machineImages->Create(32, 32, ILC_COLOR24 | ILC_MASK, 2, 2);
+    m_machineImages->AddIcon(IDI_MACHINE_OFFLINE);
+    m_machineImages->AddIcon(IDI_MACHINE_ONLINE);
+    list->SetImageList(m_machineImages.get(), LVSIL_SMALL);
+    SchemeCombo()->SetDroppedHeight(500);
+    SchemeCombo()->SetItemHeight(-1, 16);
+}
+
+// The file page in its tab, and the window laid out around it.
+void CZorvalinkDlg::OpenFilePage()
+{
+    Tab()->InsertItem(0, CString(u" 文件传输 "));
+    m_filePage.Create(IDD_FILE_PAGE, Tab());
+    m_started = true;
+    TakeTopRow();
+    // The window never shrinks below what the page's buttons and path boxes
+    // need, and fits the screen (one of 1024 pixels too).
+    m_designed = DesignedClientSize();
+    m_minimum = MinimumClientSize();
+    SetMinimumClientSize(m_minimum.cx, m_minimum.cy);
+    FitToScreen();
+    LayoutControls();
+    RebuildMachineList();
+    ShowPage();
+}
+
+// The socket on this host's address; the status bar says whether it opened.
+void CZorvalinkDlg::OpenSocket()
+{
+    g_OwnAddress = GetOwnIPv4();
+    const int started = m_udp.StartUdp(g_OwnAddress);
+    CString text;
+    if (started == 1) {
+        g_pLinkUdp = &m_udp;
+        m_statusBar.SetPaneText(0, u"就绪");
+        text.Format(u"本机: %s", OwnIpText(g_OwnAddress).GetString());
+        m_statusBar.SetPaneText(1, text);
+    } else {
+        text.Format(u"错误：端口初始化失败  code:%d", started);
+        m_statusBar.SetPaneText(0, text);
+        m_statusBar.SetPaneText(1, u"--");
+    }
 }
 
 void CZorvalinkDlg::FitToScreen()

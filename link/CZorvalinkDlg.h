@@ -105,6 +105,10 @@ public:
 
 private:
     void StartDialog();
+    void AddAboutToSystemMenu();
+    void SetUpMachineList();
+    void OpenFilePage();
+    void OpenSocket();
     void FillSchemeCombo();
     void LoadSelectedScheme();
     void ShowStartLines();

@@ -106,17 +106,20 @@ CNullLinkDisplay g_nullDisplay;
 ILinkDisplay* g_display = &g_nullDisplay;
 uint32_t (*g_clock)() = nullptr;
 
-} // namespace
-
-void ResetLinkState()
+// The machine list, the poll and the last sender.
+void ResetMachinesAndPolling()
 {
-    EngineTurn turn;
     g_Machines.clear();
     g_SelectedMachine = kNoMachine;
     g_PollActive = false;
     g_PollIndex = g_IdleTicks = g_NumberDialogRequest = 0;
     g_LastSenderAddress = 0;
     g_LastSenderPort = 0;
+}
+
+// A folder listing being asked for or read.
+void ResetListing()
+{
     g_RelistDelay = g_RelistCount = g_RelistFilter = 0;
     g_RelistMachine = kNoMachine;
     g_RelistPath.Empty();
@@ -124,6 +127,11 @@ void ResetLinkState()
     g_ListingOpen = false;
     g_ListingEnded = false;
     g_ListPagesTaken.clear();
+}
+
+// The transfer's direction and its batch of files and machines.
+void ResetBatch()
+{
     g_TransferState = 0;
     g_TransferDirection = 0;
     g_BatchFiles.clear();
@@ -134,6 +142,11 @@ void ResetLinkState()
     g_BatchFileName.Empty();
     g_HostFolder.Empty();
     g_MachineFolder.Empty();
+}
+
+// The file under way: its blocks, sent or received, and its header.
+void ResetFileTransfer()
+{
     g_StepCountdown = 0;
     g_CurrentMachine = kNoMachine;
     g_CurrentFileName.Empty();
@@ -159,6 +172,11 @@ void ResetLinkState()
     g_HeaderReply = HeaderReply();
     g_EndReply = EndReply();
     g_EndedSend = EndedSend();
+}
+
+// Round-trip timing, the lines tried for doubling and held answers.
+void ResetExchangeTiming()
+{
     g_ExchangeSentAt = 0;
     g_RoundTrips = RoundTrips();
     g_DoublingLines.clear();
@@ -167,6 +185,11 @@ void ResetLinkState()
     g_HeldCount = 0;
     g_HeldSince = 0;
     g_HeldAnswerAt = 0;
+}
+
+// Files offered to machines and offers staged for fetching.
+void ResetOffers()
+{
     g_OfferQueue.clear();
     g_OfferNames.clear();
     g_OfferMachines.clear();
@@ -174,6 +197,12 @@ void ResetLinkState()
     g_StagedOffers.clear();
     g_StagingSerial = 0;
     g_StagingFetchFolder.Empty();
+}
+
+// The dialog's page, its size lists, new folder and machine input, and
+// the settings and scheme.
+void ResetDialogState()
+{
     g_ClickLatch = false;
     g_PageAction = 0;
     g_LocalSizes.clear();
@@ -184,6 +213,20 @@ void ResetLinkState()
     g_LinkSettings = LinkSettings();
     g_SchemeFolderText.Empty();
     g_CurrentScheme.Empty();
+}
+
+} // namespace
+
+void ResetLinkState()
+{
+    EngineTurn turn;
+    ResetMachinesAndPolling();
+    ResetListing();
+    ResetBatch();
+    ResetFileTransfer();
+    ResetExchangeTiming();
+    ResetOffers();
+    ResetDialogState();
 }
 
 ILinkDisplay& LinkDisplay()

@@ -239,6 +239,66 @@ void StartNextFetch()
     ++g_BatchFileIndex;
 }
 
+// False when the header is not the answer to our fetch: it has then been
+// answered, refused or dropped here.
+bool ScreenHeader(const FileHeader& h)
+{
+    // A copy of the header, or the machine's repeat when it did not hear the
+    // answer, gets the same answer, and the transfer state stays as it is.
+    if (IsAnsweredHeader(h)) {
+        SendToLastSender(g_HeaderReply.answer);
+        return false;
+    }
+    // A copy that crosses the first blocks changes nothing.
+    if (g_HasReceiveBuffer && SenderIs(g_CurrentMachine) && std::memcmp(h.image, g_FileHeader, sizeof g_FileHeader) == 0)
+        return false;
+    // Only the header that answers our own request, from the machine asked.
+    if (!Receiving() || !g_FetchPending || !SenderIs(g_CurrentMachine)) {
+        SendHeaderAck(0);
+        return false;
+    }
+    if (!h.sealed) {
+        if (++g_RequestCopy.retries < 3) {
+            SendPacket(g_RequestCopy.packet, g_RequestCopy.address, g_RequestCopy.port);
+            return false;
+        }
+        RefuseHeader(h, u"文件头校验失败");
+        return false;
+    }
+    // A header for another destination is no answer to our request: refused
+    // without touching the fetch, which still waits for its own header.
+    if (!NamesFetchTarget(h)) {
+        SendHeaderAck(0);
+        return false;
+    }
+    return true;
+}
+
+// The file on the host already matches the header: nothing is fetched, and
+// the machine is told the transfer ended.
+void KeepMatchingFile(const FileHeader& h, const CString& target)
+{
+    EndFetch();
+    ++g_BatchFileIndex;
+    ++g_BatchOkCount;
+    g_StepCountdown = 0;
+    RecordStaging(target);
+    AnswerHeader(h, MakeStatusPacket(kCodeTransferEnd, 1));
+}
+
+// A buffer for the whole file, and the answer that asks for its blocks.
+void StartReceiving(const FileHeader& h, const CString& target, uint32_t size)
+{
+    g_CurrentFileName = GetFileNameFromPath(target);
+    g_CurrentFileSize = size;
+    g_ReceiveBuffer.assign(size, 0);
+    g_EndReply.valid = false;
+    g_HasReceiveBuffer = true;
+    g_ReceivePath = target;
+    EndFetch();
+    AnswerHeader(h, MakeStatusPacket(kCodeHeaderAnswer, 1));
+}
+
 } // namespace
 
 std::string Utf16ToGbkPath(const CString& path)
@@ -290,34 +350,8 @@ bool SendFetchRequest(MachineId target, const CString& remotePath)
 
 void OnFileHeader(const FileHeader& h)
 {
-    // A copy of the header, or the machine's repeat when it did not hear the
-    // answer, gets the same answer, and the transfer state stays as it is.
-    if (IsAnsweredHeader(h)) {
-        SendToLastSender(g_HeaderReply.answer);
+    if (!ScreenHeader(h))
         return;
-    }
-    // A copy that crosses the first blocks changes nothing.
-    if (g_HasReceiveBuffer && SenderIs(g_CurrentMachine) && std::memcmp(h.image, g_FileHeader, sizeof g_FileHeader) == 0)
-        return;
-    // Only the header that answers our own request, from the machine asked.
-    if (!Receiving() || !g_FetchPending || !SenderIs(g_CurrentMachine)) {
-        SendHeaderAck(0);
-        return;
-    }
-    if (!h.sealed) {
-        if (++g_RequestCopy.retries < 3) {
-            SendPacket(g_RequestCopy.packet, g_RequestCopy.address, g_RequestCopy.port);
-            return;
-        }
-        RefuseHeader(h, u"文件头校验失败");
-        return;
-    }
-    // A header for another destination is no answer to our request: refused
-    // without touching the fetch, which still waits for its own header.
-    if (!NamesFetchTarget(h)) {
-        SendHeaderAck(0);
-        return;
-    }
     g_BlockOffset = g_BytesDone = 0;
     CloseSendFile();
     FreeReceiveBuffer();
@@ -335,22 +369,10 @@ void OnFileHeader(const FileHeader& h)
     }
     const CString target = g_FetchTargetPath;
     if (FileMatchesHeader(target)) {
-        EndFetch();
-        ++g_BatchFileIndex;
-        ++g_BatchOkCount;
-        g_StepCountdown = 0;
-        RecordStaging(target);
-        AnswerHeader(h, MakeStatusPacket(kCodeTransferEnd, 1));
+        KeepMatchingFile(h, target);
         return;
     }
-    g_CurrentFileName = GetFileNameFromPath(target);
-    g_CurrentFileSize = size;
-    g_ReceiveBuffer.assign(size, 0);
-    g_EndReply.valid = false;
-    g_HasReceiveBuffer = true;
-    g_ReceivePath = target;
-    EndFetch();
-    AnswerHeader(h, MakeStatusPacket(kCodeHeaderAnswer, 1));
+    StartReceiving(h, target, size);
 }
 
 bool BlockFits(const DataBlock& b)

@@ -189,6 +189,7 @@ public:
     void ArmPendingAction(int action, unsigned elapseMs);
     void RunPendingAction(int action);
     void RunDialogAction(int action);
+    void RunDocumentAction(int action);
 
     // --- menu, toolbar and popup commands (CZorvaView_menu_commands.cpp) ---
     void OnMenuStart(UINT id);
@@ -215,6 +216,8 @@ public:
 
     // --- picking (CZorvaView_pick.cpp) ---
     void IdlePick(CDC* dc, x_Vector point);
+    void OfferPickByPasses(CDC* dc, CZorvaDoc& doc, x_Vector point);
+    void ShowPickedUnit(CDC* dc);
     void TogglePickSelection(CDC* dc, x_Vector point);
     void DrawSelectionWindow(CDC* dc);
     x_Vector FindCollectedPointAt(x_Vector point);
@@ -240,6 +243,8 @@ public:
     // --- wire paths (CZorvaView_paths*.cpp, worker_thread.cpp) ---
     void StepPathCommand(CDC* dc, int inputKind);
     bool TypedPathInput(CDC* dc, const CString& text);
+    bool TypedCompensationValue(CDC* dc, const CString& text, const TypedValues& t);
+    bool TypedTaperAngle(CDC* dc, const CString& text, const TypedValues& t);
     // True when the right button was taken by command 66.
     bool PathRightButton(CDC* dc);
     // Ctrl+Z in command 66: back one pick, or the command ends.
@@ -375,6 +380,8 @@ public:
     void StepEditCommand(CDC* dc, int inputKind);
     bool TypedEditInput(CDC* dc, const CString& text);
     bool TypedGripInput(CDC* dc, const CString& text);
+    void EndGripEditHere(CDC* dc, CZorvaDoc* doc);
+    void RecordGripDrag(CZorvaDoc& doc, CUnit* picked, bool stretch);
     x_Vector m_scaleFactor;                 // x and y factor of the scale command
     x_LineData m_tangents[4];               // candidate common tangents
     std::int32_t m_tangentChoice = -1;      // candidate under the cursor
@@ -392,6 +399,8 @@ private:
     // Rendering steps.
     void DrawAxes(CDC* dc);
     void DrawEntities(CDC* dc, std::uint8_t* raster);
+    void DrawUnitsOnFrame(CDC* dc, std::uint8_t* raster, CZorvaDoc& doc, bool others);
+    void DrawEntityLabels(CDC* dc);
     void DrawCommandMarks(CDC* dc);
     void MarkInputPoint(CDC* dc, const x_Vector& point);
     void DrawCursorMarks(CDC* dc);
@@ -409,6 +418,7 @@ private:
     void FreeTemporaries();
     void FillModeCombo(int command);
     bool StartByTable(int command);
+    bool PrepareStartedCommand(int command);
     void EndCommandAtOnce();
     void ShowArrayPanel();
     void EraseSelectionAtStart();
@@ -538,6 +548,8 @@ private:
     void StepFilletOrChamfer(CDC* dc);
     bool FilletSecondPickFits(CUnit* first, CUnit* second);
     void StepTangent(CDC* dc);
+    void PickTangentCircle(CDC* dc, const x_Vector& p);
+    int TangentChoiceAt(const x_Vector& p) const;
     void StepOffset(CDC* dc, int inputKind);
     void ShowOffsetArrows(CDC* dc, CUnit* unit);
     void StepQuery(CDC* dc);

@@ -64,6 +64,26 @@ double FlatLength(const CUnit& u)
     return sum;
 }
 
+// The segments of a polyline or polygon: those of the unit's type in its
+// group, and their summed length.
+struct GroupLength {
+    int count = 0;
+    double sum = 0.0;
+};
+
+GroupLength LengthOfGroup(CZorvaDoc* doc, CUnit& p)
+{
+    GroupLength g;
+    for (int i = 0; doc != nullptr && p.group > 0 && i < doc->m_unitList.GetSize(); ++i) {
+        CUnit* u = doc->m_unitList[i];
+        if (!u->deleted && u->GetType() == p.GetType() && u->group == p.group) {
+            ++g.count;
+            g.sum += x_Vector::Distance(u->GetStartPoint(), u->GetEndPoint());
+        }
+    }
+    return g;
+}
+
 } // namespace
 
 void CZorvaView::ShowPrompt(const CString& extra, int mode)
@@ -170,17 +190,8 @@ CString CZorvaView::DescribeByType(CUnit& p, int type, const char16_t* n)
     }
     case 9:
     case 10: {
-        int count = 0;
-        double sum = 0.0;
-        CZorvaDoc* doc = GetZorvaDoc();
-        for (int i = 0; doc != nullptr && p.group > 0 && i < doc->m_unitList.GetSize(); ++i) {
-            CUnit* u = doc->m_unitList[i];
-            if (!u->deleted && u->GetType() == p.GetType() && u->group == p.group) {
-                ++count;
-                sum += x_Vector::Distance(u->GetStartPoint(), u->GetEndPoint());
-            }
-        }
-        text.Format(type == 9 ? u"%s 线段数：%d  总长：%.4f mm" : u"%s  边数量：%d 周长：%.4f mm", n, count, sum);
+        const GroupLength g = LengthOfGroup(GetZorvaDoc(), p);
+        text.Format(type == 9 ? u"%s 线段数：%d  总长：%.4f mm" : u"%s  边数量：%d 周长：%.4f mm", n, g.count, g.sum);
         break;
     }
     case 11:

@@ -102,6 +102,26 @@ CComboBox* ModeCombo()
     return g_commandBar ? dynamic_cast<CComboBox*>(g_commandBar->GetDlgItem(kIdModeCombo)) : nullptr;
 }
 
+// The command's modes in the mode box, the remembered or the first one
+// chosen.
+void ShowStartModes(const CommandStart& start)
+{
+    CComboBox* combo = ModeCombo();
+    if (combo == nullptr)
+        return;
+    for (const char16_t* mode : start.modes)
+        combo->AddString(CString(mode));
+    int sel = -1;
+    if (start.select == ModeSelect::remembered) {
+        const std::uint8_t m = GetCommandMode(start.command - 1);
+        sel = m == 255 ? -1 : m;
+    } else if (start.select == ModeSelect::first) {
+        sel = 0;
+    }
+    combo->SetCurSel(sel);
+    combo->EnableWindow(TRUE);
+}
+
 } // namespace
 
 std::uint8_t GetCommandMode(int index)
@@ -255,25 +275,20 @@ bool CZorvaView::StartByTable(int n)
         g_curCommand = 0;
         return true;
     }
-    if (CComboBox* combo = ModeCombo()) {
-        for (const char16_t* mode : start->modes)
-            combo->AddString(CString(mode));
-        int sel = -1;
-        if (start->select == ModeSelect::remembered) {
-            const std::uint8_t m = GetCommandMode(n - 1);
-            sel = m == 255 ? -1 : m;
-        } else if (start->select == ModeSelect::first) {
-            sel = 0;
-        }
-        combo->SetCurSel(sel);
-        combo->EnableWindow(TRUE);
-    }
+    ShowStartModes(*start);
     ApplyCreationModes(n);
     g_curCommand = n;
     g_cmdStep = start->step;
     g_cmdPointCount = 0;
     m_subStep = 0;
     m_pickReadout = start->readout ? 1 : 0;
+    return PrepareStartedCommand(n);
+}
+
+// What a command sets up as it starts, beyond its row of the table; false
+// when it does not start after all.
+bool CZorvaView::PrepareStartedCommand(int n)
+{
     switch (n) {
     case kCmdPolyline:
         m_polyArcMode = 0;

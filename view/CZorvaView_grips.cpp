@@ -28,15 +28,7 @@ bool CZorvaView::TypedGripInput(CDC* dc, const CString& text)
     if (t.n < 1) {
         if (!text.IsEmpty())
             return false;
-        g_cmdStep = kStepIdlePick;
-        g_cmdPointCount = -1;
-        if (m_gripActive && m_pPickedUnit != nullptr && doc != nullptr) {
-            if (m_pPickedUnit->GetType() == 1 && m_joinedUnit != nullptr)
-                doc->RecordDeleteObject(m_joinedUnit);
-            doc->RecordDeleteObject(m_pPickedUnit);
-        }
-        PurgeDegenerateEntities(0);
-        Render(dc);
+        EndGripEditHere(dc, doc);
         return true;
     }
     CUnit* picked = m_pPickedUnit;
@@ -51,22 +43,7 @@ bool CZorvaView::TypedGripInput(CDC* dc, const CString& text)
     picked->InteractiveStep(dc, this, m_secondPoint);
     if (stretch && m_joinedUnit != nullptr && picked->GetType() == 1)
         m_joinedUnit->InteractiveStep(dc, this, m_secondPoint);
-    if (stretch) {
-        if (picked->GetType() == 1 && m_joinedUnit != nullptr)
-            doc->RecordDeleteObject(m_joinedUnit);
-        doc->RecordDeleteObject(picked);
-        PurgeDegenerateEntities(0);
-    } else {
-        picked->CommitTransform();
-        m_dragDelta = m_secondPoint - picked->edit->dragStart;
-        // The stored list index can be a redraw old; the record needs the real one.
-        int index = -1;
-        for (int i = 0; i < doc->m_unitList.GetSize() && index < 0; ++i)
-            if (doc->m_unitList[i] == picked)
-                index = i;
-        doc->RecordTransformAt(index, m_dragDelta);
-        PurgeDegenerateEntities(2);
-    }
+    RecordGripDrag(*doc, picked, stretch);
     ResetEntityStates();
     RedrawNow();
     PrintSeparator();
@@ -74,4 +51,40 @@ bool CZorvaView::TypedGripInput(CDC* dc, const CString& text)
     m_gripActive = 0;
     SetCommand(0);
     return true;
+}
+
+// An empty line: the grip edit ends where the drag stands.
+void CZorvaView::EndGripEditHere(CDC* dc, CZorvaDoc* doc)
+{
+    g_cmdStep = kStepIdlePick;
+    g_cmdPointCount = -1;
+    if (m_gripActive && m_pPickedUnit != nullptr && doc != nullptr) {
+        if (m_pPickedUnit->GetType() == 1 && m_joinedUnit != nullptr)
+            doc->RecordDeleteObject(m_joinedUnit);
+        doc->RecordDeleteObject(m_pPickedUnit);
+    }
+    PurgeDegenerateEntities(0);
+    Render(dc);
+}
+
+// The undo record of a finished drag: a stretch replaces the unit (and the
+// line joined to it), a move records its transform.
+void CZorvaView::RecordGripDrag(CZorvaDoc& doc, CUnit* picked, bool stretch)
+{
+    if (stretch) {
+        if (picked->GetType() == 1 && m_joinedUnit != nullptr)
+            doc.RecordDeleteObject(m_joinedUnit);
+        doc.RecordDeleteObject(picked);
+        PurgeDegenerateEntities(0);
+        return;
+    }
+    picked->CommitTransform();
+    m_dragDelta = m_secondPoint - picked->edit->dragStart;
+    // The stored list index can be a redraw old; the record needs the real one.
+    int index = -1;
+    for (int i = 0; i < doc.m_unitList.GetSize() && index < 0; ++i)
+        if (doc.m_unitList[i] == picked)
+            index = i;
+    doc.RecordTransformAt(index, m_dragDelta);
+    PurgeDegenerateEntities(2);
 }

@@ -51,28 +51,8 @@ bool CZorvaView::TypedPathInput(CDC* dc, const CString& text)
 {
     const TypedValues t = ReadTyped(text);
     const int s = m_subStep;
-    if (m_compensationEditMode) {
-        if (text == CString(u"f")) {
-            m_compensationEditMode = 0;
-        } else if (t.n >= 1) {
-            bool any = false;
-            for (CUnit* u : g_pDoc->m_unitList)
-                if (!u->deleted && u->selected && u->role == kRoleDrawing) {
-                    u->compensation = t.v[0];
-                    any = true;
-                }
-            if (any) {
-                m_compensationEditValue = t.v[0];
-                Render(dc);
-            }
-        } else {
-            return false;
-        }
-        ShowPrompt(CString(), 0);
-        if (m_compensationEditMode)
-            FillEdit(m_compensationEditValue);
-        return true;
-    }
+    if (m_compensationEditMode)
+        return TypedCompensationValue(dc, text, t);
     if (text == CString(u"f")) {
         if (s != 0 && s != 5)
             return false;
@@ -100,23 +80,8 @@ bool CZorvaView::TypedPathInput(CDC* dc, const CString& text)
         StepCommand(dc, -1);
         return true;
     }
-    if (s == 4 && g_CutMode == 3 && m_path.taperStep == 1) {
-        if (text.IsEmpty()) {
-            m_path.taperStep = 2;
-            StepCommand(dc, -1);
-            return true;
-        }
-        if (t.n < 1)
-            return false;
-        for (CUnit* u : g_pDoc->m_unitList)
-            if (!u->deleted && u->selected && u->role == kRoleDrawing) {
-                SetTaperAngle(g_pDoc->m_unitList, *u, t.v[0]);
-                break;
-            }
-        Render(dc);
-        ShowPrompt(CString(), 0);
-        return true;
-    }
+    if (s == 4 && g_CutMode == 3 && m_path.taperStep == 1)
+        return TypedTaperAngle(dc, text, t);
     if (s == 2 || s == 7 || s == 4 || s == 9) {
         const int count = static_cast<int>(g_TrailDirections.GetSize());
         if (!IsIndexText(text) || t.n != 1 || t.v[0] >= count)
@@ -130,6 +95,53 @@ bool CZorvaView::TypedPathInput(CDC* dc, const CString& text)
         return true;
     }
     return false;
+}
+
+// In the compensation-edit sub-mode: "f" leaves it, a value goes to the
+// selected drawing entities.
+bool CZorvaView::TypedCompensationValue(CDC* dc, const CString& text, const TypedValues& t)
+{
+    if (text == CString(u"f")) {
+        m_compensationEditMode = 0;
+    } else if (t.n >= 1) {
+        bool any = false;
+        for (CUnit* u : g_pDoc->m_unitList)
+            if (!u->deleted && u->selected && u->role == kRoleDrawing) {
+                u->compensation = t.v[0];
+                any = true;
+            }
+        if (any) {
+            m_compensationEditValue = t.v[0];
+            Render(dc);
+        }
+    } else {
+        return false;
+    }
+    ShowPrompt(CString(), 0);
+    if (m_compensationEditMode)
+        FillEdit(m_compensationEditValue);
+    return true;
+}
+
+// The taper angle of the first selected drawing entity; an empty line ends
+// the angle input.
+bool CZorvaView::TypedTaperAngle(CDC* dc, const CString& text, const TypedValues& t)
+{
+    if (text.IsEmpty()) {
+        m_path.taperStep = 2;
+        StepCommand(dc, -1);
+        return true;
+    }
+    if (t.n < 1)
+        return false;
+    for (CUnit* u : g_pDoc->m_unitList)
+        if (!u->deleted && u->selected && u->role == kRoleDrawing) {
+            SetTaperAngle(g_pDoc->m_unitList, *u, t.v[0]);
+            break;
+        }
+    Render(dc);
+    ShowPrompt(CString(), 0);
+    return true;
 }
 
 // The right button of command 66: the default origin of step 10, the end

@@ -51,16 +51,7 @@ void CZorvaView::IdlePick(CDC* dc, x_Vector point)
     if (doc == nullptr)
         return;
     if (!g_ctrlDown) {
-        for (int pass = 0; pass < 4 && !m_pickedFlag && !m_gripDragFlag; ++pass) {
-            for (int i = 0; i < doc->m_unitList.GetSize(); ++i) {
-                CUnit* u = doc->m_unitList[i];
-                if (u->deleted || !InPass(u, pass))
-                    continue;
-                u->OnPick(dc, this, point);
-                if (m_pickedFlag || m_gripDragFlag)
-                    break;
-            }
-        }
+        OfferPickByPasses(dc, *doc, point);
     } else if (!PathOrderClick(point)) {
         TogglePickSelection(dc, point);
     }
@@ -83,25 +74,48 @@ void CZorvaView::IdlePick(CDC* dc, x_Vector point)
         PrintLine(CString(), 1);
         ShowPrompt(CString(), 2);
     } else if (m_unitHit && m_pPickedUnit != nullptr) {
-        if (g_PropertyPanelShown) {
-            ResetEntityStates();
-            m_pPanelUnit = m_pPickedUnit;
-            m_pPanelUnit->selected = m_pPanelUnit->hoverShown = 1;
-            RefreshPropertyPanel();
-        }
-        if (m_pPickedUnit->role == kRolePath)
-            AddPathToExportOrder(m_pPickedUnit);
-        if (SelectSameGroup())
-            Render(dc);
-        g_DisplacementMode = 0;
-        PrintLine(CString(), 1);
-        DescribeEntity();
+        ShowPickedUnit(dc);
     } else if (!g_ctrlDown) {
         m_windowSelect = 1;
         m_basePoint = m_secondPoint = point;
         const POINT px = WorldToScreen(point);
         m_selectionRect = {px.x, px.y, px.x, px.y};
     }
+}
+
+// Each unit in the list is offered the click, pass by pass, until one
+// takes it as a pick or a grip drag.
+void CZorvaView::OfferPickByPasses(CDC* dc, CZorvaDoc& doc, x_Vector point)
+{
+    for (int pass = 0; pass < 4 && !m_pickedFlag && !m_gripDragFlag; ++pass) {
+        for (int i = 0; i < doc.m_unitList.GetSize(); ++i) {
+            CUnit* u = doc.m_unitList[i];
+            if (u->deleted || !InPass(u, pass))
+                continue;
+            u->OnPick(dc, this, point);
+            if (m_pickedFlag || m_gripDragFlag)
+                break;
+        }
+    }
+}
+
+// The picked unit goes to the property panel when it is open, a path to
+// the export order; its group is selected with it, and it is described.
+void CZorvaView::ShowPickedUnit(CDC* dc)
+{
+    if (g_PropertyPanelShown) {
+        ResetEntityStates();
+        m_pPanelUnit = m_pPickedUnit;
+        m_pPanelUnit->selected = m_pPanelUnit->hoverShown = 1;
+        RefreshPropertyPanel();
+    }
+    if (m_pPickedUnit->role == kRolePath)
+        AddPathToExportOrder(m_pPickedUnit);
+    if (SelectSameGroup())
+        Render(dc);
+    g_DisplacementMode = 0;
+    PrintLine(CString(), 1);
+    DescribeEntity();
 }
 
 // Ctrl on a path: the selected paths are put in export order from it.

@@ -83,6 +83,13 @@ bool DrawsThroughBatch(const std::type_info* type)
     }
 }
 
+// A unit drawn through its own Draw, its dash pattern started afresh.
+inline void DrawUnit(CDC* dc, CUnit* u, std::uint8_t* raster)
+{
+    g_DashPhase = 0;
+    u->Draw(dc, 1, raster);
+}
+
 bool OverlapsVisibleArea(const CUnit* u)
 {
     if (!u->gripsValid)
@@ -321,72 +328,79 @@ void CZorvaView::DrawEntities(CDC* dc, std::uint8_t* raster)
     std::lock_guard<std::recursive_mutex> lock(doc->m_listMutex);
     CUnitArray& list = doc->m_unitList;
     const CompoundOutlinePass outlines(list);
-    auto draw = [&](CUnit* u) {
-        g_DashPhase = 0;
-        u->Draw(dc, 1, raster);
-    };
     // One pass over the list: a large drawing's units do not stay in the
     // caches from one pass to the next. Paths go over everything else, so
     // they wait in m_pathsToDraw.
     const bool view3D = g_curCommand == kCmdPathView3D;
-    const bool others = !view3D && !m_pathsOnly;
+    DrawUnitsOnFrame(dc, raster, *doc, !view3D && !m_pathsOnly);
+    for (CUnit* u : m_pathsToDraw)
+        if (view3D || OverlapsVisibleArea(u))
+            DrawUnit(dc, u, raster);
+    if (view3D)
+        return;
+    DrawEntityLabels(dc);
+}
+
+// The one pass over the list: every unit but the paths, which are kept in
+// m_pathsToDraw; others is false when only paths are shown.
+void CZorvaView::DrawUnitsOnFrame(CDC* dc, std::uint8_t* raster, CZorvaDoc& doc, bool others)
+{
+    CUnitArray& list = doc.m_unitList;
     const bool grips = g_gripEditOn && g_endpointsOn && g_cmdStep != kStepSelect;
     m_pathsToDraw.clear();
     const int count = list.GetSize();
-    {
-        // Lines, arcs and circles draw into it; anything else draws after
-        // what it holds.
-        SolidBatch solids;
-        for (int i = 0; i < count; ++i) {
-            CUnit* u = list[i];
-            if (i + kPrefetchAhead < count)
-                PrefetchUnit(list[i + kPrefetchAhead]);
-            // Stale grips (the first frame of a drawing): the units ahead
-            // are likely stale too, and read their group as well.
-            if (!u->gripsValid && i + kPrefetchAhead / 2 < count)
-                PrefetchGroup(list[i + kPrefetchAhead / 2]);
-            if (u->deleted)
-                continue;
-            // Written only when they change: a write makes the unit's memory
-            // dirty, to be written back.
-            if (u->listIndex != i)
-                u->listIndex = i;
-            if (u->hoverShown)
-                u->hoverShown = 0;
-            if (!u->complete || !u->visible)
-                continue;
-            if (u->role == kRolePath) {
-                m_pathsToDraw.push_back(u);
-                continue;
-            }
-            if (!others || !OverlapsVisibleArea(u))
-                continue;
-            // Nearly every unit of a large drawing: a line or an arc, drawn
-            // without the virtual calls and the tests of Draw's other modes.
-            const std::type_info* const type = &typeid(*u);
-            if (type == &typeid(CLine) && u->gripsValid) {
-                DrawLineOnRaster(static_cast<CLine&>(*u), raster);
-            } else if (type == &typeid(CArc) && u->gripsValid) {
-                static_cast<CArc*>(u)->DrawOnFrame(raster);
-            } else if (type == &typeid(CLine) || type == &typeid(CArc)) {
-                DrawStale(u, type, raster);
-            } else {
-                if (!DrawsThroughBatch(type))
-                    solids.Draw();
-                draw(u);
-            }
-            // Grip squares need both "修改" and "端点".
-            if (grips && (u->selected || u->highlighted) && !u->IsOnPath()) {
+    // Lines, arcs and circles draw into it; anything else draws after
+    // what it holds.
+    SolidBatch solids;
+    for (int i = 0; i < count; ++i) {
+        CUnit* u = list[i];
+        if (i + kPrefetchAhead < count)
+            PrefetchUnit(list[i + kPrefetchAhead]);
+        // Stale grips (the first frame of a drawing): the units ahead
+        // are likely stale too, and read their group as well.
+        if (!u->gripsValid && i + kPrefetchAhead / 2 < count)
+            PrefetchGroup(list[i + kPrefetchAhead / 2]);
+        if (u->deleted)
+            continue;
+        // Written only when they change: a write makes the unit's memory
+        // dirty, to be written back.
+        if (u->listIndex != i)
+            u->listIndex = i;
+        if (u->hoverShown)
+            u->hoverShown = 0;
+        if (!u->complete || !u->visible)
+            continue;
+        if (u->role == kRolePath) {
+            m_pathsToDraw.push_back(u);
+            continue;
+        }
+        if (!others || !OverlapsVisibleArea(u))
+            continue;
+        // Nearly every unit of a large drawing: a line or an arc, drawn
+        // without the virtual calls and the tests of Draw's other modes.
+        const std::type_info* const type = &typeid(*u);
+        if (type == &typeid(CLine) && u->gripsValid) {
+            DrawLineOnRaster(static_cast<CLine&>(*u), raster);
+        } else if (type == &typeid(CArc) && u->gripsValid) {
+            static_cast<CArc*>(u)->DrawOnFrame(raster);
+        } else if (type == &typeid(CLine) || type == &typeid(CArc)) {
+            DrawStale(u, type, raster);
+        } else {
+            if (!DrawsThroughBatch(type))
                 solids.Draw();
-                u->DrawGrips(dc);
-            }
+            DrawUnit(dc, u, raster);
+        }
+        // Grip squares need both "修改" and "端点".
+        if (grips && (u->selected || u->highlighted) && !u->IsOnPath()) {
+            solids.Draw();
+            u->DrawGrips(dc);
         }
     }
-    for (CUnit* u : m_pathsToDraw)
-        if (view3D || OverlapsVisibleArea(u))
-            draw(u);
-    if (view3D)
-        return;
+}
+
+// Labels and markers over the drawn entities, in the plan view only.
+void CZorvaView::DrawEntityLabels(CDC* dc)
+{
     if (g_CompensationPreview || m_compensationEditMode)
         DrawCompensationLabels(dc);
     if (g_curCommand == kCmdPath && m_path.taperStep == 1)

@@ -47,28 +47,17 @@ void CZorvaView::RunPendingAction(int action)
         SetCommand(kCmdPathView3D);
         break;
     case kActionProperties:
-        if (CZorvaDoc* doc = GetZorvaDoc())
-            doc->OnEditProperties();
-        break;
     case kActionHelpList:
-        if (CZorvaDoc* doc = GetZorvaDoc())
-            doc->OnHelp();
+        RunDocumentAction(action);
         break;
     case kActionToolPoint:
         g_lastCommand = kCmdToolPoint;
         SetCommand(kCmdToolPoint);
         break;
     case kActionOpen:
-        if (CZorvaDoc* doc = GetZorvaDoc())
-            doc->OnFileOpen();
-        break;
     case kActionSave:
-        if (CZorvaDoc* doc = GetZorvaDoc())
-            doc->SaveDocument(0);
-        break;
     case kActionSaveAs:
-        if (CZorvaDoc* doc = GetZorvaDoc())
-            doc->OnFileSaveAs();
+        RunDocumentAction(action);
         break;
     case kActionGearDialog:
     case kActionCalculator:
@@ -103,11 +92,27 @@ void CZorvaView::RunPendingAction(int action)
         DeleteAllPaths();
         break;
     case kActionExportPaths:
-        if (CZorvaDoc* doc = GetZorvaDoc())
-            doc->OnExportWork();
+        RunDocumentAction(action);
         break;
     default:
         break;
+    }
+}
+
+// Actions that the document carries out: nothing without one.
+void CZorvaView::RunDocumentAction(int action)
+{
+    CZorvaDoc* doc = GetZorvaDoc();
+    if (doc == nullptr)
+        return;
+    switch (action) {
+    case kActionProperties: doc->OnEditProperties(); break;
+    case kActionHelpList: doc->OnHelp(); break;
+    case kActionOpen: doc->OnFileOpen(); break;
+    case kActionSave: doc->SaveDocument(0); break;
+    case kActionSaveAs: doc->OnFileSaveAs(); break;
+    case kActionExportPaths: doc->OnExportWork(); break;
+    default: break;
     }
 }
 

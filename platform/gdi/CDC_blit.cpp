@@ -57,6 +57,74 @@ bool CopyAcross(const gdi::Surface& dst, const gdi::Surface& src, const CRect& a
     return true;
 }
 
+// The source pixels of a blit's area, copied out first: source and target
+// may be one image.
+struct SourceCopy {
+    std::vector<std::uint8_t> bytes;
+    size_t stride = 0;   // Qt wants 32-bit aligned rows
+    size_t rowBytes = 0;
+    int bpp = 0;
+};
+
+SourceCopy CopyOutSource(const gdi::Surface& src, const CRect& area, std::int64_t shiftX, std::int64_t shiftY)
+{
+    SourceCopy copy;
+    copy.bpp = BytesPerPixel(src.format);
+    copy.rowBytes = size_t(area.Width()) * size_t(copy.bpp);
+    copy.stride = (copy.rowBytes + 3) / 4 * 4;
+    copy.bytes.resize(copy.stride * size_t(area.Height()));
+    for (int row = 0; row < area.Height(); ++row) {
+        const std::uint8_t* from = src.bits + std::ptrdiff_t(area.top + row - shiftY) * src.stride +
+                                   std::ptrdiff_t(area.left - shiftX) * copy.bpp;
+        std::memcpy(copy.bytes.data() + copy.stride * size_t(row), from, copy.rowBytes);
+    }
+    return copy;
+}
+
+// A copy between formats. Qt's converters widen short channels by repeating
+// their high bits, as FromDevice does, and run much faster than a pixel loop.
+void WriteConverted(const gdi::Surface& dst, const gdi::Surface& src, const CRect& area, const SourceCopy& copy)
+{
+    const QImage from(copy.bytes.data(), area.Width(), area.Height(), qsizetype(copy.stride), QtFormatOf(src.format));
+    const QImage to = from.convertToFormat(QtFormatOf(dst.format));
+    const size_t toBytes = size_t(area.Width()) * size_t(BytesPerPixel(dst.format));
+    for (int row = 0; row < area.Height(); ++row)
+        std::memcpy(dst.bits + std::ptrdiff_t(area.top + row) * dst.stride +
+                        std::ptrdiff_t(area.left) * BytesPerPixel(dst.format),
+                    to.constScanLine(row), toBytes);
+}
+
+void WriteCopied(const gdi::Surface& dst, const CRect& area, const SourceCopy& copy)
+{
+    for (int row = 0; row < area.Height(); ++row)
+        std::memcpy(dst.bits + std::ptrdiff_t(area.top + row) * dst.stride + std::ptrdiff_t(area.left) * copy.bpp,
+                    copy.bytes.data() + copy.stride * size_t(row), copy.rowBytes);
+}
+
+// Any other operation, pixel by pixel through the raster writer.
+void WriteThroughRop(const gdi::Surface& dst, const gdi::Surface& src, const CRect& area, const SourceCopy& copy,
+                     int r2)
+{
+    gdi::RopWriter w(dst, r2);
+    const int bpp = copy.bpp;
+    for (int row = 0; row < area.Height(); ++row) {
+        const std::uint8_t* line = copy.bytes.data() + copy.stride * size_t(row);
+        for (int col = 0; col < area.Width(); ++col) {
+            std::uint32_t v = 0;
+            if (bpp == 4) {
+                std::memcpy(&v, line + 4 * col, 4);
+            } else {
+                std::uint16_t h;
+                std::memcpy(&h, line + 2 * col, 2);
+                v = h;
+            }
+            if (src.format != dst.format)
+                v = gdi::ToDevice(gdi::FromDevice(v, src.format), dst.format);
+            w.Pixel(area.left + col, area.top + row, v);
+        }
+    }
+}
+
 } // namespace
 
 bool CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource, std::uint32_t rop)
@@ -88,50 +156,13 @@ bool CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, 
         return true;
     }
 
-    // Copy the source pixels out first: source and target may be one image.
-    const int bpp = BytesPerPixel(src.format);
-    const size_t rowBytes = size_t(area.Width()) * size_t(bpp);
-    const size_t copyStride = (rowBytes + 3) / 4 * 4; // Qt wants 32-bit aligned rows
-    std::vector<std::uint8_t> copy(copyStride * size_t(area.Height()));
-    for (int row = 0; row < area.Height(); ++row) {
-        const std::uint8_t* from = src.bits + std::ptrdiff_t(area.top + row - shiftY) * src.stride +
-                                   std::ptrdiff_t(area.left - shiftX) * bpp;
-        std::memcpy(copy.data() + copyStride * size_t(row), from, rowBytes);
-    }
-
-    if (r2 == R2_COPYPEN && src.format != dst.format) {
-        // Qt's converters widen short channels by repeating their high bits,
-        // as FromDevice does, and run much faster than a pixel loop.
-        const QImage from(copy.data(), area.Width(), area.Height(), qsizetype(copyStride), QtFormatOf(src.format));
-        const QImage to = from.convertToFormat(QtFormatOf(dst.format));
-        const size_t toBytes = size_t(area.Width()) * size_t(BytesPerPixel(dst.format));
-        for (int row = 0; row < area.Height(); ++row)
-            std::memcpy(dst.bits + std::ptrdiff_t(area.top + row) * dst.stride +
-                            std::ptrdiff_t(area.left) * BytesPerPixel(dst.format),
-                        to.constScanLine(row), toBytes);
-    } else if (r2 == R2_COPYPEN) {
-        for (int row = 0; row < area.Height(); ++row)
-            std::memcpy(dst.bits + std::ptrdiff_t(area.top + row) * dst.stride + std::ptrdiff_t(area.left) * bpp,
-                        copy.data() + copyStride * size_t(row), rowBytes);
-    } else {
-        gdi::RopWriter w(dst, r2);
-        for (int row = 0; row < area.Height(); ++row) {
-            const std::uint8_t* line = copy.data() + copyStride * size_t(row);
-            for (int col = 0; col < area.Width(); ++col) {
-                std::uint32_t v = 0;
-                if (bpp == 4) {
-                    std::memcpy(&v, line + 4 * col, 4);
-                } else {
-                    std::uint16_t h;
-                    std::memcpy(&h, line + 2 * col, 2);
-                    v = h;
-                }
-                if (src.format != dst.format)
-                    v = gdi::ToDevice(gdi::FromDevice(v, src.format), dst.format);
-                w.Pixel(area.left + col, area.top + row, v);
-            }
-        }
-    }
+    const SourceCopy copy = CopyOutSource(src, area, shiftX, shiftY);
+    if (r2 == R2_COPYPEN && src.format != dst.format)
+        WriteConverted(dst, src, area, copy);
+    else if (r2 == R2_COPYPEN)
+        WriteCopied(dst, area, copy);
+    else
+        WriteThroughRop(dst, src, area, copy, r2);
     d.Touch(area);
     return true;
 }

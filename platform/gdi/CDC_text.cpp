@@ -56,6 +56,68 @@ private:
     QPainter m_painter;
 };
 
+// The rectangle of ExtTextOut: filled with the background colour when
+// opaque, and the text clipped to it when asked.
+void FillAndClipTextBox(CDC::Impl& d, TargetPainter& p, unsigned options, const RECT& rect)
+{
+    CRect box(d.DX(rect.left), d.DY(rect.top), d.DX(rect.right), d.DY(rect.bottom));
+    box.NormalizeRect();
+    if (options & ETO_OPAQUE) {
+        p->fillRect(ToQRect(box), ToQColor(d.s.bkColor));
+        d.Touch(box);
+    }
+    if (options & ETO_CLIPPED)
+        p->setClipRect(ToQRect(box), Qt::IntersectClip);
+}
+
+// The sum of the given advances, else the font's own width of the text.
+int TextWidth(const QFontMetrics& m, const QString& str, const int* advances)
+{
+    int width = 0;
+    if (advances != nullptr)
+        for (int i = 0; i < str.size(); ++i)
+            width += advances[i];
+    else
+        width = m.horizontalAdvance(str);
+    return width;
+}
+
+// Where the text starts and where its baseline lies, from the reference
+// point, by the DC's text alignment.
+struct TextAnchor {
+    int left = 0;
+    int baseline = 0;
+};
+
+TextAnchor AnchorOfText(const QFontMetrics& m, unsigned align, int width)
+{
+    TextAnchor at;
+    if ((align & TA_CENTER) == TA_CENTER)
+        at.left = -width / 2;
+    else if (align & TA_RIGHT)
+        at.left = -width;
+    at.baseline = m.ascent();
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        at.baseline = 0;
+    else if (align & TA_BOTTOM)
+        at.baseline = -m.descent();
+    return at;
+}
+
+// Given advances place each character on its own; else Qt spaces the text.
+void PaintTextRun(TargetPainter& p, const QString& str, const int* advances, const TextAnchor& at)
+{
+    if (advances != nullptr) {
+        int pen = at.left;
+        for (int i = 0; i < str.size(); ++i) {
+            p->drawText(QPoint(pen, at.baseline), QString(str[i]));
+            pen += advances[i];
+        }
+    } else {
+        p->drawText(QPoint(at.left, at.baseline), str);
+    }
+}
+
 } // namespace
 
 const QFont& CDC::Impl::Font()
@@ -73,28 +135,14 @@ bool CDC::ExtTextOut(int x, int y, unsigned options, const RECT* rect, const cha
     TargetPainter p(d);
     if (!p.Active())
         return false;
-    CRect box;
-    if (rect != nullptr) {
-        box = CRect(d.DX(rect->left), d.DY(rect->top), d.DX(rect->right), d.DY(rect->bottom));
-        box.NormalizeRect();
-        if (options & ETO_OPAQUE) {
-            p->fillRect(ToQRect(box), ToQColor(d.s.bkColor));
-            d.Touch(box);
-        }
-        if (options & ETO_CLIPPED)
-            p->setClipRect(ToQRect(box), Qt::IntersectClip);
-    }
+    if (rect != nullptr)
+        FillAndClipTextBox(d, p, options, *rect);
     if (str.isEmpty() || !FontsAvailable())
         return true;
 
     const QFont& font = d.Font();
     const QFontMetrics m(font);
-    int width = 0;
-    if (advances != nullptr)
-        for (int i = 0; i < str.size(); ++i)
-            width += advances[i];
-    else
-        width = m.horizontalAdvance(str);
+    const int width = TextWidth(m, str, advances);
 
     const unsigned align = d.s.textAlign;
     if (align & TA_UPDATECP) {
@@ -107,36 +155,19 @@ bool CDC::ExtTextOut(int x, int y, unsigned options, const RECT* rect, const cha
     constexpr int kFar = 1 << 22;
     if (std::abs(std::int64_t(rx)) > kFar || std::abs(std::int64_t(ry)) > kFar)
         return true;
-    int left = 0;
-    if ((align & TA_CENTER) == TA_CENTER)
-        left = -width / 2;
-    else if (align & TA_RIGHT)
-        left = -width;
-    int baseline = m.ascent();
-    if ((align & TA_BASELINE) == TA_BASELINE)
-        baseline = 0;
-    else if (align & TA_BOTTOM)
-        baseline = -m.descent();
+    const TextAnchor at = AnchorOfText(m, align, width);
 
     // Escapement turns the text about its reference point, counter-clockwise
     // in tenths of a degree.
     p->translate(rx, ry);
     if (d.s.fontData.lfEscapement != 0)
         p->rotate(-d.s.fontData.lfEscapement / 10.0);
-    const QRect cell(left, baseline - m.ascent(), width, m.ascent() + m.descent());
+    const QRect cell(at.left, at.baseline - m.ascent(), width, m.ascent() + m.descent());
     if (d.s.bkMode == OPAQUE)
         p->fillRect(cell, ToQColor(d.s.bkColor));
     p->setFont(font);
     p->setPen(ToQColor(d.s.textColor));
-    if (advances != nullptr) {
-        int pen = left;
-        for (int i = 0; i < str.size(); ++i) {
-            p->drawText(QPoint(pen, baseline), QString(str[i]));
-            pen += advances[i];
-        }
-    } else {
-        p->drawText(QPoint(left, baseline), str);
-    }
+    PaintTextRun(p, str, advances, at);
     d.Touch(FromQRect(p->transform().mapRect(cell).adjusted(-2, -2, 2, 2)));
     if (align & TA_UPDATECP) {
         if ((align & TA_CENTER) != TA_CENTER && !(align & TA_RIGHT))

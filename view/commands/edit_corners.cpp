@@ -136,55 +136,10 @@ void CZorvaView::StepTangent(CDC* dc)
 {
     const x_Vector p = m_inputPoint;
     if (m_subStep <= 1) {
-        CUnit* u = FirstLiveHit(p, false, false, true);
-        if (u == nullptr)
-            return;
-        const int t = u->GetType();
-        if (t != kTypeCircle && t != kTypeArc) {
-            PrintLine(CString(u"#圆切线只能应用<圆/圆弧>"));
-            return;
-        }
-        m_pickId[m_subStep] = u->unitId;
-        m_tangentUnit[m_subStep] = u;
-        if (m_subStep == 0) {
-            u->selected = 1;
-            m_subStep = 1;
-            ShowPrompt(CString(), 0);
-            RedrawNow();
-            return;
-        }
-        if (!TangentOfCircles(m_tangentUnit[0], u, m_tangents)) {
-            m_subStep = 0;
-            ResetEntityStates();
-            RedrawNow();
-            PrintLine(CString(u"#未能找到圆切线"));
-            return;
-        }
-        ++m_subStep;
-        m_tangentChoice = -1;
-        ShowPrompt(CString(), 0);
-        u->selected = 1;
-        RedrawNow();
-        for (const x_LineData& c : m_tangents) {
-            if (!c.used)
-                continue;
-            DrawRubberPolyline(c.p1, dc);
-            DrawRubberPolyline(c.p2, dc);
-        }
+        PickTangentCircle(dc, p);
         return;
     }
-    int k = m_tangentChoice;
-    // The preview names the candidate under the cursor; a click that came
-    // without a preview finds it the same way.
-    double nearest = kPickPixels / g_ViewScale;
-    for (int i = 0; i < 4 && m_tangentChoice < 0; ++i) {
-        const x_LineData& c = m_tangents[i];
-        const double d = std::fmin(x_Vector::Distance(c.p1, p), x_Vector::Distance(c.p2, p));
-        if (c.used && d <= nearest) {
-            nearest = d;
-            k = i;
-        }
-    }
+    const int k = TangentChoiceAt(p);
     if (k < 0 || k > 3 || !m_tangents[k].used) {
         PrintSeparator();
         return;
@@ -200,4 +155,62 @@ void CZorvaView::StepTangent(CDC* dc)
     PurgeDegenerateEntities(0);
     PrintSeparator();
     DrawWhiteLine(c.p1, c.p2, dc);
+}
+
+// The first and the second circle or arc; after the second, the common
+// tangents are shown as candidates.
+void CZorvaView::PickTangentCircle(CDC* dc, const x_Vector& p)
+{
+    CUnit* u = FirstLiveHit(p, false, false, true);
+    if (u == nullptr)
+        return;
+    const int t = u->GetType();
+    if (t != kTypeCircle && t != kTypeArc) {
+        PrintLine(CString(u"#圆切线只能应用<圆/圆弧>"));
+        return;
+    }
+    m_pickId[m_subStep] = u->unitId;
+    m_tangentUnit[m_subStep] = u;
+    if (m_subStep == 0) {
+        u->selected = 1;
+        m_subStep = 1;
+        ShowPrompt(CString(), 0);
+        RedrawNow();
+        return;
+    }
+    if (!TangentOfCircles(m_tangentUnit[0], u, m_tangents)) {
+        m_subStep = 0;
+        ResetEntityStates();
+        RedrawNow();
+        PrintLine(CString(u"#未能找到圆切线"));
+        return;
+    }
+    ++m_subStep;
+    m_tangentChoice = -1;
+    ShowPrompt(CString(), 0);
+    u->selected = 1;
+    RedrawNow();
+    for (const x_LineData& c : m_tangents) {
+        if (!c.used)
+            continue;
+        DrawRubberPolyline(c.p1, dc);
+        DrawRubberPolyline(c.p2, dc);
+    }
+}
+
+// The preview names the candidate under the cursor; a click that came
+// without a preview finds it the same way. -1 when none is near.
+int CZorvaView::TangentChoiceAt(const x_Vector& p) const
+{
+    int k = m_tangentChoice;
+    double nearest = kPickPixels / g_ViewScale;
+    for (int i = 0; i < 4 && m_tangentChoice < 0; ++i) {
+        const x_LineData& c = m_tangents[i];
+        const double d = std::fmin(x_Vector::Distance(c.p1, p), x_Vector::Distance(c.p2, p));
+        if (c.used && d <= nearest) {
+            nearest = d;
+            k = i;
+        }
+    }
+    return k;
 }
