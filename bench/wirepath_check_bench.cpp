@@ -66,7 +66,9 @@ void BM_CheckAgainstBuild(benchmark::State& state)
     const bool arcs = state.range(1) != 0;
     const bool taper = state.range(2) != 0;
     const bool variable = state.range(2) >= 2;
-    WavyJob job(elements, arcs, kComp);
+    // Variable tapers on an outline whose faces are about 1 mm long (the
+    // wire cannot cut faces much shorter than the taper's steps between them).
+    WavyJob job(elements, arcs, kComp, variable ? 0.15 * elements : 200.0);
     PathSettings settings;
     settings.cutMode = variable ? 3 : (taper ? 1 : 0);
     settings.taperAngle = 2.0;

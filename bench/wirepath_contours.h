@@ -18,12 +18,12 @@
 #include "wirepath/chain_collect.h"
 
 // A wavy star-shaped polygon of n vertices, counter-clockwise.
-inline std::vector<x_Vector> WavyOutline(int n)
+inline std::vector<x_Vector> WavyOutline(int n, double radius = 200.0)
 {
     std::vector<x_Vector> pts;
     for (int i = 0; i < n; ++i) {
         const double a = kTwoPi * i / n;
-        const double r = 200.0 * (1.0 + 0.15 * std::sin(7 * a) + 0.05 * std::sin(31 * a));
+        const double r = radius * (1.0 + 0.15 * std::sin(7 * a) + 0.05 * std::sin(31 * a));
         pts.emplace_back(r * std::cos(a), r * std::sin(a));
     }
     return pts;
@@ -48,16 +48,16 @@ inline x_TrailDataArray PolygonLines(const std::vector<x_Vector>& pts)
 // The elements of such a contour: lines, or with arcs every corner rounded
 // by a tangent arc (so half the elements are arcs). `chords` gets the
 // polygon of all element end points.
-inline x_TrailDataArray WavyContour(int elements, bool arcs, std::vector<x_Vector>& chords)
+inline x_TrailDataArray WavyContour(int elements, bool arcs, std::vector<x_Vector>& chords, double radius = 200.0)
 {
     x_TrailDataArray list;
     chords.clear();
     if (!arcs) {
-        chords = WavyOutline(elements);
+        chords = WavyOutline(elements, radius);
         return PolygonLines(chords);
     }
     const int n = elements / 2;
-    const std::vector<x_Vector> pts = WavyOutline(n);
+    const std::vector<x_Vector> pts = WavyOutline(n, radius);
     std::vector<x_Vector> in(n), out(n);
     for (int i = 0; i < n; ++i) {
         const x_Vector& p = pts[i];
@@ -136,12 +136,12 @@ struct WavyJob {
     CArray<create_trail_pt_t> chain;
     ChainRequest req;
 
-    WavyJob(int elements, bool arcs, double compensation)
+    WavyJob(int elements, bool arcs, double compensation, double radius = 200.0)
     {
         ResetGeometryState();
         ResetWirepathState();
         std::vector<x_Vector> chords;
-        contour = WavyContour(elements, arcs, chords);
+        contour = WavyContour(elements, arcs, chords, radius);
         WavyDrawing(contour, doc, chain);
         req = WavyRequest(contour, compensation);
     }
