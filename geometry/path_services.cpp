@@ -130,6 +130,17 @@ std::uint64_t SplitSource(const CUnit& unit)
     return unit.edit->splitFrom;
 }
 
+double TypedAngleOf(const CUnitDocument& doc, const CUnit& u)
+{
+    const std::uint64_t from = SplitSource(u);
+    if (from == 0)
+        return u.taperAngle;
+    for (const CUnit* owner : doc.m_unitList)
+        if (owner != nullptr && owner->unitId == from && !owner->deleted)
+            return owner->taperAngle;
+    return u.taperAngle;
+}
+
 void AppendSplitPiece(CUnit* piece, const CUnit& owner, bool chained)
 {
     if (g_pDoc == nullptr) {

@@ -12,6 +12,7 @@
 #include "platform/core/CArray.h"
 
 class CUnit;
+class CUnitDocument;
 
 // Angle an arc turns from its start to its end in its direction; a result
 // below 1e-10 in size counts as a full turn.
@@ -42,6 +43,10 @@ void AppendSplitPiece(CUnit* piece, const CUnit& owner, bool chained);
 // The unit id of the drawing's entity a piece was cut from; 0 for an
 // entity that is no such piece. Read without giving the unit an edit record.
 std::uint64_t SplitSource(const CUnit& unit);
+// The angle typed for the drawing's entity that u stands for: a piece of a
+// split takes its owner's, found by its id (the owner itself is hidden
+// while the path is made).
+double TypedAngleOf(const CUnitDocument& doc, const CUnit& u);
 // The end of a split at p: where the chain goes on from t (CollectCrossings,
 // skipping skipUnitId); 1 one unit, 2 several; 0, with unit deselected, when
 // nothing continues it and out stays p.

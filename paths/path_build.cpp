@@ -206,8 +206,10 @@ bool BuildTrail(CZorvaView& v, bool batch, int contour, double compensation)
     const ChainRequest request = MakeRequest(pick, contour, compensation);
     const int r = CollectChainPoints(request, s, *g_pDoc, g_CreateTrailPoints, work);
     FreeScratch(*g_pDoc);
-    // The part as the drawing holds it, for the check of the wire.
-    const DrawnContour drawn = ReadDrawnContour(*g_pDoc, g_CreateTrailPoints, s, request);
+    // The part as the drawing holds it, for the check of a variable
+    // taper's wire (no other cut mode reads it).
+    const DrawnContour drawn =
+        s.cutMode == 3 ? ReadDrawnContour(*g_pDoc, g_CreateTrailPoints, s, request) : DrawnContour();
     if (g_CutMode == 2 && !batch)
         pick.leadPreviewLines.Add({g_TrailPickPoints[0], g_TrailPickPoints[1], 1});
     CopyPickPoints(v.m_subStep == 4 ? pick.pickPointsLower : pick.pickPointsUpper);

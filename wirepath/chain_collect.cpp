@@ -265,20 +265,6 @@ CUnit* CollectEntity(CollectWork& w, CUnit& u)
     }
 }
 
-// The angle typed for the drawing's entity that u stands for: a piece of
-// a split takes its owner's, found by its id (the owner itself is hidden
-// while the path is made).
-double TypedAngle(const CUnitDocument& doc, const CUnit& u)
-{
-    const std::uint64_t from = SplitSource(u);
-    if (from == 0)
-        return u.taperAngle;
-    for (const CUnit* owner : doc.m_unitList)
-        if (owner != nullptr && owner->unitId == from && !owner->deleted)
-            return owner->taperAngle;
-    return u.taperAngle;
-}
-
 double ClosedArea(CArray<x_Vector>& outline)
 {
     if (!outline.IsEmpty())
@@ -311,7 +297,7 @@ int CollectChainPoints(const ChainRequest& req, const PathSettings& s, CUnitDocu
         copy->ownerNo = req.ownerNo;
         copy->taperAngle = u->taperAngle;
         if (s.cutMode == 3)
-            typed.push_back(TypedAngle(doc, *u));
+            typed.push_back(TypedAngleOf(doc, *u));
         std::lock_guard<std::recursive_mutex> lock(doc.m_listMutex);
         doc.m_tempList.Add(copy);
         ++copies;

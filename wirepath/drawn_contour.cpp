@@ -58,19 +58,6 @@ double ExtraOf(ReadWork& w, const CUnit& u)
     return w.carried;
 }
 
-// The angle typed for the entity a chain unit stands for: a piece split
-// off for the lead-in keeps its owner's.
-double TypedAngleOf(const CUnitDocument& doc, const CUnit& u)
-{
-    const std::uint64_t from = SplitSource(u);
-    if (from == 0)
-        return u.taperAngle;
-    for (const CUnit* owner : doc.m_unitList)
-        if (owner != nullptr && owner->unitId == from && !owner->deleted)
-            return owner->taperAngle;
-    return u.taperAngle;
-}
-
 void AddPiece(ReadWork& w, const x_TrailData& e, double angle, double extra, double slack)
 {
     CheckPiece q;

@@ -232,9 +232,6 @@ WireRule PassWire(const PassWork& w, int p)
     WireRule rule;
     rule.compensation = w.req.compensation + w.m.passCuts[p].allowance;
     rule.thickness = w.s.thickness;
-    if (w.mode == 1)
-        rule.uniformMove = TaperTerm(w.s, w.path.outward[1]);
-    rule.perFace = w.mode == 3;
     rule.negate = w.path.outward[1] != 0;
     return rule;
 }
@@ -269,7 +266,7 @@ int CheckPasses(PassWork& w)
         }
         if (!WireJudged(w))
             continue;
-        const PathCheckResult r = CheckWire(*w.req.drawn, PassWire(w, p), pass[0], w.S == 2 ? &pass[1] : nullptr);
+        const PathCheckResult r = CheckWire(*w.req.drawn, PassWire(w, p), pass[0], pass[1]);
         if (!r.Ok())
             return Refuse(w, r, p, 0);
     }

@@ -218,9 +218,8 @@ PathCheckResult WireOf(const TrailPath& path, const DrawnContour& drawn)
     WireRule rule;
     rule.compensation = path.intent[0].offset;
     rule.thickness = path.params.thickness;
-    rule.perFace = true;
     rule.negate = path.intent[1].negate;
-    return CheckWire(drawn, rule, path.lists[0], &path.lists[1]);
+    return CheckWire(drawn, rule, path.lists[0], path.lists[1]);
 }
 
 bool Degenerate(const x_TrailData& e)

@@ -97,8 +97,6 @@ CheckPiece Chord(const x_Vector& a, const x_Vector& b)
 x_Vector Pair::At(double t, double s) const
 {
     const x_Vector l = lowerPoint ? lowerAt : lower.At(t);
-    if (!twoSurfaces)
-        return l;
     const x_Vector u = upperPoint ? upperAt : upper.At(t);
     return l * (1.0 - s) + u * s;
 }
@@ -108,8 +106,8 @@ void TraceAt(const Pair& p, double s, Trace& out)
     out.pieces.clear();
     out.slack = 0.0;
     out.point = false;
-    if (!p.twoSurfaces || s == 0.0 || s == 1.0) {
-        const bool top = p.twoSurfaces && s == 1.0;
+    if (s == 0.0 || s == 1.0) {
+        const bool top = s == 1.0;
         out.point = top ? p.upperPoint : p.lowerPoint;
         out.at = top ? p.upperAt : p.lowerAt;
         if (!out.point)
@@ -194,19 +192,12 @@ x_Vector TraceMiddle(const Trace& t)
     return c.At(t.pieces.size() % 2 == 1 ? 0.5 : 0.0);
 }
 
-bool MakePair(const x_TrailData& lower, const x_TrailData* upper, Pair& p)
+bool MakePair(const x_TrailData& lower, const x_TrailData& upper, Pair& p)
 {
-    p.twoSurfaces = upper != nullptr;
     MakeEnd(lower, p.lower, p.lowerPoint, p.lowerAt);
-    if (upper != nullptr)
-        MakeEnd(*upper, p.upper, p.upperPoint, p.upperAt);
-    else
-        p.upperPoint = true, p.upperAt = p.lowerAt;
-    p.x0 = p.lower.x0, p.y0 = p.lower.y0, p.x1 = p.lower.x1, p.y1 = p.lower.y1;
-    if (upper != nullptr) {
-        p.x0 = std::min(p.x0, p.upper.x0), p.y0 = std::min(p.y0, p.upper.y0);
-        p.x1 = std::max(p.x1, p.upper.x1), p.y1 = std::max(p.y1, p.upper.y1);
-    }
+    MakeEnd(upper, p.upper, p.upperPoint, p.upperAt);
+    p.x0 = std::min(p.lower.x0, p.upper.x0), p.y0 = std::min(p.lower.y0, p.upper.y0);
+    p.x1 = std::max(p.lower.x1, p.upper.x1), p.y1 = std::max(p.lower.y1, p.upper.y1);
     p.lead = lower.role == kRoleLead;
     return Judged(lower);
 }
@@ -214,12 +205,12 @@ bool MakePair(const x_TrailData& lower, const x_TrailData* upper, Pair& p)
 } // namespace wire
 
 PathCheckResult CheckWire(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
-                          const x_TrailDataArray* upper)
+                          const x_TrailDataArray& upper)
 {
     if (drawn.Empty() || lower.IsEmpty())
         return {};
-    if (upper != nullptr && upper->GetSize() != lower.GetSize())
-        return CountsDiffer(lower, *upper);
+    if (upper.GetSize() != lower.GetSize())
+        return CountsDiffer(lower, upper);
     wire::Work w(drawn, rule, lower, upper);
     return w.Run();
 }

@@ -23,14 +23,10 @@ struct DrawnContour;
 struct WireRule {
     double compensation = 0.0;          // a pass's allowance included
     double thickness = 0.0;
-    // Each face's move at the top towards the wire: `uniformMove` (a
-    // taper), or tan(the angle typed for it) x thickness, negated where
-    // `negate` (a variable taper cut outside).
-    bool perFace = false;
+    // Each face moves at the top towards the wire by tan(the angle typed
+    // for it) x thickness, negated where `negate` (cut outside).
     bool negate = false;
-    double uniformMove = 0.0;
 };
 
-// `upper` null: one surface, the wire upright (only height 0 is judged).
 PathCheckResult CheckWire(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
-                          const x_TrailDataArray* upper);
+                          const x_TrailDataArray& upper);

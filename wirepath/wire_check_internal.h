@@ -34,7 +34,6 @@ struct Pair {
     CheckPiece lower, upper;
     bool lowerPoint = false, upperPoint = false;
     x_Vector lowerAt, upperAt;          // the points of elements that stay
-    bool twoSurfaces = true;
     bool lead = false;
     double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
 
@@ -52,7 +51,7 @@ struct Trace {
 
 // False for elements the check leaves to the joint rule (links, moves,
 // excursions).
-bool MakePair(const x_TrailData& lower, const x_TrailData* upper, Pair& p);
+bool MakePair(const x_TrailData& lower, const x_TrailData& upper, Pair& p);
 void TraceAt(const Pair& p, double s, Trace& out);
 double TraceDistance(const Trace& t, const CheckPiece& q);
 double TracePointDistance(const Trace& t, const x_Vector& p);
@@ -73,7 +72,7 @@ struct Feature {
 class Work {
 public:
     Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
-         const x_TrailDataArray* upper);
+         const x_TrailDataArray& upper);
     PathCheckResult Run();
 
 private:
@@ -102,9 +101,8 @@ private:
     Section m_sec;
     const DrawnContour& m_drawn;
     const x_TrailDataArray& m_lower;
-    const x_TrailDataArray* m_upper;
+    const x_TrailDataArray& m_upper;
     double m_thickness = 0.0;
-    int m_heightsTo = kSteps;           // 0 for one surface
     std::optional<PieceGrid> m_grid;
     std::vector<int> m_candidates;
     std::vector<Feature> m_features;

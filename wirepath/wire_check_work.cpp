@@ -59,12 +59,11 @@ int SideOf(const CheckPiece& q, const x_Vector& p)
 } // namespace
 
 Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
-           const x_TrailDataArray* upper)
+           const x_TrailDataArray& upper)
     : m_drawn(drawn), m_lower(lower), m_upper(upper), m_thickness(rule.thickness)
 {
     m_sec.drawn = &drawn;
     SetMoves(rule);
-    m_heightsTo = upper != nullptr ? kSteps : 0;
     m_sec.pieces.reserve(drawn.pieces.size());
     for (const DrawnPiece& d : drawn.pieces) {
         CheckPiece& q = m_sec.pieces.emplace_back();
@@ -83,11 +82,8 @@ void Work::SetMoves(const WireRule& rule)
     m_sec.distance.resize(n);
     for (size_t j = 0; j < n; ++j) {
         const DrawnPiece& d = m_drawn.pieces[j];
-        double move = rule.uniformMove;
-        if (rule.perFace) {
-            const double t = std::tan(d.angle * kPi / 180.0) * rule.thickness;
-            move = rule.negate ? -t : t;
-        }
+        const double t = std::tan(d.angle * kPi / 180.0) * rule.thickness;
+        const double move = rule.negate ? -t : t;
         m_sec.move[j] = move;
         m_sec.distance[j] = rule.compensation + d.extra;
         m_sec.maxMove = std::max(m_sec.maxMove, std::fabs(move));
@@ -137,7 +133,7 @@ PathCheckResult Work::Run()
     for (const bool leads : {false, true})
         for (int i = 0; i < n; ++i) {
             Pair p;
-            if (!MakePair(m_lower[i], m_upper != nullptr ? &(*m_upper)[i] : nullptr, p) || p.lead != leads)
+            if (!MakePair(m_lower[i], m_upper[i], p) || p.lead != leads)
                 continue;
             if (!JudgePair(i, p))
                 return m_result;
@@ -158,7 +154,7 @@ void Work::FindCandidates(const Pair& p)
 // surfaces for an arc), -1 none: its distance from the pair is exact.
 int Work::OwnPiece(const Pair& p) const
 {
-    if (p.lowerPoint || (p.twoSurfaces && p.upperPoint))
+    if (p.lowerPoint || p.upperPoint)
         return -1;
     const int side = m_drawn.wireSide;
     for (const int j : m_candidates) {
@@ -166,8 +162,6 @@ int Work::OwnPiece(const Pair& p) const
         const double d = m_sec.distance[static_cast<size_t>(j)];
         if (!OnOffset(p.lower, q, d, side))
             continue;
-        if (!p.twoSurfaces)
-            return j;
         if (OnOffset(p.upper, q, d + m_sec.move[static_cast<size_t>(j)], side)
             && (!q.arc || SameAngles(p.lower, p.upper)))
             return j;
@@ -183,7 +177,7 @@ bool Work::JudgePair(int i, const Pair& p)
     FindCandidates(p);
     const int own = OwnPiece(p);
     bool tight = own < 0;
-    for (int h = 0; h <= m_heightsTo; h += kCoarseStep) {
+    for (int h = 0; h <= kSteps; h += kCoarseStep) {
         double least = 1e300;
         if (!JudgeHeight(i, p, h, own, least))
             return false;
@@ -191,7 +185,7 @@ bool Work::JudgePair(int i, const Pair& p)
     }
     if (!tight)
         return true;
-    for (int h = 1; h < m_heightsTo; ++h) {
+    for (int h = 1; h < kSteps; ++h) {
         double least = 1e300;
         if (h % kCoarseStep != 0 && !JudgeHeight(i, p, h, own, least))
             return false;
@@ -379,7 +373,7 @@ bool Work::DecideSide(const Trace& t, int h)
     m_result.fault = kCheckInsidePart;
     m_result.placed = true;
     m_result.where = p;
-    m_result.wire = m_upper != nullptr;
+    m_result.wire = true;
     m_result.height = Height(h);
     m_result.faces[0] = Note(nearest->face);
     return false;
@@ -395,7 +389,7 @@ bool Work::Fault(PathFault f, int i, const Trace& t, int h, const Feature& near,
     m_result.measured = d;
     m_result.intended = near.due;
     m_result.due.compensation = near.due;
-    m_result.wire = m_upper != nullptr;
+    m_result.wire = true;
     m_result.height = Height(h);
     m_result.faces[0] = Note(near.face);
     if (near.otherFace >= 0)

@@ -48,7 +48,7 @@ bool Work::MiddleAt(int face, double s, x_Vector& at, x_Vector& normal) const
 
 PathCheckResult Work::CheckCoverage()
 {
-    for (int h = 0; h <= m_heightsTo; h += kCoarseStep) {
+    for (int h = 0; h <= kSteps; h += kCoarseStep) {
         for (int f = 0; f < m_drawn.faces; ++f) {
             if (m_covered[static_cast<size_t>(f) * kHeights + static_cast<size_t>(h)] != 0)
                 continue;
@@ -66,7 +66,7 @@ PathCheckResult Work::Uncovered(int face, int h)
 {
     const double s = static_cast<double>(h) / kSteps;
     PathCheckResult r;
-    r.wire = m_upper != nullptr;
+    r.wire = true;
     r.height = Height(h);
     r.faces[0] = Note(face);
     r.placed = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wirepath/check_reference.h"
 #include "wirepath/tolerances.h"
 
 using namespace tolerance;
@@ -33,24 +34,6 @@ bool BeforeStart(const CheckPiece& q, const x_Vector& x)
         return Dot(x - q.a, q.u0) < 0.0;
     const double turn = Cross(q.u0, x - q.c);
     return q.sweep > 0.0 ? turn < 0.0 : turn > 0.0;
-}
-
-// The fraction of q at the foot of a point of its carrier; an arc's the
-// nearer way round from its span.
-double FractionAlong(const CheckPiece& q, const x_Vector& x)
-{
-    if (!q.arc)
-        return Dot(x - q.a, q.u0) / q.length;
-    const x_Vector d = x - q.c;
-    double turn = std::atan2(Cross(q.u0, d), Dot(q.u0, d));
-    if (q.sweep < 0.0)
-        turn = -turn;
-    const double span = std::fabs(q.sweep);
-    if (turn < 0.0 && turn + kTwoPi <= span)
-        turn += kTwoPi;
-    if (turn < 0.0 && (turn + kTwoPi) - span < -turn)
-        turn += kTwoPi;
-    return turn / span;
 }
 
 double AngleOf(const x_Vector& d)
@@ -178,8 +161,8 @@ SectionJoint JointBetween(const Section& sec, int j, int k, double s)
     r.extendsAfter = BeforeStart(q, x);
     if (!r.extendsBefore && !r.extendsAfter) {
         r.kind = kCrossing;
-        r.endBefore = FractionAlong(p, x);
-        r.startAfter = FractionAlong(q, x);
+        r.endBefore = FractionOn(p, x);
+        r.startAfter = FractionOn(q, x);
         return r;
     }
     // A miter reaches so far at most; farther the faces leave a cliff.
@@ -190,11 +173,11 @@ SectionJoint JointBetween(const Section& sec, int j, int k, double s)
     if (r.extendsBefore)
         r.extendsBefore = CarrierPart(p, p.b, x, r.before);
     else
-        r.endBefore = FractionAlong(p, x);
+        r.endBefore = FractionOn(p, x);
     if (r.extendsAfter)
         r.extendsAfter = CarrierPart(q, x, q.a, r.after);
     else
-        r.startAfter = FractionAlong(q, x);
+        r.startAfter = FractionOn(q, x);
     return r;
 }
 
