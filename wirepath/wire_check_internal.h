@@ -15,10 +15,8 @@
 
 namespace wire {
 
-// Heights are sixteenths of the thickness; every fourth is always judged.
-constexpr int kSteps = 16;
+// Every fourth height (wire_section.h) is always judged.
 constexpr int kCoarseStep = 4;
-constexpr int kHeights = kSteps + 1;
 // A pair whose wire comes this near its due at a judged height is judged
 // at every sixteenth: between heights the wire moves by less than its
 // element's move, and the section by less than its faces'.
@@ -84,7 +82,7 @@ private:
     bool JudgeHeight(int i, const Pair& p, int h, int own, double& least);
     bool JudgeLead(int i, int h);
     void CollectFeatures(int h, int own);
-    void AddJointFeatures(int j, const SectionJoint& joint, int own, double s);
+    void AddJointFeatures(int j, int own, int h);
     void AddFeature(const CheckPiece& q, int face, int otherFace, double due, double slack, bool ownCarrier);
     bool Cover(const Trace& t, int h);
     bool DecideSide(const Trace& t, int h);
@@ -92,8 +90,8 @@ private:
     bool Fault(PathFault f, int i, const Trace& t, int h, const Feature& near, double d);
     PathCheckResult CheckCoverage();
     PathCheckResult Uncovered(int face, int h);
-    bool MiddleAt(int face, double s, x_Vector& at, x_Vector& normal) const;
-    double FaceLength(int face, double s) const;
+    bool MiddleAt(int face, int h, x_Vector& at, x_Vector& normal) const;
+    double FaceLength(int face, int h) const;
     bool Adjacent(int a, int b) const;
     FaceNote Note(int face) const;
     double Height(int h) const;
@@ -106,8 +104,7 @@ private:
     std::optional<PieceGrid> m_grid;
     std::vector<int> m_candidates;
     std::vector<Feature> m_features;
-    std::vector<int> m_joints;
-    std::vector<SectionJoint> m_jointAt;        // each of m_joints at the height judged
+    std::vector<int> m_joints;          // the joints near the pair, by the piece before
     std::vector<int> m_middleOf;        // each drawn piece: the face it is the middle of, -1
     std::vector<double> m_middleFraction;
     std::vector<int> m_firstPiece, m_lastPiece;

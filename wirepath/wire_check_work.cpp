@@ -69,6 +69,7 @@ Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArr
         CheckPiece& q = m_sec.pieces.emplace_back();
         MakePiece(d.e, x_Vector(0.0, 0.0), q);
     }
+    m_sec.Prepare();
     m_grid.emplace(m_sec.pieces, m_sec.maxDistance + m_sec.maxMove + kRule, t_grid);
     SetMiddles();
     m_covered.assign(static_cast<size_t>(drawn.faces) * kHeights, 0);
@@ -195,7 +196,7 @@ bool Work::JudgePair(int i, const Pair& p)
 
 bool Work::JudgeHeight(int i, const Pair& p, int h, int own, double& least)
 {
-    TraceAt(p, static_cast<double>(h) / kSteps, m_trace);
+    TraceAt(p, Fraction(h), m_trace);
     CollectFeatures(h, own);
     if (p.lead)
         return JudgeLead(i, h);
@@ -278,36 +279,31 @@ void Work::CollectFeatures(int h, int own)
 {
     m_features.clear();
     m_joints.clear();
-    const double s = static_cast<double>(h) / kSteps;
     auto joint = [&](int k) {
-        if (k < 0 || m_sec.Next(k) < 0 || std::find(m_joints.begin(), m_joints.end(), k) != m_joints.end())
-            return;
-        m_joints.push_back(k);
-        if (m_jointAt.size() < m_joints.size())
-            m_jointAt.resize(m_joints.size());
-        m_jointAt[m_joints.size() - 1] = JointAt(m_sec, k, s);
+        if (k >= 0 && m_sec.Next(k) >= 0 && std::find(m_joints.begin(), m_joints.end(), k) == m_joints.end())
+            m_joints.push_back(k);
     };
     for (const int j : m_candidates) {
-        double from = 0.0, to = 1.0;
-        if (!Trimmed(m_sec, j, s, from, to))
+        const LeftPart& part = LeftPartAt(m_sec, j, h);
+        if (!part.trimmed)
             continue;
         joint(j);
-        joint(PreviousAlive(m_sec, j, s));
-        CheckPiece q;
-        if (!MovedPiece(m_sec, j, s, q) || ((from > 0.0 || to < 1.0) && !PartOf(q, from, to, q)))
+        joint(PreviousAlive(m_sec, j, h));
+        if (!part.left)
             continue;
         const size_t jj = static_cast<size_t>(j);
-        AddFeature(q, m_drawn.pieces[jj].face, -1, m_sec.distance[jj], m_drawn.pieces[jj].slack, j == own);
+        AddFeature(part.q, m_drawn.pieces[jj].face, -1, m_sec.distance[jj], m_drawn.pieces[jj].slack, j == own);
     }
-    for (size_t i = 0; i < m_joints.size(); ++i)
-        AddJointFeatures(m_joints[i], m_jointAt[i], own, s);
+    for (const int j : m_joints)
+        AddJointFeatures(j, own, h);
 }
 
-void Work::AddJointFeatures(int j, const SectionJoint& joint, int own, double s)
+void Work::AddJointFeatures(int j, int own, int h)
 {
-    const int k = NextAlive(m_sec, j, s);
+    const int k = NextAlive(m_sec, j, h);
     if (k < 0)
         return;
+    const SectionJoint& joint = JointAt(m_sec, j, h);
     const size_t jj = static_cast<size_t>(j), kk = static_cast<size_t>(k);
     const DrawnPiece &a = m_drawn.pieces[jj], &b = m_drawn.pieces[kk];
     if (joint.kind == kCliff)
@@ -338,7 +334,6 @@ void Work::AddFeature(const CheckPiece& q, int face, int otherFace, double due, 
 // The faces whose middles this trace passes at their due.
 bool Work::Cover(const Trace& t, int h)
 {
-    const double s = static_cast<double>(h) / kSteps;
     for (const int j : m_candidates) {
         const int face = m_middleOf[static_cast<size_t>(j)];
         if (face < 0)
@@ -347,7 +342,7 @@ bool Work::Cover(const Trace& t, int h)
         if (covered != 0)
             continue;
         x_Vector m, n;
-        if (!MiddleAt(face, s, m, n))
+        if (!MiddleAt(face, h, m, n))
             continue;
         const double due = m_sec.distance[static_cast<size_t>(j)];
         if (TracePointDistance(t, m) <= due + kRule + m_drawn.pieces[static_cast<size_t>(j)].slack + t.slack)

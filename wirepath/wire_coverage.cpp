@@ -24,7 +24,7 @@ x_Vector SideNormal(const x_Vector& t, int side)
 
 } // namespace
 
-bool Work::MiddleAt(int face, double s, x_Vector& at, x_Vector& normal) const
+bool Work::MiddleAt(int face, int h, x_Vector& at, x_Vector& normal) const
 {
     const int a = m_firstPiece[static_cast<size_t>(face)], b = m_lastPiece[static_cast<size_t>(face)];
     int j = a;
@@ -32,7 +32,7 @@ bool Work::MiddleAt(int face, double s, x_Vector& at, x_Vector& normal) const
         ++j;
     CheckPiece q;
     double from = 0.0, to = 1.0;
-    if (j > b || !Trimmed(m_sec, j, s, from, to) || !MovedPiece(m_sec, j, s, q))
+    if (j > b || !Trimmed(m_sec, j, h, from, to) || !MovedPiece(m_sec, j, h, q))
         return false;
     // One piece: the middle of what its joints leave of it.
     const double t = a == b ? (from + to) / 2.0 : std::clamp(m_middleFraction[static_cast<size_t>(j)], from, to);
@@ -64,7 +64,6 @@ PathCheckResult Work::CheckCoverage()
 // wire could not come there.
 PathCheckResult Work::Uncovered(int face, int h)
 {
-    const double s = static_cast<double>(h) / kSteps;
     PathCheckResult r;
     r.wire = true;
     r.height = Height(h);
@@ -72,13 +71,13 @@ PathCheckResult Work::Uncovered(int face, int h)
     r.placed = true;
     x_Vector m, n;
     // A face gone at this height has no due there.
-    if (!MiddleAt(face, s, m, n))
+    if (!MiddleAt(face, h, m, n))
         return {};
     const int j = m_firstPiece[static_cast<size_t>(face)];
     const double due = m_sec.distance[static_cast<size_t>(j)];
     // A face shorter than the wire's reach round it (an inner corner's
     // flat, a fillet smaller than the wire) is left as the wire leaves it.
-    if (FaceLength(face, s) <= kShortFace * std::fabs(due))
+    if (FaceLength(face, h) <= kShortFace * std::fabs(due))
         return {};
     const x_Vector ideal = m + n * due;
     int across = -1;
@@ -86,7 +85,7 @@ PathCheckResult Work::Uncovered(int face, int h)
     m_grid->Near(ideal.x, ideal.y, ideal.x, ideal.y, m_sec.maxDistance + m_sec.maxMove + kRule, [&](int k) {
         CheckPiece q;
         const size_t kk = static_cast<size_t>(k);
-        if (!MovedPiece(m_sec, k, s, q) || !(PointPieceDistance(ideal, q) < m_sec.distance[kk] - kRule))
+        if (!MovedPiece(m_sec, k, h, q) || !(PointPieceDistance(ideal, q) < m_sec.distance[kk] - kRule))
             return true;
         const int other = m_drawn.pieces[kk].face;
         blocked = true;
@@ -111,14 +110,14 @@ PathCheckResult Work::Uncovered(int face, int h)
 }
 
 // The length of face f at height s, as its joints leave it.
-double Work::FaceLength(int face, double s) const
+double Work::FaceLength(int face, int h) const
 {
     const int a = m_firstPiece[static_cast<size_t>(face)], b = m_lastPiece[static_cast<size_t>(face)];
     double total = 0.0;
     for (int j = a; j <= b; ++j) {
         CheckPiece q;
         double from = 0.0, to = 1.0;
-        if (Trimmed(m_sec, j, s, from, to) && MovedPiece(m_sec, j, s, q))
+        if (Trimmed(m_sec, j, h, from, to) && MovedPiece(m_sec, j, h, q))
             total += (to - from) * q.length;
     }
     return total;

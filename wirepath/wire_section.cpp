@@ -98,10 +98,25 @@ int Section::Previous(int j) const
     return drawn->closed ? Count() - 1 : -1;
 }
 
-bool MovedPiece(const Section& sec, int j, double s, CheckPiece& out)
+void Section::Prepare()
+{
+    // Kept from one check to the next: a long contour's check would
+    // otherwise fault in megabytes of fresh pages.
+    thread_local HeightTable<SectionJoint> t_next, t_alive;
+    thread_local HeightTable<LeftPart> t_left;
+    alive.assign(static_cast<size_t>(Count()) * kHeights, 0);
+    t_next.Reset(Count());
+    t_alive.Reset(Count());
+    t_left.Reset(Count());
+    nextJoint = &t_next;
+    aliveJoint = &t_alive;
+    leftPart = &t_left;
+}
+
+bool MovedPiece(const Section& sec, int j, int h, CheckPiece& out)
 {
     const CheckPiece& q = sec.pieces[static_cast<size_t>(j)];
-    const double d = s * sec.move[static_cast<size_t>(j)];
+    const double d = Fraction(h) * sec.move[static_cast<size_t>(j)];
     out = q;
     if (d == 0.0)
         return true;
@@ -136,13 +151,15 @@ bool PartOf(const CheckPiece& q, double from, double to, CheckPiece& out)
     return CarrierPart(q, a, b, out);
 }
 
-// The joint of piece j and piece k after it (k follows j, or only pieces
-// that vanished lie between them).
-SectionJoint JointBetween(const Section& sec, int j, int k, double s)
+namespace {
+
+// The joint of piece j and piece k after it, worked out.
+SectionJoint MakeJoint(const Section& sec, int j, int k, int h)
 {
     CheckPiece p, q;
-    if (k < 0 || !MovedPiece(sec, j, s, p) || !MovedPiece(sec, k, s, q))
+    if (k < 0 || !MovedPiece(sec, j, h, p) || !MovedPiece(sec, k, h, q))
         return {};
+    const double s = Fraction(h);
     const double ep = s * sec.move[static_cast<size_t>(j)], eq = s * sec.move[static_cast<size_t>(k)];
     const CheckPiece& dp = sec.pieces[static_cast<size_t>(j)];
     const CheckPiece& dq = sec.pieces[static_cast<size_t>(k)];
@@ -181,66 +198,102 @@ SectionJoint JointBetween(const Section& sec, int j, int k, double s)
     return r;
 }
 
-namespace {
-
-// Whether piece j is left of at height s by its joints with the pieces
-// next to it (taken as left too).
-bool LeftBetween(const Section& sec, int before, int j, int after, double s)
+// The joint of piece j with the piece after it, kept.
+const SectionJoint& NextJoint(const Section& sec, int j, int h)
 {
-    CheckPiece q;
-    if (!MovedPiece(sec, j, s, q))
-        return false;
-    const double from = before >= 0 ? std::max(0.0, JointBetween(sec, before, j, s).startAfter) : 0.0;
-    const double to = after >= 0 ? std::min(1.0, JointBetween(sec, j, after, s).endBefore) : 1.0;
-    return to > from;
+    return sec.nextJoint->Get(j, h, [&](SectionJoint& out) { out = MakeJoint(sec, j, sec.Next(j), h); });
 }
 
 } // namespace
 
-bool Alive(const Section& sec, int j, double s)
+bool Alive(const Section& sec, int j, int h)
 {
-    if (s == 0.0)
+    if (h == 0)
         return true;
-    return LeftBetween(sec, sec.Previous(j), j, sec.Next(j), s);
+    std::int8_t& known = sec.alive[static_cast<size_t>(j) * kHeights + static_cast<size_t>(h)];
+    if (known == 0) {
+        // Left of by its joints with the pieces next to it (taken as left
+        // too), and not shrunk to nothing.
+        CheckPiece q;
+        bool left = MovedPiece(sec, j, h, q);
+        if (left) {
+            const int before = sec.Previous(j), after = sec.Next(j);
+            const double from = before >= 0 ? std::max(0.0, NextJoint(sec, before, h).startAfter) : 0.0;
+            const double to = after >= 0 ? std::min(1.0, NextJoint(sec, j, h).endBefore) : 1.0;
+            left = to > from;
+        }
+        known = left ? 1 : 2;
+    }
+    return known == 1;
 }
 
-int NextAlive(const Section& sec, int j, double s)
+int NextAlive(const Section& sec, int j, int h)
 {
     int k = sec.Next(j);
-    for (int step = 0; step < kMostVanished && k >= 0 && k != j && !Alive(sec, k, s); ++step)
+    for (int step = 0; step < kMostVanished && k >= 0 && k != j && !Alive(sec, k, h); ++step)
         k = sec.Next(k);
     return k == j ? -1 : k;
 }
 
-int PreviousAlive(const Section& sec, int j, double s)
+int PreviousAlive(const Section& sec, int j, int h)
 {
     int k = sec.Previous(j);
-    for (int step = 0; step < kMostVanished && k >= 0 && k != j && !Alive(sec, k, s); ++step)
+    for (int step = 0; step < kMostVanished && k >= 0 && k != j && !Alive(sec, k, h); ++step)
         k = sec.Previous(k);
     return k == j ? -1 : k;
 }
 
-SectionJoint JointAt(const Section& sec, int j, double s)
+const SectionJoint& JointAt(const Section& sec, int j, int h)
 {
-    return JointBetween(sec, j, NextAlive(sec, j, s), s);
+    const int k = NextAlive(sec, j, h);
+    if (k >= 0 && k == sec.Next(j))
+        return NextJoint(sec, j, h);
+    return sec.aliveJoint->Get(j, h, [&](SectionJoint& out) { out = MakeJoint(sec, j, k, h); });
 }
 
-bool Trimmed(const Section& sec, int j, double s, double& from, double& to)
+namespace {
+
+// The joint of j with k after it, kept where k is the next piece or the
+// next left of (good until the next call).
+const SectionJoint& JointWith(const Section& sec, int j, int k, int h)
+{
+    thread_local SectionJoint t_other;
+    if (k >= 0 && k == sec.Next(j))
+        return NextJoint(sec, j, h);
+    if (k == NextAlive(sec, j, h))
+        return JointAt(sec, j, h);
+    t_other = MakeJoint(sec, j, k, h);
+    return t_other;
+}
+
+} // namespace
+
+bool Trimmed(const Section& sec, int j, int h, double& from, double& to)
 {
     from = 0.0;
     to = 1.0;
-    if (!Alive(sec, j, s))
+    if (!Alive(sec, j, h))
         return false;
-    const int before = PreviousAlive(sec, j, s), after = NextAlive(sec, j, s);
+    const int before = PreviousAlive(sec, j, h), after = NextAlive(sec, j, h);
     if (before >= 0) {
-        const SectionJoint b = JointBetween(sec, before, j, s);
+        const SectionJoint& b = JointWith(sec, before, j, h);
         from = b.extendsAfter ? 0.0 : std::max(0.0, b.startAfter);
     }
     if (after >= 0) {
-        const SectionJoint a = JointBetween(sec, j, after, s);
+        const SectionJoint& a = JointWith(sec, j, after, h);
         to = a.extendsBefore ? 1.0 : std::min(1.0, a.endBefore);
     }
     return to > from;
+}
+
+const LeftPart& LeftPartAt(const Section& sec, int j, int h)
+{
+    return sec.leftPart->Get(j, h, [&](LeftPart& out) {
+        double from = 0.0, to = 1.0;
+        out.trimmed = Trimmed(sec, j, h, from, to);
+        out.left = out.trimmed && MovedPiece(sec, j, h, out.q)
+                   && (!(from > 0.0 || to < 1.0) || PartOf(out.q, from, to, out.q));
+    });
 }
 
 } // namespace wire

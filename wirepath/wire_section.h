@@ -15,12 +15,21 @@
 //
 // Only the wire check's files include it.
 
+#include <cstdint>
 #include <vector>
 
 #include "wirepath/check_segments.h"
 #include "wirepath/drawn_contour.h"
 
 namespace wire {
+
+// Heights are sixteenths of the thickness, h = 0 at the bottom.
+constexpr int kSteps = 16;
+constexpr int kHeights = kSteps + 1;
+inline double Fraction(int h)
+{
+    return static_cast<double>(h) / kSteps;
+}
 
 // What the section has at the joint after a drawn piece, at one height.
 enum JointKind : std::uint8_t { kSmooth, kCrossing, kExtended, kCliff };
@@ -32,6 +41,32 @@ struct SectionJoint {
     CheckPiece before, after, cliff;    // the carried parts, or the cliff
     double endBefore = 1.0;             // where the piece before ends (a fraction of it)
     double startAfter = 0.0;            // where the piece after starts
+};
+
+// Values for (piece, height) kept as they are asked for: a slot holds the
+// last asked of the keys that share it. The pairs of a path are judged in
+// its order, so the pieces near one are asked again and again.
+template <class T>
+class HeightTable {
+public:
+    // Empty, with room for so many pieces' heights at most.
+    void Reset(int pieces);
+    // The value for piece j at height h; fill(value) computes it when the
+    // slot holds another. A reference stays good until the next Get.
+    template <class Fill>
+    const T& Get(int j, int h, Fill&& fill);
+
+private:
+    std::vector<std::int64_t> m_key;
+    std::vector<T> m_value;
+    size_t m_mask = 0;
+};
+
+// A piece moved and trimmed by its joints at one height.
+struct LeftPart {
+    bool trimmed = false;               // its joints leave a part of it
+    bool left = false;                  // and that part has a length
+    CheckPiece q;
 };
 
 // The drawn contour with every piece's move and the wire's distance.
@@ -47,30 +82,66 @@ struct Section {
     // The piece after j at a joint, -1 at the end of an open contour.
     int Next(int j) const;
     int Previous(int j) const;
+    // Sizes the tables below for the pieces.
+    void Prepare();
+
+    // What the functions below work out, kept: each joint and each piece's
+    // part is asked for by every pair near it at every height.
+    mutable std::vector<std::int8_t> alive;     // j * kHeights + h: 0 not known, 1 left of, 2 gone
+    mutable HeightTable<SectionJoint>* nextJoint = nullptr;     // with the piece after
+    mutable HeightTable<SectionJoint>* aliveJoint = nullptr;    // with the next piece left of
+    mutable HeightTable<LeftPart>* leftPart = nullptr;
 };
 
-// Piece j moved at height s (a fraction of the thickness); false where it
-// vanished (an arc's radius gone).
-bool MovedPiece(const Section& sec, int j, double s, CheckPiece& out);
+// Piece j moved at height h; false where it vanished (an arc's radius
+// gone).
+bool MovedPiece(const Section& sec, int j, int h, CheckPiece& out);
 // Pieces that vanish one after the other are passed over so many at most.
 constexpr int kMostVanished = 8;
 
-// The joint of piece j with piece k after it at height s (k next to j, or
-// only vanished pieces between them).
-SectionJoint JointBetween(const Section& sec, int j, int k, double s);
-// Whether piece j is left of at height s: its arc's radius stays, and the
+// Whether piece j is left of at height h: its arc's radius stays, and the
 // faces next to it leave a part of it.
-bool Alive(const Section& sec, int j, double s);
-// The next (previous) piece left of at height s, -1 none.
-int NextAlive(const Section& sec, int j, double s);
-int PreviousAlive(const Section& sec, int j, double s);
-// The joint after piece j with the next piece left of, at height s.
-SectionJoint JointAt(const Section& sec, int j, double s);
-// The part of piece j its joints leave at height s (fractions of it);
+bool Alive(const Section& sec, int j, int h);
+// The next (previous) piece left of at height h, -1 none.
+int NextAlive(const Section& sec, int j, int h);
+int PreviousAlive(const Section& sec, int j, int h);
+// The joint after piece j with the next piece left of, at height h (good
+// until the next call).
+const SectionJoint& JointAt(const Section& sec, int j, int h);
+// The part of piece j its joints leave at height h (fractions of it);
 // false where nothing is left.
-bool Trimmed(const Section& sec, int j, double s, double& from, double& to);
+bool Trimmed(const Section& sec, int j, int h, double& from, double& to);
+// That part moved to height h (good until the next call for another).
+const LeftPart& LeftPartAt(const Section& sec, int j, int h);
 // The part of q from fraction `from` to `to` of it; false when it has no
 // length.
 bool PartOf(const CheckPiece& q, double from, double to, CheckPiece& out);
+
+template <class T>
+void HeightTable<T>::Reset(int pieces)
+{
+    // A few thousand pieces' heights: more than the pieces near any pair.
+    constexpr size_t kMostSlots = size_t{1} << 14;
+    size_t slots = 64;
+    while (slots < kMostSlots && slots < static_cast<size_t>(pieces) * kHeights)
+        slots *= 2;
+    m_key.assign(slots, -1);
+    if (m_value.size() < slots)
+        m_value.resize(slots);
+    m_mask = slots - 1;
+}
+
+template <class T>
+template <class Fill>
+const T& HeightTable<T>::Get(int j, int h, Fill&& fill)
+{
+    const std::int64_t key = static_cast<std::int64_t>(j) * kHeights + h;
+    const size_t slot = static_cast<size_t>(key) & m_mask;
+    if (m_key[slot] != key) {
+        fill(m_value[slot]);
+        m_key[slot] = key;
+    }
+    return m_value[slot];
+}
 
 } // namespace wire
