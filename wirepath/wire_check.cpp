@@ -101,7 +101,9 @@ x_Vector Pair::At(double t, double s) const
     return l * (1.0 - s) + u * s;
 }
 
-void TraceAt(const Pair& p, double s, Trace& out)
+namespace {
+
+void TracePieces(const Pair& p, double s, Trace& out)
 {
     out.pieces.clear();
     out.slack = 0.0;
@@ -142,6 +144,24 @@ void TraceAt(const Pair& p, double s, Trace& out)
         const x_Vector to = p.At(static_cast<double>(k) / n, s);
         out.pieces.push_back(Chord(from, to));
         from = to;
+    }
+}
+
+} // namespace
+
+void TraceAt(const Pair& p, double s, Trace& out)
+{
+    TracePieces(p, s, out);
+    if (out.point) {
+        out.x0 = out.x1 = out.at.x;
+        out.y0 = out.y1 = out.at.y;
+        return;
+    }
+    out.x0 = out.y0 = 1e300;
+    out.x1 = out.y1 = -1e300;
+    for (const CheckPiece& c : out.pieces) {
+        out.x0 = std::min(out.x0, c.x0), out.y0 = std::min(out.y0, c.y0);
+        out.x1 = std::max(out.x1, c.x1), out.y1 = std::max(out.y1, c.y1);
     }
 }
 

@@ -45,6 +45,7 @@ struct Trace {
     x_Vector at;
     std::vector<CheckPiece> pieces;
     double slack = 0.0;
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;     // box
 };
 
 // False for elements the check leaves to the joint rule (links, moves,
@@ -81,8 +82,10 @@ private:
     int OwnPiece(const Pair& p) const;
     bool JudgeHeight(int i, const Pair& p, int h, int own, double& least);
     bool JudgeLead(int i, int h);
+    bool Clear(const CheckPiece& q, double due, double slack, double& least) const;
+    template <class Visit>
+    void ForFeatures(int h, int own, Visit&& visit);
     void CollectFeatures(int h, int own);
-    void AddJointFeatures(int j, int own, int h);
     void AddFeature(const CheckPiece& q, int face, int otherFace, double due, double slack, bool ownCarrier);
     bool Cover(const Trace& t, int h);
     bool DecideSide(const Trace& t, int h);

@@ -197,20 +197,43 @@ bool Work::JudgePair(int i, const Pair& p)
 bool Work::JudgeHeight(int i, const Pair& p, int h, int own, double& least)
 {
     TraceAt(p, Fraction(h), m_trace);
+    // Mostly the features need not be kept: each is measured as it comes.
+    // A lead, a side not yet known or a fault takes them all, to tell
+    // which.
+    if (!p.lead && m_side[static_cast<size_t>(h)] != 0) {
+        bool fault = false;
+        ForFeatures(h, own, [&](const CheckPiece& q, int, int, double due, double slack, bool ownCarrier) {
+            fault = !ownCarrier && !Clear(q, due, slack, least);
+            return !fault;
+        });
+        if (!fault) {
+            if (h % kCoarseStep == 0)
+                Cover(m_trace, h);
+            return true;
+        }
+    }
     CollectFeatures(h, own);
     if (p.lead)
         return JudgeLead(i, h);
     for (const Feature& f : m_features) {
-        if (f.ownCarrier)
+        if (f.ownCarrier || Clear(f.q, f.due, f.slack, least))
             continue;
-        const double d = TraceDistance(m_trace, f.q);
-        least = std::min(least, d - f.due);
-        if (d < f.due - kRule - f.slack - m_trace.slack)
-            return Fault(kCheckTooNear, i, m_trace, h, f, d);
+        return Fault(kCheckTooNear, i, m_trace, h, f, TraceDistance(m_trace, f.q));
     }
     if (h % kCoarseStep == 0)
         Cover(m_trace, h);
     return DecideSide(m_trace, h);
+}
+
+// Whether the trace keeps its due from q; `least` takes how near it
+// comes, where that is less than kTight beyond the due.
+bool Work::Clear(const CheckPiece& q, double due, double slack, double& least) const
+{
+    if (BoxGap(m_trace.x0, m_trace.y0, m_trace.x1, m_trace.y1, q) >= due + kTight)
+        return true;
+    const double d = TraceDistance(m_trace, q);
+    least = std::min(least, d - due);
+    return !(d < due - kRule - slack - m_trace.slack);
 }
 
 // A lead line may come as near the part as it likes (it starts on the
@@ -274,10 +297,12 @@ int Work::SideAt(const x_Vector& p, const Feature*& nearest) const
 
 // The section pieces near the pair at one height: the candidates' moved
 // pieces as their joints leave them (cut where they cross a neighbour),
-// and their joints' carried parts and cliffs.
-void Work::CollectFeatures(int h, int own)
+// and their joints' carried parts and cliffs. visit(piece, face, other
+// face, due, slack, own carrier) returns false to stop; the piece is good
+// only during the call.
+template <class Visit>
+void Work::ForFeatures(int h, int own, Visit&& visit)
 {
-    m_features.clear();
     m_joints.clear();
     auto joint = [&](int k) {
         if (k >= 0 && m_sec.Next(k) >= 0 && std::find(m_joints.begin(), m_joints.end(), k) == m_joints.end())
@@ -289,35 +314,39 @@ void Work::CollectFeatures(int h, int own)
             continue;
         joint(j);
         joint(PreviousAlive(m_sec, j, h));
-        if (!part.left)
-            continue;
         const size_t jj = static_cast<size_t>(j);
-        AddFeature(part.q, m_drawn.pieces[jj].face, -1, m_sec.distance[jj], m_drawn.pieces[jj].slack, j == own);
+        if (part.left && !visit(part.q, m_drawn.pieces[jj].face, -1, m_sec.distance[jj], m_drawn.pieces[jj].slack, j == own))
+            return;
     }
-    for (const int j : m_joints)
-        AddJointFeatures(j, own, h);
+    for (const int j : m_joints) {
+        const int k = NextAlive(m_sec, j, h);
+        if (k < 0)
+            continue;
+        const SectionJoint& joint = JointAt(m_sec, j, h);
+        const size_t jj = static_cast<size_t>(j), kk = static_cast<size_t>(k);
+        const DrawnPiece &a = m_drawn.pieces[jj], &b = m_drawn.pieces[kk];
+        // A carried part reaches where the other face's curve meets it: it
+        // is as sure as the less sure of the two.
+        const double slack = std::max(a.slack, b.slack);
+        if (joint.kind == kCliff
+            && !visit(joint.cliff, a.face, b.face, std::min(m_sec.distance[jj], m_sec.distance[kk]), slack, false))
+            return;
+        if (joint.kind != kExtended)
+            continue;
+        if (joint.extendsBefore && !visit(joint.before, a.face, -1, m_sec.distance[jj], slack, j == own))
+            return;
+        if (joint.extendsAfter && !visit(joint.after, b.face, -1, m_sec.distance[kk], slack, k == own))
+            return;
+    }
 }
 
-void Work::AddJointFeatures(int j, int own, int h)
+void Work::CollectFeatures(int h, int own)
 {
-    const int k = NextAlive(m_sec, j, h);
-    if (k < 0)
-        return;
-    const SectionJoint& joint = JointAt(m_sec, j, h);
-    const size_t jj = static_cast<size_t>(j), kk = static_cast<size_t>(k);
-    const DrawnPiece &a = m_drawn.pieces[jj], &b = m_drawn.pieces[kk];
-    if (joint.kind == kCliff)
-        AddFeature(joint.cliff, a.face, b.face, std::min(m_sec.distance[jj], m_sec.distance[kk]),
-                   std::max(a.slack, b.slack), false);
-    if (joint.kind != kExtended)
-        return;
-    // A carried part reaches where the other face's curve meets it: it is
-    // as sure as the less sure of the two.
-    const double slack = std::max(a.slack, b.slack);
-    if (joint.extendsBefore)
-        AddFeature(joint.before, a.face, -1, m_sec.distance[jj], slack, j == own);
-    if (joint.extendsAfter)
-        AddFeature(joint.after, b.face, -1, m_sec.distance[kk], slack, k == own);
+    m_features.clear();
+    ForFeatures(h, own, [&](const CheckPiece& q, int face, int otherFace, double due, double slack, bool ownCarrier) {
+        AddFeature(q, face, otherFace, due, slack, ownCarrier);
+        return true;
+    });
 }
 
 void Work::AddFeature(const CheckPiece& q, int face, int otherFace, double due, double slack, bool ownCarrier)

@@ -104,10 +104,13 @@ void Section::Prepare()
     // otherwise fault in megabytes of fresh pages.
     thread_local HeightTable<SectionJoint> t_next, t_alive;
     thread_local HeightTable<LeftPart> t_left;
+    // Every height of a thousand pieces: more than lie near any pair. A
+    // joint past a vanished piece is rare.
+    constexpr size_t kSlots = size_t{1} << 14;
     alive.assign(static_cast<size_t>(Count()) * kHeights, 0);
-    t_next.Reset(Count());
-    t_alive.Reset(Count());
-    t_left.Reset(Count());
+    t_next.Reset(Count(), kSlots);
+    t_alive.Reset(Count(), kSlots / 16);
+    t_left.Reset(Count(), kSlots);
     nextJoint = &t_next;
     aliveJoint = &t_alive;
     leftPart = &t_left;

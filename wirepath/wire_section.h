@@ -49,8 +49,9 @@ struct SectionJoint {
 template <class T>
 class HeightTable {
 public:
-    // Empty, with room for so many pieces' heights at most.
-    void Reset(int pieces);
+    // Empty, with a slot for each height of so many pieces, but not more
+    // than `most` slots.
+    void Reset(int pieces, size_t most);
     // The value for piece j at height h; fill(value) computes it when the
     // slot holds another. A reference stays good until the next Get.
     template <class Fill>
@@ -118,12 +119,10 @@ const LeftPart& LeftPartAt(const Section& sec, int j, int h);
 bool PartOf(const CheckPiece& q, double from, double to, CheckPiece& out);
 
 template <class T>
-void HeightTable<T>::Reset(int pieces)
+void HeightTable<T>::Reset(int pieces, size_t most)
 {
-    // A few thousand pieces' heights: more than the pieces near any pair.
-    constexpr size_t kMostSlots = size_t{1} << 14;
     size_t slots = 64;
-    while (slots < kMostSlots && slots < static_cast<size_t>(pieces) * kHeights)
+    while (slots < most && slots < static_cast<size_t>(pieces) * kHeights)
         slots *= 2;
     m_key.assign(slots, -1);
     if (m_value.size() < slots)
