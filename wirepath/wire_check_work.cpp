@@ -313,16 +313,16 @@ void Work::ForFeatures(int h, int own, Visit&& visit)
         if (!part.trimmed)
             continue;
         joint(j);
-        joint(PreviousAlive(m_sec, j, h));
+        joint(part.previous);
         const size_t jj = static_cast<size_t>(j);
         if (part.left && !visit(part.q, m_drawn.pieces[jj].face, -1, m_sec.distance[jj], m_drawn.pieces[jj].slack, j == own))
             return;
     }
     for (const int j : m_joints) {
-        const int k = NextAlive(m_sec, j, h);
+        const int k = LeftPartAt(m_sec, j, h).next;
         if (k < 0)
             continue;
-        const SectionJoint& joint = JointAt(m_sec, j, h);
+        const SectionJoint& joint = JointAt(m_sec, j, k, h);
         const size_t jj = static_cast<size_t>(j), kk = static_cast<size_t>(k);
         const DrawnPiece &a = m_drawn.pieces[jj], &b = m_drawn.pieces[kk];
         // A carried part reaches where the other face's curve meets it: it

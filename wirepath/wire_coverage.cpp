@@ -30,9 +30,12 @@ bool Work::MiddleAt(int face, int h, x_Vector& at, x_Vector& normal) const
     int j = a;
     while (j <= b && m_middleOf[static_cast<size_t>(j)] != face)
         ++j;
+    if (j > b)
+        return false;
+    const LeftPart& part = LeftPartAt(m_sec, j, h);
+    const double from = part.from, to = part.to;
     CheckPiece q;
-    double from = 0.0, to = 1.0;
-    if (j > b || !Trimmed(m_sec, j, h, from, to) || !MovedPiece(m_sec, j, h, q))
+    if (!part.trimmed || !MovedPiece(m_sec, j, h, q))
         return false;
     // One piece: the middle of what its joints leave of it.
     const double t = a == b ? (from + to) / 2.0 : std::clamp(m_middleFraction[static_cast<size_t>(j)], from, to);

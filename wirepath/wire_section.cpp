@@ -209,25 +209,20 @@ const SectionJoint& NextJoint(const Section& sec, int j, int h)
 
 } // namespace
 
-bool Alive(const Section& sec, int j, int h)
+// Left of by its joints with the pieces next to it (taken as left too),
+// and not shrunk to nothing.
+bool FindAlive(const Section& sec, int j, int h)
 {
-    if (h == 0)
-        return true;
-    std::int8_t& known = sec.alive[static_cast<size_t>(j) * kHeights + static_cast<size_t>(h)];
-    if (known == 0) {
-        // Left of by its joints with the pieces next to it (taken as left
-        // too), and not shrunk to nothing.
-        CheckPiece q;
-        bool left = MovedPiece(sec, j, h, q);
-        if (left) {
-            const int before = sec.Previous(j), after = sec.Next(j);
-            const double from = before >= 0 ? std::max(0.0, NextJoint(sec, before, h).startAfter) : 0.0;
-            const double to = after >= 0 ? std::min(1.0, NextJoint(sec, j, h).endBefore) : 1.0;
-            left = to > from;
-        }
-        known = left ? 1 : 2;
+    CheckPiece q;
+    bool left = MovedPiece(sec, j, h, q);
+    if (left) {
+        const int before = sec.Previous(j), after = sec.Next(j);
+        const double from = before >= 0 ? std::max(0.0, NextJoint(sec, before, h).startAfter) : 0.0;
+        const double to = after >= 0 ? std::min(1.0, NextJoint(sec, j, h).endBefore) : 1.0;
+        left = to > from;
     }
-    return known == 1;
+    sec.alive[static_cast<size_t>(j) * kHeights + static_cast<size_t>(h)] = left ? 1 : 2;
+    return left;
 }
 
 int NextAlive(const Section& sec, int j, int h)
@@ -248,7 +243,11 @@ int PreviousAlive(const Section& sec, int j, int h)
 
 const SectionJoint& JointAt(const Section& sec, int j, int h)
 {
-    const int k = NextAlive(sec, j, h);
+    return JointAt(sec, j, NextAlive(sec, j, h), h);
+}
+
+const SectionJoint& JointAt(const Section& sec, int j, int k, int h)
+{
     if (k >= 0 && k == sec.Next(j))
         return NextJoint(sec, j, h);
     return sec.aliveJoint->Get(j, h, [&](SectionJoint& out) { out = MakeJoint(sec, j, k, h); });
@@ -292,10 +291,11 @@ bool Trimmed(const Section& sec, int j, int h, double& from, double& to)
 const LeftPart& LeftPartAt(const Section& sec, int j, int h)
 {
     return sec.leftPart->Get(j, h, [&](LeftPart& out) {
-        double from = 0.0, to = 1.0;
-        out.trimmed = Trimmed(sec, j, h, from, to);
+        out.trimmed = Trimmed(sec, j, h, out.from, out.to);
+        out.previous = PreviousAlive(sec, j, h);
+        out.next = NextAlive(sec, j, h);
         out.left = out.trimmed && MovedPiece(sec, j, h, out.q)
-                   && (!(from > 0.0 || to < 1.0) || PartOf(out.q, from, to, out.q));
+                   && (!(out.from > 0.0 || out.to < 1.0) || PartOf(out.q, out.from, out.to, out.q));
     });
 }
 

@@ -67,6 +67,8 @@ private:
 struct LeftPart {
     bool trimmed = false;               // its joints leave a part of it
     bool left = false;                  // and that part has a length
+    double from = 0.0, to = 1.0;        // the part, as fractions of the piece
+    int previous = -1, next = -1;       // the pieces left of before and after it
     CheckPiece q;
 };
 
@@ -102,13 +104,22 @@ constexpr int kMostVanished = 8;
 
 // Whether piece j is left of at height h: its arc's radius stays, and the
 // faces next to it leave a part of it.
-bool Alive(const Section& sec, int j, int h);
+bool FindAlive(const Section& sec, int j, int h);
+inline bool Alive(const Section& sec, int j, int h)
+{
+    if (h == 0)
+        return true;
+    const std::int8_t known = sec.alive[static_cast<size_t>(j) * kHeights + static_cast<size_t>(h)];
+    return known == 0 ? FindAlive(sec, j, h) : known == 1;
+}
 // The next (previous) piece left of at height h, -1 none.
 int NextAlive(const Section& sec, int j, int h);
 int PreviousAlive(const Section& sec, int j, int h);
 // The joint after piece j with the next piece left of, at height h (good
 // until the next call).
 const SectionJoint& JointAt(const Section& sec, int j, int h);
+// The same where k = NextAlive(sec, j, h) is known.
+const SectionJoint& JointAt(const Section& sec, int j, int k, int h);
 // The part of piece j its joints leave at height h (fractions of it);
 // false where nothing is left.
 bool Trimmed(const Section& sec, int j, int h, double& from, double& to);
