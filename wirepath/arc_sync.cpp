@@ -63,6 +63,17 @@ x_TrailData Standing(const x_TrailData& like, const x_Vector& at)
     return e;
 }
 
+// Part() where the two may turn by less than an arc can: ends at one
+// angle read as a whole circle, so a line joins them.
+x_TrailData Fan(const x_TrailData& e, double base, double from, double to)
+{
+    if (std::fabs(to - from) > kAngleSlack)
+        return Part(e, base, from, to);
+    x_TrailData line = Standing(e, PointAt(e, base, from));
+    line.end = PointAt(e, base, to);
+    return line;
+}
+
 struct Out {
     CompactVector<x_TrailData> lower, upper;
     void Add(const x_TrailData& l, const x_TrailData& u)
@@ -87,14 +98,14 @@ bool Split(const x_TrailData& l, const x_TrailData& u, Out& out)
     if (!(to - from > kAngleSlack))
         return false;
     if (d0 < -kSameAngle)
-        out.Add(Standing(l, l.StartPoint()), Part(u, base, d0, 0.0));
+        out.Add(Standing(l, l.StartPoint()), Fan(u, base, d0, 0.0));
     else if (d0 > kSameAngle)
-        out.Add(Part(l, base, 0.0, d0), Standing(u, PointAt(u, base, d0)));
+        out.Add(Fan(l, base, 0.0, d0), Standing(u, PointAt(u, base, d0)));
     out.Add(Part(l, base, from, to), Part(u, base, from, to));
     if (d1 > kSameAngle)
-        out.Add(Standing(l, l.EndPoint()), Part(u, base, sweep, sweep + d1));
+        out.Add(Standing(l, l.EndPoint()), Fan(u, base, sweep, sweep + d1));
     else if (d1 < -kSameAngle)
-        out.Add(Part(l, base, sweep + d1, sweep), Standing(u, PointAt(u, base, sweep + d1)));
+        out.Add(Fan(l, base, sweep + d1, sweep), Standing(u, PointAt(u, base, sweep + d1)));
     return true;
 }
 
