@@ -26,6 +26,7 @@
 #include "wirepath/WirepathState.h"
 #include "wirepath/chain_collect.h"
 #include "wirepath/drawn_contour.h"
+#include "paths/path_refusal_text.h"
 #include "wirepath/path_check.h"
 
 namespace {
@@ -87,7 +88,7 @@ void BM_CheckAgainstBuild(benchmark::State& state)
         const PathCheckResult c = CheckFinishedPath(path, variable ? &drawn : nullptr);
         const double t2 = CpuSeconds();
         if (r != 1 || !c.Ok())
-            state.SkipWithError("build failed or refused");
+            state.SkipWithError(("build failed or refused: " + PathCheckHint(c).ToUtf8()).c_str());
         state.SetIterationTime(t2 - t1);
         build += t1 - t0;
         check += t2 - t1;
