@@ -87,7 +87,8 @@ private:
     void ForFeatures(int h, int own, Visit&& visit);
     void CollectFeatures(int h, int own);
     void AddFeature(const CheckPiece& q, int face, int otherFace, double due, double slack, bool ownCarrier);
-    bool Cover(const Trace& t, int h);
+    void Cover(const Trace& t, int i, int h);
+    bool CoveredBetween(int face, int h);
     bool DecideSide(const Trace& t, int h);
     int SideAt(const x_Vector& p, const Feature*& nearest) const;
     bool Fault(PathFault f, int i, const Trace& t, int h, const Feature& near, double d);
@@ -112,6 +113,7 @@ private:
     std::vector<double> m_middleFraction;
     std::vector<int> m_firstPiece, m_lastPiece;
     std::vector<std::uint8_t> m_covered;        // face x height
+    std::vector<int> m_coverer;                 // face x height: the pair that covered it, -1
     std::vector<std::int8_t> m_side;            // each height: 0 unknown, 1 the wire's, -1 the part's
     Trace m_trace;
     PathCheckResult m_result;

@@ -73,6 +73,7 @@ Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArr
     m_grid.emplace(m_sec.pieces, m_sec.maxDistance + m_sec.maxMove + kRule, t_grid);
     SetMiddles();
     m_covered.assign(static_cast<size_t>(drawn.faces) * kHeights, 0);
+    m_coverer.assign(static_cast<size_t>(drawn.faces) * kHeights, -1);
     m_side.assign(kHeights, 0);
 }
 
@@ -207,8 +208,7 @@ bool Work::JudgeHeight(int i, const Pair& p, int h, int own, double& least)
             return !fault;
         });
         if (!fault) {
-            if (h % kCoarseStep == 0)
-                Cover(m_trace, h);
+            Cover(m_trace, i, h);
             return true;
         }
     }
@@ -220,8 +220,7 @@ bool Work::JudgeHeight(int i, const Pair& p, int h, int own, double& least)
             continue;
         return Fault(kCheckTooNear, i, m_trace, h, f, TraceDistance(m_trace, f.q));
     }
-    if (h % kCoarseStep == 0)
-        Cover(m_trace, h);
+    Cover(m_trace, i, h);
     return DecideSide(m_trace, h);
 }
 
@@ -360,8 +359,8 @@ void Work::AddFeature(const CheckPiece& q, int face, int otherFace, double due, 
     f.ownCarrier = ownCarrier;
 }
 
-// The faces whose middles this trace passes at their due.
-bool Work::Cover(const Trace& t, int h)
+// The faces whose middles this trace (of pair i) passes at their due.
+void Work::Cover(const Trace& t, int i, int h)
 {
     for (const int j : m_candidates) {
         const int face = m_middleOf[static_cast<size_t>(j)];
@@ -374,10 +373,11 @@ bool Work::Cover(const Trace& t, int h)
         if (!MiddleAt(face, h, m, n))
             continue;
         const double due = m_sec.distance[static_cast<size_t>(j)];
-        if (TracePointDistance(t, m) <= due + kRule + m_drawn.pieces[static_cast<size_t>(j)].slack + t.slack)
+        if (TracePointDistance(t, m) <= due + kRule + m_drawn.pieces[static_cast<size_t>(j)].slack + t.slack) {
             covered = 1;
+            m_coverer[static_cast<size_t>(face) * kHeights + static_cast<size_t>(h)] = i;
+        }
     }
-    return true;
 }
 
 // The wire at one height runs unbroken, and crosses no piece of the

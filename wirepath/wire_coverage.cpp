@@ -49,18 +49,49 @@ bool Work::MiddleAt(int face, int h, x_Vector& at, x_Vector& normal) const
     return true;
 }
 
+// Every fourth height first: a pair is judged between them only where it
+// comes near its due, and there the pairs that cut a face above and below
+// are asked again.
 PathCheckResult Work::CheckCoverage()
 {
-    for (int h = 0; h <= kSteps; h += kCoarseStep) {
-        for (int f = 0; f < m_drawn.faces; ++f) {
-            if (m_covered[static_cast<size_t>(f) * kHeights + static_cast<size_t>(h)] != 0)
+    for (const bool coarse : {true, false})
+        for (int h = 0; h <= kSteps; ++h) {
+            if ((h % kCoarseStep == 0) != coarse)
                 continue;
-            const PathCheckResult r = Uncovered(f, h);
-            if (!r.Ok())
-                return r;
+            for (int f = 0; f < m_drawn.faces; ++f) {
+                if (m_covered[static_cast<size_t>(f) * kHeights + static_cast<size_t>(h)] != 0
+                    || (!coarse && CoveredBetween(f, h)))
+                    continue;
+                const PathCheckResult r = Uncovered(f, h);
+                if (!r.Ok())
+                    return r;
+            }
         }
-    }
     return {};
+}
+
+// Whether a pair that cut face f's middle at the judged heights either
+// side of h cuts it at h too.
+bool Work::CoveredBetween(int face, int h)
+{
+    const int below = h / kCoarseStep * kCoarseStep;
+    x_Vector m, n;
+    if (!MiddleAt(face, h, m, n))
+        return false;
+    int j = m_firstPiece[static_cast<size_t>(face)];
+    while (m_middleOf[static_cast<size_t>(j)] != face)
+        ++j;
+    const double due = m_sec.distance[static_cast<size_t>(j)];
+    for (const int at : {below, below + kCoarseStep}) {
+        const int i = at <= kSteps ? m_coverer[static_cast<size_t>(face) * kHeights + static_cast<size_t>(at)] : -1;
+        Pair p;
+        if (i < 0 || !MakePair(m_lower[i], m_upper[i], p))
+            continue;
+        TraceAt(p, Fraction(h), m_trace);
+        if (TracePointDistance(m_trace, m) <= due + kRule + m_drawn.pieces[static_cast<size_t>(j)].slack + m_trace.slack)
+            return true;
+    }
+    return false;
 }
 
 // Why face f's middle was not cut at height h, or nothing where the

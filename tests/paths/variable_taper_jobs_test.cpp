@@ -121,6 +121,25 @@ TEST_F(VariableTaperJobs, ZeroDegreeFilletsBesideTaperedEdges)
     }
 }
 
+// A 0.5 mm fillet at 2 degrees that vanishes at 14 mm of a 40 mm punch,
+// between faces at 3 and 1.5 degrees: the wire came 0.0031 mm short of
+// the fillet's middle at 2.5 mm, a height the check judged the pairs at
+// but not the faces' cut.
+TEST_F(VariableTaperJobs, FaceCutBetweenTheQuarterHeights)
+{
+    settings.thickness = 40.0;
+    Line({0.5, 0}, {19.5, 0}, 3);
+    Arc({19.5, 0.5}, 0.5, {19.5, 0}, {20, 0.5}, false, 2);
+    Line({20, 0.5}, {20, 9.5}, 1.5);
+    Arc({19.5, 9.5}, 0.5, {20, 9.5}, {19.5, 10}, false, -1.5);
+    Line({19.5, 10}, {0.5, 10}, -0.5);
+    Arc({0.5, 9.5}, 0.5, {0.5, 10}, {0, 9.5}, false, 0);
+    Line({0, 9.5}, {0, 0.5}, 0);
+    Arc({0.5, 0.5}, 0.5, {0, 0.5}, {0.5, 0}, false, -0.5);
+    leadIn = x_Vector(0.5, 0);
+    EXPECT_EQ(BuiltSoundOrRefused(false, 0.2), "");
+}
+
 // Faces whose top shrinks to nothing, and a slot too narrow for both its
 // walls' dues: refused by the wire check, never built with an upper that
 // meets at a point.
