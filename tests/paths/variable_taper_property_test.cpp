@@ -368,10 +368,8 @@ std::vector<TaperCase> Cases()
 // The jobs with a sound wire that must be built: stars with +2/-2 degree
 // lines beside 0-degree tip fillets (one and three passes), obrounds and
 // chamfered rectangles with mixed angles, a 0.05 mm fillet between 1 and
-// 2 degree faces, an L-shaped die at 2/0/-2 around a concave fillet. A
-// 0.1 mm kink between 2 and -1 degrees is in the sweep but not yet here:
-// the builder's wire round it comes short of the faces' dues, and the
-// check refuses it.
+// 2 degree faces, a 0.1 mm kink between 2 and -1 degrees (it vanishes
+// partway up), an L-shaped die at 2/0/-2 around a concave fillet.
 std::vector<TaperCase> MustBuild()
 {
     std::vector<TaperCase> cases;
@@ -391,7 +389,7 @@ std::vector<TaperCase> MustBuild()
         cases.push_back({"fillet 0.05 between 1 and 2 degrees",
                          [](FaceSweep& t, const Angles& a) { CornerFillet(t, 0.05, a); }, {1, 2, 1.5}, hole, 1, 0,
                          true});
-        cases.push_back({"kink 0.1 between 2 and -1 degrees", Kink, {2, -1, 0}, hole, 1, 0, false});
+        cases.push_back({"kink 0.1 between 2 and -1 degrees", Kink, {2, -1, 0}, hole, 1, 0, true});
     }
     cases.push_back({"L die around a concave fillet", LWithFillet, {2, -2, 0}, true, 1, 0, true});
     return cases;
