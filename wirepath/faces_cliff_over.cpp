@@ -96,7 +96,7 @@ bool RoundCliffOver(const x_TrailData& lowA, x_TrailData& upA, const x_Vector& v
     x_TrailData ua = upA;
     if (!MoveEnd(ua, p + nA * c) || Stays(ua))
         return false;
-    if (!(Norm(foot - p) > kPieceNoLength))
+    if (Stays(LineOf(upA, p, foot)))
         return false;
     const x_Vector cliff = Unit(foot - p);
     const x_Vector nC = SideNormal(cliff, side);
@@ -131,7 +131,7 @@ bool RoundCliffOver(const x_TrailData& lowA, x_TrailData& upA, const x_Vector& v
     };
     auto upperAt = [&](double psi) { return p + fan.Along(psi) * c; };
     // The rays' turns where the walk steps: even steps, and the lower
-    // chain's joints so that each piece lies on one element.
+    // chain's joints so that each step of the lower lies on one element.
     std::vector<double> turns;
     const double first = std::max(from, 0.0);
     const int steps = std::max(1, static_cast<int>(std::ceil((stand - first) / kStep)));
@@ -174,7 +174,7 @@ bool RoundCliffOver(const x_TrailData& lowA, x_TrailData& upA, const x_Vector& v
         if (k < on)
             return false;
         // The chain's joints are steps: a ray past one starts on the next
-        // element at that joint, so each piece lies on one element.
+        // element at that joint, so each step of the lower stays on one.
         for (; on < k; ++on) {
             if (Norm(lows[static_cast<size_t>(on)].EndPoint() - lowAt) > kSamePoint)
                 return false;
