@@ -81,6 +81,7 @@ void Walk::MoveAll(const x_TrailDataArray& lower)
         of.push_back(f);
     }
     after.assign(low.size(), Bridge());
+    joined.assign(low.size(), 0);
 }
 
 // The joints between upper elements with a length; the elements that
@@ -120,6 +121,8 @@ void Walk::Emit()
 
 void Walk::Join(size_t a, size_t b)
 {
+    if (joined[a] != 0)
+        return;
     const x_Vector p = up[a].EndPoint(), q = up[b].StartPoint();
     if (Norm(q - p) <= kMet) {
         MoveStart(up[b], p);
@@ -130,6 +133,8 @@ void Walk::Join(size_t a, size_t b)
     // Where elements stay between the two, their lower runs on from a's
     // end: a bridge that moves the lower ends cannot go there.
     const bool next = b == a + 1 || (b == 0 && a + 1 == up.size());
+    if (next && CliffOver(a, b))
+        return;
     if (cliff ? next && Cliff(a, b) : MeetAt(a, b)) {
         if (!cliff && next)
             ThroughTangents(a, b);
@@ -176,6 +181,12 @@ bool Walk::MeetAt(size_t a, size_t b)
     up[a] = ea;
     up[b] = eb;
     return true;
+}
+
+size_t Walk::Step(size_t k, int by) const
+{
+    const size_t n = up.size();
+    return by > 0 ? (k + 1) % n : (k + n - 1) % n;
 }
 
 // A line from one upper element's end to the next one's start, the lower
@@ -233,6 +244,49 @@ bool Walk::Cliff(size_t a, size_t b)
     up[a] = Reversed(upB);
     for (size_t k = bridge.lower.size(); k-- > 0;)
         after[a].Add(Reversed(bridge.lower[k]), Reversed(bridge.upper[k]));
+    return true;
+}
+
+// Where b's upper is cut off at the top by a's and the next face c's
+// (their carriers meet past its end) and c leans otherwise than a: the
+// cliff between a and c round b, from the face whose top stands out.
+bool Walk::CliffOver(size_t a, size_t b)
+{
+    const size_t c = Step(b, 1);
+    if (c == a || (!closed && c == 0))
+        return false;
+    const int fa = of[a], fb = of[b], fc = of[c];
+    if (fa < 0 || fb < 0 || fc < 0 || Move(fa) == Move(fc) || Stays(up[b]))
+        return false;
+    x_Vector m[2];
+    const int n = Meetings(up[a], up[b], m);
+    const x_Vector x = n > 0 ? Nearest(m, n, (up[a].EndPoint() + up[b].StartPoint()) / 2.0) : x_Vector();
+    if (n == 0 || OnElement(up[b], x) || Norm(x - up[b].EndPoint()) >= Norm(x - up[b].StartPoint()))
+        return false;
+    Bridge bridge;
+    if (Move(fa) > Move(fc)) {
+        std::vector<x_TrailData> lows = {low[b], low[c]};
+        x_TrailData upA = up[a], upF = up[b], upB = up[c];
+        const x_Vector top = Moved(base[fa], Move(fa), side).EndPoint();
+        const x_Vector foot = Moved(base[fc], Move(fc), side).StartPoint();
+        if (!RoundCliffOver(low[a], upA, base[fa].EndPoint(), top, foot, lows, upF, upB, side, offset, bridge))
+            return false;
+        after[a] = bridge;
+        low[b] = lows[0], low[c] = lows[1], up[a] = upA, up[b] = upF, up[c] = upB;
+    } else {
+        std::vector<x_TrailData> lows = {Reversed(low[b]), Reversed(low[a])};
+        x_TrailData upA = Reversed(up[c]), upF = Reversed(up[b]), upB = Reversed(up[a]);
+        const x_Vector top = Moved(base[fc], Move(fc), side).StartPoint();
+        const x_Vector foot = Moved(base[fa], Move(fa), side).EndPoint();
+        if (!RoundCliffOver(Reversed(low[c]), upA, base[fc].StartPoint(), top, foot, lows, upF, upB, 1 - side,
+                            offset, bridge))
+            return false;
+        low[b] = Reversed(lows[0]), low[a] = Reversed(lows[1]);
+        up[c] = Reversed(upA), up[b] = Reversed(upF), up[a] = Reversed(upB);
+        for (size_t k = bridge.lower.size(); k-- > 0;)
+            after[b].Add(Reversed(bridge.lower[k]), Reversed(bridge.upper[k]));
+    }
+    joined[b] = 1;
     return true;
 }
 

@@ -165,6 +165,20 @@ bool MoveEnd(x_TrailData& e, const x_Vector& p)
     return true;
 }
 
+bool OnElement(const x_TrailData& e, const x_Vector& p)
+{
+    if (Stays(e))
+        return false;
+    if (e.IsLine()) {
+        const x_Vector d = e.end - e.start;
+        const double t = Dot(p - e.start, d);
+        return t >= 0.0 && t <= Dot(d, d);
+    }
+    x_TrailData t = e;
+    t.endAngle = AngleOf(p - e.centre);
+    return Sweep(t) <= Sweep(e);
+}
+
 x_TrailData LineOf(const x_TrailData& like, const x_Vector& a, const x_Vector& b)
 {
     x_TrailData e = like;

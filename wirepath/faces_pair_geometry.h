@@ -40,6 +40,8 @@ int CircleMeetings(const x_Vector& centre, double r, const x_TrailData& e, x_Vec
 // where an arc would turn the other way round or a line reverse.
 bool MoveStart(x_TrailData& e, const x_Vector& p);
 bool MoveEnd(x_TrailData& e, const x_Vector& p);
+// Whether a point of e's carrier lies on e (between its ends).
+bool OnElement(const x_TrailData& e, const x_Vector& p);
 // Elements like `like` (its fields kept): a line, a point, an arc about c
 // from a to b (both at radius r) turning `ccw` or not.
 x_TrailData LineOf(const x_TrailData& like, const x_Vector& a, const x_Vector& b);

@@ -30,6 +30,7 @@ struct Walk {
     std::vector<x_TrailData> low, up;   // the elements, each lower with its upper
     std::vector<int> of;                // their base elements
     std::vector<Bridge> after;          // what follows each element
+    std::vector<char> joined;           // the joint after each element already made
     CompactVector<x_TrailData> outLow, outUp;
 
     double Move(int face) const;
@@ -41,11 +42,13 @@ struct Walk {
 private:
     void Join(size_t a, size_t b);
     bool MeetAt(size_t a, size_t b);
+    size_t Step(size_t k, int by) const;
     void Straight(size_t a, size_t b);
     bool Tangent(int fa, int fb) const;
     bool SectionMeetsNear(int fa, int fb) const;
     bool Cliff(size_t a, size_t b);
     void ThroughTangents(size_t a, size_t b);
+    bool CliffOver(size_t a, size_t b);
 };
 
 // The way round a cliff whose top is the end of face A (the lower list's
@@ -56,6 +59,14 @@ private:
 // cannot be so joined.
 bool RoundCliff(const x_TrailData& lowA, const x_TrailData& upA, x_TrailData& lowB, x_TrailData& upB,
                 const x_Vector& u, int side, double c, Bridge& out);
+
+// The same where faces F between A and B vanish at the top (`lows`: F's
+// lower elements, then B's; `upF` F's upper): the cliff runs from A's
+// moved end to `foot`, B's moved start. `vertex` is A's drawn end. F's
+// elements become points, B's start where the bridge leaves them.
+bool RoundCliffOver(const x_TrailData& lowA, x_TrailData& upA, const x_Vector& vertex, const x_Vector& p,
+                    const x_Vector& foot, std::vector<x_TrailData>& lows, x_TrailData& upF, x_TrailData& upB, int side,
+                    double c, Bridge& out);
 
 // Whether the wire runs outside arc e (its centre on the part's side).
 bool ArcOutside(const x_TrailData& e, int side);

@@ -1,8 +1,9 @@
 // Property sweep of the shop's variable-taper jobs: rounded rectangles,
 // slots, D shapes, clovers, sprockets, cams, keyholes, stars with tip
-// fillets, chamfered rectangles, dies with concave fillets and polygons,
-// whose faces lean by mixed angles of both signs, cut as punches and dies,
-// in one pass and in 3, 5 and 7; and gears. Every path built must pass the
+// fillets, chamfered rectangles, dies with concave fillets, polygons and
+// a rectangle whose bottom has a short kink, whose faces lean by mixed
+// angles of both signs, cut as punches and dies, in one pass and in 3, 5
+// and 7; and gears. Every path built must pass the
 // tests' own judge of the wire (wire_reference.h: the straight wire
 // between lower element i and upper element i, sampled at 17 heights,
 // against the part's section there, worked out apart from the engine),
@@ -335,6 +336,7 @@ std::vector<TaperCase> Cases()
         {"rectangle 20 x 10 bottom in two", [](FaceSweep& t, const Angles& a) { Polygon(t, {{0, 0}, {8, 0}, {20, 0}, {20, 10}, {0, 10}, {0, 5}}, a); }},
         {"triangle 20 x 6", [](FaceSweep& t, const Angles& a) { Polygon(t, {{0, 0}, {20, 0}, {4, 6}}, a); }},
         {"spike triangle 20 x 3", [](FaceSweep& t, const Angles& a) { Polygon(t, {{0, 0}, {20, 0}, {0, 3}}, a); }},
+        {"kink 0.1", Kink},
     };
     const Angles angles[] = {
         {0, 1, -1}, {1, 0, 0.5}, {0, 2, 0}, {2, 0, -2}, {-1, 1, 1}, {1, -1, -1}, {0, -1, 2}, {-2, 0.5, 0},
@@ -346,15 +348,15 @@ std::vector<TaperCase> Cases()
             for (const bool hole : {false, true})
                 cases.push_back({name, draw, a, hole, 1});
     // The lead-in in the middle of a line or an arc (split there), one
-    // pass; the polygons (the last four) have no arcs, the clover and the
-    // cam no lines.
+    // pass; the polygons and the kink (the last five) have no arcs, the
+    // clover and the cam no lines.
     for (size_t f = 0; f < families.size(); ++f)
         for (const size_t a : {0, 3, 4, 5, 8, 11, 12})
             for (const int split : {1, 8})
                 for (const bool hole : {false, true}) {
                     const std::string& name = families[f].first;
                     const bool noLines = name.rfind("clover", 0) == 0 || name == "cam";
-                    if (split == 1 ? !noLines : f + 4 < families.size())
+                    if (split == 1 ? !noLines : f + 5 < families.size())
                         cases.push_back({name, families[f].second, angles[a], hole, 1, split});
                 }
     // More passes for some.
@@ -368,10 +370,8 @@ std::vector<TaperCase> Cases()
 // The jobs with a sound wire that must be built: stars with +2/-2 degree
 // lines beside 0-degree tip fillets (one and three passes), obrounds and
 // chamfered rectangles with mixed angles, a 0.05 mm fillet between 1 and
-// 2 degree faces, an L-shaped die at 2/0/-2 around a concave fillet. A
-// 0.1 mm kink between 2 and -1 degrees is in the sweep but not yet here:
-// the builder's wire round it comes short of the faces' dues, and the
-// check refuses it.
+// 2 degree faces, a 0.1 mm kink between 2 and -1 degrees (it vanishes
+// partway up), an L-shaped die at 2/0/-2 around a concave fillet.
 std::vector<TaperCase> MustBuild()
 {
     std::vector<TaperCase> cases;
@@ -391,7 +391,7 @@ std::vector<TaperCase> MustBuild()
         cases.push_back({"fillet 0.05 between 1 and 2 degrees",
                          [](FaceSweep& t, const Angles& a) { CornerFillet(t, 0.05, a); }, {1, 2, 1.5}, hole, 1, 0,
                          true});
-        cases.push_back({"kink 0.1 between 2 and -1 degrees", Kink, {2, -1, 0}, hole, 1, 0, false});
+        cases.push_back({"kink 0.1 between 2 and -1 degrees", Kink, {2, -1, 0}, hole, 1, 0, true});
     }
     cases.push_back({"L die around a concave fillet", LWithFillet, {2, -2, 0}, true, 1, 0, true});
     return cases;
