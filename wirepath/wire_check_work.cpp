@@ -309,7 +309,7 @@ void Work::ForFeatures(int h, int own, Visit&& visit)
     };
     for (const int j : m_candidates) {
         const LeftPart& part = LeftPartAt(m_sec, j, h);
-        if (!part.trimmed)
+        if (!part.alive)
             continue;
         joint(j);
         joint(part.previous);
@@ -317,10 +317,13 @@ void Work::ForFeatures(int h, int own, Visit&& visit)
         if (part.left && !visit(part.q, m_drawn.pieces[jj].face, -1, m_sec.distance[jj], m_drawn.pieces[jj].slack, j == own))
             return;
     }
+    CheckPiece carried;
     for (const int j : m_joints) {
+        const double jFrom = LeftPartAt(m_sec, j, h).meetFrom;
         const int k = LeftPartAt(m_sec, j, h).next;
         if (k < 0)
             continue;
+        const double kTo = LeftPartAt(m_sec, k, h).meetTo;
         const SectionJoint& joint = JointAt(m_sec, j, k, h);
         const size_t jj = static_cast<size_t>(j), kk = static_cast<size_t>(k);
         const DrawnPiece &a = m_drawn.pieces[jj], &b = m_drawn.pieces[kk];
@@ -332,10 +335,22 @@ void Work::ForFeatures(int h, int own, Visit&& visit)
             return;
         if (joint.kind != kExtended)
             continue;
-        if (joint.extendsBefore && !visit(joint.before, a.face, -1, m_sec.distance[jj], slack, j == own))
-            return;
-        if (joint.extendsAfter && !visit(joint.after, b.face, -1, m_sec.distance[kk], slack, k == own))
-            return;
+        // A piece carried wholly beyond its end runs on its carrier from
+        // its one meeting to the other.
+        if (joint.extendsBefore) {
+            const CheckPiece* q = &joint.before;
+            if (jFrom > 1.0 && MovedPiece(m_sec, j, h, carried) && PartOf(carried, jFrom, joint.endBefore, carried))
+                q = &carried;
+            if (!visit(*q, a.face, -1, m_sec.distance[jj], slack, j == own))
+                return;
+        }
+        if (joint.extendsAfter) {
+            const CheckPiece* q = &joint.after;
+            if (kTo < 0.0 && MovedPiece(m_sec, k, h, carried) && PartOf(carried, joint.startAfter, kTo, carried))
+                q = &carried;
+            if (!visit(*q, b.face, -1, m_sec.distance[kk], slack, k == own))
+                return;
+        }
     }
 }
 

@@ -190,14 +190,12 @@ SectionJoint MakeJoint(const Section& sec, int j, int k, int h)
     if (Dist(x, v) > kFarCorner * reach + kSameDrawnPoint)
         return Cliff(p, q);
     r.kind = kExtended;
+    r.endBefore = FractionOn(p, x);
+    r.startAfter = FractionOn(q, x);
     if (r.extendsBefore)
         r.extendsBefore = CarrierPart(p, p.b, x, r.before);
-    else
-        r.endBefore = FractionOn(p, x);
     if (r.extendsAfter)
         r.extendsAfter = CarrierPart(q, x, q.a, r.after);
-    else
-        r.startAfter = FractionOn(q, x);
     return r;
 }
 
@@ -217,8 +215,9 @@ bool FindAlive(const Section& sec, int j, int h)
     bool left = MovedPiece(sec, j, h, q);
     if (left) {
         const int before = sec.Previous(j), after = sec.Next(j);
-        const double from = before >= 0 ? std::max(0.0, NextJoint(sec, before, h).startAfter) : 0.0;
-        const double to = after >= 0 ? std::min(1.0, NextJoint(sec, j, h).endBefore) : 1.0;
+        // Carried wholly onto its carrier beyond an end, it is still there.
+        const double from = before >= 0 ? NextJoint(sec, before, h).startAfter : 0.0;
+        const double to = after >= 0 ? NextJoint(sec, j, h).endBefore : 1.0;
         left = to > from;
     }
     sec.alive[static_cast<size_t>(j) * kHeights + static_cast<size_t>(h)] = left ? 1 : 2;
@@ -270,27 +269,43 @@ const SectionJoint& JointWith(const Section& sec, int j, int k, int h)
 
 } // namespace
 
+namespace {
+
+// Where piece j's meetings with the pieces left of before and after it
+// are (fractions of it, unbounded).
+void Meetings(const Section& sec, int j, int h, double& from, double& to)
+{
+    from = 0.0;
+    to = 1.0;
+    const int before = PreviousAlive(sec, j, h), after = NextAlive(sec, j, h);
+    if (before >= 0)
+        from = JointWith(sec, before, j, h).startAfter;
+    if (after >= 0)
+        to = JointWith(sec, j, after, h).endBefore;
+}
+
+} // namespace
+
 bool Trimmed(const Section& sec, int j, int h, double& from, double& to)
 {
     from = 0.0;
     to = 1.0;
     if (!Alive(sec, j, h))
         return false;
-    const int before = PreviousAlive(sec, j, h), after = NextAlive(sec, j, h);
-    if (before >= 0) {
-        const SectionJoint& b = JointWith(sec, before, j, h);
-        from = b.extendsAfter ? 0.0 : std::max(0.0, b.startAfter);
-    }
-    if (after >= 0) {
-        const SectionJoint& a = JointWith(sec, j, after, h);
-        to = a.extendsBefore ? 1.0 : std::min(1.0, a.endBefore);
-    }
+    Meetings(sec, j, h, from, to);
+    from = std::max(0.0, from);
+    to = std::min(1.0, to);
     return to > from;
 }
 
 const LeftPart& LeftPartAt(const Section& sec, int j, int h)
 {
     return sec.leftPart->Get(j, h, [&](LeftPart& out) {
+        out.alive = Alive(sec, j, h);
+        out.meetFrom = 0.0;
+        out.meetTo = 1.0;
+        if (out.alive)
+            Meetings(sec, j, h, out.meetFrom, out.meetTo);
         out.trimmed = Trimmed(sec, j, h, out.from, out.to);
         out.previous = PreviousAlive(sec, j, h);
         out.next = NextAlive(sec, j, h);

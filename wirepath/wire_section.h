@@ -39,8 +39,10 @@ struct SectionJoint {
     bool extendsBefore = false;         // the piece before is carried on to the meeting
     bool extendsAfter = false;          // the piece after is carried back to it
     CheckPiece before, after, cliff;    // the carried parts, or the cliff
-    double endBefore = 1.0;             // where the piece before ends (a fraction of it)
-    double startAfter = 0.0;            // where the piece after starts
+    // Where the piece before ends and the piece after starts, as fractions
+    // of them: past 1 (before 0) where one is carried on to the meeting.
+    double endBefore = 1.0;
+    double startAfter = 0.0;
 };
 
 // Values for (piece, height) kept as they are asked for: a slot holds the
@@ -65,9 +67,13 @@ private:
 
 // A piece moved and trimmed by its joints at one height.
 struct LeftPart {
-    bool trimmed = false;               // its joints leave a part of it
+    bool alive = false;                 // Alive(): its meetings leave it a place on its carrier
+    bool trimmed = false;               // a part of the piece itself is left
     bool left = false;                  // and that part has a length
     double from = 0.0, to = 1.0;        // the part, as fractions of the piece
+    // Where its meetings are, as fractions: both past its end (before its
+    // start) where the faces next to it carry it wholly onto its carrier.
+    double meetFrom = 0.0, meetTo = 1.0;
     int previous = -1, next = -1;       // the pieces left of before and after it
     CheckPiece q;
 };

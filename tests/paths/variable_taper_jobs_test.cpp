@@ -140,6 +140,23 @@ TEST_F(VariableTaperJobs, FaceCutBetweenTheQuarterHeights)
     EXPECT_EQ(BuiltSoundOrRefused(false, 0.2), "");
 }
 
+// A 0.1 mm kink at -3 degrees between bottom faces at 0 and 3: at the top
+// its neighbours carry it wholly onto its line beyond its end, and the
+// section keeps it there (the check took it for gone and passed a wire
+// 1 mm inside the part).
+TEST_F(VariableTaperJobs, KinkCarriedBeyondItsEnd)
+{
+    Line({5, 0}, {10, 0}, 0);
+    Line({10, 0}, {10.1, 0.05}, -3);
+    Line({10.1, 0.05}, {20, 0.05}, 3);
+    Line({20, 0.05}, {20, 10}, 1.5);
+    Line({20, 10}, {0, 10}, -1);
+    Line({0, 10}, {0, 0}, -2.5);
+    Line({0, 0}, {5, 0}, -1);
+    leadIn = x_Vector(5, 0);
+    EXPECT_EQ(BuiltSoundOrRefused(false, kComp), "");
+}
+
 // Faces whose top shrinks to nothing, and a slot too narrow for both its
 // walls' dues: refused by the wire check, never built with an upper that
 // meets at a point.

@@ -311,7 +311,8 @@ inline std::vector<x_Vector> FlattenPiece(const Piece& pc)
 
 inline void AddPiece(std::vector<Piece>& out, const Carrier& c, double from, double to, int face, PieceKind kind)
 {
-    if (Extent(c, from, to) <= kEmpty)
+    // A face carried wholly beyond an end keeps none of its own extent.
+    if (!(to > from) || Extent(c, from, to) <= kEmpty)
         return;
     Piece pc{c, from, to, face, kind, {kFar, kFar}, {-kFar, -kFar}};
     // An arc strays no farther than kChord from its flattened points.
