@@ -34,11 +34,17 @@ bool Work::MiddleAt(int face, int h, x_Vector& at, x_Vector& normal) const
         return false;
     const LeftPart& part = LeftPartAt(m_sec, j, h);
     const double from = part.from, to = part.to;
+    // One piece: the middle of what its joints leave of it, or of its
+    // carrier between its meetings where they carry it wholly beyond.
+    double t = a == b ? (from + to) / 2.0 : std::clamp(m_middleFraction[static_cast<size_t>(j)], from, to);
+    if (!part.trimmed) {
+        if (!part.alive || a != b)
+            return false;
+        t = (part.meetFrom + part.meetTo) / 2.0;
+    }
     CheckPiece q;
-    if (!part.trimmed || !MovedPiece(m_sec, j, h, q))
+    if (!MovedPiece(m_sec, j, h, q))
         return false;
-    // One piece: the middle of what its joints leave of it.
-    const double t = a == b ? (from + to) / 2.0 : std::clamp(m_middleFraction[static_cast<size_t>(j)], from, to);
     at = q.At(t);
     if (!q.arc) {
         normal = SideNormal(q.u0, m_drawn.wireSide);
@@ -149,9 +155,10 @@ double Work::FaceLength(int face, int h) const
     const int a = m_firstPiece[static_cast<size_t>(face)], b = m_lastPiece[static_cast<size_t>(face)];
     double total = 0.0;
     for (int j = a; j <= b; ++j) {
+        const LeftPart& part = LeftPartAt(m_sec, j, h);
+        const double from = part.trimmed ? part.from : part.meetFrom, to = part.trimmed ? part.to : part.meetTo;
         CheckPiece q;
-        double from = 0.0, to = 1.0;
-        if (Trimmed(m_sec, j, h, from, to) && MovedPiece(m_sec, j, h, q))
+        if ((part.trimmed || (part.alive && a == b)) && MovedPiece(m_sec, j, h, q))
             total += (to - from) * q.length;
     }
     return total;

@@ -155,6 +155,20 @@ TEST_F(VariableTaperJobs, KinkCarriedBeyondItsEnd)
     Line({0, 0}, {5, 0}, -1);
     leadIn = x_Vector(5, 0);
     EXPECT_EQ(BuiltSoundOrRefused(false, kComp), "");
+    // Cut as a die 40 mm thick, the kink at -3 between -0.5 and 3: carried
+    // wholly beyond its end at the top, it was left uncut by 1.2 mm.
+    Clear();
+    settings.thickness = 40.0;
+    Line({5, 0}, {10, 0}, -0.5);
+    Line({10, 0}, {10.1, 0.05}, -3);
+    Line({10.1, 0.05}, {20, 0.05}, 3);
+    Line({20, 0.05}, {20, 10}, -1);
+    Line({20, 10}, {0, 10}, -2.5);
+    Line({0, 10}, {0, 0}, -3);
+    Line({0, 0}, {5, 0}, 0.5);
+    leadIn = x_Vector(5, 0);
+    thread.reset();
+    EXPECT_EQ(BuiltSoundOrRefused(true, kComp), "");
 }
 
 // Faces whose top shrinks to nothing, and a slot too narrow for both its
