@@ -661,7 +661,9 @@ inline void CheckFacesCut(const Contour& k, const Section& sec, const std::vecto
 {
     for (const Run& r : sec.runs) {
         const double c = k.faces[static_cast<size_t>(r.face)].c;
-        if (Extent(r.carrier, std::max(r.from, 0.0), std::min(r.to, r.carrier.len)) <= kShortFace * c)
+        // Of all it keeps when the meetings moved it wholly onto its carrier beyond.
+        const double lo = std::max(r.from, 0.0), hi = std::min(r.to, r.carrier.len);
+        if ((lo < hi ? Extent(r.carrier, lo, hi) : Extent(r.carrier, r.from, r.to)) <= kShortFace * c)
             continue;
         const x_Vector m = r.carrier.At(MiddleParam(r));
         double best = kFar;                 // squared: one root per face, not per point
