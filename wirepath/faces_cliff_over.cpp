@@ -8,7 +8,10 @@
 // lying on the ray from P's foot (A's drawn end) in the upper's direction
 // from P, walking F's and B's lower offsets, up to the point of B's lower
 // under G; standing there, no farther on, keeps the wire off the cliff
-// while the upper turns on and runs down it.
+// while the upper turns on and runs down it. With no face F between (a
+// corner whose faces move apart, the cliff slanting off its bisector)
+// the lower walks B's lower offset alone; the cliff may lean back over A
+// (the upper turning more than a right angle).
 //
 //        A upper ─────╮ P           top: round P, down the cliff to G
 //                      ╲
@@ -86,10 +89,11 @@ int RayHit(const Fan& f, double psi, const std::vector<x_TrailData>& lows, x_Vec
 } // namespace
 
 bool RoundCliffOver(const x_TrailData& lowA, x_TrailData& upA, const x_Vector& vertex, const x_Vector& p,
-                    const x_Vector& foot, std::vector<x_TrailData>& lows, x_TrailData& upF, x_TrailData& upB, int side,
+                    const x_Vector& foot, std::vector<x_TrailData>& lows, x_TrailData* upF, x_TrailData& upB, int side,
                     double c, Bridge& out)
 {
-    if (!(c > 0.0) || lows.size() < 2 || Stays(upA) || Stays(upB) || Stays(lows.back()))
+    if (!(c > 0.0) || lows.empty() || (lows.size() > 1) != (upF != nullptr) || Stays(upA) || Stays(upB)
+        || Stays(lows.back()))
         return false;
     const x_TrailData& lowB = lows.back();
     const x_Vector nA = SideNormal(TangentAt(upA, true), side);
@@ -105,7 +109,7 @@ bool RoundCliffOver(const x_TrailData& lowA, x_TrailData& upA, const x_Vector& v
         return false;
     const Fan fan{vertex, nA, Unit(across)};
     const double turn = std::atan2(Dot(nC, fan.w), Dot(nC, nA));
-    if (!(turn > kLeastTurn && turn <= kPi / 2 + kLeastTurn))
+    if (!(turn > kLeastTurn && turn < kPi - kLeastTurn))
         return false;
     const bool ccw = Cross(nA, fan.w) > 0.0;
     // Down the cliff at c from it to B's upper offset.
@@ -190,7 +194,8 @@ bool RoundCliffOver(const x_TrailData& lowA, x_TrailData& upA, const x_Vector& v
         lows[k] = PointOf(lows[k], under);
     lows.back() = lb;
     upA = ua;
-    upF = PointOf(upF, at);
+    if (upF != nullptr)
+        *upF = PointOf(*upF, at);
     upB = ub;
     out = bridge;
     return true;

@@ -224,10 +224,13 @@ bool Walk::SectionMeetsNear(int fa, int fb) const
 
 // Round the cliff between the faces of a joint, from the face whose top
 // stands out: after it when it is the first, else the same built on the
-// two run backwards and turned round.
+// two run backwards and turned round. At a corner the cliff slants (see
+// CornerCliff); where that way does not fit, as at a tangent point.
 bool Walk::Cliff(size_t a, size_t b)
 {
     const int fa = of[a], fb = of[b];
+    if (!Tangent(fa, fb) && CornerCliff(a, b))
+        return true;
     const x_Vector t = TangentAt(base[fa], true), v = TangentAt(base[fb], false);
     const x_Vector u = Unit(t + v);
     Bridge bridge;
@@ -242,6 +245,35 @@ bool Walk::Cliff(size_t a, size_t b)
         return false;
     low[a] = Reversed(lowB);
     up[a] = Reversed(upB);
+    for (size_t k = bridge.lower.size(); k-- > 0;)
+        after[a].Add(Reversed(bridge.lower[k]), Reversed(bridge.upper[k]));
+    return true;
+}
+
+// The cliff at a corner: from A's moved end straight to B's moved start,
+// slanting off the corner's bisector as the two faces' moves differ; gone
+// round as the cliff over vanishing faces is, with none between.
+bool Walk::CornerCliff(size_t a, size_t b)
+{
+    const int fa = of[a], fb = of[b];
+    const x_Vector endA = Moved(base[fa], Move(fa), side).EndPoint();
+    const x_Vector startB = Moved(base[fb], Move(fb), side).StartPoint();
+    Bridge bridge;
+    if (Move(fa) > Move(fb)) {
+        std::vector<x_TrailData> lows = {low[b]};
+        x_TrailData upA = up[a], upB = up[b];
+        if (!RoundCliffOver(low[a], upA, base[fa].EndPoint(), endA, startB, lows, nullptr, upB, side, offset, bridge))
+            return false;
+        after[a] = bridge;
+        low[b] = lows[0], up[a] = upA, up[b] = upB;
+        return true;
+    }
+    std::vector<x_TrailData> lows = {Reversed(low[a])};
+    x_TrailData upA = Reversed(up[b]), upB = Reversed(up[a]);
+    if (!RoundCliffOver(Reversed(low[b]), upA, base[fb].StartPoint(), startB, endA, lows, nullptr, upB, 1 - side,
+                        offset, bridge))
+        return false;
+    low[a] = Reversed(lows[0]), up[b] = Reversed(upA), up[a] = Reversed(upB);
     for (size_t k = bridge.lower.size(); k-- > 0;)
         after[a].Add(Reversed(bridge.lower[k]), Reversed(bridge.upper[k]));
     return true;
@@ -269,7 +301,7 @@ bool Walk::CliffOver(size_t a, size_t b)
         x_TrailData upA = up[a], upF = up[b], upB = up[c];
         const x_Vector top = Moved(base[fa], Move(fa), side).EndPoint();
         const x_Vector foot = Moved(base[fc], Move(fc), side).StartPoint();
-        if (!RoundCliffOver(low[a], upA, base[fa].EndPoint(), top, foot, lows, upF, upB, side, offset, bridge))
+        if (!RoundCliffOver(low[a], upA, base[fa].EndPoint(), top, foot, lows, &upF, upB, side, offset, bridge))
             return false;
         after[a] = bridge;
         low[b] = lows[0], low[c] = lows[1], up[a] = upA, up[b] = upF, up[c] = upB;
@@ -278,7 +310,7 @@ bool Walk::CliffOver(size_t a, size_t b)
         x_TrailData upA = Reversed(up[c]), upF = Reversed(up[b]), upB = Reversed(up[a]);
         const x_Vector top = Moved(base[fc], Move(fc), side).StartPoint();
         const x_Vector foot = Moved(base[fa], Move(fa), side).EndPoint();
-        if (!RoundCliffOver(Reversed(low[c]), upA, base[fc].StartPoint(), top, foot, lows, upF, upB, 1 - side,
+        if (!RoundCliffOver(Reversed(low[c]), upA, base[fc].StartPoint(), top, foot, lows, &upF, upB, 1 - side,
                             offset, bridge))
             return false;
         low[b] = Reversed(lows[0]), low[a] = Reversed(lows[1]);

@@ -14,7 +14,9 @@
 //   elsewhere (a tangent point, faces nearly in line) the part has a cliff
 //   between the two faces' ends: the upper goes round the cliff's top at
 //   the wire's distance and down its side, the lower moving along the
-//   lower face meanwhile, so the wire stays off the cliff at every height;
+//   lower face meanwhile, so the wire stays off the cliff at every height
+//   (at a corner the cliff runs straight from one moved end to the other,
+//   off the bisector);
 //   where a face between two of other tapers is cut off at the top by
 //   them, the cliff between those two is gone round so, the lower walking
 //   over the vanishing face.

@@ -47,6 +47,7 @@ private:
     bool Tangent(int fa, int fb) const;
     bool SectionMeetsNear(int fa, int fb) const;
     bool Cliff(size_t a, size_t b);
+    bool CornerCliff(size_t a, size_t b);
     void ThroughTangents(size_t a, size_t b);
     bool CliffOver(size_t a, size_t b);
 };
@@ -61,11 +62,12 @@ bool RoundCliff(const x_TrailData& lowA, const x_TrailData& upA, x_TrailData& lo
                 const x_Vector& u, int side, double c, Bridge& out);
 
 // The same where faces F between A and B vanish at the top (`lows`: F's
-// lower elements, then B's; `upF` F's upper): the cliff runs from A's
-// moved end to `foot`, B's moved start. `vertex` is A's drawn end. F's
-// elements become points, B's start where the bridge leaves them.
+// lower elements, then B's; `upF` F's upper, null where no face lies
+// between, at a corner): the cliff runs from A's moved end `p` to `foot`,
+// B's moved start. `vertex` is A's drawn end. F's elements become points,
+// B's start where the bridge leaves them.
 bool RoundCliffOver(const x_TrailData& lowA, x_TrailData& upA, const x_Vector& vertex, const x_Vector& p,
-                    const x_Vector& foot, std::vector<x_TrailData>& lows, x_TrailData& upF, x_TrailData& upB, int side,
+                    const x_Vector& foot, std::vector<x_TrailData>& lows, x_TrailData* upF, x_TrailData& upB, int side,
                     double c, Bridge& out);
 
 // Whether the wire runs outside arc e (its centre on the part's side).

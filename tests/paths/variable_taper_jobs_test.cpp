@@ -326,3 +326,53 @@ TEST_F(VariableTaperJobs, DamagedPathsAreRefused)
         EXPECT_TRUE(r.wire);
     }
 }
+
+// Corners that turn by a few degrees or less between faces at 1 and 2
+// degrees: the section leaves a cliff from one face's moved end straight
+// to the other's moved start, off the corner's bisector by a few times
+// the turn (the upper went down the bisector and came up to 5 um inside
+// the due at the cliff's foot). Convex corners (punch) and concave (die),
+// turns both ways, each built with a sound wire.
+TEST_F(VariableTaperJobs, SmallTurnsBetweenFacesOfTwoAngles)
+{
+    const auto regular = [](int n, double radius) {
+        std::vector<x_Vector> p;
+        for (int i = 0; i < n; ++i)
+            p.emplace_back(radius * std::cos(kTwoPi * i / n), radius * std::sin(kTwoPi * i / n));
+        return p;
+    };
+    // Three lobes: turns from -0.4 to 2.5 degrees.
+    const auto lobed = [](int n, double radius) {
+        std::vector<x_Vector> p;
+        for (int i = 0; i < n; ++i) {
+            const double a = kTwoPi * i / n, r = radius * (1.0 + 0.122 * std::sin(3 * a));
+            p.emplace_back(r * std::cos(a), r * std::sin(a));
+        }
+        return p;
+    };
+    // A bar whose bottom zigzags 0.02 mm over 1 mm steps (turns of 2.3
+    // degrees each way).
+    std::vector<x_Vector> zigzag;
+    for (int i = 0; i <= 30; ++i)
+        zigzag.emplace_back(i, i % 2 == 0 ? 0.0 : 0.02);
+    zigzag.emplace_back(30, 8);
+    zigzag.emplace_back(0, 8);
+    struct Case {
+        const char* name;
+        std::vector<x_Vector> shape;
+        std::vector<double> angles;
+    };
+    const Case cases[] = {
+        {"150 sides, 1 and 2 degrees", regular(150, 25), {1, 2}},
+        {"three lobes, 2 and 1 degrees", lobed(300, 45), {2, 1}},
+        {"zigzag bar, 1 and 2 degrees", zigzag, {1, 2}},
+    };
+    for (const Case& c : cases)
+        for (const bool hole : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (hole ? ", die" : ", punch"));
+            Clear();
+            Polygon(c.shape, c.angles);
+            thread.reset();
+            EXPECT_EQ(BuiltSoundOrRefused(hole, kComp, true), "");
+        }
+}
