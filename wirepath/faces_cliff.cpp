@@ -30,12 +30,6 @@ constexpr int kTurnSteps = 3;               // lower steps while the upper turns
 constexpr double kAlike = kPi / 4;          // up to this turn the lower follows the upper
 constexpr double kLeastTurn = 1e-9;         // rad: a meeting this near A's own end is it
 
-double AngleOf(const x_Vector& d)
-{
-    const double a = std::atan2(d.y, d.x);
-    return a < 0.0 ? a + kTwoPi : a;
-}
-
 // Where the turn about p (radius c, from n towards u) first meets B's
 // upper offset, its angle; or where the cliff's side line (c along u from
 // p, down along -n) meets it. False where neither does.

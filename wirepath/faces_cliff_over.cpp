@@ -37,28 +37,12 @@ namespace {
 constexpr double kStep = kPi / 12;          // the most the upper turns in one step with the lower
 constexpr double kLeastTurn = 1e-9;         // rad: rays this close are one
 
-double AngleOf(const x_Vector& d)
-{
-    const double a = std::atan2(d.y, d.x);
-    return a < 0.0 ? a + kTwoPi : a;
-}
-
 // Turns counted from A's normal n towards w (across n, the cliff's way).
 struct Fan {
     x_Vector foot, n, w;
     x_Vector Along(double psi) const { return n * std::cos(psi) + w * std::sin(psi); }
     double Of(const x_Vector& p) const { return std::atan2(Dot(p - foot, w), Dot(p - foot, n)); }
 };
-
-// The point of e's carrier nearest p.
-x_Vector FootOn(const x_TrailData& e, const x_Vector& p)
-{
-    if (e.IsLine()) {
-        const x_Vector u = Unit(e.end - e.start);
-        return e.start + u * Dot(p - e.start, u);
-    }
-    return e.centre + Unit(p - e.centre) * e.radius;
-}
 
 // Where the ray from the fan's foot at turn psi first meets the lower
 // chain: the element and the point (the first element at a joint); -1
@@ -122,7 +106,7 @@ bool RoundCliffOver(const x_TrailData& lowA, x_TrailData& upA, const x_Vector& v
             g = i;
     if (g < 0)
         return false;
-    const x_Vector at = m[g], under = FootOn(lowB, at);
+    const x_Vector at = m[g], under = OnCarrier(lowB, at);
     x_TrailData lb = lowB, ub = upB;
     if (!OnElement(lowB, under) || !MoveStart(lb, under) || !MoveStart(ub, at) || Stays(lb) || Stays(ub))
         return false;

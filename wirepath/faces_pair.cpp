@@ -107,6 +107,12 @@ void Walk::JoinAll()
     }
 }
 
+void Bridge::AddReversed(const Bridge& b)
+{
+    for (size_t k = b.lower.size(); k-- > 0;)
+        Add(Reversed(b.lower[k]), Reversed(b.upper[k]));
+}
+
 void Walk::Emit()
 {
     for (size_t k = 0; k < low.size(); ++k) {
@@ -132,7 +138,7 @@ void Walk::Join(size_t a, size_t b)
     const bool cliff = fa >= 0 && fb >= 0 && Move(fa) != Move(fb) && (Tangent(fa, fb) || !SectionMeetsNear(fa, fb));
     // Where elements stay between the two, their lower runs on from a's
     // end: a bridge that moves the lower ends cannot go there.
-    const bool next = b == a + 1 || (b == 0 && a + 1 == up.size());
+    const bool next = b == After(a);
     if (next && CliffOver(a, b))
         return;
     if (cliff ? next && Cliff(a, b) : MeetAt(a, b)) {
@@ -162,8 +168,7 @@ void Walk::ThroughTangents(size_t a, size_t b)
     if (!TangentTransition(la, ua, lb, ub, bridge))
         return;
     low[a] = Reversed(lb), up[a] = Reversed(ub), low[b] = Reversed(la), up[b] = Reversed(ua);
-    for (size_t k = bridge.lower.size(); k-- > 0;)
-        after[a].Add(Reversed(bridge.lower[k]), Reversed(bridge.upper[k]));
+    after[a].AddReversed(bridge);
 }
 
 // The two upper elements joined where their carriers meet (nearest the
@@ -183,10 +188,9 @@ bool Walk::MeetAt(size_t a, size_t b)
     return true;
 }
 
-size_t Walk::Step(size_t k, int by) const
+size_t Walk::After(size_t k) const
 {
-    const size_t n = up.size();
-    return by > 0 ? (k + 1) % n : (k + n - 1) % n;
+    return (k + 1) % up.size();
 }
 
 // A line from one upper element's end to the next one's start, the lower
@@ -245,8 +249,7 @@ bool Walk::Cliff(size_t a, size_t b)
         return false;
     low[a] = Reversed(lowB);
     up[a] = Reversed(upB);
-    for (size_t k = bridge.lower.size(); k-- > 0;)
-        after[a].Add(Reversed(bridge.lower[k]), Reversed(bridge.upper[k]));
+    after[a].AddReversed(bridge);
     return true;
 }
 
@@ -274,8 +277,7 @@ bool Walk::CornerCliff(size_t a, size_t b)
                         offset, bridge))
         return false;
     low[a] = Reversed(lows[0]), up[b] = Reversed(upA), up[a] = Reversed(upB);
-    for (size_t k = bridge.lower.size(); k-- > 0;)
-        after[a].Add(Reversed(bridge.lower[k]), Reversed(bridge.upper[k]));
+    after[a].AddReversed(bridge);
     return true;
 }
 
@@ -284,7 +286,7 @@ bool Walk::CornerCliff(size_t a, size_t b)
 // cliff between a and c round b, from the face whose top stands out.
 bool Walk::CliffOver(size_t a, size_t b)
 {
-    const size_t c = Step(b, 1);
+    const size_t c = After(b);
     if (c == a || (!closed && c == 0))
         return false;
     const int fa = of[a], fb = of[b], fc = of[c];
@@ -315,8 +317,7 @@ bool Walk::CliffOver(size_t a, size_t b)
             return false;
         low[b] = Reversed(lows[0]), low[a] = Reversed(lows[1]);
         up[c] = Reversed(upA), up[b] = Reversed(upF), up[a] = Reversed(upB);
-        for (size_t k = bridge.lower.size(); k-- > 0;)
-            after[b].Add(Reversed(bridge.lower[k]), Reversed(bridge.upper[k]));
+        after[b].AddReversed(bridge);
     }
     joined[b] = 1;
     return true;

@@ -9,13 +9,13 @@ using namespace tolerance;
 
 namespace pairing {
 
-namespace {
-
 double AngleOf(const x_Vector& d)
 {
     const double a = std::atan2(d.y, d.x);
     return a < 0.0 ? a + kTwoPi : a;
 }
+
+namespace {
 
 int LineCircle(const x_Vector& a, const x_Vector& u, const x_Vector& c, double r, x_Vector out[2])
 {
@@ -163,6 +163,15 @@ bool MoveEnd(x_TrailData& e, const x_Vector& p)
         return false;
     e = t;
     return true;
+}
+
+x_Vector OnCarrier(const x_TrailData& e, const x_Vector& p)
+{
+    if (e.IsLine()) {
+        const x_Vector u = Unit(e.end - e.start);
+        return e.start + u * Dot(p - e.start, u);
+    }
+    return e.centre + Unit(p - e.centre) * e.radius;
 }
 
 bool OnElement(const x_TrailData& e, const x_Vector& p)

@@ -17,6 +17,8 @@ inline x_Vector Unit(const x_Vector& v)
     const double n = Norm(v);
     return n > 0.0 ? v / n : x_Vector(0.0, 0.0);
 }
+// The angle of a direction, in [0, 2 pi).
+double AngleOf(const x_Vector& d);
 // The unit normal towards a side (1 left, 0 right) of a direction.
 inline x_Vector SideNormal(const x_Vector& t, int side)
 {
@@ -40,6 +42,8 @@ int CircleMeetings(const x_Vector& centre, double r, const x_TrailData& e, x_Vec
 // where an arc would turn the other way round or a line reverse.
 bool MoveStart(x_TrailData& e, const x_Vector& p);
 bool MoveEnd(x_TrailData& e, const x_Vector& p);
+// The point of e's carrier nearest p.
+x_Vector OnCarrier(const x_TrailData& e, const x_Vector& p);
 // Whether a point of e's carrier lies on e (between its ends).
 bool OnElement(const x_TrailData& e, const x_Vector& p);
 // Elements like `like` (its fields kept): a line, a point, an arc about c

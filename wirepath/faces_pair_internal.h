@@ -17,6 +17,8 @@ struct Bridge {
         lower.push_back(l);
         upper.push_back(u);
     }
+    // A bridge built on the lists run backwards, turned round and added.
+    void AddReversed(const Bridge& b);
 };
 
 struct Walk {
@@ -42,7 +44,7 @@ struct Walk {
 private:
     void Join(size_t a, size_t b);
     bool MeetAt(size_t a, size_t b);
-    size_t Step(size_t k, int by) const;
+    size_t After(size_t k) const;       // the element after k, round a closed list
     void Straight(size_t a, size_t b);
     bool Tangent(int fa, int fb) const;
     bool SectionMeetsNear(int fa, int fb) const;

@@ -27,12 +27,6 @@ namespace {
 
 constexpr double kSameAngle = 1e-9;         // rad: joints at one angle need nothing
 
-double AngleOf(const x_Vector& d)
-{
-    const double a = std::atan2(d.y, d.x);
-    return a < 0.0 ? a + kTwoPi : a;
-}
-
 double Wrapped(double a)
 {
     a = std::fmod(a, kTwoPi);

@@ -319,8 +319,9 @@ void Work::ForFeatures(int h, int own, Visit&& visit)
     }
     CheckPiece carried;
     for (const int j : m_joints) {
-        const double jFrom = LeftPartAt(m_sec, j, h).meetFrom;
-        const int k = LeftPartAt(m_sec, j, h).next;
+        const LeftPart& partJ = LeftPartAt(m_sec, j, h);
+        const double jFrom = partJ.meetFrom;
+        const int k = partJ.next;
         if (k < 0)
             continue;
         const double kTo = LeftPartAt(m_sec, k, h).meetTo;

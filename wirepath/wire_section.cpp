@@ -240,11 +240,6 @@ int PreviousAlive(const Section& sec, int j, int h)
     return k == j ? -1 : k;
 }
 
-const SectionJoint& JointAt(const Section& sec, int j, int h)
-{
-    return JointAt(sec, j, NextAlive(sec, j, h), h);
-}
-
 const SectionJoint& JointAt(const Section& sec, int j, int k, int h)
 {
     if (k >= 0 && k == sec.Next(j))
@@ -259,56 +254,27 @@ namespace {
 const SectionJoint& JointWith(const Section& sec, int j, int k, int h)
 {
     thread_local SectionJoint t_other;
-    if (k >= 0 && k == sec.Next(j))
-        return NextJoint(sec, j, h);
-    if (k == NextAlive(sec, j, h))
-        return JointAt(sec, j, h);
+    if (k == sec.Next(j) || k == NextAlive(sec, j, h))
+        return JointAt(sec, j, k, h);
     t_other = MakeJoint(sec, j, k, h);
     return t_other;
 }
 
 } // namespace
 
-namespace {
-
-// Where piece j's meetings with the pieces left of before and after it
-// are (fractions of it, unbounded).
-void Meetings(const Section& sec, int j, int h, double& from, double& to)
-{
-    from = 0.0;
-    to = 1.0;
-    const int before = PreviousAlive(sec, j, h), after = NextAlive(sec, j, h);
-    if (before >= 0)
-        from = JointWith(sec, before, j, h).startAfter;
-    if (after >= 0)
-        to = JointWith(sec, j, after, h).endBefore;
-}
-
-} // namespace
-
-bool Trimmed(const Section& sec, int j, int h, double& from, double& to)
-{
-    from = 0.0;
-    to = 1.0;
-    if (!Alive(sec, j, h))
-        return false;
-    Meetings(sec, j, h, from, to);
-    from = std::max(0.0, from);
-    to = std::min(1.0, to);
-    return to > from;
-}
-
 const LeftPart& LeftPartAt(const Section& sec, int j, int h)
 {
     return sec.leftPart->Get(j, h, [&](LeftPart& out) {
         out.alive = Alive(sec, j, h);
-        out.meetFrom = 0.0;
-        out.meetTo = 1.0;
-        if (out.alive)
-            Meetings(sec, j, h, out.meetFrom, out.meetTo);
-        out.trimmed = Trimmed(sec, j, h, out.from, out.to);
         out.previous = PreviousAlive(sec, j, h);
         out.next = NextAlive(sec, j, h);
+        // Where its meetings with the pieces left of before and after it
+        // are (unbounded), and the part of the piece itself they leave.
+        out.meetFrom = out.alive && out.previous >= 0 ? JointWith(sec, out.previous, j, h).startAfter : 0.0;
+        out.meetTo = out.alive && out.next >= 0 ? JointWith(sec, j, out.next, h).endBefore : 1.0;
+        out.from = std::max(0.0, out.meetFrom);
+        out.to = std::min(1.0, out.meetTo);
+        out.trimmed = out.alive && out.to > out.from;
         out.left = out.trimmed && MovedPiece(sec, j, h, out.q)
                    && (!(out.from > 0.0 || out.to < 1.0) || PartOf(out.q, out.from, out.to, out.q));
     });

@@ -121,15 +121,11 @@ inline bool Alive(const Section& sec, int j, int h)
 // The next (previous) piece left of at height h, -1 none.
 int NextAlive(const Section& sec, int j, int h);
 int PreviousAlive(const Section& sec, int j, int h);
-// The joint after piece j with the next piece left of, at height h (good
-// until the next call).
-const SectionJoint& JointAt(const Section& sec, int j, int h);
-// The same where k = NextAlive(sec, j, h) is known.
+// The joint after piece j with k = NextAlive(sec, j, h), at height h
+// (good until the next call).
 const SectionJoint& JointAt(const Section& sec, int j, int k, int h);
-// The part of piece j its joints leave at height h (fractions of it);
-// false where nothing is left.
-bool Trimmed(const Section& sec, int j, int h, double& from, double& to);
-// That part moved to height h (good until the next call for another).
+// The part of piece j its joints leave at height h, moved there (good
+// until the next call for another).
 const LeftPart& LeftPartAt(const Section& sec, int j, int h);
 // The part of q from fraction `from` to `to` of it; false when it has no
 // length.
