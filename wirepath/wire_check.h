@@ -26,6 +26,9 @@ struct WireRule {
     // Each face moves at the top towards the wire by tan(the angle typed
     // for it) x thickness, negated where `negate` (cut outside).
     bool negate = false;
+    // Pairs whose section moves straight are proven for every height at
+    // once (wire_straight.h); false judges every pair height by height.
+    bool straight = true;
 };
 
 PathCheckResult CheckWire(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,

@@ -12,6 +12,7 @@
 #include "wirepath/path_check.h"
 #include "wirepath/wire_check.h"
 #include "wirepath/wire_section.h"
+#include "wirepath/wire_straight.h"
 
 namespace wire {
 
@@ -73,11 +74,15 @@ public:
     Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
          const x_TrailDataArray& upper);
     PathCheckResult Run();
+    // How many pairs were proven at once (wire_straight.h).
+    int Proven() const { return m_proven; }
 
 private:
     void SetMoves(const WireRule& rule);
     void SetMiddles();
+    bool Prove(int i, const Pair& p);
     bool JudgePair(int i, const Pair& p);
+    bool DecideSides();
     void FindCandidates(const Pair& p);
     int OwnPiece(const Pair& p) const;
     bool JudgeHeight(int i, const Pair& p, int h, int own, double& least);
@@ -106,6 +111,9 @@ private:
     const x_TrailDataArray& m_upper;
     double m_thickness = 0.0;
     std::optional<PieceGrid> m_grid;
+    std::optional<StraightSection> m_straight;
+    int m_proven = 0;
+    std::vector<StraightSection::Cut> m_cuts;
     std::vector<int> m_candidates;
     std::vector<Feature> m_features;
     std::vector<int> m_joints;          // the joints near the pair, by the piece before

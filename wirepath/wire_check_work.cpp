@@ -72,6 +72,8 @@ Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArr
     m_sec.Prepare();
     m_grid.emplace(m_sec.pieces, m_sec.maxDistance + m_sec.maxMove + kRule, t_grid);
     SetMiddles();
+    if (rule.straight)
+        m_straight.emplace(m_sec);
     m_covered.assign(static_cast<size_t>(drawn.faces) * kHeights, 0);
     m_coverer.assign(static_cast<size_t>(drawn.faces) * kHeights, -1);
     m_side.assign(kHeights, 0);
@@ -137,10 +139,53 @@ PathCheckResult Work::Run()
             Pair p;
             if (!MakePair(m_lower[i], m_upper[i], p) || p.lead != leads)
                 continue;
+            if (Prove(i, p))
+                continue;
             if (!JudgePair(i, p))
                 return m_result;
         }
+    if (!DecideSides())
+        return m_result;
     return CheckCoverage();
+}
+
+// Pairs proven at once keep off every piece but leave the side to the
+// check: at a height no pair told it, the pairs are judged in turn until
+// one does.
+bool Work::DecideSides()
+{
+    auto decided = [&] { return std::find(m_side.begin(), m_side.end(), 0) == m_side.end(); };
+    for (int i = 0; i < m_lower.GetSize() && !decided(); ++i) {
+        Pair p;
+        if (!MakePair(m_lower[i], m_upper[i], p) || p.lead)
+            continue;
+        FindCandidates(p);
+        const int own = OwnPiece(p);
+        for (int h = 0; h <= kSteps; ++h) {
+            double least = 1e300;
+            if (m_side[static_cast<size_t>(h)] == 0 && !JudgeHeight(i, p, h, own, least))
+                return false;
+        }
+    }
+    return true;
+}
+
+// A pair the straight section proves at once, and the face whose middle
+// it cuts.
+bool Work::Prove(int i, const Pair& p)
+{
+    if (!m_straight || !m_straight->Any() || !m_straight->Prove(p, m_cuts))
+        return false;
+    ++m_proven;
+    for (const StraightSection::Cut& c : m_cuts)
+        for (int h = 0; h <= kSteps; ++h) {
+            const size_t at = static_cast<size_t>(c.face) * kHeights + static_cast<size_t>(h);
+            if ((c.heights >> h & 1u) != 0 && m_covered[at] == 0) {
+                m_covered[at] = 1;
+                m_coverer[at] = i;
+            }
+        }
+    return true;
 }
 
 void Work::FindCandidates(const Pair& p)

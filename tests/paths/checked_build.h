@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "geometry/CUnit.h"
 #include "geometry/CUnitDocument.h"
 #include "paths/path_refusal_text.h"
@@ -19,6 +21,7 @@
 #include "wirepath/multi_pass.h"
 #include "wirepath/path_check.h"
 #include "wirepath/path_codes.h"
+#include "wirepath/wire_check.h"
 
 // Agreement asked of a built contour with the reference: the rule's 0.001
 // mm, and the chords of arcs flattened on both sides.
@@ -72,6 +75,24 @@ inline std::vector<x_Vector> ClearThreadingPoints(const DrawnContour& drawn, con
 inline CheckedBuild BuildChecked(const ChainRequest& r, const PathSettings& s, CUnitDocument& doc,
                                  const CArray<create_trail_pt_t>& chain, TrailPath& path);
 
+// A variable taper's wire check passes the path with the pairs whose
+// section moves straight proven at once exactly when it passes it with
+// every pair judged height by height.
+inline void ExpectStraightProofAgrees(const TrailPath& path, const DrawnContour& drawn)
+{
+    if (path.params.cutMode != 3 || path.lists[1].IsEmpty() || drawn.OneAngle() || !path.intent[0].set)
+        return;
+    WireRule rule;
+    rule.compensation = path.intent[0].offset;
+    rule.thickness = path.params.thickness;
+    rule.negate = path.intent[1].negate;
+    const PathCheckResult quick = CheckWire(drawn, rule, path.lists[0], path.lists[1]);
+    rule.straight = false;
+    const PathCheckResult full = CheckWire(drawn, rule, path.lists[0], path.lists[1]);
+    EXPECT_EQ(quick.Ok(), full.Ok()) << "proven at once: " << PathCheckHint(quick).ToUtf8()
+                                     << "; height by height: " << PathCheckHint(full).ToUtf8();
+}
+
 // With no threading point named, the first of ClearThreadingPoints whose
 // lead lines keep out of the part.
 inline CheckedBuild BuildCheckedThreaded(ChainRequest r, const PathSettings& s, CUnitDocument& doc,
@@ -116,6 +137,7 @@ inline CheckedBuild BuildChecked(const ChainRequest& r, const PathSettings& s, C
     }
     b.check = CheckFinishedPath(path, &drawn);
     b.code = b.check.Ok() ? kPathOk : kPathCheckRefused;
+    ExpectStraightProofAgrees(path, drawn);
     return b;
 }
 

@@ -1,0 +1,79 @@
+#pragma once
+
+// The section where it moves straight: where two drawn lines meet, the
+// moved lines' crossing (or the ends of the cliff between them) moves
+// along a straight line as the height grows, so every corner of the
+// section is known from the bottom and the top alone. A pair of lines
+// (or a line and a point) sweeps a surface whose signed distance from
+// such a moving line is bilinear in the height and the place along the
+// pair: its least is at one of the pair's four ends. A pair proven clear
+// of every piece near it that way, at the due and on the wire's side,
+// holds at every height, not only the judged ones; one it cannot prove
+// goes to the check height by height.
+//
+// Only the wire check's files include it.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "wirepath/check_segments.h"
+#include "wirepath/wire_section.h"
+
+namespace wire {
+
+struct Pair;
+
+// A piece of the section, or the cliff between two, at the bottom and at
+// the top; in between its ends move straight.
+struct StraightPiece {
+    x_Vector a0, a1, b0, b1;            // start and end at the bottom and the top
+    x_Vector d, n;                      // its direction, and the normal to the wire's side
+    double due = 0.0;
+    int before = -1, after = -1;        // the pieces whose carriers run through its start, its end
+    bool known = false;                 // false: its corners do not move straight (an arc, a cliff
+                                        // at some heights only): its box holds it at every height
+    // A drawn piece that is a face of its own: its middle at the bottom and top.
+    bool middle = false;
+    x_Vector m0, m1;
+};
+
+class StraightSection {
+public:
+    explicit StraightSection(const Section& sec);
+
+    // A face whose middle a proven pair cuts, at heights (bit h).
+    struct Cut {
+        int face;
+        std::uint32_t heights;
+    };
+    // Whether the pair's wire keeps its due from every piece near it at
+    // every height; `cuts` takes the faces whose middles it cuts.
+    bool Prove(const Pair& p, std::vector<Cut>& cuts);
+    bool Any() const { return m_known > 0; }
+
+    // The four ends of a pair, the lower two at the bottom, and their box.
+    struct Corners {
+        x_Vector c[4];
+        double x0, y0, x1, y1;
+    };
+
+private:
+    struct Joint {
+        bool ok = false, cliff = false;
+        x_Vector end0, end1, start0, start1;   // the piece before's end, the piece after's start
+    };
+    bool ProveCorners(const Corners& k, double slack, std::vector<Cut>& cuts);
+    Joint MakeJoint(int j, int k) const;
+    void AddMiddle(int j);
+    void AddCut(int f, const Corners& k, std::vector<Cut>& cuts) const;
+
+    const Section& m_sec;
+    std::vector<StraightPiece> m_pieces;        // the drawn pieces, then the cliffs
+    std::vector<CheckPiece> m_boxes;            // each one's box over all heights, for the grid
+    std::optional<PieceGrid> m_grid;
+    double m_reach = 0.0;
+    int m_known = 0;
+};
+
+} // namespace wire
