@@ -30,6 +30,11 @@ constexpr double kFirstHeight = 1.0 / kSteps;
 // an arc needing more chords than so many is judged height by height.
 constexpr double kChordStray = kProofSlack;
 constexpr int kMostChords = 64;
+// A patch not proven whole is halved so many times at most.
+constexpr int kMostHalvings = 3;
+// Places along a patch at which its distance from a corner is taken, at
+// most.
+constexpr int kMostPlaces = 32;
 
 x_Vector SideNormal(const x_Vector& t, int side)
 {
@@ -61,6 +66,29 @@ double Bend(const CheckPiece& q, bool point)
 x_Vector Lerp(const x_Vector& a, const x_Vector& b, double s)
 {
     return a + (b - a) * s;
+}
+
+// The least distance of the patch from the point moving straight from v0
+// at the bottom to v1 at the top, less than that by half the slack at
+// most, or -1 where the patch is too long to tell it so: exact along the
+// height at places along the pair close enough that between them its
+// points move by less.
+double LeastFrom(const x_Vector& v0, const x_Vector& v1, const StraightSection::Corners& k)
+{
+    const double spread = std::max(Dist(k.c[0], k.c[1]), Dist(k.c[2], k.c[3]));
+    const int m = std::max(1, static_cast<int>(std::ceil(spread / kProofSlack)));
+    if (m > kMostPlaces)
+        return -1.0;
+    double least = 1e300;
+    for (int i = 0; i <= m; ++i) {
+        const double u = static_cast<double>(i) / m;
+        const x_Vector a = Lerp(k.c[0], k.c[1], u) - v0;
+        const x_Vector b = Lerp(k.c[2], k.c[3], u) - v1 - a;
+        const double bb = Dot(b, b);
+        const double t = bb > 0.0 ? std::clamp(-Dot(a, b) / bb, 0.0, 1.0) : 0.0;
+        least = std::min(least, Norm(a + b * t));
+    }
+    return least - spread / (2.0 * m);
 }
 
 void Grow(CheckPiece& box, const x_Vector& v)
@@ -292,16 +320,31 @@ bool StraightSection::Prove(const Pair& p, std::vector<Cut>& cuts)
         k.c[1] = at(p.lower, p.lowerPoint, p.lowerAt, t1);
         k.c[2] = at(p.upper, p.upperPoint, p.upperAt, t0);
         k.c[3] = at(p.upper, p.upperPoint, p.upperAt, t1);
-        k.x0 = k.x1 = k.c[0].x;
-        k.y0 = k.y1 = k.c[0].y;
-        for (const x_Vector& v : k.c) {
-            k.x0 = std::min(k.x0, v.x), k.x1 = std::max(k.x1, v.x);
-            k.y0 = std::min(k.y0, v.y), k.y1 = std::max(k.y1, v.y);
-        }
-        if (!ProveCorners(k, slack, cuts))
+        if (!ProvePatch(k, slack, cuts, 0))
             return false;
     }
     return true;
+}
+
+// A patch not proven whole may be in halves: nearer a corner, a piece's
+// carrier or its end alone decides.
+bool StraightSection::ProvePatch(Corners& k, double slack, std::vector<Cut>& cuts, int depth)
+{
+    k.x0 = k.x1 = k.c[0].x;
+    k.y0 = k.y1 = k.c[0].y;
+    for (const x_Vector& v : k.c) {
+        k.x0 = std::min(k.x0, v.x), k.x1 = std::max(k.x1, v.x);
+        k.y0 = std::min(k.y0, v.y), k.y1 = std::max(k.y1, v.y);
+    }
+    if (ProveCorners(k, slack, cuts))
+        return true;
+    if (depth >= kMostHalvings)
+        return false;
+    const x_Vector lower = (k.c[0] + k.c[1]) / 2.0, upper = (k.c[2] + k.c[3]) / 2.0;
+    Corners first = k, second = k;
+    first.c[1] = second.c[0] = lower;
+    first.c[3] = second.c[2] = upper;
+    return ProvePatch(first, slack, cuts, depth + 1) && ProvePatch(second, slack, cuts, depth + 1);
 }
 
 // Whether the bilinear patch between the corners keeps its due, less
@@ -328,25 +371,35 @@ bool StraightSection::ProveCorners(const Corners& k, double slack, std::vector<C
                 AddCut(f, k, cuts);
             return true;
         }
+        // The least the wire lies off the carrier, either side.
+        const double off = lo > 0.0 ? lo : (hi < 0.0 ? -hi : 0.0);
+        Span(s.d, s.a0, s.a1, k, lo, hi);
+        const bool behind = hi <= 0.0;
+        if (behind && std::hypot(off, hi) >= s.due - slack)
+            return true;
         if (s.before >= 0) {
             const x_Vector& w = m_pieces[static_cast<size_t>(s.before)].n;
-            Span(s.d, s.a0, s.a1, k, lo, hi);
-            if (hi <= 0.0 || Dot(w, s.d) <= 0.0) {
+            if (behind || Dot(w, s.d) <= 0.0) {
                 Span(w, s.a0, s.a1, k, lo, hi);
                 if (lo >= s.due - slack)
                     return true;
             }
         }
+        Span(s.d, s.b0, s.b1, k, lo, hi);
+        const bool past = lo >= 0.0;
+        if (past && std::hypot(off, lo) >= s.due - slack)
+            return true;
         if (s.after >= 0) {
             const x_Vector& w = m_pieces[static_cast<size_t>(s.after)].n;
-            Span(s.d, s.b0, s.b1, k, lo, hi);
-            if (lo >= 0.0 || Dot(w, s.d) >= 0.0) {
+            if (past || Dot(w, s.d) >= 0.0) {
                 Span(w, s.b0, s.b1, k, lo, hi);
                 if (lo >= s.due - slack)
                     return true;
             }
         }
-        return false;
+        // Behind its start or past its end, that point is the nearest.
+        return (behind && LeastFrom(s.a0, s.a1, k) >= s.due - slack)
+               || (past && LeastFrom(s.b0, s.b1, k) >= s.due - slack);
     });
 }
 

@@ -63,6 +63,7 @@ private:
         bool ok = false, cliff = false;
         x_Vector end0, end1, start0, start1;   // the piece before's end, the piece after's start
     };
+    bool ProvePatch(Corners& k, double slack, std::vector<Cut>& cuts, int depth);
     bool ProveCorners(const Corners& k, double slack, std::vector<Cut>& cuts);
     Joint MakeJoint(int j, int k) const;
     void AddMiddle(int j);
