@@ -29,12 +29,16 @@ constexpr double kFirstHeight = 1.0 / kSteps;
 // Each chord of an arc strays from it by a quarter of the slack at most;
 // an arc needing more chords than so many is judged height by height.
 constexpr double kChordStray = kProofSlack;
-constexpr int kMostChords = 64;
+constexpr int kMostChords = 1024;
 // A patch not proven whole is halved so many times at most.
 constexpr int kMostHalvings = 3;
 // Places along a patch at which its distance from a corner is taken, at
 // most.
 constexpr int kMostPlaces = 32;
+// An arc in the section stands as chords that stray from it by a
+// quarter of the slack at most, and so many at most.
+constexpr double kChordSag = kProofSlack / 4.0;
+constexpr int kMostArcChords = 1024;
 
 x_Vector SideNormal(const x_Vector& t, int side)
 {
@@ -99,33 +103,53 @@ void Grow(CheckPiece& box, const x_Vector& v)
 
 } // namespace
 
-// The joint of lines j and k after it, where it keeps one kind at every
+// Piece j's radius (an arc's) or its end (start) moved to height s.
+double StraightSection::MovedRadius(int j, double s) const
+{
+    const CheckPiece& q = m_sec.pieces[static_cast<size_t>(j)];
+    const bool towardCentre = (q.sweep > 0.0) == (m_sec.drawn->wireSide == 1);
+    const double d = s * m_sec.move[static_cast<size_t>(j)];
+    return towardCentre ? q.r - d : q.r + d;
+}
+
+x_Vector StraightSection::MovedEnd(int j, double s, bool end) const
+{
+    const CheckPiece& q = m_sec.pieces[static_cast<size_t>(j)];
+    if (q.arc)
+        return q.c + (end ? q.u1 : q.u0) * MovedRadius(j, s);
+    return (end ? q.b : q.a) + SideNormal(q.u0, m_sec.drawn->wireSide) * (s * m_sec.move[static_cast<size_t>(j)]);
+}
+
+// The joint of piece j and k after it, where it keeps one kind at every
 // judged height above the bottom (the check's section, wire_section.cpp):
-// a crossing or a meeting a miter reaches (the corner at the moved lines'
-// crossing, which moves straight), or a cliff between the moved ends.
+// at a tangent point the moved ends, with a cliff between them where the
+// faces move apart; where two lines meet at a corner, a crossing or a
+// meeting a miter reaches (the moved lines' crossing, which moves
+// straight), or a cliff between the moved ends.
 StraightSection::Joint StraightSection::MakeJoint(int j, int k) const
 {
     const CheckPiece& p = m_sec.pieces[static_cast<size_t>(j)];
     const CheckPiece& q = m_sec.pieces[static_cast<size_t>(k)];
     const int side = m_sec.drawn->wireSide;
-    const x_Vector nj = SideNormal(p.u0, side), nk = SideNormal(q.u0, side);
     const double mj = m_sec.move[static_cast<size_t>(j)], mk = m_sec.move[static_cast<size_t>(k)];
     Joint r;
     r.end0 = p.b;
-    r.end1 = p.b + nj * mj;
+    r.end1 = MovedEnd(j, 1.0, true);
     r.start0 = q.a;
-    r.start1 = q.a + nk * mk;
+    r.start1 = MovedEnd(k, 1.0, false);
     const double gap = Dist(p.b, q.a);
     if (gap > kGap)
         return r;
-    const double cross = Cross(p.u0, q.u0);
-    if (std::fabs(cross) < kTangentJoint && Dot(p.u0, q.u0) > 0.0) {
+    const x_Vector tp = p.Tangent(1.0), tq = q.Tangent(0.0);
+    const double cross = Cross(tp, tq);
+    if (std::fabs(cross) < kTangentJoint && Dot(tp, tq) > 0.0) {
         r.ok = true;
         r.cliff = mj != mk;
         return r;
     }
-    if (std::fabs(cross) < kSure)
+    if (p.arc || q.arc || std::fabs(cross) < kSure)
         return r;
+    const x_Vector nj = SideNormal(p.u0, side), nk = SideNormal(q.u0, side);
     // The moved lines' crossing at the bottom and the top.
     auto crossing = [&](double s) {
         const double cj = Dot(nj, p.a) + s * mj, ck = Dot(nk, q.a) + s * mk;
@@ -139,6 +163,7 @@ StraightSection::Joint StraightSection::MakeJoint(int j, int k) const
     auto before = [&](double s) { return Dot(Lerp(x0, x1, s) - q.a, q.u0); };
     const double pLo = std::min(past(kFirstHeight), past(1.0)), pHi = std::max(past(kFirstHeight), past(1.0));
     const double bLo = std::min(before(kFirstHeight), before(1.0)), bHi = std::max(before(kFirstHeight), before(1.0));
+    const Joint cliff = r;
     r.end0 = r.start0 = x0;
     r.end1 = r.start1 = x1;
     if (!(pHi > -kSure || bLo < kSure)) {
@@ -159,12 +184,9 @@ StraightSection::Joint StraightSection::MakeJoint(int j, int k) const
     };
     const bool carried = pLo > kSure || bHi < -kSure;
     if (carried && farAtLeast(kFirstHeight) > kSure && farAtLeast(1.0) > kSure) {
+        r = cliff;
         r.ok = true;
         r.cliff = true;
-        r.end0 = p.b;
-        r.end1 = p.b + nj * mj;
-        r.start0 = q.a;
-        r.start1 = q.a + nk * mk;
     }
     return r;
 }
@@ -175,25 +197,30 @@ StraightSection::StraightSection(const Section& sec) : m_sec(sec)
     const int n = sec.Count();
     const size_t nn = static_cast<size_t>(n);
     m_pieces.resize(nn);
-    std::vector<std::uint8_t> line(nn), plain(nn);
+    // Lines, and arcs of half a turn or less whose radius stays.
+    std::vector<std::uint8_t> simple(nn), plain(nn);
     std::vector<int> faceCount(static_cast<size_t>(std::max(drawn.faces, 0)), 0);
-    for (size_t j = 0; j < nn; ++j) {
-        line[j] = !sec.pieces[j].arc && drawn.pieces[j].slack == 0.0;
-        const int f = drawn.pieces[j].face;
+    for (int j = 0; j < n; ++j) {
+        const size_t jj = static_cast<size_t>(j);
+        const CheckPiece& q = sec.pieces[jj];
+        simple[jj] = drawn.pieces[jj].slack == 0.0
+                     && (!q.arc || (std::fabs(q.sweep) <= kPi && MovedRadius(j, 1.0) > kSure));
+        const int f = drawn.pieces[jj].face;
         if (f >= 0 && f < drawn.faces)
             ++faceCount[static_cast<size_t>(f)];
     }
     std::vector<Joint> joints(nn);
     for (int j = 0; j < n; ++j) {
         const int k = sec.Next(j);
-        if (k >= 0 && line[static_cast<size_t>(j)] && line[static_cast<size_t>(k)])
+        if (k >= 0 && simple[static_cast<size_t>(j)] && simple[static_cast<size_t>(k)])
             joints[static_cast<size_t>(j)] = MakeJoint(j, k);
     }
-    // Each line's ends where both its joints keep their kind: a piece so
-    // known that is left of at the top is left of at every height.
+    // Each piece's ends where both its joints keep their kind: a line so
+    // known that is left of at the top is left of at every height (an arc
+    // meets its neighbours at tangent points only, and is left whole).
     for (int j = 0; j < n; ++j) {
         const size_t jj = static_cast<size_t>(j);
-        if (!line[jj])
+        if (!simple[jj])
             continue;
         const CheckPiece& q = sec.pieces[jj];
         StraightPiece& s = m_pieces[jj];
@@ -203,56 +230,71 @@ StraightSection::StraightSection(const Section& sec) : m_sec(sec)
         const int prev = sec.Previous(j), next = sec.Next(j);
         if ((prev >= 0 && !joints[static_cast<size_t>(prev)].ok) || (next >= 0 && !joints[jj].ok))
             continue;
-        const x_Vector moved = s.n * sec.move[jj];
         s.a0 = prev >= 0 ? joints[static_cast<size_t>(prev)].start0 : q.a;
-        s.a1 = prev >= 0 ? joints[static_cast<size_t>(prev)].start1 : q.a + moved;
+        s.a1 = prev >= 0 ? joints[static_cast<size_t>(prev)].start1 : MovedEnd(j, 1.0, false);
         s.b0 = next >= 0 ? joints[jj].end0 : q.b;
-        s.b1 = next >= 0 ? joints[jj].end1 : q.b + moved;
-        plain[jj] = Dot(s.d, s.b0 - s.a0) > kSure && Dot(s.d, s.b1 - s.a1) > kSure;
+        s.b1 = next >= 0 ? joints[jj].end1 : MovedEnd(j, 1.0, true);
+        plain[jj] = q.arc || (Dot(s.d, s.b0 - s.a0) > kSure && Dot(s.d, s.b1 - s.a1) > kSure);
     }
     // Known where its neighbours are left of at every height too: its
-    // joints are then with them.
+    // joints are then with them. An arc stands in the section as chords.
+    std::vector<int> first(nn, -1), last(nn, -1);
     for (int j = 0; j < n; ++j) {
+        const size_t jj = static_cast<size_t>(j);
         const int prev = sec.Previous(j), next = sec.Next(j);
-        StraightPiece& s = m_pieces[static_cast<size_t>(j)];
-        s.known = plain[static_cast<size_t>(j)] && (prev < 0 || plain[static_cast<size_t>(prev)])
-                  && (next < 0 || plain[static_cast<size_t>(next)]);
-        if (s.known) {
-            s.before = prev;
-            s.after = next;
-            ++m_known;
-            const int f = drawn.pieces[static_cast<size_t>(j)].face;
-            if (f >= 0 && f < drawn.faces && faceCount[static_cast<size_t>(f)] == 1)
-                AddMiddle(j);
-        }
+        // (AddChords adds to m_pieces: no reference into it is held.)
+        const bool known = plain[jj] && (prev < 0 || plain[static_cast<size_t>(prev)])
+                           && (next < 0 || plain[static_cast<size_t>(next)]) && (!sec.pieces[jj].arc || AddChords(j));
+        m_pieces[jj].known = known;
+        if (!known)
+            continue;
+        ++m_known;
+        first[jj] = sec.pieces[jj].arc ? static_cast<int>(m_pieces.size()) - m_chords : j;
+        last[jj] = sec.pieces[jj].arc ? static_cast<int>(m_pieces.size()) - 1 : j;
+        const int f = drawn.pieces[jj].face;
+        if (f >= 0 && f < drawn.faces && faceCount[static_cast<size_t>(f)] == 1)
+            AddMiddle(j, first[jj], last[jj]);
     }
-    // The cliffs between known pieces' moved ends.
+    // The joints: each piece's carrier before and after it, and the cliffs
+    // between the moved ends.
     for (int j = 0; j < n; ++j) {
         const int k = sec.Next(j);
-        const Joint& joint = joints[static_cast<size_t>(j)];
-        if (k < 0 || !joint.ok || !joint.cliff || !plain[static_cast<size_t>(j)] || !plain[static_cast<size_t>(k)])
+        const size_t jj = static_cast<size_t>(j);
+        const Joint& joint = joints[jj];
+        if (k < 0 || !joint.ok)
             continue;
-        StraightPiece c;
-        c.a0 = joint.end0, c.a1 = joint.end1, c.b0 = joint.start0, c.b1 = joint.start1;
-        const x_Vector along = c.b1 - c.a1;
-        const double length = Norm(along);
-        if (!(length > kSure))
-            continue;
-        c.d = along / length;
-        c.n = SideNormal(c.d, drawn.wireSide);
-        c.due = std::min(sec.distance[static_cast<size_t>(j)], sec.distance[static_cast<size_t>(k)]);
-        c.known = true;
-        c.before = j;
-        c.after = k;
-        const int index = static_cast<int>(m_pieces.size());
-        m_pieces.push_back(c);
-        m_pieces[static_cast<size_t>(j)].after = index;
-        m_pieces[static_cast<size_t>(k)].before = index;
+        const size_t kk = static_cast<size_t>(k);
+        // A line left of at every height runs through its ends; an arc not
+        // known has no carrier there.
+        const int from = last[jj] >= 0 ? last[jj] : (plain[jj] && !sec.pieces[jj].arc ? j : -1);
+        const int to = first[kk] >= 0 ? first[kk] : (plain[kk] && !sec.pieces[kk].arc ? k : -1);
+        int cliff = -1;
+        if (joint.cliff && plain[jj] && plain[kk]) {
+            StraightPiece c;
+            c.a0 = joint.end0, c.a1 = joint.end1, c.b0 = joint.start0, c.b1 = joint.start1;
+            const x_Vector along = c.b1 - c.a1;
+            const double length = Norm(along);
+            if (length > kSure) {
+                c.d = along / length;
+                c.n = SideNormal(c.d, drawn.wireSide);
+                c.due = std::min(sec.distance[jj], sec.distance[kk]);
+                c.known = true;
+                c.before = from;
+                c.after = to;
+                cliff = static_cast<int>(m_pieces.size());
+                m_pieces.push_back(c);
+            }
+        }
+        if (last[jj] >= 0)
+            m_pieces[static_cast<size_t>(last[jj])].after = cliff >= 0 ? cliff : to;
+        if (first[kk] >= 0)
+            m_pieces[static_cast<size_t>(first[kk])].before = cliff >= 0 ? cliff : from;
     }
-    // Boxes: a known piece's over its four corners; any other's as far as
-    // its carried parts and cliffs can reach (a miter's reach of the most
-    // any face moves and of the pieces that may vanish beside it, from a
-    // meeting as far from its end as those pieces are long).
+    // Boxes: a known piece's over its four corners (an arc's chords stand
+    // for it); any other's as far as its carried parts and cliffs can reach
+    // (a miter's reach of the most any face moves and of the pieces that
+    // may vanish beside it, from a meeting as far from its end as those
+    // pieces are long).
     m_boxes.resize(m_pieces.size());
     for (size_t j = 0; j < m_pieces.size(); ++j) {
         const StraightPiece& s = m_pieces[j];
@@ -279,21 +321,72 @@ StraightSection::StraightSection(const Section& sec) : m_sec(sec)
         box.x0 = q.x0 - grow, box.x1 = q.x1 + grow;
         box.y0 = q.y0 - grow, box.y1 = q.y1 + grow;
     }
-    m_reach = sec.maxDistance + kRule;
+    m_reach = sec.maxDistance + kChordSag + kRule;
     m_grid.emplace(m_boxes, m_reach, t_grid);
 }
 
-// The middle of what its joints leave of piece j, at the bottom and the
-// top: straight in between, as its ends are.
-void StraightSection::AddMiddle(int j)
+// Arc j as chords at the same angles on its moved circle, each due the
+// arc's distance and the most the arc strays from it; false where it
+// would take too many.
+bool StraightSection::AddChords(int j)
 {
     const CheckPiece& q = m_sec.pieces[static_cast<size_t>(j)];
+    const double r0 = MovedRadius(j, 0.0), r1 = MovedRadius(j, 1.0), most = std::max(r0, r1);
+    // 1 - cos(step / 2) <= sag / most
+    const double step = 2.0 * std::acos(std::max(-1.0, 1.0 - kChordSag / most));
+    int count = std::max(2, static_cast<int>(std::ceil(std::fabs(q.sweep) / step)));
+    count += count % 2;
+    if (count > kMostArcChords)
+        return false;
+    const double sag = most * (1.0 - std::cos(std::fabs(q.sweep) / count / 2.0));
+    m_chords = count;
+    m_pieces[static_cast<size_t>(j)].chorded = true;
+    const int base = static_cast<int>(m_pieces.size());
+    for (int i = 0; i < count; ++i) {
+        double sn, cs;
+        SinCos(q.a0 + q.sweep * i / count, sn, cs);
+        const x_Vector from(cs, sn);
+        SinCos(q.a0 + q.sweep * (i + 1) / count, sn, cs);
+        const x_Vector to(cs, sn);
+        StraightPiece c;
+        c.a0 = q.c + from * r0, c.a1 = q.c + from * r1;
+        c.b0 = q.c + to * r0, c.b1 = q.c + to * r1;
+        const x_Vector along = to - from;
+        c.d = along / Norm(along);
+        c.n = SideNormal(c.d, m_sec.drawn->wireSide);
+        c.due = m_sec.distance[static_cast<size_t>(j)] + sag;
+        c.known = true;
+        c.before = i > 0 ? base + i - 1 : -1;
+        c.after = i + 1 < count ? base + i + 1 : -1;
+        m_pieces.push_back(c);
+    }
+    return true;
+}
+
+// The middle of what its joints leave of piece j, at the bottom and the
+// top: straight in between, as its ends are. An arc's (left whole) is
+// the end of its middle chord, on the arc.
+void StraightSection::AddMiddle(int j, int first, int last)
+{
+    const CheckPiece& q = m_sec.pieces[static_cast<size_t>(j)];
+    const int face = m_sec.drawn->pieces[static_cast<size_t>(j)].face;
+    if (q.arc) {
+        StraightPiece& c = m_pieces[static_cast<size_t>(first + (last - first + 1) / 2 - 1)];
+        c.middle = true;
+        c.face = face;
+        c.middleDue = m_sec.distance[static_cast<size_t>(j)];
+        c.m0 = c.b0;
+        c.m1 = c.b1;
+        return;
+    }
     StraightPiece& s = m_pieces[static_cast<size_t>(j)];
     const double from = std::max(0.0, Dot(s.a1 - q.a, q.u0) / q.length);
     const double to = std::min(1.0, Dot(s.b1 - q.a, q.u0) / q.length);
     if (!(to - from > kSure))
         return;
     s.middle = true;
+    s.face = face;
+    s.middleDue = s.due;
     s.m0 = q.At(0.5);
     s.m1 = q.a + s.n * m_sec.move[static_cast<size_t>(j)] + (q.b - q.a) * ((from + to) / 2.0);
 }
@@ -362,15 +455,16 @@ bool StraightSection::ProveCorners(const Corners& k, double slack, std::vector<C
         const StraightPiece& s = m_pieces[static_cast<size_t>(f)];
         if (BoxGap(k.x0, k.y0, k.x1, k.y1, m_boxes[static_cast<size_t>(f)]) >= s.due)
             return true;
+        if (s.chorded)
+            return true;
         if (!s.known)
             return false;
+        if (s.middle)
+            AddCut(f, k, slack, cuts);
         double lo, hi;
         Span(s.n, s.a0, s.a1, k, lo, hi);
-        if (lo >= s.due - slack) {
-            if (hi <= s.due + slack && s.middle)
-                AddCut(f, k, cuts);
+        if (lo >= s.due - slack)
             return true;
-        }
         // The least the wire lies off the carrier, either side.
         const double off = lo > 0.0 ? lo : (hi < 0.0 ? -hi : 0.0);
         Span(s.d, s.a0, s.a1, k, lo, hi);
@@ -403,10 +497,11 @@ bool StraightSection::ProveCorners(const Corners& k, double slack, std::vector<C
     });
 }
 
-// The heights at which a pair on piece f's offset runs over the foot of
-// its middle: its ends' places along the piece, less the foot's, move
-// straight with the height.
-void StraightSection::AddCut(int f, const Corners& k, std::vector<Cut>& cuts) const
+// The heights at which the patch passes the middle of the face piece f
+// stands for, at the face's due: where at that height it crosses the
+// line across f through the middle (its ends' places along f, less the
+// middle's, move straight with the height), it lies that far from it.
+void StraightSection::AddCut(int f, const Corners& k, double slack, std::vector<Cut>& cuts) const
 {
     const StraightPiece& s = m_pieces[static_cast<size_t>(f)];
     const double v[4] = {Dot(s.d, k.c[0] - s.m0), Dot(s.d, k.c[1] - s.m0), Dot(s.d, k.c[2] - s.m1),
@@ -414,11 +509,16 @@ void StraightSection::AddCut(int f, const Corners& k, std::vector<Cut>& cuts) co
     std::uint32_t heights = 0;
     for (int h = 0; h <= kSteps; ++h) {
         const double t = Fraction(h);
-        if (v[0] + (v[2] - v[0]) * t <= 0.0 && v[1] + (v[3] - v[1]) * t >= 0.0)
+        const double from = v[0] + (v[2] - v[0]) * t, to = v[1] + (v[3] - v[1]) * t;
+        if (!(from <= 0.0 && to >= 0.0 && to > from))
+            continue;
+        const double u = from / (from - to);
+        const x_Vector at = Lerp(Lerp(k.c[0], k.c[2], t), Lerp(k.c[1], k.c[3], t), u);
+        if (Dist(at, Lerp(s.m0, s.m1, t)) <= s.middleDue + slack)
             heights |= 1u << h;
     }
     if (heights != 0)
-        cuts.push_back({m_sec.drawn->pieces[static_cast<size_t>(f)].face, heights});
+        cuts.push_back({s.face, heights});
 }
 
 } // namespace wire

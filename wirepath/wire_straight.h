@@ -31,10 +31,13 @@ struct StraightPiece {
     x_Vector d, n;                      // its direction, and the normal to the wire's side
     double due = 0.0;
     int before = -1, after = -1;        // the pieces whose carriers run through its start, its end
-    bool known = false;                 // false: its corners do not move straight (an arc, a cliff
-                                        // at some heights only): its box holds it at every height
+    bool known = false;                 // false: its corners do not move straight (a cliff at some
+                                        // heights only): its box holds it at every height
+    bool chorded = false;               // an arc its chords stand for
     // A drawn piece that is a face of its own: its middle at the bottom and top.
     bool middle = false;
+    int face = -1;
+    double middleDue = 0.0;
     x_Vector m0, m1;
 };
 
@@ -65,9 +68,12 @@ private:
     };
     bool ProvePatch(Corners& k, double slack, std::vector<Cut>& cuts, int depth);
     bool ProveCorners(const Corners& k, double slack, std::vector<Cut>& cuts);
+    double MovedRadius(int j, double s) const;
+    x_Vector MovedEnd(int j, double s, bool end) const;
     Joint MakeJoint(int j, int k) const;
-    void AddMiddle(int j);
-    void AddCut(int f, const Corners& k, std::vector<Cut>& cuts) const;
+    bool AddChords(int j);
+    void AddMiddle(int j, int first, int last);
+    void AddCut(int f, const Corners& k, double slack, std::vector<Cut>& cuts) const;
 
     const Section& m_sec;
     std::vector<StraightPiece> m_pieces;        // the drawn pieces, then the cliffs
@@ -75,6 +81,7 @@ private:
     std::optional<PieceGrid> m_grid;
     double m_reach = 0.0;
     int m_known = 0;
+    int m_chords = 0;                   // the last arc's
 };
 
 } // namespace wire

@@ -328,54 +328,77 @@ TEST_F(VariableTaperJobs, DamagedPathsAreRefused)
     }
 }
 
-// A pentagon with faces at 1 and 2 degrees, whose section moves straight
-// (each corner where the moved lines cross): one element of either list
-// moved 0.004 mm towards the part brings the wire too near at that end.
-// Each is refused whether its pair is proven at once or judged height by
-// height; 0.0008 mm (within the rule) passes both ways.
+// Outlines whose section moves straight: a pentagon with faces at 1 and 2
+// degrees (each corner where the moved lines cross), and a rectangle with
+// tangent r 3 fillets at 2 degrees beside lines at 1 and 0 (cliffs at the
+// tangent points, the arcs as chords). One element of either list moved
+// 0.004 mm towards the part (a line along its normal, an arc by its
+// radius) brings the wire too near at that end. Each is refused whether
+// its pair is proven at once or judged height by height; 0.0008 mm
+// (within the rule) passes both ways.
 TEST_F(VariableTaperJobs, ElementsMovedTowardsThePartAreRefusedEitherWay)
 {
-    const std::vector<x_Vector> corners = {{0, 0}, {30, 0}, {36, 12}, {20, 22}, {4, 16}};
-    Polygon(corners, {1, 2, 1, 2, 1});
-    thread = x_Vector(15, -5);
-    leadIn = x_Vector(15, 0);
-    ASSERT_TRUE(BuildSide(false, kComp).Built());
-    const DrawnContour drawn = Drawn(kComp);
-    const x_Vector middle(19, 10);
-    WireRule rule;
-    rule.compensation = path.intent[0].offset;
-    rule.thickness = path.params.thickness;
-    rule.negate = path.intent[1].negate;
-    auto passes = [&](const x_TrailDataArray& lower, const x_TrailDataArray& upper, bool straight) {
-        WireRule r = rule;
-        r.straight = straight;
-        return CheckWire(drawn, r, lower, upper).Ok();
-    };
-    ASSERT_TRUE(passes(path.lists[0], path.lists[1], true));
-    ASSERT_TRUE(passes(path.lists[0], path.lists[1], false));
-    int moved = 0;
-    for (int i = 0; i < path.lists[0].GetSize(); ++i)
-        for (int k = 0; k < 2; ++k) {
-            const x_TrailData& e = path.lists[k][i];
-            if (e.role != 0 || !e.IsLine() || x_Vector::Distance(e.start, e.end) < 1.0)
-                continue;
-            const x_Vector along = (e.end - e.start) / x_Vector::Distance(e.start, e.end);
-            x_Vector in(-along.y, along.x);
-            if ((middle.x - e.start.x) * in.x + (middle.y - e.start.y) * in.y < 0.0)
-                in = in * -1.0;
-            for (const double by : {0.004, 0.0008}) {
-                TrailPath p = path;
-                p.lists[k][i].start = e.start + in * by;
-                p.lists[k][i].end = e.end + in * by;
-                SCOPED_TRACE("element " + std::to_string(i) + " of list " + std::to_string(k) + " by "
-                             + std::to_string(by));
-                const bool far = by > 0.001;
-                EXPECT_EQ(passes(p.lists[0], p.lists[1], true), !far);
-                EXPECT_EQ(passes(p.lists[0], p.lists[1], false), !far);
-            }
-            ++moved;
+    for (const bool rounded : {false, true}) {
+        SCOPED_TRACE(rounded ? "rounded rectangle" : "pentagon");
+        Clear();
+        if (!rounded) {
+            Polygon({{0, 0}, {30, 0}, {36, 12}, {20, 22}, {4, 16}}, {1, 2, 1, 2, 1});
+        } else {
+            Line({3, 0}, {27, 0}, 1);
+            Arc({27, 3}, 3, {27, 0}, {30, 3}, false, 2);
+            Line({30, 3}, {30, 19}, 0);
+            Arc({27, 19}, 3, {30, 19}, {27, 22}, false, 2);
+            Line({27, 22}, {3, 22}, 1);
+            Arc({3, 19}, 3, {3, 22}, {0, 19}, false, 2);
+            Line({0, 19}, {0, 3}, 0);
+            Arc({3, 3}, 3, {0, 3}, {3, 0}, false, 2);
         }
-    EXPECT_GE(moved, 10);
+        thread = x_Vector(15, -5);
+        leadIn = x_Vector(15, 0);
+        ASSERT_TRUE(BuildSide(false, kComp).Built());
+        const DrawnContour drawn = Drawn(kComp);
+        const x_Vector middle(15, 11);
+        WireRule rule;
+        rule.compensation = path.intent[0].offset;
+        rule.thickness = path.params.thickness;
+        rule.negate = path.intent[1].negate;
+        auto passes = [&](const x_TrailDataArray& lower, const x_TrailDataArray& upper, bool straight) {
+            WireRule r = rule;
+            r.straight = straight;
+            return CheckWire(drawn, r, lower, upper).Ok();
+        };
+        ASSERT_TRUE(passes(path.lists[0], path.lists[1], true));
+        ASSERT_TRUE(passes(path.lists[0], path.lists[1], false));
+        int moved = 0;
+        for (int i = 0; i < path.lists[0].GetSize(); ++i)
+            for (int k = 0; k < 2; ++k) {
+                const x_TrailData& e = path.lists[k][i];
+                if (e.role != 0 || e.Length() < 1.0)
+                    continue;
+                for (const double by : {0.004, 0.0008}) {
+                    TrailPath p = path;
+                    x_TrailData& m = p.lists[k][i];
+                    if (e.IsLine()) {
+                        const x_Vector along = (e.end - e.start) / x_Vector::Distance(e.start, e.end);
+                        x_Vector in(-along.y, along.x);
+                        if ((middle.x - e.start.x) * in.x + (middle.y - e.start.y) * in.y < 0.0)
+                            in = in * -1.0;
+                        m.start = e.start + in * by;
+                        m.end = e.end + in * by;
+                    } else {
+                        // The fillets' centres lie inside the part.
+                        m.radius = e.radius - by;
+                    }
+                    SCOPED_TRACE("element " + std::to_string(i) + " of list " + std::to_string(k) + " by "
+                                 + std::to_string(by));
+                    const bool far = by > 0.001;
+                    EXPECT_EQ(passes(p.lists[0], p.lists[1], true), !far);
+                    EXPECT_EQ(passes(p.lists[0], p.lists[1], false), !far);
+                }
+                ++moved;
+            }
+        EXPECT_GE(moved, 10);
+    }
 }
 
 // Corners that turn by a few degrees or less between faces at 1 and 2
