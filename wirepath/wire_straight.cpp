@@ -90,9 +90,10 @@ double LeastFrom(const x_Vector& v0, const x_Vector& v1, const StraightSection::
         const x_Vector b = Lerp(k.c[2], k.c[3], u) - v1 - a;
         const double bb = Dot(b, b);
         const double t = bb > 0.0 ? std::clamp(-Dot(a, b) / bb, 0.0, 1.0) : 0.0;
-        least = std::min(least, Norm(a + b * t));
+        const x_Vector at = a + b * t;
+        least = std::min(least, Dot(at, at));
     }
-    return least - spread / (2.0 * m);
+    return std::sqrt(least) - spread / (2.0 * m);
 }
 
 void Grow(CheckPiece& box, const x_Vector& v)
@@ -469,7 +470,8 @@ bool StraightSection::ProveCorners(const Corners& k, double slack, std::vector<C
         const double off = lo > 0.0 ? lo : (hi < 0.0 ? -hi : 0.0);
         Span(s.d, s.a0, s.a1, k, lo, hi);
         const bool behind = hi <= 0.0;
-        if (behind && std::hypot(off, hi) >= s.due - slack)
+        const double due = s.due - slack;
+        if (behind && off * off + hi * hi >= due * due)
             return true;
         if (s.before >= 0) {
             const x_Vector& w = m_pieces[static_cast<size_t>(s.before)].n;
@@ -481,7 +483,7 @@ bool StraightSection::ProveCorners(const Corners& k, double slack, std::vector<C
         }
         Span(s.d, s.b0, s.b1, k, lo, hi);
         const bool past = lo >= 0.0;
-        if (past && std::hypot(off, lo) >= s.due - slack)
+        if (past && off * off + lo * lo >= due * due)
             return true;
         if (s.after >= 0) {
             const x_Vector& w = m_pieces[static_cast<size_t>(s.after)].n;
