@@ -32,9 +32,6 @@ constexpr double kChordStray = kProofSlack;
 constexpr int kMostChords = 1024;
 // A patch not proven whole is halved so many times at most.
 constexpr int kMostHalvings = 3;
-// Places along a patch at which its distance from a corner is taken, at
-// most.
-constexpr int kMostPlaces = 32;
 // An arc in the section stands as chords that stray from it by a
 // quarter of the slack at most, and so many at most.
 constexpr double kChordSag = kProofSlack / 4.0;
@@ -73,27 +70,31 @@ x_Vector Lerp(const x_Vector& a, const x_Vector& b, double s)
 }
 
 // The least distance of the patch from the point moving straight from v0
-// at the bottom to v1 at the top, less than that by half the slack at
-// most, or -1 where the patch is too long to tell it so: exact along the
-// height at places along the pair close enough that between them its
-// points move by less.
+// at the bottom to v1 at the top, or less: the patch less that point
+// lies within the hull of its four corners less it (a triangle where the
+// lower element stays, the patch itself), and the hull's distance from
+// the point is taken.
 double LeastFrom(const x_Vector& v0, const x_Vector& v1, const StraightSection::Corners& k)
 {
-    const double spread = std::max(Dist(k.c[0], k.c[1]), Dist(k.c[2], k.c[3]));
-    const int m = std::max(1, static_cast<int>(std::ceil(spread / kProofSlack)));
-    if (m > kMostPlaces)
-        return -1.0;
+    const x_Vector e[4] = {k.c[0] - v0, k.c[1] - v0, k.c[2] - v1, k.c[3] - v1};
+    // The point inside a triangle of three corners is inside the hull.
+    auto holds = [](const x_Vector& a, const x_Vector& b, const x_Vector& c) {
+        const double ab = Cross(a, b), bc = Cross(b, c), ca = Cross(c, a);
+        return (ab >= 0.0 && bc >= 0.0 && ca >= 0.0) || (ab <= 0.0 && bc <= 0.0 && ca <= 0.0);
+    };
+    if (holds(e[0], e[1], e[2]) || holds(e[0], e[1], e[3]) || holds(e[0], e[2], e[3]) || holds(e[1], e[2], e[3]))
+        return 0.0;
+    // Outside, the hull's nearest point is on an edge between two corners.
     double least = 1e300;
-    for (int i = 0; i <= m; ++i) {
-        const double u = static_cast<double>(i) / m;
-        const x_Vector a = Lerp(k.c[0], k.c[1], u) - v0;
-        const x_Vector b = Lerp(k.c[2], k.c[3], u) - v1 - a;
-        const double bb = Dot(b, b);
-        const double t = bb > 0.0 ? std::clamp(-Dot(a, b) / bb, 0.0, 1.0) : 0.0;
-        const x_Vector at = a + b * t;
-        least = std::min(least, Dot(at, at));
-    }
-    return std::sqrt(least) - spread / (2.0 * m);
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j) {
+            const x_Vector d = e[j] - e[i];
+            const double dd = Dot(d, d);
+            const double t = dd > 0.0 ? std::clamp(-Dot(e[i], d) / dd, 0.0, 1.0) : 0.0;
+            const x_Vector at = e[i] + d * t;
+            least = std::min(least, Dot(at, at));
+        }
+    return std::sqrt(least);
 }
 
 void Grow(CheckPiece& box, const x_Vector& v)
