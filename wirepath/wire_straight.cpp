@@ -97,6 +97,29 @@ double LeastFrom(const x_Vector& v0, const x_Vector& v1, const StraightSection::
     return std::sqrt(least);
 }
 
+// Whether the patch keeps `due` from the carrier (normal n) where it lies
+// beside the piece (along d from the point moving straight from at0 to
+// at1; behind it the point is the nearest): (n - k d).(p - at) is bilinear,
+// with k as small as lets the corners behind keep `due`.
+bool TurnedClear(const x_Vector& n, const x_Vector& d, const x_Vector& at0, const x_Vector& at1,
+                 const StraightSection::Corners& k, double due)
+{
+    double off[4], along[4];
+    for (int i = 0; i < 4; ++i) {
+        const x_Vector r = k.c[i] - (i < 2 ? at0 : at1);
+        off[i] = Dot(n, r);
+        along[i] = Dot(d, r);
+    }
+    double turn = 0.0;
+    for (int i = 0; i < 4; ++i)
+        if (along[i] < 0.0 && off[i] < due)
+            turn = std::max(turn, (due - off[i]) / -along[i]);
+    for (int i = 0; i < 4; ++i)
+        if (along[i] >= 0.0 && off[i] - turn * along[i] < due)
+            return false;
+    return true;
+}
+
 void Grow(CheckPiece& box, const x_Vector& v)
 {
     box.x0 = std::min(box.x0, v.x), box.x1 = std::max(box.x1, v.x);
@@ -494,9 +517,11 @@ bool StraightSection::ProveCorners(const Corners& k, double slack, std::vector<C
                     return true;
             }
         }
-        // Behind its start or past its end, that point is the nearest.
-        return (behind && LeastFrom(s.a0, s.a1, k) >= s.due - slack)
-               || (past && LeastFrom(s.b0, s.b1, k) >= s.due - slack);
+        // Behind its start or past its end, that point is the nearest; a
+        // patch partly beside the piece keeps its due there from the
+        // carrier turned about that point.
+        return ((behind || TurnedClear(s.n, s.d, s.a0, s.a1, k, due)) && LeastFrom(s.a0, s.a1, k) >= due)
+               || ((past || TurnedClear(s.n, s.d * -1.0, s.b0, s.b1, k, due)) && LeastFrom(s.b0, s.b1, k) >= due);
     });
 }
 
