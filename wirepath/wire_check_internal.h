@@ -78,6 +78,7 @@ public:
     int Proven() const { return m_proven; }
 
 private:
+    PieceGrid& Grid();
     void SetMoves(const WireRule& rule);
     void SetMiddles();
     bool Prove(int i, const Pair& p);

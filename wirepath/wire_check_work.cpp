@@ -70,13 +70,21 @@ Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArr
         MakePiece(d.e, x_Vector(0.0, 0.0), q);
     }
     m_sec.Prepare();
-    m_grid.emplace(m_sec.pieces, m_sec.maxDistance + m_sec.maxMove + kRule, t_grid);
     SetMiddles();
     if (rule.straight)
         m_straight.emplace(m_sec);
     m_covered.assign(static_cast<size_t>(drawn.faces) * kHeights, 0);
     m_coverer.assign(static_cast<size_t>(drawn.faces) * kHeights, -1);
     m_side.assign(kHeights, 0);
+}
+
+// The grid of the drawn pieces, made when a pair is first judged height
+// by height: a path proven at once needs none.
+PieceGrid& Work::Grid()
+{
+    if (!m_grid)
+        m_grid.emplace(m_sec.pieces, m_sec.maxDistance + m_sec.maxMove + kRule, t_grid);
+    return *m_grid;
 }
 
 void Work::SetMoves(const WireRule& rule)
@@ -177,7 +185,8 @@ bool Work::Prove(int i, const Pair& p)
     if (!m_straight || !m_straight->Any() || !m_straight->Prove(p, m_cuts))
         return false;
     ++m_proven;
-    for (const StraightSection::Cut& c : m_cuts)
+    for (const StraightSection::Cut& c : m_cuts) {
+        m_straight->Take(c);
         for (int h = 0; h <= kSteps; ++h) {
             const size_t at = static_cast<size_t>(c.face) * kHeights + static_cast<size_t>(h);
             if ((c.heights >> h & 1u) != 0 && m_covered[at] == 0) {
@@ -185,13 +194,14 @@ bool Work::Prove(int i, const Pair& p)
                 m_coverer[at] = i;
             }
         }
+    }
     return true;
 }
 
 void Work::FindCandidates(const Pair& p)
 {
     m_candidates.clear();
-    m_grid->Near(p.x0, p.y0, p.x1, p.y1, m_sec.maxDistance + m_sec.maxMove + kRule, [&](int k) {
+    Grid().Near(p.x0, p.y0, p.x1, p.y1, m_sec.maxDistance + m_sec.maxMove + kRule, [&](int k) {
         m_candidates.push_back(k);
         return true;
     });

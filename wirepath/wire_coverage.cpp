@@ -122,7 +122,7 @@ PathCheckResult Work::Uncovered(int face, int h)
     const x_Vector ideal = m + n * due;
     int across = -1;
     bool blocked = false;
-    m_grid->Near(ideal.x, ideal.y, ideal.x, ideal.y, m_sec.maxDistance + m_sec.maxMove + kRule, [&](int k) {
+    Grid().Near(ideal.x, ideal.y, ideal.x, ideal.y, m_sec.maxDistance + m_sec.maxMove + kRule, [&](int k) {
         CheckPiece q;
         const size_t kk = static_cast<size_t>(k);
         if (!MovedPiece(m_sec, k, h, q) || !(PointPieceDistance(ideal, q) < m_sec.distance[kk] - kRule))

@@ -30,6 +30,7 @@ constexpr double kFirstHeight = 1.0 / kSteps;
 // an arc needing more chords than so many is judged height by height.
 constexpr double kChordStray = kProofSlack;
 constexpr int kMostChords = 1024;
+constexpr std::uint32_t kEveryHeight = (1u << kHeights) - 1u;
 // A patch not proven whole is halved so many times at most.
 constexpr int kMostHalvings = 3;
 // An arc in the section stands as chords that stray from it by a
@@ -346,6 +347,7 @@ StraightSection::StraightSection(const Section& sec) : m_sec(sec)
         box.x0 = q.x0 - grow, box.x1 = q.x1 + grow;
         box.y0 = q.y0 - grow, box.y1 = q.y1 + grow;
     }
+    m_cut.assign(faceCount.size(), 0u);
     m_reach = sec.maxDistance + kChordSag + kRule;
     m_grid.emplace(m_boxes, m_reach, t_grid);
 }
@@ -529,9 +531,16 @@ bool StraightSection::ProveCorners(const Corners& k, double slack, std::vector<C
 // stands for, at the face's due: where at that height it crosses the
 // line across f through the middle (its ends' places along f, less the
 // middle's, move straight with the height), it lies that far from it.
+void StraightSection::Take(const Cut& c)
+{
+    m_cut[static_cast<size_t>(c.face)] |= c.heights;
+}
+
 void StraightSection::AddCut(int f, const Corners& k, double slack, std::vector<Cut>& cuts) const
 {
     const StraightPiece& s = m_pieces[static_cast<size_t>(f)];
+    if (m_cut[static_cast<size_t>(s.face)] == kEveryHeight)
+        return;
     const double v[4] = {Dot(s.d, k.c[0] - s.m0), Dot(s.d, k.c[1] - s.m0), Dot(s.d, k.c[2] - s.m1),
                          Dot(s.d, k.c[3] - s.m1)};
     std::uint32_t heights = 0;

@@ -53,6 +53,9 @@ public:
     // Whether the pair's wire keeps its due from every piece near it at
     // every height; `cuts` takes the faces whose middles it cuts.
     bool Prove(const Pair& p, std::vector<Cut>& cuts);
+    // A proven pair's cut taken: a face cut at every height is not
+    // measured again.
+    void Take(const Cut& c);
     bool Any() const { return m_known > 0; }
 
     // The four ends of a pair, the lower two at the bottom, and their box.
@@ -82,6 +85,7 @@ private:
     double m_reach = 0.0;
     int m_known = 0;
     int m_chords = 0;                   // the last arc's
+    std::vector<std::uint32_t> m_cut;   // each face: the heights proven pairs cut it at
 };
 
 } // namespace wire
