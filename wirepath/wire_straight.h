@@ -3,13 +3,14 @@
 // The section where it moves straight: where two drawn lines meet, the
 // moved lines' crossing (or the ends of the cliff between them) moves
 // along a straight line as the height grows, so every corner of the
-// section is known from the bottom and the top alone. A pair of lines
-// (or a line and a point) sweeps a surface whose signed distance from
-// such a moving line is bilinear in the height and the place along the
-// pair: its least is at one of the pair's four ends. A pair proven clear
-// of every piece near it that way, at the due and on the wire's side,
-// holds at every height, not only the judged ones; one it cannot prove
-// goes to the check height by height.
+// section is known from the bottom and the top alone; an arc met at
+// tangent points keeps its angles and its radius moves straight, and
+// stands as chords. A pair of lines (or a line and a point; an arc as
+// chords) sweeps a surface whose signed distance from such a moving line
+// is bilinear in the height and the place along the pair: its least is
+// at one of the pair's four ends. A pair proven clear of every piece near
+// it that way holds at every height, not only the judged ones; one it
+// cannot prove goes to the check height by height.
 //
 // Only the wire check's files include it.
 
@@ -32,7 +33,8 @@ struct StraightPiece {
     double due = 0.0;
     int before = -1, after = -1;        // the pieces whose carriers run through its start, its end
     bool known = false;                 // false: its corners do not move straight (a cliff at some
-                                        // heights only): its box holds it at every height
+                                        // heights only, an arc met at a corner): its box holds it
+                                        // at every height
     bool chorded = false;               // an arc its chords stand for
     // A drawn piece that is a face of its own: its middle at the bottom and top.
     bool middle = false;
@@ -79,7 +81,7 @@ private:
     void AddCut(int f, const Corners& k, double slack, std::vector<Cut>& cuts) const;
 
     const Section& m_sec;
-    std::vector<StraightPiece> m_pieces;        // the drawn pieces, then the cliffs
+    std::vector<StraightPiece> m_pieces;        // the drawn pieces, then arcs' chords and cliffs
     std::vector<CheckPiece> m_boxes;            // each one's box over all heights, for the grid
     std::optional<PieceGrid> m_grid;
     double m_reach = 0.0;
