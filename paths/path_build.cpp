@@ -207,9 +207,11 @@ bool BuildTrail(CZorvaView& v, bool batch, int contour, double compensation)
     const int r = CollectChainPoints(request, s, *g_pDoc, g_CreateTrailPoints, work);
     FreeScratch(*g_pDoc);
     // The part as the drawing holds it, for the check of a variable
-    // taper's wire (no other cut mode reads it).
-    const DrawnContour drawn =
-        s.cutMode == 3 ? ReadDrawnContour(*g_pDoc, g_CreateTrailPoints, s, request) : DrawnContour();
+    // taper's wire and a plain path's lead lines (no other cut mode reads
+    // it).
+    const DrawnContour drawn = s.cutMode == 3 || s.cutMode == 0
+                                   ? ReadDrawnContour(*g_pDoc, g_CreateTrailPoints, s, request)
+                                   : DrawnContour();
     if (g_CutMode == 2 && !batch)
         pick.leadPreviewLines.Add({g_TrailPickPoints[0], g_TrailPickPoints[1], 1});
     CopyPickPoints(v.m_subStep == 4 ? pick.pickPointsLower : pick.pickPointsUpper);

@@ -95,7 +95,7 @@ CString SmallerDistance(const Parts& p, bool placed, bool room = true)
 // "高8.000mm处": where between the surfaces the wire was judged.
 CString HeightText(const PathCheckResult& r)
 {
-    if (!r.wire)
+    if (!r.wire || r.upright)
         return CString();
     CString text;
     text.Format(u"高%.3fmm处", r.height);
@@ -190,33 +190,31 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
     }
 }
 
-// "直线(0.000,0.000)-(20.000,0.000)锥度1.000°", as the angle labels read.
-CString FaceText(const FaceNote& f)
+// "直线(0.000,0.000)-(20.000,0.000)锥度1.000°", as the angle labels read;
+// without the angle for an upright wire.
+CString FaceText(const FaceNote& f, bool upright)
 {
     CString text;
-    text.Format(u"%s%s-%s锥度%.3f°", f.arc ? u"圆弧" : u"直线", PointText(f.from).GetString(),
-                PointText(f.to).GetString(), f.angle);
+    text.Format(u"%s%s-%s", f.arc ? u"圆弧" : u"直线", PointText(f.from).GetString(), PointText(f.to).GetString());
+    if (!upright)
+        text.AppendFormat(u"锥度%.3f°", f.angle);
     return text;
 }
 
-// A variable taper's faces at a distance fault, and what helps there:
-// where two faces of different angles meet, only their angles (or the
-// thickness); across a narrow place, also widening it; at a face alone,
-// not a slot that is not there.
 void NameFaces(const PathCheckResult& r, const Parts& p, CString& what, CString& remedy)
 {
     if (!r.faces[0].set)
         return;
-    const CString face = FaceText(r.faces[0]);
+    const CString face = FaceText(r.faces[0], r.upright);
     // A distance short of its due has a remedy by where it lies; the
     // wire's other faults keep their own.
     const bool distance = r.fault == kCheckTooNear || r.fault == kCheckUncovered;
     if (r.faces[1].set && !r.across) {
-        what += CString(u"，在") + face + u"与" + FaceText(r.faces[1]) + u"相接处";
+        what += CString(u"，在") + face + u"与" + FaceText(r.faces[1], r.upright) + u"相接处";
         if (distance)
             remedy = u"请使这两面的锥度相同或相近，或减小工件厚度";
     } else if (r.faces[1].set) {
-        what += CString(u"，在") + face + u"与对面" + FaceText(r.faces[1]) + u"之间";
+        what += CString(u"，在") + face + u"与对面" + FaceText(r.faces[1], r.upright) + u"之间";
     } else {
         what += CString(u"，在") + face + u"旁";
         if (distance)

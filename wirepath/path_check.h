@@ -89,6 +89,7 @@ struct PathCheckResult {
     // A fault of the wire between the surfaces: the height it was found at
     // (mm above the lower surface).
     bool wire = false;
+    bool upright = false;               // a plain path's wire: the same at every height
     double height = 0.0;
     double measured = 0.0;              // the distance or gap found; kCheckAngle: the angle
     double intended = 0.0;              // the offset due there

@@ -222,6 +222,34 @@ PathCheckResult WireOf(const TrailPath& path, const DrawnContour& drawn)
     return CheckWire(drawn, rule, path.lists[0], path.lists[1]);
 }
 
+// Whether a plain path's lead lines are judged against the part as
+// drawn: its contour closed, so that the part has a side.
+bool LeadsJudged(const TrailPath& path, const DrawnContour* drawn)
+{
+    return drawn != nullptr && !drawn->Empty() && drawn->closed && path.intent[0].set && path.params.cutMode == 0
+           && path.lists[1].IsEmpty() && path.intent[0].shift.x == 0.0 && path.intent[0].shift.y == 0.0;
+}
+
+// A lead line must not run into the part (the wire check's rule, at the
+// bottom alone: the wire stands upright).
+PathCheckResult LeadsOf(const TrailPath& path, const DrawnContour& drawn)
+{
+    WireRule rule;
+    rule.leadsOnly = true;
+    rule.compensation = std::fabs(path.intent[0].offset);
+    PathCheckResult r;
+    if (path.intent[0].offset >= 0.0) {
+        r = CheckWire(drawn, rule, path.lists[0], path.lists[0]);
+    } else {
+        // A negative offset lies on the other side.
+        DrawnContour other = drawn;
+        other.wireSide = 1 - drawn.wireSide;
+        r = CheckWire(other, rule, path.lists[0], path.lists[0]);
+    }
+    r.upright = true;
+    return r;
+}
+
 bool Degenerate(const x_TrailData& e)
 {
     return e.IsLine() ? e.start == e.end : !(e.radius >= kNoRadius);
@@ -254,6 +282,8 @@ PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* dra
     }
     if (r.Ok() && judged)
         r = WireOf(path, *drawn);
+    if (r.Ok() && LeadsJudged(path, drawn))
+        r = LeadsOf(path, *drawn);
     r.cutMode = path.params.cutMode;
     return r;
 }

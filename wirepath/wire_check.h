@@ -29,6 +29,9 @@ struct WireRule {
     // Pairs whose section moves straight are proven for every height at
     // once (wire_straight.h); false judges every pair height by height.
     bool straight = true;
+    // Only the lead lines are judged (a plain path, whose surface's check
+    // judges its contour).
+    bool leadsOnly = false;
 };
 
 PathCheckResult CheckWire(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,

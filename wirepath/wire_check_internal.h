@@ -114,6 +114,7 @@ private:
     std::optional<PieceGrid> m_grid;
     std::optional<StraightSection> m_straight;
     int m_proven = 0;
+    bool m_leadsOnly = false;
     std::vector<StraightSection::Cut> m_cuts;
     std::vector<int> m_candidates;
     std::vector<Feature> m_features;

@@ -60,7 +60,7 @@ int SideOf(const CheckPiece& q, const x_Vector& p)
 
 Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
            const x_TrailDataArray& upper)
-    : m_drawn(drawn), m_lower(lower), m_upper(upper), m_thickness(rule.thickness)
+    : m_drawn(drawn), m_lower(lower), m_upper(upper), m_thickness(rule.thickness), m_leadsOnly(rule.leadsOnly)
 {
     m_sec.drawn = &drawn;
     SetMoves(rule);
@@ -71,7 +71,7 @@ Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArr
     }
     m_sec.Prepare();
     SetMiddles();
-    if (rule.straight)
+    if (rule.straight && !rule.leadsOnly)
         m_straight.emplace(m_sec);
     m_covered.assign(static_cast<size_t>(drawn.faces) * kHeights, 0);
     m_coverer.assign(static_cast<size_t>(drawn.faces) * kHeights, -1);
@@ -143,7 +143,7 @@ PathCheckResult Work::Run()
     // is the contour's fault.
     const int n = m_lower.GetSize();
     for (const bool leads : {false, true})
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n && (leads || !m_leadsOnly); ++i) {
             Pair p;
             if (!MakePair(m_lower[i], m_upper[i], p) || p.lead != leads)
                 continue;
@@ -152,6 +152,8 @@ PathCheckResult Work::Run()
             if (!JudgePair(i, p))
                 return m_result;
         }
+    if (m_leadsOnly)
+        return m_result;
     if (!DecideSides())
         return m_result;
     return CheckCoverage();
@@ -233,6 +235,12 @@ bool Work::JudgePair(int i, const Pair& p)
 {
     FindCandidates(p);
     const int own = OwnPiece(p);
+    // Where no face moves and the wire stands upright, every height is
+    // the bottom.
+    if (m_sec.maxMove == 0.0 && &m_lower == &m_upper) {
+        double least = 1e300;
+        return JudgeHeight(i, p, 0, own, least);
+    }
     bool tight = own < 0;
     for (int h = 0; h <= kSteps; h += kCoarseStep) {
         double least = 1e300;

@@ -4,6 +4,7 @@
 // refused by the check.
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "geometry/CEllipse.h"
@@ -72,6 +73,9 @@ TEST_F(PathFaults, ClosedSplineAsOneEntityKeepsItsOffset)
         SCOPED_TRACE(c.name);
         Clear();
         TakeSpline(c.nodes);
+        // An outline threaded clear of the part.
+        if (!c.hole)
+            thread.reset();
         const CheckedBuild b = BuildSide(c.hole, c.comp);
         ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
         const x_TrailDataArray contour = ContourOf(path.lists[0]);
@@ -172,6 +176,7 @@ TEST_F(PathFaults, JointsWithinTheRuleAreExact)
     GearInputs in = StandardGear(43, 1.0);
     in.rootFillet = 0.3;
     ASSERT_TRUE(TakeGear(in, true));
+    thread.reset();
     CheckedBuild b = BuildSide(false, 0.2046);
     ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
     EXPECT_TRUE(CheckJoints(path.lists[0]).Ok());
@@ -255,9 +260,13 @@ TEST_F(PathFaults, OutlinesWithVanishingPiecesAreBuiltExact)
             // A die is threaded at the centre; an outline clear of it.
             if (c.hole)
                 thread = x_Vector(0, 0);
+            else
+                thread.reset();
         } else {
             ASSERT_TRUE(TakeRack(c.rack));
             thread = x_Vector(1, -2);
+            if (!c.hole)
+                thread.reset();
         }
         const CheckedBuild b = BuildSide(c.hole, c.comp);
         EXPECT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
@@ -535,3 +544,35 @@ TEST_F(PathFaults, ArcsAtAConvexCornerJoinWhereTheirOffsetsCrossNearest)
     EXPECT_EQ(r.fault, kCheckTooFar) << PathCheckHint(r).ToUtf8();
 }
 
+
+// A plain path whose lead line runs through the part is refused, as a
+// variable taper's is: a rectangle cut outside threaded inside it, and
+// cut as a hole threaded outside it. Threaded in the waste, both build.
+TEST_F(PathFaults, LeadLineThroughThePartIsRefused)
+{
+    for (const bool hole : {false, true}) {
+        for (const bool across : {true, false}) {
+            SCOPED_TRACE(std::string(hole ? "hole" : "outline") + (across ? ", threaded across the part" : ""));
+            Clear();
+            TakeLine(10, 0, 20, 0);
+            TakeLine(20, 0, 20, 10);
+            TakeLine(20, 10, 0, 10);
+            TakeLine(0, 10, 0, 0);
+            TakeLine(0, 0, 10, 0);
+            leadIn = x_Vector(10, 0);
+            thread = x_Vector(10, hole == across ? -5 : 5);
+            const CheckedBuild b = BuildSide(hole, 0.1);
+            if (!across) {
+                EXPECT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+                continue;
+            }
+            EXPECT_FALSE(b.Built());
+            EXPECT_EQ(b.check.fault, kCheckLeadCrosses);
+            const std::string hint = PathCheckHint(b.check).ToUtf8();
+            EXPECT_NE(hint.find("引入或引出线穿过工件"), std::string::npos) << hint;
+            // An upright wire: no height, no angle.
+            EXPECT_EQ(hint.find("高"), std::string::npos) << hint;
+            EXPECT_EQ(hint.find("锥度"), std::string::npos) << hint;
+        }
+    }
+}
