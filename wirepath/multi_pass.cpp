@@ -19,6 +19,7 @@
 #include "wirepath/trail_lists.h"
 #include "wirepath/trail_metrics.h"
 #include "wirepath/trail_offset.h"
+#include "wirepath/drawn_contour.h"
 #include "wirepath/wire_check.h"
 
 using namespace tolerance;
@@ -486,6 +487,34 @@ bool MarkPauseAt(x_TrailDataArray (&lists)[2], int surfaces, double d)
     return true;
 }
 
+// The finished path's lead lines keep out of the part as drawn, as a
+// single pass's do: a plain path's at the bottom (its wire stands
+// upright), a variable taper's at every height.
+int CheckLeads(PassWork& w)
+{
+    const DrawnContour* drawn = w.req.drawn;
+    const bool plain = w.S == 1 && w.mode == 0;
+    if (drawn == nullptr || drawn->Empty() || !drawn->closed || !w.closed || !(plain || WireJudged(w)))
+        return kPathOk;
+    WireRule rule = PassWire(w, 0);
+    rule.leadsOnly = true;
+    if (plain)
+        rule.thickness = 0.0;
+    const x_TrailDataArray& upper = plain ? w.path.lists[0] : w.path.lists[1];
+    PathCheckResult r;
+    if (rule.compensation >= 0.0) {
+        r = CheckWire(*drawn, rule, w.path.lists[0], upper);
+    } else {
+        // A negative compensation lies on the other side.
+        DrawnContour other = *drawn;
+        other.wireSide = 1 - drawn->wireSide;
+        rule.compensation = -rule.compensation;
+        r = CheckWire(other, rule, w.path.lists[0], upper);
+    }
+    r.upright = plain;
+    return r.Ok() ? kPathOk : Refuse(w, r, -1, 0);
+}
+
 int BuildPasses(const PathSettings& s, const PassRequest& request, TrailPath& path, bool& cornerFailed)
 {
     PassWork w(s, request, path);
@@ -499,5 +528,7 @@ int BuildPasses(const PathSettings& s, const PassRequest& request, TrailPath& pa
         if (!joints.Ok())
             r = Refuse(w, joints, -1, s);
     }
+    if (r == kPathOk)
+        r = CheckLeads(w);
     return r;
 }
