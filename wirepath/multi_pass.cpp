@@ -11,6 +11,7 @@
 #include "wirepath/arc_sync.h"
 #include "wirepath/contour_build.h"
 #include "wirepath/corner_clearing.h"
+#include "wirepath/drawn_contour.h"
 #include "wirepath/faces_pair.h"
 #include "wirepath/multi_pass_work.h"
 #include "wirepath/path_check.h"
@@ -19,7 +20,6 @@
 #include "wirepath/trail_lists.h"
 #include "wirepath/trail_metrics.h"
 #include "wirepath/trail_offset.h"
-#include "wirepath/drawn_contour.h"
 #include "wirepath/wire_check.h"
 
 using namespace tolerance;
@@ -496,22 +496,8 @@ int CheckLeads(PassWork& w)
     const bool plain = w.S == 1 && w.mode == 0;
     if (drawn == nullptr || drawn->Empty() || !drawn->closed || !w.closed || !(plain || WireJudged(w)))
         return kPathOk;
-    WireRule rule = PassWire(w, 0);
-    rule.leadsOnly = true;
-    if (plain)
-        rule.thickness = 0.0;
-    const x_TrailDataArray& upper = plain ? w.path.lists[0] : w.path.lists[1];
-    PathCheckResult r;
-    if (rule.compensation >= 0.0) {
-        r = CheckWire(*drawn, rule, w.path.lists[0], upper);
-    } else {
-        // A negative compensation lies on the other side.
-        DrawnContour other = *drawn;
-        other.wireSide = 1 - drawn->wireSide;
-        rule.compensation = -rule.compensation;
-        r = CheckWire(other, rule, w.path.lists[0], upper);
-    }
-    r.upright = plain;
+    const PathCheckResult r =
+        CheckLeadLines(*drawn, PassWire(w, 0), w.path.lists[0], plain ? w.path.lists[0] : w.path.lists[1]);
     return r.Ok() ? kPathOk : Refuse(w, r, -1, 0);
 }
 

@@ -235,19 +235,8 @@ bool LeadsJudged(const TrailPath& path, const DrawnContour* drawn)
 PathCheckResult LeadsOf(const TrailPath& path, const DrawnContour& drawn)
 {
     WireRule rule;
-    rule.leadsOnly = true;
-    rule.compensation = std::fabs(path.intent[0].offset);
-    PathCheckResult r;
-    if (path.intent[0].offset >= 0.0) {
-        r = CheckWire(drawn, rule, path.lists[0], path.lists[0]);
-    } else {
-        // A negative offset lies on the other side.
-        DrawnContour other = drawn;
-        other.wireSide = 1 - drawn.wireSide;
-        r = CheckWire(other, rule, path.lists[0], path.lists[0]);
-    }
-    r.upright = true;
-    return r;
+    rule.compensation = path.intent[0].offset;
+    return CheckLeadLines(drawn, rule, path.lists[0], path.lists[0]);
 }
 
 bool Degenerate(const x_TrailData& e)

@@ -242,3 +242,23 @@ PathCheckResult CheckWire(const DrawnContour& drawn, const WireRule& rule, const
     wire::Work again(drawn, full, lower, upper);
     return again.Run();
 }
+
+PathCheckResult CheckLeadLines(const DrawnContour& drawn, WireRule rule, const x_TrailDataArray& lower,
+                               const x_TrailDataArray& upper)
+{
+    rule.leadsOnly = true;
+    const bool upright = &lower == &upper;
+    if (upright)
+        rule.thickness = 0.0;
+    PathCheckResult r;
+    if (rule.compensation >= 0.0) {
+        r = CheckWire(drawn, rule, lower, upper);
+    } else {
+        DrawnContour other = drawn;
+        other.wireSide = 1 - drawn.wireSide;
+        rule.compensation = -rule.compensation;
+        r = CheckWire(other, rule, lower, upper);
+    }
+    r.upright = upright;
+    return r;
+}

@@ -36,3 +36,9 @@ struct WireRule {
 
 PathCheckResult CheckWire(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
                           const x_TrailDataArray& upper);
+
+// The lead lines alone, by the rule whose compensation is signed (negative
+// lies on the other side). A plain path passes one list as both: its wire
+// stands upright, and the result names no height.
+PathCheckResult CheckLeadLines(const DrawnContour& drawn, WireRule rule, const x_TrailDataArray& lower,
+                               const x_TrailDataArray& upper);

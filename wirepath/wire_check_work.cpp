@@ -19,11 +19,6 @@ namespace {
 
 thread_local GridStorage t_grid;
 
-x_Vector SideNormal(const x_Vector& t, int side)
-{
-    return side == 1 ? x_Vector(-t.y, t.x) : x_Vector(t.y, -t.x);
-}
-
 // Whether element piece e lies on drawn piece q's offset by d to the
 // wire's side (a line on the offset line, an arc on the offset circle,
 // running the same way).

@@ -15,15 +15,6 @@ using namespace tolerance;
 
 namespace wire {
 
-namespace {
-
-x_Vector SideNormal(const x_Vector& t, int side)
-{
-    return side == 1 ? x_Vector(-t.y, t.x) : x_Vector(t.y, -t.x);
-}
-
-} // namespace
-
 bool Work::MiddleAt(int face, int h, x_Vector& at, x_Vector& normal) const
 {
     const int a = m_firstPiece[static_cast<size_t>(face)], b = m_lastPiece[static_cast<size_t>(face)];

@@ -12,12 +12,6 @@ namespace wire {
 
 namespace {
 
-// The unit normal towards a side (1 left, 0 right) of a direction.
-x_Vector SideNormal(const x_Vector& t, int side)
-{
-    return side == 1 ? x_Vector(-t.y, t.x) : x_Vector(t.y, -t.x);
-}
-
 // Whether a direction from an arc's centre lies past its end, the way it
 // runs (the nearer half turn decides).
 bool PastEnd(const CheckPiece& q, const x_Vector& x)

@@ -31,6 +31,12 @@ inline double Fraction(int h)
     return static_cast<double>(h) / kSteps;
 }
 
+// The unit normal towards a side (1 left, 0 right) of a direction.
+inline x_Vector SideNormal(const x_Vector& t, int side)
+{
+    return side == 1 ? x_Vector(-t.y, t.x) : x_Vector(t.y, -t.x);
+}
+
 // What the section has at the joint after a drawn piece, at one height.
 enum JointKind : std::uint8_t { kSmooth, kCrossing, kExtended, kCliff };
 

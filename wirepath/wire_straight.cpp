@@ -38,15 +38,6 @@ constexpr int kMostHalvings = 3;
 constexpr double kChordSag = kProofSlack / 4.0;
 constexpr int kMostArcChords = 1024;
 
-x_Vector SideNormal(const x_Vector& t, int side)
-{
-    return side == 1 ? x_Vector(-t.y, t.x) : x_Vector(t.y, -t.x);
-}
-
-} // namespace
-
-namespace {
-
 // The least and most of u.(wire point - the moving point at0..at1) over
 // the pair: bilinear in the height and the place along it, so taken at
 // its four ends.
@@ -129,23 +120,6 @@ void Grow(CheckPiece& box, const x_Vector& v)
 
 } // namespace
 
-// Piece j's radius (an arc's) or its end (start) moved to height s.
-double StraightSection::MovedRadius(int j, double s) const
-{
-    const CheckPiece& q = m_sec.pieces[static_cast<size_t>(j)];
-    const bool towardCentre = (q.sweep > 0.0) == (m_sec.drawn->wireSide == 1);
-    const double d = s * m_sec.move[static_cast<size_t>(j)];
-    return towardCentre ? q.r - d : q.r + d;
-}
-
-x_Vector StraightSection::MovedEnd(int j, double s, bool end) const
-{
-    const CheckPiece& q = m_sec.pieces[static_cast<size_t>(j)];
-    if (q.arc)
-        return q.c + (end ? q.u1 : q.u0) * MovedRadius(j, s);
-    return (end ? q.b : q.a) + SideNormal(q.u0, m_sec.drawn->wireSide) * (s * m_sec.move[static_cast<size_t>(j)]);
-}
-
 // The joint of piece j and k after it, where it keeps one kind at every
 // judged height above the bottom (the check's section, wire_section.cpp):
 // at a tangent point the moved ends, with a cliff between them where the
@@ -160,9 +134,9 @@ StraightSection::Joint StraightSection::MakeJoint(int j, int k) const
     const double mj = m_sec.move[static_cast<size_t>(j)], mk = m_sec.move[static_cast<size_t>(k)];
     Joint r;
     r.end0 = p.b;
-    r.end1 = MovedEnd(j, 1.0, true);
+    r.end1 = m_top[static_cast<size_t>(j)].b;
     r.start0 = q.a;
-    r.start1 = MovedEnd(k, 1.0, false);
+    r.start1 = m_top[static_cast<size_t>(k)].a;
     const double gap = Dist(p.b, q.a);
     if (gap > kGap)
         return r;
@@ -226,11 +200,12 @@ StraightSection::StraightSection(const Section& sec) : m_sec(sec)
     // Lines, and arcs of half a turn or less whose radius stays.
     std::vector<std::uint8_t> simple(nn), plain(nn);
     std::vector<int> faceCount(static_cast<size_t>(std::max(drawn.faces, 0)), 0);
+    m_top.resize(nn);
     for (int j = 0; j < n; ++j) {
         const size_t jj = static_cast<size_t>(j);
         const CheckPiece& q = sec.pieces[jj];
-        simple[jj] = drawn.pieces[jj].slack == 0.0
-                     && (!q.arc || (std::fabs(q.sweep) <= kPi && MovedRadius(j, 1.0) > kSure));
+        simple[jj] = drawn.pieces[jj].slack == 0.0 && MovedPiece(sec, j, kSteps, m_top[jj])
+                     && (!q.arc || (std::fabs(q.sweep) <= kPi && m_top[jj].r > kSure));
         const int f = drawn.pieces[jj].face;
         if (f >= 0 && f < drawn.faces)
             ++faceCount[static_cast<size_t>(f)];
@@ -257,9 +232,9 @@ StraightSection::StraightSection(const Section& sec) : m_sec(sec)
         if ((prev >= 0 && !joints[static_cast<size_t>(prev)].ok) || (next >= 0 && !joints[jj].ok))
             continue;
         s.a0 = prev >= 0 ? joints[static_cast<size_t>(prev)].start0 : q.a;
-        s.a1 = prev >= 0 ? joints[static_cast<size_t>(prev)].start1 : MovedEnd(j, 1.0, false);
+        s.a1 = prev >= 0 ? joints[static_cast<size_t>(prev)].start1 : m_top[jj].a;
         s.b0 = next >= 0 ? joints[jj].end0 : q.b;
-        s.b1 = next >= 0 ? joints[jj].end1 : MovedEnd(j, 1.0, true);
+        s.b1 = next >= 0 ? joints[jj].end1 : m_top[jj].b;
         plain[jj] = q.arc || (Dot(s.d, s.b0 - s.a0) > kSure && Dot(s.d, s.b1 - s.a1) > kSure);
     }
     // Known where its neighbours are left of at every height too: its
@@ -358,7 +333,7 @@ StraightSection::StraightSection(const Section& sec) : m_sec(sec)
 bool StraightSection::AddChords(int j)
 {
     const CheckPiece& q = m_sec.pieces[static_cast<size_t>(j)];
-    const double r0 = MovedRadius(j, 0.0), r1 = MovedRadius(j, 1.0), most = std::max(r0, r1);
+    const double r0 = q.r, r1 = m_top[static_cast<size_t>(j)].r, most = std::max(r0, r1);
     // 1 - cos(step / 2) <= sag / most
     const double step = 2.0 * std::acos(std::max(-1.0, 1.0 - kChordSag / most));
     int count = std::max(2, static_cast<int>(std::ceil(std::fabs(q.sweep) / step)));

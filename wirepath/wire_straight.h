@@ -73,14 +73,13 @@ private:
     };
     bool ProvePatch(Corners& k, double slack, std::vector<Cut>& cuts, int depth);
     bool ProveCorners(const Corners& k, double slack, std::vector<Cut>& cuts);
-    double MovedRadius(int j, double s) const;
-    x_Vector MovedEnd(int j, double s, bool end) const;
     Joint MakeJoint(int j, int k) const;
     bool AddChords(int j);
     void AddMiddle(int j, int first, int last);
     void AddCut(int f, const Corners& k, double slack, std::vector<Cut>& cuts) const;
 
     const Section& m_sec;
+    std::vector<CheckPiece> m_top;              // the drawn pieces moved to the top
     std::vector<StraightPiece> m_pieces;        // the drawn pieces, then arcs' chords and cliffs
     std::vector<CheckPiece> m_boxes;            // each one's box over all heights, for the grid
     std::optional<PieceGrid> m_grid;

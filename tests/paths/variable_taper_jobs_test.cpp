@@ -33,6 +33,21 @@ protected:
         TakeArc(c, r, from, to, clockwise);
         doc.m_unitList[doc.m_unitList.GetSize() - 1]->taperAngle = angle;
     }
+    // A w x h rectangle with r fillets from the origin, counter-clockwise
+    // from the bottom line's start: angles for the bottom line, the fillet
+    // after it, the right line, and so on round.
+    void RoundedRectangle(double w, double h, double r, const std::vector<double>& angles)
+    {
+        Line({r, 0}, {w - r, 0}, angles[0]);
+        Arc({w - r, r}, r, {w - r, 0}, {w, r}, false, angles[1]);
+        Line({w, r}, {w, h - r}, angles[2]);
+        Arc({w - r, h - r}, r, {w, h - r}, {w - r, h}, false, angles[3]);
+        Line({w - r, h}, {r, h}, angles[4]);
+        Arc({r, h - r}, r, {r, h}, {0, h - r}, false, angles[5]);
+        Line({0, h - r}, {0, r}, angles[6]);
+        Arc({r, r}, r, {0, r}, {r, 0}, false, angles[7]);
+        leadIn = x_Vector(r, 0);
+    }
     void Polygon(const std::vector<x_Vector>& p, const std::vector<double>& angles)
     {
         for (size_t i = 0; i < p.size(); ++i)
@@ -95,15 +110,7 @@ TEST_F(VariableTaperJobs, ZeroDegreeFilletsBesideTaperedEdges)
     {
         SCOPED_TRACE("punch, right edge 2 degrees");
         Clear();
-        Line({2, 0}, {18, 0}, 0);
-        Arc({18, 2}, 2, {18, 0}, {20, 2}, false, 0);
-        Line({20, 2}, {20, 8}, 2);
-        Arc({18, 8}, 2, {20, 8}, {18, 10}, false, 0);
-        Line({18, 10}, {2, 10}, 0);
-        Arc({2, 8}, 2, {2, 10}, {0, 8}, false, 0);
-        Line({0, 8}, {0, 2}, 0);
-        Arc({2, 2}, 2, {0, 2}, {2, 0}, false, 0);
-        leadIn = x_Vector(2, 0);
+        RoundedRectangle(20, 10, 2, {0, 0, 2, 0, 0, 0, 0, 0});
         thread = x_Vector(10, -5);
         EXPECT_EQ(BuiltSoundOrRefused(false, kComp), "");
     }
@@ -129,15 +136,7 @@ TEST_F(VariableTaperJobs, ZeroDegreeFilletsBesideTaperedEdges)
 TEST_F(VariableTaperJobs, FaceCutBetweenTheQuarterHeights)
 {
     settings.thickness = 40.0;
-    Line({0.5, 0}, {19.5, 0}, 3);
-    Arc({19.5, 0.5}, 0.5, {19.5, 0}, {20, 0.5}, false, 2);
-    Line({20, 0.5}, {20, 9.5}, 1.5);
-    Arc({19.5, 9.5}, 0.5, {20, 9.5}, {19.5, 10}, false, -1.5);
-    Line({19.5, 10}, {0.5, 10}, -0.5);
-    Arc({0.5, 9.5}, 0.5, {0.5, 10}, {0, 9.5}, false, 0);
-    Line({0, 9.5}, {0, 0.5}, 0);
-    Arc({0.5, 0.5}, 0.5, {0, 0.5}, {0.5, 0}, false, -0.5);
-    leadIn = x_Vector(0.5, 0);
+    RoundedRectangle(20, 10, 0.5, {3, 2, 1.5, -1.5, -0.5, 0, 0, -0.5});
     EXPECT_EQ(BuiltSoundOrRefused(false, 0.2), "");
 }
 
@@ -344,14 +343,7 @@ TEST_F(VariableTaperJobs, ElementsMovedTowardsThePartAreRefusedEitherWay)
         if (!rounded) {
             Polygon({{0, 0}, {30, 0}, {36, 12}, {20, 22}, {4, 16}}, {1, 2, 1, 2, 1});
         } else {
-            Line({3, 0}, {27, 0}, 1);
-            Arc({27, 3}, 3, {27, 0}, {30, 3}, false, 2);
-            Line({30, 3}, {30, 19}, 0);
-            Arc({27, 19}, 3, {30, 19}, {27, 22}, false, 2);
-            Line({27, 22}, {3, 22}, 1);
-            Arc({3, 19}, 3, {3, 22}, {0, 19}, false, 2);
-            Line({0, 19}, {0, 3}, 0);
-            Arc({3, 3}, 3, {0, 3}, {3, 0}, false, 2);
+            RoundedRectangle(30, 22, 3, {1, 2, 0, 2, 1, 2, 0, 2});
         }
         thread = x_Vector(15, -5);
         leadIn = x_Vector(15, 0);
