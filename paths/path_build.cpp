@@ -207,9 +207,9 @@ bool BuildTrail(CZorvaView& v, bool batch, int contour, double compensation)
     const int r = CollectChainPoints(request, s, *g_pDoc, g_CreateTrailPoints, work);
     FreeScratch(*g_pDoc);
     // The part as the drawing holds it, for the check of a variable
-    // taper's wire and a plain path's lead lines (no other cut mode reads
-    // it).
-    const DrawnContour drawn = s.cutMode == 3 || s.cutMode == 0
+    // taper's wire and a plain path's or a uniform taper's lead lines (no
+    // other cut mode reads it).
+    const DrawnContour drawn = s.cutMode == 3 || s.cutMode == 0 || s.cutMode == 1
                                    ? ReadDrawnContour(*g_pDoc, g_CreateTrailPoints, s, request)
                                    : DrawnContour();
     if (g_CutMode == 2 && !batch)

@@ -204,13 +204,16 @@ PathCheckResult CheckSurface(const TrailPath& path, int k, bool wireJudged, doub
 }
 
 // Whether the wire is judged against the part as drawn: a variable
-// taper whose faces lean by different angles (other paths keep their
-// surfaces' checks).
+// taper whose faces lean by different angles, and a uniform taper on a
+// closed contour (other paths keep their surfaces' checks; a uniform
+// taper keeps them too).
 bool WireJudged(const TrailPath& path, const DrawnContour* drawn)
 {
-    return drawn != nullptr && path.intent[0].set && path.params.cutMode == 3 && !path.lists[1].IsEmpty()
-           && !drawn->OneAngle() && path.intent[0].shift.x == 0.0 && path.intent[0].shift.y == 0.0
-           && path.intent[1].shift.x == 0.0 && path.intent[1].shift.y == 0.0;
+    const int mode = path.params.cutMode;
+    return drawn != nullptr && !drawn->Empty() && path.intent[0].set && !path.lists[1].IsEmpty()
+           && ((mode == 3 && !drawn->OneAngle()) || (mode == 1 && path.intent[1].set && drawn->closed))
+           && path.intent[0].shift.x == 0.0 && path.intent[0].shift.y == 0.0 && path.intent[1].shift.x == 0.0
+           && path.intent[1].shift.y == 0.0;
 }
 
 PathCheckResult WireOf(const TrailPath& path, const DrawnContour& drawn)
@@ -218,7 +221,13 @@ PathCheckResult WireOf(const TrailPath& path, const DrawnContour& drawn)
     WireRule rule;
     rule.compensation = path.intent[0].offset;
     rule.thickness = path.params.thickness;
-    rule.negate = path.intent[1].negate;
+    if (path.params.cutMode == 1) {
+        rule.uniform = true;
+        rule.move = path.intent[1].offset - path.intent[0].offset;
+        rule.angle = path.params.taperAngle;
+    } else {
+        rule.negate = path.intent[1].negate;
+    }
     return CheckWire(drawn, rule, path.lists[0], path.lists[1]);
 }
 
@@ -261,7 +270,7 @@ PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* dra
     bool fullBefore = false;
     PathCheckResult r;
     for (int k = 0; k < surfaces && r.Ok(); ++k)
-        r = CheckSurface(path, k, judged, area[k], fullBefore);
+        r = CheckSurface(path, k, judged && path.params.cutMode == 3, area[k], fullBefore);
     if (r.Ok() && surfaces == 2 && path.lists[0].GetSize() != path.lists[1].GetSize())
         r = CountsDiffer(path.lists[0], path.lists[1]);
     if (r.Ok() && surfaces == 2 && path.params.closedCut != 0

@@ -257,6 +257,9 @@ PathCheckResult CheckLeadLines(const DrawnContour& drawn, WireRule rule, const x
         DrawnContour other = drawn;
         other.wireSide = 1 - drawn.wireSide;
         rule.compensation = -rule.compensation;
+        // The faces move towards the wire's side as drawn.
+        rule.negate = !rule.negate;
+        rule.move = -rule.move;
         r = CheckWire(other, rule, lower, upper);
     }
     r.upright = upright;

@@ -32,6 +32,11 @@ struct WireRule {
     // Only the lead lines are judged (a plain path, whose surface's check
     // judges its contour).
     bool leadsOnly = false;
+    // A uniform taper (wire_uniform.cpp): every face moves by `move` at
+    // the top, towards the wire, whatever angle the drawing gives it.
+    bool uniform = false;
+    double move = 0.0;
+    double angle = 0.0;                 // the uniform taper's, as refusals name it
 };
 
 PathCheckResult CheckWire(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,

@@ -59,6 +59,11 @@ double TracePointDistance(const Trace& t, const x_Vector& p);
 x_Vector NearestOnTrace(const Trace& t, const CheckPiece& q);
 x_Vector TraceMiddle(const Trace& t);
 
+// Whether element piece e lies on drawn piece q's offset by d to the
+// wire's side, running the same way; arcs with the same angles.
+bool OnOffset(const CheckPiece& e, const CheckPiece& q, double d, int side);
+bool SameAngles(const CheckPiece& a, const CheckPiece& b);
+
 // A piece of the section near a pair at one height, and the distance the
 // wire is due from it.
 struct Feature {
@@ -88,6 +93,11 @@ private:
     int OwnPiece(const Pair& p) const;
     bool JudgeHeight(int i, const Pair& p, int h, int own, double& least);
     bool JudgeLead(int i, int h);
+    bool UniformCone(const Pair& p);
+    int UniformOwn(const Pair& p) const;
+    bool JudgeUniformPair(int i, const Pair& p);
+    bool JudgeDepth(int i, int own, int h, double grow);
+    double UniformSigned(const x_Vector& p, const Feature*& nearest) const;
     bool Clear(const CheckPiece& q, double due, double slack, double& least) const;
     template <class Visit>
     void ForFeatures(int h, int own, Visit&& visit);
@@ -115,6 +125,9 @@ private:
     std::optional<StraightSection> m_straight;
     int m_proven = 0;
     bool m_leadsOnly = false;
+    double m_grow = 0.0;                // a uniform taper's growth of the part at the top
+    bool m_uniform = false;
+    std::optional<double> m_angle;      // a uniform taper's angle, every face's
     std::vector<StraightSection::Cut> m_cuts;
     std::vector<int> m_candidates;
     std::vector<Feature> m_features;

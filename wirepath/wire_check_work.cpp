@@ -19,6 +19,17 @@ namespace {
 
 thread_local GridStorage t_grid;
 
+// Which side of piece q point p lies on (1 left of its travel, 0 right).
+int SideOf(const CheckPiece& q, const x_Vector& p)
+{
+    if (!q.arc)
+        return Cross(q.u0, p - q.a) > 0.0 ? 1 : 0;
+    // Left of a counter-clockwise arc is its centre.
+    return (Dist(p, q.c) < q.r) == (q.sweep > 0.0) ? 1 : 0;
+}
+
+} // namespace
+
 // Whether element piece e lies on drawn piece q's offset by d to the
 // wire's side (a line on the offset line, an arc on the offset circle,
 // running the same way).
@@ -42,21 +53,13 @@ bool SameAngles(const CheckPiece& a, const CheckPiece& b)
            && std::fabs(Cross(a.u0, b.u0)) <= kAngleSlack;
 }
 
-// Which side of piece q point p lies on (1 left of its travel, 0 right).
-int SideOf(const CheckPiece& q, const x_Vector& p)
-{
-    if (!q.arc)
-        return Cross(q.u0, p - q.a) > 0.0 ? 1 : 0;
-    // Left of a counter-clockwise arc is its centre.
-    return (Dist(p, q.c) < q.r) == (q.sweep > 0.0) ? 1 : 0;
-}
-
-} // namespace
-
 Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
            const x_TrailDataArray& upper)
-    : m_drawn(drawn), m_lower(lower), m_upper(upper), m_thickness(rule.thickness), m_leadsOnly(rule.leadsOnly)
+    : m_drawn(drawn), m_lower(lower), m_upper(upper), m_thickness(rule.thickness), m_leadsOnly(rule.leadsOnly),
+      m_grow(rule.uniform ? rule.move : 0.0), m_uniform(rule.uniform)
 {
+    if (rule.uniform)
+        m_angle = rule.angle;
     m_sec.drawn = &drawn;
     SetMoves(rule);
     m_sec.pieces.reserve(drawn.pieces.size());
@@ -90,10 +93,11 @@ void Work::SetMoves(const WireRule& rule)
     for (size_t j = 0; j < n; ++j) {
         const DrawnPiece& d = m_drawn.pieces[j];
         const double t = std::tan(d.angle * kPi / 180.0) * rule.thickness;
-        const double move = rule.negate ? -t : t;
+        // A uniform taper's section is the drawn one grown (m_grow).
+        const double move = rule.uniform ? 0.0 : rule.negate ? -t : t;
         m_sec.move[j] = move;
         m_sec.distance[j] = rule.compensation + d.extra;
-        m_sec.maxMove = std::max(m_sec.maxMove, std::fabs(move));
+        m_sec.maxMove = std::max(m_sec.maxMove, std::fabs(rule.uniform ? rule.move : move));
         m_sec.maxDistance = std::max(m_sec.maxDistance, std::fabs(m_sec.distance[j]));
     }
 }
@@ -144,10 +148,12 @@ PathCheckResult Work::Run()
                 continue;
             if (Prove(i, p))
                 continue;
-            if (!JudgePair(i, p))
+            if (m_uniform && !leads ? !JudgeUniformPair(i, p) : !JudgePair(i, p))
                 return m_result;
         }
-    if (m_leadsOnly)
+    // A uniform taper's surfaces are checked against their offsets, which
+    // cut every face's middle.
+    if (m_leadsOnly || m_uniform)
         return m_result;
     if (!DecideSides())
         return m_result;
@@ -306,9 +312,18 @@ bool Work::JudgeLead(int i, int h)
     for (int k = first; k <= last; ++k) {
         const x_Vector at = m_trace.point ? m_trace.at : m_trace.pieces.front().At(static_cast<double>(k) / n);
         const Feature* nearest = nullptr;
-        if (SideAt(at, nearest) >= 0 || nearest == nullptr)
+        double inside = 0.0;
+        if (m_uniform) {
+            inside = -UniformSigned(at, nearest);
+        } else {
+            const int side = SideAt(at, nearest);
+            inside = nearest == nullptr || side == 0 ? 0.0 : (side < 0 ? 1.0 : -1.0) * PointPieceDistance(at, nearest->q);
+        }
+        // A uniform taper's part, grown by g, holds the points less than g
+        // outside the drawn part (shrunk, those more than -g inside it).
+        if (nearest == nullptr || !(inside > kRule - Fraction(h) * m_grow))
             continue;
-        Fault(kCheckLeadCrosses, i, m_trace, h, *nearest, PointPieceDistance(at, nearest->q));
+        Fault(kCheckLeadCrosses, i, m_trace, h, *nearest, std::fabs(inside));
         m_result.where = at;
         return false;
     }
@@ -512,7 +527,7 @@ FaceNote Work::Note(int face) const
     n.arc = m_sec.pieces[static_cast<size_t>(a)].arc && a == b;
     n.from = m_sec.pieces[static_cast<size_t>(a)].a;
     n.to = m_sec.pieces[static_cast<size_t>(b)].b;
-    n.angle = m_drawn.pieces[static_cast<size_t>(a)].angle;
+    n.angle = m_angle.value_or(m_drawn.pieces[static_cast<size_t>(a)].angle);
     return n;
 }
 

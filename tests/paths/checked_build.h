@@ -14,6 +14,7 @@
 #include "geometry/CUnitDocument.h"
 #include "paths/path_refusal_text.h"
 #include "tests/paths/offset_reference.h"
+#include "tests/paths/uniform_wire_reference.h"
 #include "wirepath/PathSettings.h"
 #include "wirepath/TrailPath.h"
 #include "wirepath/chain_collect.h"
@@ -38,9 +39,10 @@ inline constexpr x_Vector kClearThread{0.0, 0.0, 0};
 
 // Threading points clear of the part at every height, for a request that
 // names none (an invalid one), nearest last: off the lead-in point to the
-// wire's side (between the faces there at a corner) by the compensation,
-// the largest taper of any face and a little more, by half that, by the
-// compensation alone, and the lead-in point itself.
+// wire's side (between the faces there at a corner, or along either
+// face's normal) by the compensation, the largest taper of any face and a
+// little more, and by twice that; by half that, by the compensation alone,
+// and the lead-in point itself.
 inline std::vector<x_Vector> ClearThreadingPoints(const DrawnContour& drawn, const ChainRequest& r,
                                                   const PathSettings& s)
 {
@@ -69,7 +71,17 @@ inline std::vector<x_Vector> ClearThreadingPoints(const DrawnContour& drawn, con
     const double comp = (std::fabs(r.offset) + allowance + 0.01) / across;
     const double reach = comp + (std::tan(angle * kPi / 180.0) * s.thickness + 0.04) / across;
     const x_Vector at = drawn.pieces.front().e.StartPoint();
-    return {at + n * reach, at + n * (reach / 2.0), at + n * comp, at};
+    // In a narrow space (a gear's, whose part grows towards the top) the
+    // first face's or the last one's normal may lead clear where their
+    // mean does not.
+    std::vector<x_Vector> points;
+    for (const double far : {reach, 2.0 * reach})
+        for (const x_Vector& way : {n, first, last})
+            points.push_back(at + way * far);
+    for (const double near : {reach / 2.0, comp})
+        points.push_back(at + n * near);
+    points.push_back(at);
+    return points;
 }
 
 inline CheckedBuild BuildChecked(const ChainRequest& r, const PathSettings& s, CUnitDocument& doc,
@@ -171,6 +183,28 @@ inline double TaperedOffset(double comp, double degrees, double thickness, bool 
 {
     const double t = std::tan(degrees * kPi / 180.0) * thickness;
     return outward ? comp - t : comp + t;
+}
+
+// Whether a uniform taper refused by the wire check strays indeed: the
+// tests' own judge finds its wire, as built, nearer than its due beyond
+// the rule somewhere between the bottom and the top.
+inline bool UniformWireStrays(const TrailPath& path, const PathSettings& s, double comp)
+{
+#ifdef ZORVA_HAVE_CLIPPER
+    const bool outward = path.outward[0] != 0;
+    const double move = TaperedOffset(comp, s.taperAngle, s.thickness, outward) - comp;
+    return JudgeUniformWire(path.unshifted[0], outward, comp, move, path.lists[0], path.lists[1]).worst < -0.001;
+#else
+    (void)path, (void)s, (void)comp;
+    return true;
+#endif
+}
+
+// Built, or a uniform taper refused by the wire check whose wire strays
+// indeed (its lists, as built, are there to look at).
+inline bool BuiltOrWireStrays(const CheckedBuild& b, const TrailPath& path, const PathSettings& s, double comp)
+{
+    return b.Built() || (b.check.wire && s.cutMode == 1 && UniformWireStrays(path, s, comp));
 }
 
 // Pieces of an outline (role 0) in chain order from piece `first`, each

@@ -93,6 +93,8 @@ TEST_F(PathFaults, ClosedSplineTaperUpperContour)
 {
     settings.cutMode = 1;
     settings.thickness = 20;
+    // Threaded clear of the part, whichever side it lies.
+    thread.reset();
     for (const double angle : {2.0, -2.0}) {
         for (const bool hole : {true, false}) {
             SCOPED_TRACE(testing::Message() << angle << (hole ? " hole" : " outline"));

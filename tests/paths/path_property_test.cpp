@@ -135,6 +135,12 @@ protected:
         std::string name;
         const CheckedBuild b = Replay(seed, which, p, name);
         ASSERT_EQ(name, expected);
+        // Its surfaces are the offsets, but a uniform taper's wire may
+        // stray between them (a face gone before the top): refused then.
+        if (!b.Built() && b.check.wire && p.taper != 0.0 && p.passes == 1) {
+            EXPECT_TRUE(UniformWireStrays(path, settings, p.comp)) << PathCheckHint(b.check).ToUtf8();
+            return;
+        }
         ASSERT_TRUE(b.Built()) << b.code << " " << PathCheckHint(b.check).ToUtf8();
         EXPECT_TRUE(Agrees(p, name));
     }
@@ -277,8 +283,13 @@ TEST_F(PathProperty, BuiltPathsAgreeWithTheOffsetOfTheirContourOrAreRefused)
             // A refusal is for a path that is wrong (the lists of a refused
             // single pass are there to compare), or for a contour that
             // crosses itself.
+            // A uniform taper's wire refused between the surfaces: the
+            // tests' judge finds it astray.
             if (b.code == kPathCheckRefused && p.passes == 1 && !crossing) {
-                EXPECT_GE(Apart(p), kAgreement) << PathCheckHint(b.check).ToUtf8();
+                if (b.check.wire && p.taper != 0.0)
+                    EXPECT_TRUE(UniformWireStrays(path, settings, p.comp)) << PathCheckHint(b.check).ToUtf8();
+                else
+                    EXPECT_GE(Apart(p), kAgreement) << PathCheckHint(b.check).ToUtf8();
             }
             ++refused;
             // Polygons at a small compensation are always cut (those that

@@ -9,16 +9,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/paths/outline_fixture.h"
+#include "tests/paths/uniform_wire_reference.h"
 #include "wirepath/drawn_contour.h"
 
 namespace {
 
 constexpr double kThickness = 20.0;
 constexpr double kComp = 0.1;
+// How far nearer than its due the judge may find a uniform taper's wire:
+// built, the check's allowance at middle heights (0.001 + 0.004) and the
+// judge's own error (it carries a flattened arc on as its last chord where
+// a line meets it at a corner the shrunk part turns out at: up to about
+// 0.012 at the top); refused, beyond the rule.
+constexpr double kWireBuilt = 0.015;
+constexpr double kWireRefused = 0.001;
 
 struct TaperCase {
     std::string shape;
@@ -122,6 +131,13 @@ protected:
         settings.taperAngle = c.variable ? 0.0 : c.taper;
         return BuildSide(c.hole, kComp);
     }
+#ifdef ZORVA_HAVE_CLIPPER
+    // The wire of a uniform taper as built, by the tests' own judge.
+    UniformWireVerdict UniformWire(const TaperCase& c) const
+    {
+        return JudgeUniformWire(path.unshifted[0], !c.hole, kComp, Offset(c, 1) - kComp, path.lists[0], path.lists[1]);
+    }
+#endif
     double Offset(const TaperCase& c, int k) const
     {
         return k == 0 ? kComp : TaperedOffset(kComp, c.taper, kThickness, path.outward[0] != 0);
@@ -242,7 +258,7 @@ TEST_P(TaperPropertyQuarter, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrIts
 #ifndef ZORVA_HAVE_CLIPPER
     GTEST_SKIP() << "Clipper (libpolyclipping-dev) not installed";
 #else
-    int exact = 0, refusedSplit = 0, wrong = 0;
+    int exact = 0, refusedSplit = 0, refusedWire = 0, wrong = 0;
     std::string splitCases;
     const std::vector<TaperCase> all = Cases();
     std::vector<TaperCase> cases;
@@ -253,15 +269,27 @@ TEST_P(TaperPropertyQuarter, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrIts
         ASSERT_TRUE(TakeShape(c.shape, c.variable ? c.taper : 0.0));
         const CheckedBuild b = Build(c);
         const bool onePolygon = OffsetIsOnePolygon(c, 0) && OffsetIsOnePolygon(c, 1);
+        // A uniform taper's wire, judged apart: built, it keeps the section's
+        // due within the check's allowance and the judge's flattening;
+        // refused, it strays beyond the rule.
+        const std::optional<UniformWireVerdict> wire = c.variable ? std::nullopt : std::optional(UniformWire(c));
         if (!b.Built()) {
             if (!onePolygon) {
                 ++refusedSplit;
                 splitCases += "\n  " + Describe(c);
+            } else if (wire && wire->worst < -kWireRefused) {
+                ++refusedWire;
             } else {
                 ++wrong;
                 ADD_FAILURE() << Describe(c) << ": refused (" << b.code << " " << PathCheckHint(b.check).ToUtf8()
                               << ") though Clipper's offset is one polygon";
             }
+            continue;
+        }
+        if (wire && wire->worst < -kWireBuilt) {
+            ++wrong;
+            ADD_FAILURE() << Describe(c) << ": the wire comes " << -wire->worst << " mm nearer than its due at ("
+                          << wire->where.x << ", " << wire->where.y << "), " << wire->height << " of the thickness up";
             continue;
         }
         int surface = 0;
@@ -277,8 +305,9 @@ TEST_P(TaperPropertyQuarter, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrIts
         ++exact;
     }
     std::printf("tapered gears, racks and plates: %d exact, %d refused (Clipper's offset not one polygon), "
-                "%d wrong; refused where Clipper's offset is not one polygon:%s\n",
-                exact, refusedSplit, wrong, splitCases.c_str());
+                "%d refused (the wire strays at middle heights), %d wrong; refused where Clipper's offset is not one "
+                "polygon:%s\n",
+                exact, refusedSplit, refusedWire, wrong, splitCases.c_str());
     EXPECT_EQ(wrong, 0);
 #endif
 }
@@ -299,8 +328,10 @@ TEST_F(TaperProperty, GearWhoseTaperedOffsetClosesItsSpacesIsBuiltFromARoot)
     const TaperCase c{"gear z 12 m 0.5 from root", -1.0, false, false};
     ASSERT_TRUE(TakeShape(c.shape, 0.0));
     EXPECT_LT(x_Vector::Distance(leadIn, x_Vector(2.294073837, 0.614695232)), 1e-6);
+    // The space closes on the way up: the wire strays between the
+    // surfaces, and the check refuses it.
     const CheckedBuild b = Build(c);
-    ASSERT_TRUE(b.Built()) << b.code << " " << PathCheckHint(b.check).ToUtf8();
+    ASSERT_TRUE(BuiltOrWireStrays(b, path, settings, kComp)) << b.code << " " << PathCheckHint(b.check).ToUtf8();
     ASSERT_EQ(path.lists[0].GetSize(), path.lists[1].GetSize());
     int surface = 0;
     x_Vector where;
@@ -336,8 +367,10 @@ TEST_F(TaperProperty, EveryToothPassedOverLeavesTheRootCirclesOffset)
     for (const TaperCase& c : cases) {
         SCOPED_TRACE(Describe(c));
         ASSERT_TRUE(TakeShape(c.shape, c.variable ? c.taper : 0.0));
+        // The teeth vanish on the way up: a uniform taper's wire strays
+        // between the surfaces, and the check refuses it.
         const CheckedBuild b = Build(c);
-        ASSERT_TRUE(b.Built()) << b.code << " " << PathCheckHint(b.check).ToUtf8();
+        ASSERT_TRUE(BuiltOrWireStrays(b, path, settings, kComp)) << b.code << " " << PathCheckHint(b.check).ToUtf8();
         ASSERT_EQ(path.lists[0].GetSize(), path.lists[1].GetSize());
         const bool internal = c.shape.rfind("internal", 0) == 0;
         const double module = 0.5, r = (internal ? 60 : 40) * module / 2.0;
@@ -626,3 +659,4 @@ TEST_F(TaperProperty, WrongJoinOfFacesLeaningOtherwiseIsRefused)
         EXPECT_TRUE(c.fault == kCheckTooNear || c.fault == kCheckUncovered) << m.what << ": fault " << c.fault;
     }
 }
+
