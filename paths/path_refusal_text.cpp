@@ -146,7 +146,9 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
         } else {
             what = at + u"离图形" + MeasuredLength(r.measured) + u"，小于" + InParts(p) + u"，会切入工件";
         }
-        remedy = SmallerDistance(p, r.placed);
+        // A uniform taper's wire strays where the taper closes a face: no
+        // slot to widen.
+        remedy = SmallerDistance(p, r.placed, !(r.wire && r.cutMode == 1));
         break;
     case kCheckTooFar:
         what = at + u"离图形" + MeasuredLength(r.measured) + u"，大于" + InParts(p);

@@ -138,6 +138,7 @@ bool Work::JudgeUniformPair(int i, const Pair& p)
             if (Clear(f.q, f.due + grow, f.slack + kStray, least))
                 continue;
             Fault(kCheckTooNear, i, m_trace, h, f, TraceDistance(m_trace, f.q) - grow);
+            m_result.due.taper = grow;
             return false;
         }
         if (!DecideSide(m_trace, h))
@@ -166,6 +167,7 @@ bool Work::JudgeDepth(int i, int own, int h, double grow)
                 continue;
             Fault(kCheckTooNear, i, m_trace, h, *nearest, signedDistance - grow);
             m_result.where = at;
+            m_result.due.taper = grow;
             return false;
         }
     }
@@ -176,6 +178,7 @@ bool Work::JudgeDepth(int i, int own, int h, double grow)
             if (signedDistance < nearest->due + grow - kRule - kStray) {
                 Fault(kCheckTooNear, i, m_trace, h, *nearest, signedDistance - grow);
                 m_result.where = m_trace.at;
+                m_result.due.taper = grow;
                 return false;
             }
         }

@@ -660,3 +660,39 @@ TEST_F(TaperProperty, WrongJoinOfFacesLeaningOtherwiseIsRefused)
     }
 }
 
+// A 20 x 10 punch with a 0.3 mm chamfer at one corner, 20 mm thick, cut
+// with a uniform taper. At 2 degrees its faces move 0.7 mm in at the top:
+// the chamfer is gone by 14.6 mm up, and the straight wire from its offset
+// to the sharp corner above cuts into it near the bottom (the tests' judge
+// finds it too); the check refuses the path and says to lessen the taper.
+// At half a degree the chamfer stays and the path is built.
+TEST_F(TaperProperty, UniformTaperOverAChamferThatVanishesIsRefused)
+{
+    settings.cutMode = 1;
+    settings.thickness = 20.0;
+    thread = x_Vector(10, -5);
+    for (const double angle : {2.0, 0.5}) {
+        SCOPED_TRACE(angle);
+        Clear();
+        TakeLine(0, 0, 20, 0);
+        TakeLine(20, 0, 20, 9.7);
+        TakeLine(20, 9.7, 19.7, 10);
+        TakeLine(19.7, 10, 0, 10);
+        TakeLine(0, 10, 0, 0);
+        leadIn = x_Vector(10, 0);
+        settings.taperAngle = angle;
+        const CheckedBuild b = BuildSide(false, kComp);
+        if (angle > 1.0) {
+            ASSERT_FALSE(b.Built());
+            EXPECT_EQ(b.check.fault, kCheckTooNear);
+            EXPECT_TRUE(b.check.wire);
+            EXPECT_TRUE(UniformWireStrays(path, settings, kComp));
+            const std::string hint = PathCheckHint(b.check).ToUtf8();
+            EXPECT_NE(hint.find("减小锥度或工件厚度"), std::string::npos) << hint;
+            EXPECT_EQ(hint.find("加宽"), std::string::npos) << hint;
+        } else {
+            EXPECT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+            EXPECT_FALSE(UniformWireStrays(path, settings, kComp));
+        }
+    }
+}
