@@ -27,6 +27,7 @@ constexpr double kComp = 0.1;
 // a line meets it at a corner the shrunk part turns out at: up to about
 // 0.012 at the top); refused, beyond the rule.
 constexpr double kWireBuilt = 0.015;
+constexpr double kBuiltSample = 0.02;
 constexpr double kWireRefused = 0.001;
 
 struct TaperCase {
@@ -133,9 +134,10 @@ protected:
     }
 #ifdef ZORVA_HAVE_CLIPPER
     // The wire of a uniform taper as built, by the tests' own judge.
-    UniformWireVerdict UniformWire(const TaperCase& c) const
+    UniformWireVerdict UniformWire(const TaperCase& c, double sample) const
     {
-        return JudgeUniformWire(path.unshifted[0], !c.hole, kComp, Offset(c, 1) - kComp, path.lists[0], path.lists[1]);
+        return JudgeUniformWire(path.unshifted[0], !c.hole, kComp, Offset(c, 1) - kComp, path.lists[0], path.lists[1],
+                                sample);
     }
 #endif
     double Offset(const TaperCase& c, int k) const
@@ -272,7 +274,10 @@ TEST_P(TaperPropertyQuarter, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrIts
         // A uniform taper's wire, judged apart: built, it keeps the section's
         // due within the check's allowance and the judge's flattening;
         // refused, it strays beyond the rule.
-        const std::optional<UniformWireVerdict> wire = c.variable ? std::nullopt : std::optional(UniformWire(c));
+        // Built, the judge looks for faults larger than its allowance, on
+        // a coarser step.
+        const std::optional<UniformWireVerdict> wire =
+            c.variable ? std::nullopt : std::optional(UniformWire(c, b.Built() ? kBuiltSample : uniform_ref::kSample));
         if (!b.Built()) {
             if (!onePolygon) {
                 ++refusedSplit;

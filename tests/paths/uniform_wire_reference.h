@@ -27,7 +27,7 @@ struct UniformWireVerdict {
 
 namespace uniform_ref {
 
-constexpr double kSample = 0.004;           // mm between wire samples along the longer element
+constexpr double kSample = 0.004;           // mm between wire samples along the longer element, at most
 constexpr double kCell = 0.25;              // mm: the segment grid's cells
 constexpr int kHeights = 16;
 
@@ -121,8 +121,10 @@ inline SegmentGrid SectionOf(const Polyline& polygon, double delta, bool part)
 
 // The wire of lower and upper (contour elements alone) against the part
 // drawn as `contour`, whose inside is the part (`punch`) or the waste.
+// `sample`: mm between wire samples (coarser looks for larger faults).
 inline UniformWireVerdict JudgeUniformWire(const x_TrailDataArray& contour, bool punch, double comp, double topMove,
-                                           const x_TrailDataArray& lower, const x_TrailDataArray& upper)
+                                           const x_TrailDataArray& lower, const x_TrailDataArray& upper,
+                                           double sample = uniform_ref::kSample)
 {
     using namespace uniform_ref;
     UniformWireVerdict v;
@@ -139,7 +141,7 @@ inline UniformWireVerdict JudgeUniformWire(const x_TrailDataArray& contour, bool
             if (lo.role != 0 || up.role != 0)
                 continue;
             const double length = std::max(wire_ref::ElementLength(lo), wire_ref::ElementLength(up));
-            const int n = std::max(2, static_cast<int>(std::ceil(length / kSample)));
+            const int n = std::max(2, static_cast<int>(std::ceil(length / sample)));
             auto at = [&](int k) {
                 const double t = static_cast<double>(k) / n;
                 return wire_ref::ElementAt(lo, t) * (1.0 - s) + wire_ref::ElementAt(up, t) * s;
