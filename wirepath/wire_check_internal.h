@@ -127,7 +127,7 @@ private:
     bool m_leadsOnly = false;
     double m_grow = 0.0;                // a uniform taper's growth of the part at the top
     bool m_uniform = false;
-    std::optional<double> m_angle;      // a uniform taper's angle, every face's
+    double m_angle = 0.0;               // a uniform taper's angle, every face's
     std::vector<StraightSection::Cut> m_cuts;
     std::vector<int> m_candidates;
     std::vector<Feature> m_features;

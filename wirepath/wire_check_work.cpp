@@ -56,10 +56,8 @@ bool SameAngles(const CheckPiece& a, const CheckPiece& b)
 Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
            const x_TrailDataArray& upper)
     : m_drawn(drawn), m_lower(lower), m_upper(upper), m_thickness(rule.thickness), m_leadsOnly(rule.leadsOnly),
-      m_grow(rule.uniform ? rule.move : 0.0), m_uniform(rule.uniform)
+      m_grow(rule.uniform ? rule.move : 0.0), m_uniform(rule.uniform), m_angle(rule.angle)
 {
-    if (rule.uniform)
-        m_angle = rule.angle;
     m_sec.drawn = &drawn;
     SetMoves(rule);
     m_sec.pieces.reserve(drawn.pieces.size());
@@ -527,7 +525,7 @@ FaceNote Work::Note(int face) const
     n.arc = m_sec.pieces[static_cast<size_t>(a)].arc && a == b;
     n.from = m_sec.pieces[static_cast<size_t>(a)].a;
     n.to = m_sec.pieces[static_cast<size_t>(b)].b;
-    n.angle = m_angle.value_or(m_drawn.pieces[static_cast<size_t>(a)].angle);
+    n.angle = m_uniform ? m_angle : m_drawn.pieces[static_cast<size_t>(a)].angle;
     return n;
 }
 

@@ -155,35 +155,28 @@ bool Work::JudgeDepth(int i, int own, int h, double grow)
 {
     const CheckPiece* mine = own >= 0 ? &m_sec.pieces[static_cast<size_t>(own)] : nullptr;
     const double due = m_sec.distance.front() + grow;
+    // False (the fault set) where the point at lies deeper than its due.
+    auto keeps = [&](const x_Vector& at, double slack) {
+        const Feature* nearest = nullptr;
+        const double signedDistance = UniformSigned(at, nearest);
+        if (nearest == nullptr || signedDistance >= nearest->due + grow - kRule - kStray - slack)
+            return true;
+        Fault(kCheckTooNear, i, m_trace, h, *nearest, signedDistance - grow);
+        m_result.where = at;
+        m_result.due.taper = grow;
+        return false;
+    };
     for (const CheckPiece& t : m_trace.pieces) {
         const int n = std::clamp(static_cast<int>(std::ceil(t.length / kDepthStep)), 1, kMostDepthPoints);
         for (int k = 0; k <= n; ++k) {
             const x_Vector at = t.At(static_cast<double>(k) / n);
             if (mine != nullptr && due <= 0.0 && Beside(*mine, at))
                 continue;
-            const Feature* nearest = nullptr;
-            const double signedDistance = UniformSigned(at, nearest);
-            if (nearest == nullptr || signedDistance >= nearest->due + grow - kRule - kStray - m_trace.slack)
-                continue;
-            Fault(kCheckTooNear, i, m_trace, h, *nearest, signedDistance - grow);
-            m_result.where = at;
-            m_result.due.taper = grow;
-            return false;
-        }
-    }
-    if (m_trace.point) {
-        const Feature* nearest = nullptr;
-        const double signedDistance = UniformSigned(m_trace.at, nearest);
-        if (nearest != nullptr) {
-            if (signedDistance < nearest->due + grow - kRule - kStray) {
-                Fault(kCheckTooNear, i, m_trace, h, *nearest, signedDistance - grow);
-                m_result.where = m_trace.at;
-                m_result.due.taper = grow;
+            if (!keeps(at, m_trace.slack))
                 return false;
-            }
         }
     }
-    return true;
+    return !m_trace.point || keeps(m_trace.at, 0.0);
 }
 
 } // namespace wire
