@@ -83,9 +83,9 @@ void BM_CheckAgainstBuild(benchmark::State& state)
         const double t0 = CpuSeconds();
         const int r = CollectChainPoints(job.req, settings, job.doc, job.chain, path);
         const double t1 = CpuSeconds();
-        // Reading the drawing for the wire check is the check's own cost.
-        const DrawnContour drawn = variable ? ReadDrawnContour(job.doc, job.chain, settings, job.req) : DrawnContour();
-        const PathCheckResult c = CheckFinishedPath(path, variable ? &drawn : nullptr);
+        // Reading the drawing for a taper's wire check is the check's own cost.
+        const DrawnContour drawn = taper ? ReadDrawnContour(job.doc, job.chain, settings, job.req) : DrawnContour();
+        const PathCheckResult c = CheckFinishedPath(path, taper ? &drawn : nullptr);
         const double t2 = CpuSeconds();
         if (r != 1 || !c.Ok())
             state.SkipWithError(("build failed or refused: " + PathCheckHint(c).ToUtf8()).c_str());

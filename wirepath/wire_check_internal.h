@@ -97,7 +97,8 @@ private:
     int UniformOwn(const Pair& p) const;
     bool JudgeUniformPair(int i, const Pair& p);
     bool JudgeDepth(int i, int own, int h, double grow);
-    double UniformSigned(const x_Vector& p, const Feature*& nearest) const;
+    double UniformSigned(const x_Vector& p, const Feature*& nearest) const { return UniformSigned(p, nearest, m_features); }
+    double UniformSigned(const x_Vector& p, const Feature*& nearest, const std::vector<Feature>& features) const;
     bool Clear(const CheckPiece& q, double due, double slack, double& least) const;
     template <class Visit>
     void ForFeatures(int h, int own, Visit&& visit);
@@ -106,7 +107,9 @@ private:
     void Cover(const Trace& t, int i, int h);
     bool CoveredBetween(int face, int h);
     bool DecideSide(const Trace& t, int h);
-    int SideAt(const x_Vector& p, const Feature*& nearest) const;
+    void NearFeatures(const CheckPiece& t);
+    int SideAt(const x_Vector& p, const Feature*& nearest) const { return SideAt(p, nearest, m_features); }
+    int SideAt(const x_Vector& p, const Feature*& nearest, const std::vector<Feature>& features) const;
     bool Fault(PathFault f, int i, const Trace& t, int h, const Feature& near, double d);
     PathCheckResult CheckCoverage();
     PathCheckResult Uncovered(int face, int h);
@@ -131,6 +134,7 @@ private:
     std::vector<StraightSection::Cut> m_cuts;
     std::vector<int> m_candidates;
     std::vector<Feature> m_features;
+    std::vector<Feature> m_nearFeatures;  // those that may be nearest to a piece of the trace
     std::vector<int> m_joints;          // the joints near the pair, by the piece before
     std::vector<int> m_middleOf;        // each drawn piece: the face it is the middle of, -1
     std::vector<double> m_middleFraction;
@@ -139,6 +143,7 @@ private:
     std::vector<int> m_coverer;                 // face x height: the pair that covered it, -1
     std::vector<std::int8_t> m_side;            // each height: 0 unknown, 1 the wire's, -1 the part's
     Trace m_trace;
+    std::vector<std::pair<double, double>> m_stretches;  // stretches of a trace piece judged at once
     PathCheckResult m_result;
 };
 

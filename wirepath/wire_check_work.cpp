@@ -332,11 +332,11 @@ bool Work::JudgeLead(int i, int h)
 // part's, 0 where no piece is near or p lies on one. Where the nearest
 // point is a corner of two pieces, a corner of the part holds p inside
 // only when both pieces do, a corner of the waste when either does.
-int Work::SideAt(const x_Vector& p, const Feature*& nearest) const
+int Work::SideAt(const x_Vector& p, const Feature*& nearest, const std::vector<Feature>& features) const
 {
     nearest = nullptr;
     double least = 1e300;
-    for (const Feature& f : m_features) {
+    for (const Feature& f : features) {
         const double d = PointPieceDistance(p, f.q);
         if (d < least) {
             least = d;
@@ -347,7 +347,7 @@ int Work::SideAt(const x_Vector& p, const Feature*& nearest) const
         return 0;
     const Feature *ending = nullptr, *starting = nullptr;
     bool inside = true;
-    for (const Feature& f : m_features) {
+    for (const Feature& f : features) {
         NearestAt at;
         const double d = PointPieceDistance(p, f.q, &at);
         if (d > least + kSamePoint)

@@ -27,19 +27,81 @@ constexpr double kDepthStep = 0.002;        // mm between the wire's points judg
 // come so much nearer than its due, besides the rule.
 constexpr double kStray = 0.004;
 constexpr int kMostDepthPoints = 200000;
+constexpr double kNearSlack = 1e-6;         // beyond ties of the nearest pieces
+// How far clear of the drawn part every allowance taken the wire must
+// keep for its distances alone to judge it.
+constexpr double kClearOfPart = 0.002;
 
 bool OnOffsetOf(const CheckPiece& e, bool point, const CheckPiece& q, double d, int side)
 {
     return !point && OnOffset(e, q, d, side) && (!q.arc || SameAngles(e, q));
 }
 
-// Whether x lies beside piece q (its foot on q, not past an end).
-bool Beside(const CheckPiece& q, const x_Vector& x)
+// How far x may move and still lie beside piece q (its foot on q, not
+// past an end); negative where it does not lie beside it.
+double BesideBy(const CheckPiece& q, const x_Vector& x)
 {
-    if (q.arc)
-        return InSpan(q, x - q.c);
-    const double t = Dot(x - q.a, q.u0);
-    return t >= 0.0 && t <= q.length;
+    if (!q.arc) {
+        const double t = Dot(x - q.a, q.u0);
+        return std::min(t, q.length - t);
+    }
+    if (std::fabs(q.sweep) >= kTwoPi)
+        return 1e300;
+    // Beside an arc is a wedge at its centre: the sides' lines bound it.
+    const x_Vector d = x - q.c;
+    const double sign = q.sweep > 0.0 ? 1.0 : -1.0;
+    const double fromStart = sign * Cross(q.u0, d), toEnd = sign * Cross(d, q.u1);
+    if (std::fabs(q.sweep) <= kPi)
+        return std::min(fromStart, toEnd);
+    // More than half a turn: outside the gap between the end and the start.
+    return std::max(-sign * Cross(q.u1, d), -sign * Cross(d, q.u0));
+}
+
+// The stretch [from, to] of piece t (as lengths along it) whose points lie
+// beside piece q and within reach of it, where it is found at once: two
+// lines, or two arcs about one centre. False where it is not.
+bool StretchWithin(const CheckPiece& q, const CheckPiece& t, double reach, double& from, double& to)
+{
+    from = 0.0, to = -1.0;
+    if (t.length <= 0.0)
+        return false;
+    double start = 0.0, rate = 0.0, span = 0.0;  // along q, per unit of t's parameter, and q's extent
+    double u0 = 0.0, u1 = 1.0;
+    // Keeps the parameters where value + slope u lies in [low, high].
+    auto within = [&](double value, double slope, double low, double high) {
+        if (std::fabs(slope) < 1e-15) {
+            if (value < low || value > high)
+                u1 = -1.0;
+            return;
+        }
+        const double a = (low - value) / slope, b = (high - value) / slope;
+        u0 = std::max(u0, std::min(a, b));
+        u1 = std::min(u1, std::max(a, b));
+    };
+    if (!q.arc && !t.arc) {
+        start = Dot(t.a - q.a, q.u0);
+        rate = Dot(t.b - t.a, q.u0);
+        span = q.length;
+        within(Cross(q.u0, t.a - q.a), Cross(q.u0, t.b - t.a), -reach, reach);
+    } else if (q.arc && t.arc && Dist(q.c, t.c) <= kSamePoint && std::fabs(q.sweep) < kTwoPi) {
+        if (std::fabs(t.r - q.r) > reach)
+            return true;
+        const double sign = q.sweep > 0.0 ? 1.0 : -1.0;
+        start = std::remainder(sign * (t.a0 - q.a0), kTwoPi);
+        if (start < 0.0)
+            start += kTwoPi;
+        rate = sign * t.sweep;
+        span = std::fabs(q.sweep);
+        // Past the end, the first time round the start comes again.
+        if (start > span && rate > 0.0)
+            start -= kTwoPi;
+    } else {
+        return false;
+    }
+    within(start, rate, 0.0, span);
+    if (u1 >= u0)
+        from = u0 * t.length, to = u1 * t.length;
+    return true;
 }
 
 // The signed distance of p from q's carrier, positive on the wire's side.
@@ -61,16 +123,16 @@ double CarrierDistance(const CheckPiece& q, const x_Vector& p, int wireSide)
 // the nearest point is a vertex (of a corner the part turns in at), the
 // faces as planes meet there: a shrunk part's corner lies along both
 // carriers, and p is as deep as the deeper of its carrier distances.
-double Work::UniformSigned(const x_Vector& p, const Feature*& nearest) const
+double Work::UniformSigned(const x_Vector& p, const Feature*& nearest, const std::vector<Feature>& features) const
 {
-    const int side = SideAt(p, nearest);
+    const int side = SideAt(p, nearest, features);
     if (nearest == nullptr || side == 0)
         return 0.0;
     const double d = PointPieceDistance(p, nearest->q);
     if (side > 0)
         return d;
     const Feature *ending = nullptr, *starting = nullptr;
-    for (const Feature& f : m_features) {
+    for (const Feature& f : features) {
         NearestAt at;
         if (PointPieceDistance(p, f.q, &at) > d + kSamePoint || at == kAtInside)
             continue;
@@ -122,13 +184,17 @@ bool Work::JudgeUniformPair(int i, const Pair& p)
     FindCandidates(p);
     const int own = UniformOwn(p);
     CollectFeatures(0, -1);
+    double mostSlack = 0.0;
+    for (const Feature& f : m_features)
+        mostSlack = std::max(mostSlack, f.slack);
     for (int h = 0; h <= kSteps; ++h) {
         const double s = Fraction(h);
         TraceAt(p, s, m_trace);
         const double grow = s * m_grow;
-        // Well clear of the drawn part its distance tells; nearer, and
-        // inside, each point's side does.
-        if (m_sec.distance.front() + grow < kTight) {
+        // A wire that keeps clear of the drawn part by its due, less every
+        // allowance, never touches it and lies on one side: its distance
+        // tells. Nearer, and inside, each point's side does.
+        if (m_sec.distance.front() + grow - kRule - kStray - mostSlack - m_trace.slack < kClearOfPart) {
             if (!JudgeDepth(i, own, h, grow))
                 return false;
             continue;
@@ -147,36 +213,109 @@ bool Work::JudgeUniformPair(int i, const Pair& p)
     return true;
 }
 
-// Each point of the wire, kDepthStep apart, keeps its due from the drawn
-// part: on the wire's side by it, or inside by no more than its negative.
-// Beside its own piece, on that piece's offset inside the part, a point
-// is no deeper than the offset.
+// The features that may be nearest to a point of t, or as near as the
+// nearest: none lies farther from t's box than the nearest lies from its
+// middle, plus half its diagonal.
+void Work::NearFeatures(const CheckPiece& t)
+{
+    const x_Vector middle((t.x0 + t.x1) / 2.0, (t.y0 + t.y1) / 2.0);
+    const double half = std::hypot(t.x1 - t.x0, t.y1 - t.y0) / 2.0;
+    double reach = 1e300;
+    for (const Feature& f : m_features)
+        reach = std::min(reach, PointPieceDistance(middle, f.q) + half);
+    m_nearFeatures.clear();
+    for (const Feature& f : m_features)
+        if (BoxGap(t.x0, t.y0, t.x1, t.y1, f.q) <= reach + kNearSlack)
+            m_nearFeatures.push_back(f);
+}
+
+// Each point of the wire keeps its due from the drawn part: on the wire's
+// side by it, or inside by no more than its negative. Beside its own
+// piece, on that piece's offset inside the part, a point is no deeper than
+// the offset. The signed distance changes no faster than the point moves,
+// so a point clear of its due by m vouches for the wire within m of it:
+// the points are judged that far apart, and kDepthStep apart where the
+// wire comes near its due.
 bool Work::JudgeDepth(int i, int own, int h, double grow)
 {
     const CheckPiece* mine = own >= 0 ? &m_sec.pieces[static_cast<size_t>(own)] : nullptr;
     const double due = m_sec.distance.front() + grow;
-    // False (the fault set) where the point at lies deeper than its due.
-    auto keeps = [&](const x_Vector& at, double slack) {
+    double mostDue = -1e300;
+    for (const Feature& f : m_features)
+        mostDue = std::max(mostDue, f.due);
+    // Whether at keeps its due; vouched takes how far on from it the wire
+    // is sure to.
+    auto keeps = [&](const x_Vector& at, double slack, double& vouched) {
         const Feature* nearest = nullptr;
-        const double signedDistance = UniformSigned(at, nearest);
-        if (nearest == nullptr || signedDistance >= nearest->due + grow - kRule - kStray - slack)
+        const double signedDistance = UniformSigned(at, nearest, m_nearFeatures);
+        vouched = 0.0;
+        if (nearest == nullptr)
             return true;
+        if (signedDistance >= nearest->due + grow - kRule - kStray - slack) {
+            // Within kRule of a piece a point counts as on it.
+            vouched = signedDistance - (mostDue + grow - kStray - slack);
+            return true;
+        }
         Fault(kCheckTooNear, i, m_trace, h, *nearest, signedDistance - grow);
         m_result.where = at;
         m_result.due.taper = grow;
         return false;
     };
+    double vouched = 0.0;
+    // Beside its own piece a point inside the part is no deeper than that
+    // piece's offset. Where the due is negative, a point no farther than
+    // its negative from a piece it lies beside keeps it, on either side.
+    const bool skipOwn = mine != nullptr && due <= 0.0;
+    const double reach = -(mostDue + grow - kRule - kStray - m_trace.slack);
     for (const CheckPiece& t : m_trace.pieces) {
-        const int n = std::clamp(static_cast<int>(std::ceil(t.length / kDepthStep)), 1, kMostDepthPoints);
-        for (int k = 0; k <= n; ++k) {
-            const x_Vector at = t.At(static_cast<double>(k) / n);
-            if (mine != nullptr && due <= 0.0 && Beside(*mine, at))
-                continue;
-            if (!keeps(at, m_trace.slack))
-                return false;
+        const double length = t.length;
+        const double least = std::max(kDepthStep, length / kMostDepthPoints);
+        m_stretches.clear();
+        bool ownFound = false;
+        double from = 0.0, to = -1.0;
+        if (skipOwn && StretchWithin(*mine, t, 1e300, from, to)) {
+            ownFound = true;
+            if (to >= from)
+                m_stretches.emplace_back(from, to);
+        }
+        // A piece wholly beside its own needs nothing more.
+        if (ownFound && from <= 0.0 && to >= length)
+            continue;
+        if (reach >= 0.0)
+            for (const Feature& f : m_features)
+                if (StretchWithin(f.q, t, reach, from, to) && to >= from)
+                    m_stretches.emplace_back(from, to);
+        std::sort(m_stretches.begin(), m_stretches.end());
+        bool near = false;
+        size_t next = 0;
+        double passed = -1.0;  // the end of the stretches begun so far
+        for (double along = 0.0;;) {
+            for (; next < m_stretches.size() && m_stretches[next].first <= along; ++next)
+                passed = std::max(passed, m_stretches[next].second);
+            if (along <= passed) {
+                vouched = passed - along;
+            } else {
+                const x_Vector at = t.At(length > 0.0 ? along / length : 0.0);
+                const double beside = skipOwn && !ownFound ? BesideBy(*mine, at) : -1.0;
+                if (beside > 0.0) {
+                    vouched = beside;
+                } else {
+                    if (!near)
+                        NearFeatures(t);
+                    near = true;
+                    if (!keeps(at, m_trace.slack, vouched))
+                        return false;
+                }
+            }
+            if (along >= length)
+                break;
+            along = std::min(along + std::max(least, vouched), length);
         }
     }
-    return !m_trace.point || keeps(m_trace.at, 0.0);
+    if (!m_trace.point)
+        return true;
+    m_nearFeatures = m_features;
+    return keeps(m_trace.at, 0.0, vouched);
 }
 
 } // namespace wire
