@@ -252,10 +252,11 @@ std::vector<TaperCase> Cases()
 
 } // namespace
 
-// In quarters (every fourth case), so that the test's shards share it.
-class TaperPropertyQuarter : public TaperProperty, public testing::WithParamInterface<int> {};
+// In eighths (every eighth case), so that the test's shards share it.
+constexpr int kEighths = 8;
+class TaperPropertyEighth : public TaperProperty, public testing::WithParamInterface<int> {};
 
-TEST_P(TaperPropertyQuarter, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrItsOffsetIsNotOnePolygon)
+TEST_P(TaperPropertyEighth, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrItsOffsetIsNotOnePolygon)
 {
 #ifndef ZORVA_HAVE_CLIPPER
     GTEST_SKIP() << "Clipper (libpolyclipping-dev) not installed";
@@ -264,7 +265,7 @@ TEST_P(TaperPropertyQuarter, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrIts
     std::string splitCases;
     const std::vector<TaperCase> all = Cases();
     std::vector<TaperCase> cases;
-    for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += 4)
+    for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += kEighths)
         cases.push_back(all[i]);
     for (const TaperCase& c : cases) {
         SCOPED_TRACE(Describe(c));
@@ -317,7 +318,7 @@ TEST_P(TaperPropertyQuarter, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrIts
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Quarters, TaperPropertyQuarter, testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Eighths, TaperPropertyEighth, testing::Range(0, kEighths));
 
 // The smallest gear the offset refused: z 12 m 0.5 tapered -1 degree as a
 // punch, the lead-in in the middle of a root (2.294073837, 0.614695232).
