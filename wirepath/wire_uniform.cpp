@@ -117,6 +117,19 @@ double CarrierDistance(const CheckPiece& q, const x_Vector& p, int wireSide)
     return (wireSide == 1) == leftIsOutside ? outside : -outside;
 }
 
+// Whether the pair's wire runs along q's normals: lower and upper on q's
+// offsets (as the caller found), each point over the same point of q as
+// the point of the other it runs with.
+bool AlongNormals(const Pair& p, const CheckPiece& q)
+{
+    if (p.lowerPoint || p.upperPoint || p.lower.arc != q.arc || p.upper.arc != q.arc)
+        return false;
+    if (q.arc)
+        return SameAngles(p.lower, p.upper);
+    return std::fabs(Dot(p.lower.a - p.upper.a, q.u0)) <= kOnCarrier
+           && std::fabs(Dot(p.lower.b - p.upper.b, q.u0)) <= kOnCarrier;
+}
+
 } // namespace
 
 // How far p lies from the drawn part, negative inside it. Inside, where
@@ -187,7 +200,14 @@ bool Work::JudgeUniformPair(int i, const Pair& p)
     double mostSlack = 0.0;
     for (const Feature& f : m_features)
         mostSlack = std::max(mostSlack, f.slack);
+    // Along a normal of its own piece the wire's signed distance from the
+    // part changes no faster than its due: how far it keeps clear of its
+    // due is least where the due is largest, and that height judges all.
+    const bool alongNormals = own >= 0 && AlongNormals(p, m_sec.pieces[static_cast<size_t>(own)]);
+    const int largestDue = m_grow >= 0.0 ? kSteps : 0;
     for (int h = 0; h <= kSteps; ++h) {
+        if (alongNormals && h != largestDue)
+            continue;
         const double s = Fraction(h);
         TraceAt(p, s, m_trace);
         const double grow = s * m_grow;
