@@ -242,6 +242,25 @@ bool WireJudged(const PassWork& w)
     return w.req.drawn != nullptr && w.S == 2 && MixedTaper(w);
 }
 
+// A uniform taper on a closed contour: each pass's wire is judged against
+// the part as drawn besides its surfaces, as a single pass's is.
+bool UniformJudged(const PassWork& w)
+{
+    return w.req.drawn != nullptr && !w.req.drawn->Empty() && w.req.drawn->closed && w.S == 2 && w.mode == 1
+           && w.closed;
+}
+
+WireRule PassUniformWire(const PassWork& w, int p)
+{
+    WireRule rule;
+    rule.thickness = w.s.thickness;
+    rule.uniform = true;
+    rule.compensation = PassIntent(w, p, 0).offset;
+    rule.move = PassIntent(w, p, 1).offset - rule.compensation;
+    rule.angle = w.s.taperAngle;
+    return rule;
+}
+
 // Each pass as finished, corners cleared, against its base contour (a
 // variable taper's surfaces to their joints only) and its wire against
 // the part as drawn; the parts, links and leads that follow only reorder
@@ -265,9 +284,10 @@ int CheckPasses(PassWork& w)
             r.fault = kCheckOrientation;
             return Refuse(w, r, p, 1);
         }
-        if (!WireJudged(w))
+        if (!WireJudged(w) && !UniformJudged(w))
             continue;
-        const PathCheckResult r = CheckWire(*w.req.drawn, PassWire(w, p), pass[0], pass[1]);
+        const PathCheckResult r =
+            CheckWire(*w.req.drawn, UniformJudged(w) ? PassUniformWire(w, p) : PassWire(w, p), pass[0], pass[1]);
         if (!r.Ok())
             return Refuse(w, r, p, 0);
     }
@@ -489,15 +509,16 @@ bool MarkPauseAt(x_TrailDataArray (&lists)[2], int surfaces, double d)
 
 // The finished path's lead lines keep out of the part as drawn, as a
 // single pass's do: a plain path's at the bottom (its wire stands
-// upright), a variable taper's at every height.
+// upright), a taper's at every height.
 int CheckLeads(PassWork& w)
 {
     const DrawnContour* drawn = w.req.drawn;
     const bool plain = w.S == 1 && w.mode == 0;
-    if (drawn == nullptr || drawn->Empty() || !drawn->closed || !w.closed || !(plain || WireJudged(w)))
+    if (drawn == nullptr || drawn->Empty() || !drawn->closed || !w.closed || !(plain || WireJudged(w) || UniformJudged(w)))
         return kPathOk;
+    const WireRule rule = UniformJudged(w) ? PassUniformWire(w, 0) : PassWire(w, 0);
     const PathCheckResult r =
-        CheckLeadLines(*drawn, PassWire(w, 0), w.path.lists[0], plain ? w.path.lists[0] : w.path.lists[1]);
+        CheckLeadLines(*drawn, rule, w.path.lists[0], plain ? w.path.lists[0] : w.path.lists[1]);
     return r.Ok() ? kPathOk : Refuse(w, r, -1, 0);
 }
 

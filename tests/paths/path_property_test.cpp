@@ -137,12 +137,30 @@ protected:
         ASSERT_EQ(name, expected);
         // Its surfaces are the offsets, but a uniform taper's wire may
         // stray between them (a face gone before the top): refused then.
-        if (!b.Built() && b.check.wire && p.taper != 0.0 && p.passes == 1) {
-            EXPECT_TRUE(UniformWireStrays(path, settings, p.comp)) << PathCheckHint(b.check).ToUtf8();
+        if (!b.Built() && b.check.wire && p.taper != 0.0) {
+            if (p.passes == 1)
+                EXPECT_TRUE(UniformWireStrays(path, settings, p.comp)) << PathCheckHint(b.check).ToUtf8();
+            else
+                ExpectPassWireStrays(p, b.check.pass - 1);
             return;
         }
         ASSERT_TRUE(b.Built()) << b.code << " " << PathCheckHint(b.check).ToUtf8();
         EXPECT_TRUE(Agrees(p, name));
+    }
+
+    // A uniform taper of several passes refused by the wire of pass k:
+    // that pass built alone is refused the same way, and the judge finds
+    // its wire astray.
+    void ExpectPassWireStrays(const Params& p, int k)
+    {
+        ASSERT_TRUE(k >= 0 && k < p.passes);
+        Params alone = p;
+        alone.passes = 1;
+        alone.comp = p.comp + p.allowance[k];
+        std::fill(std::begin(alone.allowance), std::end(alone.allowance), 0.0);
+        const CheckedBuild b = Build(alone);
+        EXPECT_TRUE(!b.Built() && b.check.wire) << PathCheckHint(b.check).ToUtf8();
+        EXPECT_TRUE(UniformWireStrays(path, settings, alone.comp));
     }
 
     Params RandomParams(std::mt19937& rng)
@@ -353,7 +371,9 @@ TEST_F(PathProperty, CheckShortcutsAgreeWithTheFullCheck)
 // line there ends 1e-5 mm from the next element; the engine joins them,
 // and so must the reference, or the notch's tip moves 0.002 mm along the
 // axis. Worked apart: the miter of the flank lines' offsets meets the axis
-// at y = -20.71775, where the path's tip lies.
+// at y = -20.71775, where the tip of the third pass lies. The first two
+// passes' wire strays 5 µm at a quarter of the height (their faces vanish
+// on the way up): the job is refused, and the third pass is built alone.
 TEST_F(PathProperty, NarrowNotchOverAHairlineStepAgreesWithTheReference)
 {
 #ifndef ZORVA_HAVE_CLIPPER
@@ -361,15 +381,22 @@ TEST_F(PathProperty, NarrowNotchOverAHairlineStepAgreesWithTheReference)
 #else
     Params p;
     std::string name;
-    const CheckedBuild b = Replay(1110, 22, p, name);
+    const CheckedBuild all = Replay(1110, 22, p, name);
     ASSERT_EQ(name, "external gear z 22 m 2.000000 root fillets");
     ASSERT_EQ(p.passes, 5);
+    ASSERT_FALSE(all.Built());
+    EXPECT_EQ(all.check.pass, 1);
+    ExpectPassWireStrays(p, 0);
+    Params third = p;
+    third.passes = 1;
+    third.comp = p.comp + p.allowance[2];
+    std::fill(std::begin(third.allowance), std::end(third.allowance), 0.0);
+    const CheckedBuild b = Build(third);
     ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
-    EXPECT_TRUE(Agrees(p, name));
-    // The tip of pass 3's upper surface on the axis x = 0.
-    const x_TrailDataArray upper = Pass(path.lists[1], 2);
+    EXPECT_TRUE(Agrees(third, name));
+    // The notch's tip on the axis x = 0.
     bool tip = false;
-    for (const x_TrailData& e : upper)
+    for (const x_TrailData& e : path.lists[1])
         tip = tip || (e.IsLine() && std::fabs(e.end.x) < 1e-6 && std::fabs(e.end.y + 20.71775) < 2e-5);
     EXPECT_TRUE(tip);
 #endif

@@ -671,14 +671,22 @@ TEST_F(TaperProperty, WrongJoinOfFacesLeaningOtherwiseIsRefused)
 // the chamfer is gone by 14.6 mm up, and the straight wire from its offset
 // to the sharp corner above cuts into it near the bottom (the tests' judge
 // finds it too); the check refuses the path and says to lessen the taper.
-// At half a degree the chamfer stays and the path is built.
+// At half a degree the chamfer stays and the path is built. Cut in two
+// passes (the first 0.05 mm off), each pass's wire is judged alike.
 TEST_F(TaperProperty, UniformTaperOverAChamferThatVanishesIsRefused)
 {
     settings.cutMode = 1;
     settings.thickness = 20.0;
     thread = x_Vector(10, -5);
-    for (const double angle : {2.0, 0.5}) {
-        SCOPED_TRACE(angle);
+    const std::pair<int, double> jobs[] = {{1, 2.0}, {1, 0.5}, {2, 2.0}, {2, 0.5}};
+    for (const auto& [passes, angle] : jobs) {
+        SCOPED_TRACE(testing::Message() << passes << " passes, " << angle << " degrees");
+        settings.multiPass = passes > 1;
+        settings.passCount = passes;
+        settings.passes.multiPass = passes > 1 ? 1 : 0;
+        settings.passes.passCount = passes;
+        settings.passes.passCuts[0].allowance = passes > 1 ? 0.05 : 0.0;
+        settings.passes.passCuts[1].allowance = 0.0;
         Clear();
         TakeLine(0, 0, 20, 0);
         TakeLine(20, 0, 20, 9.7);
@@ -692,13 +700,26 @@ TEST_F(TaperProperty, UniformTaperOverAChamferThatVanishesIsRefused)
             ASSERT_FALSE(b.Built());
             EXPECT_EQ(b.check.fault, kCheckTooNear);
             EXPECT_TRUE(b.check.wire);
-            EXPECT_TRUE(UniformWireStrays(path, settings, kComp));
+            if (passes == 1) {
+                EXPECT_TRUE(UniformWireStrays(path, settings, kComp));
+            } else {
+                EXPECT_EQ(b.check.pass, 1);
+                // The first pass alone strays as the judge sees it.
+                settings.multiPass = false;
+                settings.passCount = settings.passes.passCount = 1;
+                settings.passes.multiPass = 0;
+                settings.passes.passCuts[0].allowance = 0.0;
+                EXPECT_FALSE(BuildSide(false, kComp + 0.05).Built());
+                EXPECT_TRUE(UniformWireStrays(path, settings, kComp + 0.05));
+            }
             const std::string hint = PathCheckHint(b.check).ToUtf8();
             EXPECT_NE(hint.find("减小锥度或工件厚度"), std::string::npos) << hint;
             EXPECT_EQ(hint.find("加宽"), std::string::npos) << hint;
         } else {
             EXPECT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
-            EXPECT_FALSE(UniformWireStrays(path, settings, kComp));
+            if (passes == 1) {
+                EXPECT_FALSE(UniformWireStrays(path, settings, kComp));
+            }
         }
     }
 }
