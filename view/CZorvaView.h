@@ -245,6 +245,7 @@ public:
     bool TypedPathInput(CDC* dc, const CString& text);
     bool TypedCompensationValue(CDC* dc, const CString& text, const TypedValues& t);
     bool TypedTaperAngle(CDC* dc, const CString& text, const TypedValues& t);
+    bool TypedBatchSetting(const CString& text);
     // True when the right button was taken by command 66.
     bool PathRightButton(CDC* dc);
     // Ctrl+Z in command 66: back one pick, or the command ends.

@@ -1,7 +1,10 @@
 // Typed input of command 66 (path generation), its right button and its
-// Ctrl+Z: the compensation-edit sub-mode, abandoning, the marker index of
-// the direction and side steps, the taper angles, the default origin of a
-// two-profile path, typed points, and taking back the last pick.
+// Ctrl+Z: the compensation-edit sub-mode, abandoning, the start and the
+// settings of a batch, the marker index of the direction and side steps,
+// the taper angles, the default origin of a two-profile path, typed
+// points, and taking back the last pick.
+
+#include <algorithm>
 
 #include "app/AppState.h"
 #include "app/CZorvaDoc.h"
@@ -75,6 +78,12 @@ bool CZorvaView::TypedPathInput(CDC* dc, const CString& text)
         SetCommand(0);
         return true;
     }
+    if (text == CString(u"m") && (g_CutMode == 0 || g_CutMode == 1)) {
+        StartBatchSelection();
+        return true;
+    }
+    if (g_batchContourPick)
+        return TypedBatchSetting(text);
     if (s == 10) {
         TakeTypedPoint(m_path.pickPointsLower[0]);
         StepCommand(dc, -1);
@@ -95,6 +104,43 @@ bool CZorvaView::TypedPathInput(CDC* dc, const CString& text)
         return true;
     }
     return false;
+}
+
+// The second step of a batch typed: "0" or "1" starts it with that
+// compensation side (inner, outer); "s0"/"s1" the cutting direction, "f"
+// the circles' lead angle in degrees, "l" their lead length, "d" the
+// corner of the first figure, each followed by its number.
+bool CZorvaView::TypedBatchSetting(const CString& text)
+{
+    if (text == CString(u"0") || text == CString(u"1")) {
+        StartBatchPaths(text == CString(u"1") ? 1 : 0);
+        return true;
+    }
+    MachiningSettings& m = g_MachiningSettings;
+    bool separator = true;
+    if (text == CString(u"s0") || text == CString(u"s1")) {
+        m.batchReverse = text == CString(u"s1") ? 1 : 0;
+        separator = false;
+    } else {
+        const TypedValues t = text.GetLength() > 1 ? ReadTyped(text.Mid(1)) : TypedValues();
+        if (t.n < 1)
+            return false;
+        const double v = t.v[0];
+        if (text[0] == u'f')
+            m.batchLeadAngle = std::clamp(v, 0.0, 360.0) * kPi / 180.0;
+        else if (text[0] == u'l')
+            m.batchLeadLength = std::max(v, 0.0);
+        else if (text[0] == u'd')
+            m.batchFirstCorner = static_cast<std::uint8_t>(std::clamp(static_cast<int>(v), 0, 3));
+        else
+            return false;
+    }
+    g_SettingsDirty = 1;
+    PrintBatchSettings();
+    if (separator)
+        PrintSeparator();
+    ShowPrompt(CString(), 0);
+    return true;
 }
 
 // In the compensation-edit sub-mode: "f" leaves it, a value goes to the

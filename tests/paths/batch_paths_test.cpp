@@ -525,3 +525,30 @@ TEST_F(BatchPaths, FiguresLeftWithoutAPathAreCountedAtTheEnd)
         EXPECT_EQ(Printed(u"轨迹生成->未能创建轨迹"), c.paths == 0);
     }
 }
+
+// "m" at a path prompt starts a batch; its second step takes the typed
+// settings (kept within their ranges) and the compensation side.
+TEST_F(BatchPaths, TypedMStartsABatchWhoseSettingsAreTyped)
+{
+    Figure(0, 0);
+    drv->Start(kCmdPath);
+    Type(u"m");
+    EXPECT_EQ(g_batchContourPick, 1);
+    EXPECT_TRUE(Printed(CString(u"批量轨迹生成->第一步选择实线【Ctrl+A全选】")));
+    const MachiningSettings& m = g_MachiningSettings;
+    Type(u"f400");
+    EXPECT_DOUBLE_EQ(m.batchLeadAngle, 2.0 * kPi);
+    Type(u"l-5");
+    EXPECT_EQ(m.batchLeadLength, 0.0);
+    Type(u"d7");
+    EXPECT_EQ(m.batchFirstCorner, 3);
+    Type(u"s1");
+    EXPECT_EQ(m.batchReverse, 1);
+    EXPECT_TRUE(Printed(CString(u"<入口图形 3（D0/1/2/3 左下/右下/左上/右上），切割方向 1（S0/1），圆引线角度 360.0 "
+                                u"(F+角度) ，圆引线长度 0.0 (L+长度)>")));
+    EXPECT_TRUE(Paths().empty());
+    SetBatchDefaults();
+    SelectAll();
+    Type(u"1");
+    EXPECT_EQ(Paths().size(), 1u);
+}
