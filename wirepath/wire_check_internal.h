@@ -109,7 +109,13 @@ private:
     bool DecideSide(const Trace& t, int h);
     void NearFeatures(const CheckPiece& t);
     int SideAt(const x_Vector& p, const Feature*& nearest) const { return SideAt(p, nearest, m_features); }
-    int SideAt(const x_Vector& p, const Feature*& nearest, const std::vector<Feature>& features) const;
+    // The pieces that end and start at the nearest point, where it is a
+    // corner of two.
+    struct NearestCorner {
+        const Feature *ending = nullptr, *starting = nullptr;
+    };
+    int SideAt(const x_Vector& p, const Feature*& nearest, const std::vector<Feature>& features,
+               NearestCorner* corner = nullptr) const;
     bool Fault(PathFault f, int i, const Trace& t, int h, const Feature& near, double d);
     PathCheckResult CheckCoverage();
     PathCheckResult Uncovered(int face, int h);

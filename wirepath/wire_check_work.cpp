@@ -332,7 +332,8 @@ bool Work::JudgeLead(int i, int h)
 // part's, 0 where no piece is near or p lies on one. Where the nearest
 // point is a corner of two pieces, a corner of the part holds p inside
 // only when both pieces do, a corner of the waste when either does.
-int Work::SideAt(const x_Vector& p, const Feature*& nearest, const std::vector<Feature>& features) const
+int Work::SideAt(const x_Vector& p, const Feature*& nearest, const std::vector<Feature>& features,
+                 NearestCorner* corner) const
 {
     nearest = nullptr;
     double least = 1e300;
@@ -345,18 +346,26 @@ int Work::SideAt(const x_Vector& p, const Feature*& nearest, const std::vector<F
     }
     if (nearest == nullptr || !(least > kRule))
         return 0;
-    const Feature *ending = nullptr, *starting = nullptr;
+    const Feature *ending = nullptr, *starting = nullptr, *beside = nullptr;
     bool inside = true;
     for (const Feature& f : features) {
         NearestAt at;
         const double d = PointPieceDistance(p, f.q, &at);
         if (d > least + kSamePoint)
             continue;
-        if (at == kAtInside)
-            return SideOf(f.q, p) == m_drawn.wireSide ? 1 : -1;
+        if (at == kAtInside) {
+            beside = beside != nullptr ? beside : &f;
+            if (corner == nullptr)
+                break;
+            continue;
+        }
         (at == kAtEnd ? ending : starting) = &f;
         inside = inside && SideOf(f.q, p) != m_drawn.wireSide;
     }
+    if (corner != nullptr)
+        *corner = {ending, starting};
+    if (beside != nullptr)
+        return SideOf(beside->q, p) == m_drawn.wireSide ? 1 : -1;
     if (ending == nullptr || starting == nullptr)
         return inside ? -1 : 1;
     const bool sideA = SideOf(ending->q, p) == m_drawn.wireSide, sideB = SideOf(starting->q, p) == m_drawn.wireSide;

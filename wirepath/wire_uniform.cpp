@@ -138,22 +138,17 @@ bool AlongNormals(const Pair& p, const CheckPiece& q)
 // carriers, and p is as deep as the deeper of its carrier distances.
 double Work::UniformSigned(const x_Vector& p, const Feature*& nearest, const std::vector<Feature>& features) const
 {
-    const int side = SideAt(p, nearest, features);
+    NearestCorner corner;
+    const int side = SideAt(p, nearest, features, &corner);
     if (nearest == nullptr || side == 0)
         return 0.0;
     const double d = PointPieceDistance(p, nearest->q);
     if (side > 0)
         return d;
-    const Feature *ending = nullptr, *starting = nullptr;
-    for (const Feature& f : features) {
-        NearestAt at;
-        if (PointPieceDistance(p, f.q, &at) > d + kSamePoint || at == kAtInside)
-            continue;
-        (at == kAtEnd ? ending : starting) = &f;
-    }
-    if (ending == nullptr || starting == nullptr)
+    if (corner.ending == nullptr || corner.starting == nullptr)
         return -d;
-    return std::min(CarrierDistance(ending->q, p, m_drawn.wireSide), CarrierDistance(starting->q, p, m_drawn.wireSide));
+    return std::min(CarrierDistance(corner.ending->q, p, m_drawn.wireSide),
+                    CarrierDistance(corner.starting->q, p, m_drawn.wireSide));
 }
 
 // The wire's cone about a drawn vertex: the lower an arc about it at the
@@ -265,9 +260,10 @@ bool Work::JudgeDepth(int i, int own, int h, double grow)
         mostDue = std::max(mostDue, f.due);
     // Whether at keeps its due; vouched takes how far on from it the wire
     // is sure to.
+    const std::vector<Feature>* looked = &m_features;  // the features a point is judged by
     auto keeps = [&](const x_Vector& at, double slack, double& vouched) {
         const Feature* nearest = nullptr;
-        const double signedDistance = UniformSigned(at, nearest, m_nearFeatures);
+        const double signedDistance = UniformSigned(at, nearest, *looked);
         vouched = 0.0;
         if (nearest == nullptr)
             return true;
@@ -323,6 +319,7 @@ bool Work::JudgeDepth(int i, int own, int h, double grow)
                     if (!near)
                         NearFeatures(t);
                     near = true;
+                    looked = &m_nearFeatures;
                     if (!keeps(at, m_trace.slack, vouched))
                         return false;
                 }
@@ -334,7 +331,7 @@ bool Work::JudgeDepth(int i, int own, int h, double grow)
     }
     if (!m_trace.point)
         return true;
-    m_nearFeatures = m_features;
+    looked = &m_features;
     return keeps(m_trace.at, 0.0, vouched);
 }
 
