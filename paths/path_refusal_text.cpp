@@ -219,7 +219,11 @@ void NameFaces(const PathCheckResult& r, const Parts& p, CString& what, CString&
         what += CString(u"，在") + face + u"与对面" + FaceText(r.faces[1], r.upright) + u"之间";
     } else {
         what += CString(u"，在") + face + u"旁";
-        if (distance)
+        // A variable taper's face the wire does not reach: its neighbours'
+        // angles carried it beyond their step.
+        if (r.fault == kCheckUncovered && r.wire && r.cutMode == 3)
+            remedy = u"请使该面与相邻面的锥度相同或相近，或减小工件厚度";
+        else if (distance)
             remedy = SmallerDistance(p, r.placed, false);
     }
 }

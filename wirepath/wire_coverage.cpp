@@ -113,17 +113,25 @@ PathCheckResult Work::Uncovered(int face, int h)
     const x_Vector ideal = m + n * due;
     int across = -1;
     bool blocked = false;
+    // The section as its joints leave it there: a neighbour's piece
+    // reaches only to where it meets the face.
+    m_candidates.clear();
     Grid().Near(ideal.x, ideal.y, ideal.x, ideal.y, m_sec.maxDistance + m_sec.maxMove + kRule, [&](int k) {
-        CheckPiece q;
-        const size_t kk = static_cast<size_t>(k);
-        if (!MovedPiece(m_sec, k, h, q) || !(PointPieceDistance(ideal, q) < m_sec.distance[kk] - kRule))
-            return true;
-        const int other = m_drawn.pieces[kk].face;
-        blocked = true;
-        if (!Adjacent(face, other))
-            across = other;
-        return across < 0;
+        m_candidates.push_back(k);
+        return true;
     });
+    CollectFeatures(h, -1);
+    for (const Feature& f : m_features) {
+        if (!(PointPieceDistance(ideal, f.q) < f.due - kRule))
+            continue;
+        blocked = true;
+        if (!Adjacent(face, f.face))
+            across = f.face;
+        else if (f.otherFace >= 0 && !Adjacent(face, f.otherFace))
+            across = f.otherFace;
+        if (across >= 0)
+            break;
+    }
     // Its own curve or a face it meets keeps the wire out (an inner
     // corner): left as the wire leaves it.
     if (blocked && across < 0)

@@ -73,6 +73,12 @@ TEST(PathRefusalText, LinesBuiltFromTheRecord)
     counts.counts[0] = 12;
     counts.counts[1] = 11;
     counts.cutMode = 1;
+    PathCheckResult uncut = Faces(At(Record(kCheckUncovered), 13.152, 0.844),
+                                  Face(false, {10, 0}, {10.1, 0.05}, -2.0));
+    uncut.wire = true;
+    uncut.cutMode = 3;
+    uncut.height = 18.75;
+    uncut.intended = uncut.measured = 0.2;
     PathCheckResult profileCounts = counts;
     profileCounts.cutMode = 2;
     PathCheckResult angle = Record(kCheckAngle);
@@ -148,6 +154,9 @@ TEST(PathRefusalText, LinesBuiltFromTheRecord)
          Faces(Measured(At(Due(Record(kCheckTooNear, 1), 0.1, 0, 0.3491, true), 14.95, 0.1), 0.1), right), none,
          u"轨迹检查：上表面在(14.950,0.100)离图形0.1000mm，小于应有距离0.4491mm（补偿0.1，锥度0.3491），会切入工件，"
          u"在直线(20.000,2.000)-(20.000,8.000)锥度2.000°旁；请减小锥度或工件厚度、减小补偿"},
+        {"variable taper: a face whose middle the wire does not reach", uncut, none,
+         u"轨迹检查：在(13.152,0.844)高18.750mm处该面中部没有切到（应离0.2000mm），"
+         u"在直线(10.000,0.000)-(10.100,0.050)锥度-2.000°旁；请使该面与相邻面的锥度相同或相近，或减小工件厚度"},
         {"angle of 90 degrees or more", angle, none,
          u"轨迹检查：角度95.000°超出范围；锥度角和倾斜角必须大于-90°且小于90°"},
     };

@@ -169,6 +169,20 @@ TEST_F(VariableTaperJobs, KinkCarriedBeyondItsEnd)
     leadIn = x_Vector(5, 0);
     thread.reset();
     EXPECT_EQ(BuiltSoundOrRefused(true, kComp), "");
+    // A die 25 mm thick, the kink at -2 between 2 and 3: the upper steps
+    // at the kink, and the kink carried 3.6 mm on at the top was passed as
+    // an inner corner (its neighbours taken whole) though the wire left
+    // its middle 0.24 mm uncut.
+    Clear();
+    settings.thickness = 25.0;
+    Line({0, 0}, {10, 0}, 2);
+    Line({10, 0}, {10.1, 0.05}, -2);
+    Line({10.1, 0.05}, {20, 0.05}, 3);
+    Line({20, 0.05}, {20, 10}, -0.5);
+    Line({20, 10}, {0, 10}, 2);
+    Line({0, 10}, {0, 0}, 2);
+    leadIn = x_Vector(0, 0);
+    EXPECT_EQ(BuiltSoundOrRefused(true, 0.2), "");
 }
 
 // Faces whose top shrinks to nothing, and a slot too narrow for both its
