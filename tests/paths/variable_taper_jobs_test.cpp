@@ -185,6 +185,22 @@ TEST_F(VariableTaperJobs, KinkCarriedBeyondItsEnd)
     EXPECT_EQ(BuiltSoundOrRefused(true, 0.2), "");
 }
 
+// A die in a triangle 35 mm thick, its bottom line split at (10, 0) by
+// the lead-in, the halves at -3 and 3 degrees: at the top the 3 degree
+// half is 1.63 mm long in the 20.6 degree corner at (20, 0), and a wire
+// 0.2 from both faces stands 1.1 mm from that corner, beyond the half's
+// middle. That middle is out of the wire's reach, not left uncut.
+TEST_F(VariableTaperJobs, FaceInAnAcuteCornerOutOfTheWiresReach)
+{
+    settings.thickness = 35.0;
+    Line({10, 0}, {20, 0}, 3);
+    Line({20, 0}, {4, 6}, 2);
+    Line({4, 6}, {0, 0}, 0);
+    Line({0, 0}, {10, 0}, -3);
+    leadIn = x_Vector(10, 0);
+    EXPECT_EQ(BuiltSoundOrRefused(true, 0.2, true), "");
+}
+
 // Faces whose top shrinks to nothing, and a slot too narrow for both its
 // walls' dues: refused by the wire check, never built with an upper that
 // meets at a point.

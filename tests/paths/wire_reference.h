@@ -654,8 +654,15 @@ inline std::vector<x_Vector> ScanWire(const Contour& k, const Section& sec, cons
     return contourPoints;
 }
 
+// Whether faces a and b are one or meet at a joint.
+inline bool Meets(const Contour& k, int a, int b)
+{
+    const int n = static_cast<int>(k.faces.size());
+    return std::abs(a - b) <= 1 || (k.closed && n > 2 && std::abs(a - b) == n - 1);
+}
+
 // Every face still there at height s has the wire pass its middle within
-// its wire distance.
+// its wire distance, or as near as the faces it meets let the wire come.
 inline void CheckFacesCut(const Contour& k, const Section& sec, const std::vector<x_Vector>& wire, double s,
                           Worsts& w)
 {
@@ -666,6 +673,13 @@ inline void CheckFacesCut(const Contour& k, const Section& sec, const std::vecto
         if ((lo < hi ? Extent(r.carrier, lo, hi) : Extent(r.carrier, r.from, r.to)) <= kShortFace * c)
             continue;
         const x_Vector m = r.carrier.At(MiddleParam(r));
+        // Where the wire cannot stand at the middle's due, a face it meets
+        // keeping it out (an inner corner narrower than the wire), the
+        // middle is left as the wire leaves it.
+        const x_Vector ideal = m + WireNormal(r.carrier.Tangent(MiddleParam(r)), k.wireSide) * c;
+        const Probe pr = ProbeAt(k, sec, ideal);
+        if (pr.worstPiece >= 0 && pr.margin < -kTol && Meets(k, r.face, sec.pieces[static_cast<size_t>(pr.worstPiece)].face))
+            continue;
         double best = kFar;                 // squared: one root per face, not per point
         for (const x_Vector& p : wire)
             best = std::min(best, Dot(p - m, p - m));
