@@ -80,7 +80,8 @@ bool RoundCliffOver(const x_TrailData& lowA, x_TrailData& upA, const x_Vector& v
         || Stays(lows.back()))
         return false;
     const x_TrailData& lowB = lows.back();
-    const x_Vector nA = SideNormal(TangentAt(upA, true), side);
+    // A's normal at P itself: an arc's end may lie at another angle.
+    const x_Vector nA = SideNormal(TangentThrough(upA, p), side);
     x_TrailData ua = upA;
     if (!MoveEnd(ua, p + nA * c) || Stays(ua))
         return false;

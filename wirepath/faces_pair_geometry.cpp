@@ -66,6 +66,14 @@ x_Vector TangentAt(const x_TrailData& e, bool atEnd)
     return x_Vector(-std::sin(a) * k, std::cos(a) * k);
 }
 
+x_Vector TangentThrough(const x_TrailData& e, const x_Vector& at)
+{
+    if (e.IsLine())
+        return Unit(e.end - e.start);
+    const x_Vector r = Unit(at - e.centre);
+    return e.direction != 0 ? x_Vector(r.y, -r.x) : x_Vector(-r.y, r.x);
+}
+
 x_TrailData Moved(const x_TrailData& e, double d, int side)
 {
     x_TrailData out = e;

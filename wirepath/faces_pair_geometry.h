@@ -28,6 +28,9 @@ inline x_Vector SideNormal(const x_Vector& t, int side)
 bool Stays(const x_TrailData& e);
 // The unit direction of travel at an end.
 x_Vector TangentAt(const x_TrailData& e, bool atEnd);
+// The tangent of e's carrier where the radius through `at` meets it (a
+// line's direction): an arc's at a point of a circle about its centre.
+x_Vector TangentThrough(const x_TrailData& e, const x_Vector& at);
 // e moved by d to a side (an arc about its centre, through it where its
 // radius would pass zero).
 x_TrailData Moved(const x_TrailData& e, double d, int side);

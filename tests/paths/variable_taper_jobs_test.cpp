@@ -238,6 +238,18 @@ TEST_F(VariableTaperJobs, VanishingFacesAndNarrowSlotsAreRefused)
     thread = x_Vector(5, 0.3125);
     const CheckedBuild b = BuildSide(true, kComp);
     EXPECT_FALSE(b.Built());
+    // A D (r 5 cut by the chord y = -3) as a die 40 mm thick, the arc at 3
+    // degrees: the chord's face vanishes at 38.2 mm. The upper's way round
+    // the cliff there turned from the arc's normal at its old end, not at
+    // the cliff's top, and left the upper open by 0.00002 mm: refused as
+    // an open joint of the drawing.
+    Clear();
+    settings.thickness = 40;
+    Line({-4, -3}, {4, -3}, 0);
+    Arc({0, 0}, 5, {4, -3}, {-4, -3}, false, 3);
+    leadIn = x_Vector(-4, -3);
+    thread.reset();
+    EXPECT_EQ(BuiltSoundOrRefused(true, 0.15), "");
 }
 
 // A gear z 12 m 1 with 2 degrees on every face, cut outside: built (one
