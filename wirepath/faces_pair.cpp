@@ -80,8 +80,42 @@ void Walk::MoveAll(const x_TrailDataArray& lower)
         up.push_back(Moved(lower[k], d, side));
         of.push_back(f);
     }
+    for (size_t k = 0; k < low.size(); ++k)
+        AboutMovedCorner(k);
     after.assign(low.size(), Bridge());
     joined.assign(low.size(), 0);
+}
+
+// A corner's arc between two lines of different tapers: where their moved
+// carriers meet near the corner, the part's corner moves straight from
+// the drawn corner to that meeting as the height grows. The upper arc
+// turns about the meeting at the lower's radius, and the two lines' uppers
+// run to it: at every height the wire rounds the corner there at the
+// lower's distance.
+void Walk::AboutMovedCorner(size_t k)
+{
+    const size_t n = low.size();
+    if (of[k] >= 0 || !low[k].IsArc() || n < 3 || (!closed && (k == 0 || k + 1 == n)))
+        return;
+    const size_t a = (k + n - 1) % n, b = (k + 1) % n;
+    const int fa = of[a], fb = of[b];
+    if (fa < 0 || fb < 0 || Move(fa) == Move(fb) || !base[fa].IsLine() || !base[fb].IsLine() || !low[a].IsLine()
+        || !low[b].IsLine() || Norm(low[k].centre - base[fa].EndPoint()) > kSamePoint
+        || Norm(low[k].centre - base[fb].StartPoint()) > kSamePoint)
+        return;
+    x_Vector m[2];
+    if (Meetings(Moved(base[fa], Move(fa), side), Moved(base[fb], Move(fb), side), m) != 1
+        || Norm(m[0] - low[k].centre) > kFarCorner * std::max(std::fabs(Move(fa)), std::fabs(Move(fb))))
+        return;
+    const double c = low[k].radius;
+    x_TrailData ua = up[a], ub = up[b], arc = low[k];
+    arc.centre = m[0];
+    if (!MoveEnd(ua, m[0] + SideNormal(TangentAt(base[fa], true), side) * c)
+        || !MoveStart(ub, m[0] + SideNormal(TangentAt(base[fb], false), side) * c) || Stays(ua) || Stays(ub))
+        return;
+    up[a] = ua;
+    up[b] = ub;
+    up[k] = arc;
 }
 
 // The joints between upper elements with a length; the elements that

@@ -38,6 +38,7 @@ struct Walk {
     double Move(int face) const;
     void Around(int k, int& before, int& after) const;
     void MoveAll(const x_TrailDataArray& lower);
+    void AboutMovedCorner(size_t k);
     void JoinAll();
     void Emit();
 

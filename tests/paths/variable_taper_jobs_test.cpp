@@ -201,6 +201,17 @@ TEST_F(VariableTaperJobs, FaceInAnAcuteCornerOutOfTheWiresReach)
     EXPECT_EQ(BuiltSoundOrRefused(true, 0.2, true), "");
 }
 
+// A punch with an 8.5 degree tip, its bottom at -1 degree: at the top the
+// faces meet 0.58 mm beyond the drawn tip. The upper arc turned about the
+// drawn tip at the bottom's distance and cut 0.05 mm into the carried tip;
+// it turns about the moved tip, as the lower about the drawn one.
+TEST_F(VariableTaperJobs, CornerArcTurnsAboutTheMovedCorner)
+{
+    settings.thickness = 5.0;
+    Polygon({{0, 0}, {20, 0}, {0, 3}}, {-1, 0, 0});
+    EXPECT_EQ(BuiltSoundOrRefused(false, 0.05, true), "");
+}
+
 // Faces whose top shrinks to nothing, and a slot too narrow for both its
 // walls' dues: refused by the wire check, never built with an upper that
 // meets at a point.
