@@ -118,6 +118,19 @@ void Grow(CheckPiece& box, const x_Vector& v)
     box.y0 = std::min(box.y0, v.y), box.y1 = std::max(box.y1, v.y);
 }
 
+// How many chords stand for arc q (at the bottom; `top` at the top).
+int ChordCount(const CheckPiece& q, const CheckPiece& top)
+{
+    const double most = std::max(q.r, top.r);
+    // 1 - cos(step / 2) <= sag / most
+    const double step = 2.0 * std::acos(std::max(-1.0, 1.0 - kChordSag / most));
+    const double count = std::max(2.0, std::ceil(std::fabs(q.sweep) / step));
+    if (!(count <= kMostArcChords))
+        return kMostArcChords + 1;
+    const int n = static_cast<int>(count);
+    return n + n % 2;
+}
+
 } // namespace
 
 // The joint of piece j and k after it, where it keeps one kind at every
@@ -210,6 +223,14 @@ StraightSection::StraightSection(const Section& sec) : m_sec(sec)
         if (f >= 0 && f < drawn.faces)
             ++faceCount[static_cast<size_t>(f)];
     }
+    // The drawn pieces, then arcs' chords and a cliff at most at each joint.
+    size_t chords = 0;
+    for (int j = 0; j < n; ++j) {
+        const size_t jj = static_cast<size_t>(j);
+        if (simple[jj] && sec.pieces[jj].arc)
+            chords += static_cast<size_t>(std::min(ChordCount(sec.pieces[jj], m_top[jj]), kMostArcChords));
+    }
+    m_pieces.reserve(2 * nn + chords);
     std::vector<Joint> joints(nn);
     for (int j = 0; j < n; ++j) {
         const int k = sec.Next(j);
@@ -334,10 +355,7 @@ bool StraightSection::AddChords(int j)
 {
     const CheckPiece& q = m_sec.pieces[static_cast<size_t>(j)];
     const double r0 = q.r, r1 = m_top[static_cast<size_t>(j)].r, most = std::max(r0, r1);
-    // 1 - cos(step / 2) <= sag / most
-    const double step = 2.0 * std::acos(std::max(-1.0, 1.0 - kChordSag / most));
-    int count = std::max(2, static_cast<int>(std::ceil(std::fabs(q.sweep) / step)));
-    count += count % 2;
+    const int count = ChordCount(q, m_top[static_cast<size_t>(j)]);
     if (count > kMostArcChords)
         return false;
     const double sag = most * (1.0 - std::cos(std::fabs(q.sweep) / count / 2.0));

@@ -132,23 +132,44 @@ bool AlongNormals(const Pair& p, const CheckPiece& q)
 
 } // namespace
 
-// How far p lies from the drawn part, negative inside it. Inside, where
-// the nearest point is a vertex (of a corner the part turns in at), the
-// faces as planes meet there: a shrunk part's corner lies along both
-// carriers, and p is as deep as the deeper of its carrier distances.
+// How far p lies from the drawn part, negative inside it. Inside, the
+// faces as planes meet at a corner the part turns in at: the shrunk part
+// there is what lies behind either face's carrier, so where a face's
+// nearest point to p is such a corner, p is as deep as the deeper of the
+// two carrier distances (no deeper than from the corner itself). The
+// depth is the least over the pieces near p.
 double Work::UniformSigned(const x_Vector& p, const Feature*& nearest, const std::vector<Feature>& features) const
 {
-    NearestCorner corner;
-    const int side = SideAt(p, nearest, features, &corner);
+    const int side = SideAt(p, nearest, features);
     if (nearest == nullptr || side == 0)
         return 0.0;
     const double d = PointPieceDistance(p, nearest->q);
     if (side > 0)
         return d;
-    if (corner.ending == nullptr || corner.starting == nullptr)
-        return -d;
-    return std::min(CarrierDistance(corner.ending->q, p, m_drawn.wireSide),
-                    CarrierDistance(corner.starting->q, p, m_drawn.wireSide));
+    double depth = d;
+    for (const Feature& f : features) {
+        NearestAt at;
+        const double e = PointPieceDistance(p, f.q, &at);
+        // A corner much farther than the nearest piece is passed over: the
+        // depth is then the larger, the stricter.
+        if (at == kAtInside || e > 1.5 * d + kSameDrawnPoint)
+            continue;
+        const x_Vector corner = at == kAtEnd ? f.q.b : f.q.a;
+        for (const Feature& g : features) {
+            if (&g == &f || Dist(at == kAtEnd ? g.q.a : g.q.b, corner) > kSameDrawnPoint)
+                continue;
+            const CheckPiece& ending = at == kAtEnd ? f.q : g.q;
+            const CheckPiece& starting = at == kAtEnd ? g.q : f.q;
+            const double turn = Cross(ending.Tangent(1.0), starting.Tangent(0.0));
+            const bool towardPart = m_drawn.wireSide == 1 ? turn < 0.0 : turn > 0.0;
+            if (towardPart)
+                continue;
+            const double wedge = -std::min(CarrierDistance(f.q, p, m_drawn.wireSide),
+                                           CarrierDistance(g.q, p, m_drawn.wireSide));
+            depth = std::min(depth, std::max(wedge, 0.0));
+        }
+    }
+    return -depth;
 }
 
 // The wire's cone about a drawn vertex: the lower an arc about it at the

@@ -723,3 +723,26 @@ TEST_F(TaperProperty, UniformTaperOverAChamferThatVanishesIsRefused)
         }
     }
 }
+
+// A 20 x 10 die whose bottom has a 0.1 mm kink up at x = 10, 30 mm thick,
+// cut with a uniform taper of -3 degrees: the hole grows 1.57 mm towards
+// the top. Beside the kink the wire comes within its due of the part only
+// as the faces' planes meet behind the kink's foot (0.880 deep at 20.6 mm,
+// its due 0.881); measured from the drawn corner alone it seemed 0.888
+// deep and the path was refused. Built, and the judge agrees.
+TEST_F(TaperProperty, UniformTaperBesideAKinkIsJudgedByTheFacesPlanes)
+{
+    settings.cutMode = 1;
+    settings.thickness = 30.0;
+    settings.taperAngle = -3.0;
+    TakeLine(0, 0, 10, 0);
+    TakeLine(10, 0, 10.1, 0.05);
+    TakeLine(10.1, 0.05, 20, 0.05);
+    TakeLine(20, 0.05, 20, 10);
+    TakeLine(20, 10, 0, 10);
+    TakeLine(0, 10, 0, 0);
+    leadIn = x_Vector(0, 0);
+    const CheckedBuild b = BuildSide(true, 0.2);
+    ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+    EXPECT_FALSE(UniformWireStrays(path, settings, 0.2));
+}
