@@ -97,8 +97,12 @@ private:
     int UniformOwn(const Pair& p) const;
     bool JudgeUniformPair(int i, const Pair& p);
     bool JudgeDepth(int i, int own, int h, double grow);
-    double UniformSigned(const x_Vector& p, const Feature*& nearest) const { return UniformSigned(p, nearest, m_features); }
-    double UniformSigned(const x_Vector& p, const Feature*& nearest, const std::vector<Feature>& features) const;
+    double UniformSigned(const x_Vector& p, const Feature*& nearest) const
+    {
+        return UniformSigned(p, nearest, m_features, true);
+    }
+    double UniformSigned(const x_Vector& p, const Feature*& nearest, const std::vector<Feature>& features,
+                         bool everyCorner) const;
     bool Clear(const CheckPiece& q, double due, double slack, double& least) const;
     template <class Visit>
     void ForFeatures(int h, int own, Visit&& visit);

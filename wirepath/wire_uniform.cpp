@@ -134,19 +134,27 @@ bool AlongNormals(const Pair& p, const CheckPiece& q)
 
 // How far p lies from the drawn part, negative inside it. Inside, the
 // faces as planes meet at a corner the part turns in at: the shrunk part
-// there is what lies behind either face's carrier, so where a face's
-// nearest point to p is such a corner, p is as deep as the deeper of the
-// two carrier distances (no deeper than from the corner itself). The
-// depth is the least over the pieces near p.
-double Work::UniformSigned(const x_Vector& p, const Feature*& nearest, const std::vector<Feature>& features) const
+// there is what lies behind either face's carrier, so where p's nearest
+// point is such a corner, p is as deep as the deeper of the two carrier
+// distances. `everyCorner`: so for every piece near p whose nearest point
+// to p is such a corner (no deeper than from the corner itself), the
+// depth the least of them; without it the depth may be the larger.
+double Work::UniformSigned(const x_Vector& p, const Feature*& nearest, const std::vector<Feature>& features,
+                           bool everyCorner) const
 {
-    const int side = SideAt(p, nearest, features);
+    NearestCorner corner;
+    const int side = SideAt(p, nearest, features, &corner);
     if (nearest == nullptr || side == 0)
         return 0.0;
     const double d = PointPieceDistance(p, nearest->q);
     if (side > 0)
         return d;
     double depth = d;
+    if (corner.ending != nullptr && corner.starting != nullptr)
+        depth = -std::min(CarrierDistance(corner.ending->q, p, m_drawn.wireSide),
+                          CarrierDistance(corner.starting->q, p, m_drawn.wireSide));
+    if (!everyCorner)
+        return -depth;
     for (const Feature& f : features) {
         NearestAt at;
         const double e = PointPieceDistance(p, f.q, &at);
@@ -154,15 +162,14 @@ double Work::UniformSigned(const x_Vector& p, const Feature*& nearest, const std
         // depth is then the larger, the stricter.
         if (at == kAtInside || e > 1.5 * d + kSameDrawnPoint)
             continue;
-        const x_Vector corner = at == kAtEnd ? f.q.b : f.q.a;
+        const x_Vector vertex = at == kAtEnd ? f.q.b : f.q.a;
         for (const Feature& g : features) {
-            if (&g == &f || Dist(at == kAtEnd ? g.q.a : g.q.b, corner) > kSameDrawnPoint)
+            if (&g == &f || Dist(at == kAtEnd ? g.q.a : g.q.b, vertex) > kSameDrawnPoint)
                 continue;
             const CheckPiece& ending = at == kAtEnd ? f.q : g.q;
             const CheckPiece& starting = at == kAtEnd ? g.q : f.q;
             const double turn = Cross(ending.Tangent(1.0), starting.Tangent(0.0));
-            const bool towardPart = m_drawn.wireSide == 1 ? turn < 0.0 : turn > 0.0;
-            if (towardPart)
+            if (m_drawn.wireSide == 1 ? turn < 0.0 : turn > 0.0)
                 continue;
             const double wedge = -std::min(CarrierDistance(f.q, p, m_drawn.wireSide),
                                            CarrierDistance(g.q, p, m_drawn.wireSide));
@@ -284,10 +291,14 @@ bool Work::JudgeDepth(int i, int own, int h, double grow)
     const std::vector<Feature>* looked = &m_features;  // the features a point is judged by
     auto keeps = [&](const x_Vector& at, double slack, double& vouched) {
         const Feature* nearest = nullptr;
-        const double signedDistance = UniformSigned(at, nearest, *looked);
+        double signedDistance = UniformSigned(at, nearest, *looked, false);
         vouched = 0.0;
         if (nearest == nullptr)
             return true;
+        // Judged again with every corner the part turns in at, only where
+        // the nearest alone does not keep the due.
+        if (signedDistance < nearest->due + grow - kRule - kStray - slack)
+            signedDistance = UniformSigned(at, nearest, *looked, true);
         if (signedDistance >= nearest->due + grow - kRule - kStray - slack) {
             // Within kRule of a piece a point counts as on it.
             vouched = signedDistance - (mostDue + grow - kStray - slack);
