@@ -130,6 +130,17 @@ protected:
                 k.faces.push_back(wire_ref::LineFace(back ? b : a, back ? a : b, e, comp));
                 continue;
             }
+            if (u->GetType() == 11) {
+                // A spline (a gear's involute flank): its own sampled points.
+                const x_VectorArray& pts = u->flatPoints.GetSize() >= 2 ? u->flatPoints : u->workCurve;
+                const int n = pts.GetSize();
+                for (int i = 0; i + 1 < n; ++i) {
+                    const x_Vector a = pts[back ? n - 1 - i : i], b = pts[back ? n - 2 - i : i + 1];
+                    if (x_Vector::Distance(a, b) > 1e-9)
+                        k.faces.push_back(wire_ref::LineFace(a, b, e, comp));
+                }
+                continue;
+            }
             const ArcRecord& arc = u->geometry.arc;
             const bool ccw = (arc.direction == 0) != back;
             k.faces.push_back(wire_ref::ArcFace(arc.centre, arc.radius, back ? arc.endAngle : arc.startAngle,
