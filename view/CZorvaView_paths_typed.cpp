@@ -127,9 +127,9 @@ bool CZorvaView::TypedBatchSetting(const CString& text)
             return false;
         const double v = t.v[0];
         if (text[0] == u'f')
-            m.batchLeadAngle = std::clamp(v, 0.0, 360.0) * kPi / 180.0;
+            m.batchLeadAngle = BatchLeadAngleFromDegrees(v);
         else if (text[0] == u'l')
-            m.batchLeadLength = std::max(v, 0.0);
+            m.batchLeadLength = ClampBatchLeadLength(v);
         else if (text[0] == u'd')
             m.batchFirstCorner = static_cast<std::uint8_t>(std::clamp(static_cast<int>(v), 0, 3));
         else

@@ -103,15 +103,15 @@ void Walk::AboutMovedCorner(size_t k)
         || !low[b].IsLine() || Norm(low[k].centre - base[fa].EndPoint()) > kSamePoint
         || Norm(low[k].centre - base[fb].StartPoint()) > kSamePoint)
         return;
-    x_Vector m[2];
-    if (Meetings(Moved(base[fa], Move(fa), side), Moved(base[fb], Move(fb), side), m) != 1
-        || Norm(m[0] - low[k].centre) > kFarCorner * std::max(std::fabs(Move(fa)), std::fabs(Move(fb))))
+    x_TrailData pa, pb;
+    x_Vector corner;
+    if (!MovedMeeting(fa, fb, pa, pb, corner) || !MeetsNear(fa, fb, corner))
         return;
     const double c = low[k].radius;
     x_TrailData ua = up[a], ub = up[b], arc = low[k];
-    arc.centre = m[0];
-    if (!MoveEnd(ua, m[0] + SideNormal(TangentAt(base[fa], true), side) * c)
-        || !MoveStart(ub, m[0] + SideNormal(TangentAt(base[fb], false), side) * c) || Stays(ua) || Stays(ub))
+    arc.centre = corner;
+    if (!MoveEnd(ua, corner + SideNormal(TangentAt(base[fa], true), side) * c)
+        || !MoveStart(ub, corner + SideNormal(TangentAt(base[fb], false), side) * c) || Stays(ua) || Stays(ub))
         return;
     up[a] = ua;
     up[b] = ub;
@@ -246,18 +246,34 @@ bool Walk::Tangent(int fa, int fb) const
 // section has its corner there, not a cliff).
 bool Walk::SectionMeetsNear(int fa, int fb) const
 {
-    const x_TrailData pa = Moved(base[fa], Move(fa), side), pb = Moved(base[fb], Move(fb), side);
+    x_TrailData pa, pb;
+    x_Vector x;
+    if (!MovedMeeting(fa, fb, pa, pb, x))
+        return false;
+    const bool pastA = Dot(x - pa.EndPoint(), TangentAt(pa, true)) > 0.0;
+    const bool beforeB = Dot(x - pb.StartPoint(), TangentAt(pb, false)) < 0.0;
+    return (!pastA && !beforeB) || MeetsNear(fa, fb, x);
+}
+
+// Faces fa and fb moved by their tapers (pa, pb), and where their
+// carriers meet nearest the corner; false where they do not meet.
+bool Walk::MovedMeeting(int fa, int fb, x_TrailData& pa, x_TrailData& pb, x_Vector& at) const
+{
+    pa = Moved(base[fa], Move(fa), side);
+    pb = Moved(base[fb], Move(fb), side);
     x_Vector m[2];
     const int n = Meetings(pa, pb, m);
     if (n == 0)
         return false;
-    const x_Vector v = base[fa].EndPoint();
-    const x_Vector x = Nearest(m, n, v);
-    const bool pastA = Dot(x - pa.EndPoint(), TangentAt(pa, true)) > 0.0;
-    const bool beforeB = Dot(x - pb.StartPoint(), TangentAt(pb, false)) < 0.0;
-    if (!pastA && !beforeB)
-        return true;
-    return Norm(x - v) <= kFarCorner * std::max(std::fabs(Move(fa)), std::fabs(Move(fb)));
+    at = Nearest(m, n, base[fa].EndPoint());
+    return true;
+}
+
+// Whether a meeting of faces fa and fb lies as near their corner as a
+// miter reaches.
+bool Walk::MeetsNear(int fa, int fb, const x_Vector& at) const
+{
+    return Norm(at - base[fa].EndPoint()) <= kFarCorner * std::max(std::fabs(Move(fa)), std::fabs(Move(fb)));
 }
 
 // Round the cliff between the faces of a joint, from the face whose top

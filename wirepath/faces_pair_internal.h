@@ -49,6 +49,8 @@ private:
     void Straight(size_t a, size_t b);
     bool Tangent(int fa, int fb) const;
     bool SectionMeetsNear(int fa, int fb) const;
+    bool MovedMeeting(int fa, int fb, x_TrailData& pa, x_TrailData& pb, x_Vector& at) const;
+    bool MeetsNear(int fa, int fb, const x_Vector& at) const;
     bool Cliff(size_t a, size_t b);
     bool CornerCliff(size_t a, size_t b);
     void ThroughTangents(size_t a, size_t b);

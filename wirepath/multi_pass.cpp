@@ -261,6 +261,12 @@ WireRule PassUniformWire(const PassWork& w, int p)
     return rule;
 }
 
+// The wire rule pass p is judged by: a uniform taper's or a variable one's.
+WireRule PassRule(const PassWork& w, int p)
+{
+    return UniformJudged(w) ? PassUniformWire(w, p) : PassWire(w, p);
+}
+
 // Each pass as finished, corners cleared, against its base contour (a
 // variable taper's surfaces to their joints only) and its wire against
 // the part as drawn; the parts, links and leads that follow only reorder
@@ -286,8 +292,7 @@ int CheckPasses(PassWork& w)
         }
         if (!WireJudged(w) && !UniformJudged(w))
             continue;
-        const PathCheckResult r =
-            CheckWire(*w.req.drawn, UniformJudged(w) ? PassUniformWire(w, p) : PassWire(w, p), pass[0], pass[1]);
+        const PathCheckResult r = CheckWire(*w.req.drawn, PassRule(w, p), pass[0], pass[1]);
         if (!r.Ok())
             return Refuse(w, r, p, 0);
     }
@@ -516,9 +521,8 @@ int CheckLeads(PassWork& w)
     const bool plain = w.S == 1 && w.mode == 0;
     if (drawn == nullptr || drawn->Empty() || !drawn->closed || !w.closed || !(plain || WireJudged(w) || UniformJudged(w)))
         return kPathOk;
-    const WireRule rule = UniformJudged(w) ? PassUniformWire(w, 0) : PassWire(w, 0);
     const PathCheckResult r =
-        CheckLeadLines(*drawn, rule, w.path.lists[0], plain ? w.path.lists[0] : w.path.lists[1]);
+        CheckLeadLines(*drawn, PassRule(w, 0), w.path.lists[0], plain ? w.path.lists[0] : w.path.lists[1]);
     return r.Ok() ? kPathOk : Refuse(w, r, -1, 0);
 }
 

@@ -89,7 +89,9 @@ private:
     bool Prove(int i, const Pair& p);
     bool JudgePair(int i, const Pair& p);
     bool DecideSides();
-    void FindCandidates(const Pair& p);
+    // The drawn pieces that may come near a box at some height.
+    void FindCandidates(double x0, double y0, double x1, double y1);
+    void FindCandidates(const Pair& p) { FindCandidates(p.x0, p.y0, p.x1, p.y1); }
     int OwnPiece(const Pair& p) const;
     bool JudgeHeight(int i, const Pair& p, int h, int own, double& least);
     bool JudgeLead(int i, int h);
@@ -120,6 +122,9 @@ private:
     };
     int SideAt(const x_Vector& p, const Feature*& nearest, const std::vector<Feature>& features,
                NearestCorner* corner = nullptr) const;
+    // Whether the contour turns towards the part where `ending` meets
+    // `starting` (a corner of the part, not one it turns in at).
+    bool TurnsTowardPart(const CheckPiece& ending, const CheckPiece& starting) const;
     bool Fault(PathFault f, int i, const Trace& t, int h, const Feature& near, double d);
     PathCheckResult CheckCoverage();
     PathCheckResult Uncovered(int face, int h);

@@ -199,10 +199,10 @@ bool Work::Prove(int i, const Pair& p)
     return true;
 }
 
-void Work::FindCandidates(const Pair& p)
+void Work::FindCandidates(double x0, double y0, double x1, double y1)
 {
     m_candidates.clear();
-    Grid().Near(p.x0, p.y0, p.x1, p.y1, m_sec.maxDistance + m_sec.maxMove + kRule, [&](int k) {
+    Grid().Near(x0, y0, x1, y1, m_sec.maxDistance + m_sec.maxMove + kRule, [&](int k) {
         m_candidates.push_back(k);
         return true;
     });
@@ -369,9 +369,13 @@ int Work::SideAt(const x_Vector& p, const Feature*& nearest, const std::vector<F
     if (ending == nullptr || starting == nullptr)
         return inside ? -1 : 1;
     const bool sideA = SideOf(ending->q, p) == m_drawn.wireSide, sideB = SideOf(starting->q, p) == m_drawn.wireSide;
-    const double turn = Cross(ending->q.Tangent(1.0), starting->q.Tangent(0.0));
-    const bool towardPart = m_drawn.wireSide == 1 ? turn < 0.0 : turn > 0.0;
-    return (towardPart ? sideA || sideB : sideA && sideB) ? 1 : -1;
+    return (TurnsTowardPart(ending->q, starting->q) ? sideA || sideB : sideA && sideB) ? 1 : -1;
+}
+
+bool Work::TurnsTowardPart(const CheckPiece& ending, const CheckPiece& starting) const
+{
+    const double turn = Cross(ending.Tangent(1.0), starting.Tangent(0.0));
+    return m_drawn.wireSide == 1 ? turn < 0.0 : turn > 0.0;
 }
 
 // The section pieces near the pair at one height: the candidates' moved

@@ -115,11 +115,7 @@ PathCheckResult Work::Uncovered(int face, int h)
     bool blocked = false;
     // The section as its joints leave it there: a neighbour's piece
     // reaches only to where it meets the face.
-    m_candidates.clear();
-    Grid().Near(ideal.x, ideal.y, ideal.x, ideal.y, m_sec.maxDistance + m_sec.maxMove + kRule, [&](int k) {
-        m_candidates.push_back(k);
-        return true;
-    });
+    FindCandidates(ideal.x, ideal.y, ideal.x, ideal.y);
     CollectFeatures(h, -1);
     for (const Feature& f : m_features) {
         if (!(PointPieceDistance(ideal, f.q) < f.due - kRule))

@@ -149,10 +149,13 @@ double Work::UniformSigned(const x_Vector& p, const Feature*& nearest, const std
     const double d = PointPieceDistance(p, nearest->q);
     if (side > 0)
         return d;
+    // Behind either of two faces' carriers: the deeper.
+    auto behind = [&](const CheckPiece& a, const CheckPiece& b) {
+        return -std::min(CarrierDistance(a, p, m_drawn.wireSide), CarrierDistance(b, p, m_drawn.wireSide));
+    };
     double depth = d;
     if (corner.ending != nullptr && corner.starting != nullptr)
-        depth = -std::min(CarrierDistance(corner.ending->q, p, m_drawn.wireSide),
-                          CarrierDistance(corner.starting->q, p, m_drawn.wireSide));
+        depth = behind(corner.ending->q, corner.starting->q);
     if (!everyCorner)
         return -depth;
     for (const Feature& f : features) {
@@ -166,14 +169,8 @@ double Work::UniformSigned(const x_Vector& p, const Feature*& nearest, const std
         for (const Feature& g : features) {
             if (&g == &f || Dist(at == kAtEnd ? g.q.a : g.q.b, vertex) > kSameDrawnPoint)
                 continue;
-            const CheckPiece& ending = at == kAtEnd ? f.q : g.q;
-            const CheckPiece& starting = at == kAtEnd ? g.q : f.q;
-            const double turn = Cross(ending.Tangent(1.0), starting.Tangent(0.0));
-            if (m_drawn.wireSide == 1 ? turn < 0.0 : turn > 0.0)
-                continue;
-            const double wedge = -std::min(CarrierDistance(f.q, p, m_drawn.wireSide),
-                                           CarrierDistance(g.q, p, m_drawn.wireSide));
-            depth = std::min(depth, std::max(wedge, 0.0));
+            if (!(at == kAtEnd ? TurnsTowardPart(f.q, g.q) : TurnsTowardPart(g.q, f.q)))
+                depth = std::min(depth, std::max(behind(f.q, g.q), 0.0));
         }
     }
     return -depth;

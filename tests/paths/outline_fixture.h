@@ -113,6 +113,14 @@ protected:
         TearDown();
         g_pDoc = &doc;
     }
+    // A closed polygon of lines through the points, in order.
+    void TakePolygon(const std::vector<x_Vector>& points)
+    {
+        for (size_t i = 0; i < points.size(); ++i) {
+            const x_Vector &a = points[i], &b = points[(i + 1) % points.size()];
+            TakeLine(a.x, a.y, b.x, b.y);
+        }
+    }
     // The part as this test reads the drawing: the chain's lines and arcs
     // in the direction it runs, each moving by its own angle, the wire
     // kept `comp` from it.

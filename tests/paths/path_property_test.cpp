@@ -148,16 +148,23 @@ protected:
         EXPECT_TRUE(Agrees(p, name));
     }
 
+    // Pass k of p as a path of its own: one pass at its distance.
+    static Params PassAlone(const Params& p, int k)
+    {
+        Params alone = p;
+        alone.passes = 1;
+        alone.comp = p.comp + p.allowance[k];
+        std::fill(std::begin(alone.allowance), std::end(alone.allowance), 0.0);
+        return alone;
+    }
+
     // A uniform taper of several passes refused by the wire of pass k:
     // that pass built alone is refused the same way, and the judge finds
     // its wire astray.
     void ExpectPassWireStrays(const Params& p, int k)
     {
         ASSERT_TRUE(k >= 0 && k < p.passes);
-        Params alone = p;
-        alone.passes = 1;
-        alone.comp = p.comp + p.allowance[k];
-        std::fill(std::begin(alone.allowance), std::end(alone.allowance), 0.0);
+        const Params alone = PassAlone(p, k);
         const CheckedBuild b = Build(alone);
         EXPECT_TRUE(!b.Built() && b.check.wire) << PathCheckHint(b.check).ToUtf8();
         EXPECT_TRUE(UniformWireStrays(path, settings, alone.comp));
@@ -387,10 +394,7 @@ TEST_F(PathProperty, NarrowNotchOverAHairlineStepAgreesWithTheReference)
     ASSERT_FALSE(all.Built());
     EXPECT_EQ(all.check.pass, 1);
     ExpectPassWireStrays(p, 0);
-    Params third = p;
-    third.passes = 1;
-    third.comp = p.comp + p.allowance[2];
-    std::fill(std::begin(third.allowance), std::end(third.allowance), 0.0);
+    const Params third = PassAlone(p, 2);
     const CheckedBuild b = Build(third);
     ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
     EXPECT_TRUE(Agrees(third, name));

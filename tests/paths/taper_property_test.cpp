@@ -688,11 +688,7 @@ TEST_F(TaperProperty, UniformTaperOverAChamferThatVanishesIsRefused)
         settings.passes.passCuts[0].allowance = passes > 1 ? 0.05 : 0.0;
         settings.passes.passCuts[1].allowance = 0.0;
         Clear();
-        TakeLine(0, 0, 20, 0);
-        TakeLine(20, 0, 20, 9.7);
-        TakeLine(20, 9.7, 19.7, 10);
-        TakeLine(19.7, 10, 0, 10);
-        TakeLine(0, 10, 0, 0);
+        TakePolygon({{0, 0}, {20, 0}, {20, 9.7}, {19.7, 10}, {0, 10}});
         leadIn = x_Vector(10, 0);
         settings.taperAngle = angle;
         const CheckedBuild b = BuildSide(false, kComp);
@@ -735,12 +731,7 @@ TEST_F(TaperProperty, UniformTaperBesideAKinkIsJudgedByTheFacesPlanes)
     settings.cutMode = 1;
     settings.thickness = 30.0;
     settings.taperAngle = -3.0;
-    TakeLine(0, 0, 10, 0);
-    TakeLine(10, 0, 10.1, 0.05);
-    TakeLine(10.1, 0.05, 20, 0.05);
-    TakeLine(20, 0.05, 20, 10);
-    TakeLine(20, 10, 0, 10);
-    TakeLine(0, 10, 0, 0);
+    TakePolygon({{0, 0}, {10, 0}, {10.1, 0.05}, {20, 0.05}, {20, 10}, {0, 10}});
     leadIn = x_Vector(0, 0);
     const CheckedBuild b = BuildSide(true, 0.2);
     ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
