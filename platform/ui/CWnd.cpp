@@ -416,15 +416,21 @@ void CWnd::SetFont(CFont* font, BOOL redraw)
 
 std::shared_ptr<CFrontImage> CWnd::GetFrontImage()
 {
-    std::lock_guard lock(m_front->mutex);
-    if (m_front->image != nullptr || m_hWnd == nullptr || !uirt::IsGuiThread())
-        return m_front->image;
+    std::shared_ptr<WndLife> life;
+    {
+        std::lock_guard lock(m_front->mutex);
+        if (m_front->image != nullptr || m_hWnd == nullptr || !uirt::IsGuiThread())
+            return m_front->image;
+        life = m_life;
+    }
+    // Made and sized before it is published, outside the window's lock: a
+    // DC holds the image's lock while it asks the window for its life.
+    // Only the GUI thread makes one.
     auto image = std::make_shared<CFrontImage>();
     const QColor bg = m_hWnd->palette().color(m_hWnd->backgroundRole());
     image->Resize(std::max(1, m_hWnd->width()), std::max(1, m_hWnd->height()), RGB(bg.red(), bg.green(), bg.blue()));
     // A DC released on any thread asks for one repaint; requests coalesce
     // until the repaint has run.
-    std::shared_ptr<WndLife> life = m_life;
     std::shared_ptr<std::atomic<bool>> pending = m_front->repaintPending;
     image->SetRepaintHandler([life, pending](const CRect&) {
         if (uirt::IsGuiThread() && uirt::InPaint())
@@ -437,6 +443,7 @@ std::shared_ptr<CFrontImage> CWnd::GetFrontImage()
                 w->m_hWnd->update();
         });
     });
+    std::lock_guard lock(m_front->mutex);
     m_front->image = image;
     return image;
 }

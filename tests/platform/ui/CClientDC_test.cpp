@@ -117,3 +117,16 @@ TEST_F(ClientDC, WindowDestroyedWhileAWorkerHoldsItsDC)
 }
 
 } // namespace
+
+// A timer set while a DC holds the window's image: the window's lock is
+// never taken inside the image's, nor the image's inside the window's
+// (made before it is published), so the two cannot deadlock.
+TEST_F(ClientDC, TimerSetWhileADCHoldsTheImage)
+{
+    {
+        CClientDC dc(&canvas);
+        dc.SetPixel(1, 1, RGB(255, 0, 0));
+        EXPECT_EQ(canvas.SetTimer(7, 60000, nullptr), 7u);
+    }
+    canvas.KillTimer(7);
+}
