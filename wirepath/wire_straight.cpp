@@ -426,13 +426,30 @@ bool StraightSection::Prove(const Pair& p, std::vector<Cut>& cuts)
     auto at = [&](const CheckPiece& q, bool point, const x_Vector& stay, double t) {
         return point ? stay : q.At(t);
     };
+    // The ends of its chords (or of the pair); the grid is asked once for
+    // the pieces near all of them, and each patch takes those near it.
+    m_ends.resize(static_cast<size_t>(2 * (n + 1)));
+    for (int i = 0; i <= n; ++i) {
+        const double t = static_cast<double>(i) / n;
+        m_ends[static_cast<size_t>(2 * i)] = at(p.lower, p.lowerPoint, p.lowerAt, t);
+        m_ends[static_cast<size_t>(2 * i + 1)] = at(p.upper, p.upperPoint, p.upperAt, t);
+    }
+    double x0 = m_ends[0].x, y0 = m_ends[0].y, x1 = x0, y1 = y0;
+    for (const x_Vector& v : m_ends) {
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+    m_near.clear();
+    m_grid->Near(x0, y0, x1, y1, m_reach, [&](int f) {
+        m_near.push_back(f);
+        return true;
+    });
     for (int i = 0; i < n; ++i) {
-        const double t0 = static_cast<double>(i) / n, t1 = static_cast<double>(i + 1) / n;
         Corners k;
-        k.c[0] = at(p.lower, p.lowerPoint, p.lowerAt, t0);
-        k.c[1] = at(p.lower, p.lowerPoint, p.lowerAt, t1);
-        k.c[2] = at(p.upper, p.upperPoint, p.upperAt, t0);
-        k.c[3] = at(p.upper, p.upperPoint, p.upperAt, t1);
+        k.c[0] = m_ends[static_cast<size_t>(2 * i)];
+        k.c[1] = m_ends[static_cast<size_t>(2 * i + 2)];
+        k.c[2] = m_ends[static_cast<size_t>(2 * i + 1)];
+        k.c[3] = m_ends[static_cast<size_t>(2 * i + 3)];
         if (!ProvePatch(k, slack, cuts, 0))
             return false;
     }
@@ -461,7 +478,16 @@ bool StraightSection::ProvePatch(Corners& k, double slack, std::vector<Cut>& cut
 }
 
 // Whether the bilinear patch between the corners keeps its due, less
-// `slack`, from every piece near it at every height: on the wire's side
+// `slack`, from every piece near the pair at every height.
+bool StraightSection::ProveCorners(const Corners& k, double slack, std::vector<Cut>& cuts)
+{
+    for (const int f : m_near)
+        if (!KeepsDue(m_pieces[static_cast<size_t>(f)], f, k, slack, cuts))
+            return false;
+    return true;
+}
+
+// Whether the patch keeps its due from piece f (s): on the wire's side
 // of the piece's carrier at its due or farther; or at its due or farther
 // on the wire's side of the carrier before (after) it, which runs through
 // its start (end), where the piece lies wholly on the part's side of that
@@ -469,55 +495,52 @@ bool StraightSection::ProvePatch(Corners& k, double slack, std::vector<Cut>& cut
 // end), that point being the nearest then. Which side of the part the
 // wire runs on is the check's to tell, once per height: the wire runs
 // unbroken and, kept off every piece, crosses none.
-bool StraightSection::ProveCorners(const Corners& k, double slack, std::vector<Cut>& cuts)
+bool StraightSection::KeepsDue(const StraightPiece& s, int f, const Corners& k, double slack, std::vector<Cut>& cuts) const
 {
-    return m_grid->Near(k.x0, k.y0, k.x1, k.y1, m_reach, [&](int f) {
-        const StraightPiece& s = m_pieces[static_cast<size_t>(f)];
-        if (BoxGap(k.x0, k.y0, k.x1, k.y1, m_boxes[static_cast<size_t>(f)]) >= s.due)
-            return true;
-        if (s.chorded)
-            return true;
-        if (!s.known)
-            return false;
-        if (s.middle)
-            AddCut(f, k, slack, cuts);
-        double lo, hi;
-        Span(s.n, s.a0, s.a1, k, lo, hi);
-        if (lo >= s.due - slack)
-            return true;
-        // The least the wire lies off the carrier, either side.
-        const double off = lo > 0.0 ? lo : (hi < 0.0 ? -hi : 0.0);
-        Span(s.d, s.a0, s.a1, k, lo, hi);
-        const bool behind = hi <= 0.0;
-        const double due = s.due - slack;
-        if (behind && off * off + hi * hi >= due * due)
-            return true;
-        if (s.before >= 0) {
-            const x_Vector& w = m_pieces[static_cast<size_t>(s.before)].n;
-            if (behind || Dot(w, s.d) <= 0.0) {
-                Span(w, s.a0, s.a1, k, lo, hi);
-                if (lo >= s.due - slack)
-                    return true;
-            }
+    if (BoxGap(k.x0, k.y0, k.x1, k.y1, m_boxes[static_cast<size_t>(f)]) >= s.due)
+        return true;
+    if (s.chorded)
+        return true;
+    if (!s.known)
+        return false;
+    if (s.middle)
+        AddCut(f, k, slack, cuts);
+    double lo, hi;
+    Span(s.n, s.a0, s.a1, k, lo, hi);
+    if (lo >= s.due - slack)
+        return true;
+    // The least the wire lies off the carrier, either side.
+    const double off = lo > 0.0 ? lo : (hi < 0.0 ? -hi : 0.0);
+    Span(s.d, s.a0, s.a1, k, lo, hi);
+    const bool behind = hi <= 0.0;
+    const double due = s.due - slack;
+    if (behind && off * off + hi * hi >= due * due)
+        return true;
+    if (s.before >= 0) {
+        const x_Vector& w = m_pieces[static_cast<size_t>(s.before)].n;
+        if (behind || Dot(w, s.d) <= 0.0) {
+            Span(w, s.a0, s.a1, k, lo, hi);
+            if (lo >= s.due - slack)
+                return true;
         }
-        Span(s.d, s.b0, s.b1, k, lo, hi);
-        const bool past = lo >= 0.0;
-        if (past && off * off + lo * lo >= due * due)
-            return true;
-        if (s.after >= 0) {
-            const x_Vector& w = m_pieces[static_cast<size_t>(s.after)].n;
-            if (past || Dot(w, s.d) >= 0.0) {
-                Span(w, s.b0, s.b1, k, lo, hi);
-                if (lo >= s.due - slack)
-                    return true;
-            }
+    }
+    Span(s.d, s.b0, s.b1, k, lo, hi);
+    const bool past = lo >= 0.0;
+    if (past && off * off + lo * lo >= due * due)
+        return true;
+    if (s.after >= 0) {
+        const x_Vector& w = m_pieces[static_cast<size_t>(s.after)].n;
+        if (past || Dot(w, s.d) >= 0.0) {
+            Span(w, s.b0, s.b1, k, lo, hi);
+            if (lo >= s.due - slack)
+                return true;
         }
-        // Behind its start or past its end, that point is the nearest; a
-        // patch partly beside the piece keeps its due there from the
-        // carrier turned about that point.
-        return ((behind || TurnedClear(s.n, s.d, s.a0, s.a1, k, due)) && LeastFrom(s.a0, s.a1, k) >= due)
-               || ((past || TurnedClear(s.n, s.d * -1.0, s.b0, s.b1, k, due)) && LeastFrom(s.b0, s.b1, k) >= due);
-    });
+    }
+    // Behind its start or past its end, that point is the nearest; a
+    // patch partly beside the piece keeps its due there from the
+    // carrier turned about that point.
+    return ((behind || TurnedClear(s.n, s.d, s.a0, s.a1, k, due)) && LeastFrom(s.a0, s.a1, k) >= due)
+           || ((past || TurnedClear(s.n, s.d * -1.0, s.b0, s.b1, k, due)) && LeastFrom(s.b0, s.b1, k) >= due);
 }
 
 // The heights at which the patch passes the middle of the face piece f

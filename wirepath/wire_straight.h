@@ -73,6 +73,7 @@ private:
     };
     bool ProvePatch(Corners& k, double slack, std::vector<Cut>& cuts, int depth);
     bool ProveCorners(const Corners& k, double slack, std::vector<Cut>& cuts);
+    bool KeepsDue(const StraightPiece& s, int f, const Corners& k, double slack, std::vector<Cut>& cuts) const;
     Joint MakeJoint(int j, int k) const;
     bool AddChords(int j);
     void AddMiddle(int j, int first, int last);
@@ -87,6 +88,8 @@ private:
     int m_known = 0;
     int m_chords = 0;                   // the last arc's
     std::vector<std::uint32_t> m_cut;   // each face: the heights proven pairs cut it at
+    std::vector<x_Vector> m_ends;       // the pair's chords' ends, lower and upper in turn
+    std::vector<int> m_near;            // the pieces near the pair
 };
 
 } // namespace wire
