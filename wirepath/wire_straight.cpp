@@ -48,6 +48,96 @@ void Span(const x_Vector& u, const x_Vector& at0, const x_Vector& at1, const Str
     hi = std::max({v[0], v[1], v[2], v[3]});
 }
 
+// The least and most of u.(x - at) over the points x of one element of a
+// pair: the point it stays at, a line's ends, an arc's ends or where u
+// (or -u) points within its span.
+void Extent(const x_Vector& u, const x_Vector& at, const CheckPiece& q, bool point, const x_Vector& stay, double& lo,
+            double& hi)
+{
+    if (point) {
+        lo = hi = Dot(u, stay - at);
+        return;
+    }
+    const double e0 = Dot(u, q.a - at), e1 = Dot(u, q.b - at);
+    lo = std::min(e0, e1), hi = std::max(e0, e1);
+    if (!q.arc)
+        return;
+    const double mid = Dot(u, q.c - at), reach = Norm(u) * q.r;
+    if (InSpan(q, u))
+        hi = std::max(hi, mid + reach);
+    if (InSpan(q, u * -1.0))
+        lo = std::min(lo, mid - reach);
+}
+
+// The least and most of u.(wire point - the point moving straight from
+// at0 to at1) over the whole pair: at each place along it the wire runs
+// straight from the lower to the upper and the point moves straight, so
+// they are those over the lower element at the bottom and the upper at
+// the top.
+void WholeSpan(const x_Vector& u, const x_Vector& at0, const x_Vector& at1, const Pair& p, double& lo, double& hi)
+{
+    double lo1, hi1;
+    Extent(u, at0, p.lower, p.lowerPoint, p.lowerAt, lo, hi);
+    Extent(u, at1, p.upper, p.upperPoint, p.upperAt, lo1, hi1);
+    lo = std::min(lo, lo1), hi = std::max(hi, hi1);
+}
+
+// The least and most of w.u over the directions u of arc q.
+void DirectionSpan(const x_Vector& w, const CheckPiece& q, double& lo, double& hi)
+{
+    const double e0 = Dot(w, q.u0), e1 = Dot(w, q.u1), length = Norm(w);
+    lo = InSpan(q, w * -1.0) ? -length : std::min(e0, e1);
+    hi = InSpan(q, w) ? length : std::max(e0, e1);
+}
+
+// At the fan's edge the wire may run exactly along the line that touches
+// the arc there: B.(B - A) up to this (mm^2) is taken as zero, and the
+// distance is held to |B|^2 less twice it.
+constexpr double kFanRound = 1e-12;
+
+// Whether a fan (one element of the pair a point or a line, the other
+// arc q) keeps `due` from a point moving straight. Seen from the moving
+// point, the wire at one place along the arc runs straight from A on the
+// other element's end (A0 to A1 along a line) to B = D + r u on the arc's
+// (u its direction there); where the nearest point of that line lies at
+// or beyond B for every place, B.(B - A) <= 0, B is the nearest, and the
+// least |B| is the fan's. B.(B - A) is taken at most over every A of the
+// line with every B (linear in A: at A0 or A1).
+bool FanClear(const x_Vector& A0, const x_Vector& A1, const x_Vector& D, const CheckPiece& q, double due)
+{
+    const double dd = Dot(D, D), r = q.r;
+    double lo, hi, most = -1e300;
+    // B.(B - A) = |D|^2 + r^2 - A.D + r (2D - A).u
+    for (const x_Vector* A : {&A0, &A1}) {
+        DirectionSpan(D * 2.0 - *A, q, lo, hi);
+        most = std::max(most, dd + r * r - Dot(*A, D) + r * hi);
+    }
+    if (most > kFanRound)
+        return false;
+    // Along the wire from B towards A (m from 0 to 1) the square of the
+    // distance is |B|^2 - 2m B.(B - A) + m^2 |A - B|^2; |B|^2 is
+    // |D|^2 + r^2 + 2r D.u.
+    DirectionSpan(D, q, lo, hi);
+    return due <= 0.0 || dd + r * r + 2.0 * r * lo - 2.0 * std::max(most, 0.0) >= due * due;
+}
+
+// Whether a fan pair keeps `due` from the point moving straight from v0
+// at the bottom to v1 at the top; false for any other pair.
+bool FanKeeps(const Pair& p, const x_Vector& v0, const x_Vector& v1, double due)
+{
+    if (!p.lower.arc && p.upper.arc && !p.upperPoint) {
+        const x_Vector a0 = (p.lowerPoint ? p.lowerAt : p.lower.a) - v0;
+        const x_Vector a1 = (p.lowerPoint ? p.lowerAt : p.lower.b) - v0;
+        return FanClear(a0, a1, p.upper.c - v1, p.upper, due);
+    }
+    if (!p.upper.arc && p.lower.arc && !p.lowerPoint) {
+        const x_Vector a0 = (p.upperPoint ? p.upperAt : p.upper.a) - v1;
+        const x_Vector a1 = (p.upperPoint ? p.upperAt : p.upper.b) - v1;
+        return FanClear(a0, a1, p.lower.c - v0, p.lower, due);
+    }
+    return false;
+}
+
 // An arc's radius times its sweep squared: its chords of a sweep of
 // sweep / n stray from it, taken by the same fractions, by less than
 // this / 4n^2 (twice the sagitta); a line's none.
@@ -426,24 +516,21 @@ bool StraightSection::Prove(const Pair& p, std::vector<Cut>& cuts)
     auto at = [&](const CheckPiece& q, bool point, const x_Vector& stay, double t) {
         return point ? stay : q.At(t);
     };
-    // The ends of its chords (or of the pair); the grid is asked once for
-    // the pieces near all of them, and each patch takes those near it.
+    // The grid is asked once for the pieces near the pair (its box holds
+    // every chord's ends); each patch takes those near it.
+    m_near.clear();
+    m_grid->Near(p.x0, p.y0, p.x1, p.y1, m_reach, [&](int f) {
+        m_near.push_back(f);
+        return true;
+    });
+    if (n > 1 && ProveWhole(p))
+        return true;
     m_ends.resize(static_cast<size_t>(2 * (n + 1)));
     for (int i = 0; i <= n; ++i) {
         const double t = static_cast<double>(i) / n;
         m_ends[static_cast<size_t>(2 * i)] = at(p.lower, p.lowerPoint, p.lowerAt, t);
         m_ends[static_cast<size_t>(2 * i + 1)] = at(p.upper, p.upperPoint, p.upperAt, t);
     }
-    double x0 = m_ends[0].x, y0 = m_ends[0].y, x1 = x0, y1 = y0;
-    for (const x_Vector& v : m_ends) {
-        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
-    }
-    m_near.clear();
-    m_grid->Near(x0, y0, x1, y1, m_reach, [&](int f) {
-        m_near.push_back(f);
-        return true;
-    });
     for (int i = 0; i < n; ++i) {
         Corners k;
         k.c[0] = m_ends[static_cast<size_t>(2 * i)];
@@ -452,6 +539,61 @@ bool StraightSection::Prove(const Pair& p, std::vector<Cut>& cuts)
         k.c[3] = m_ends[static_cast<size_t>(2 * i + 3)];
         if (!ProvePatch(k, slack, cuts, 0))
             return false;
+    }
+    return true;
+}
+
+// A curved pair proven whole, without chords, where every piece near it
+// keeps its due by the tests of KeepsDue that need no patch: a moving
+// line's least and most over the pair (WholeSpan), and a fan's distance
+// from a moving point (FanKeeps). A face's middle it may cross, or a
+// piece those tests leave open, sends it to the chords.
+bool StraightSection::ProveWhole(const Pair& p) const
+{
+    for (const int f : m_near) {
+        const StraightPiece& s = m_pieces[static_cast<size_t>(f)];
+        if (BoxGap(p.x0, p.y0, p.x1, p.y1, m_boxes[static_cast<size_t>(f)]) >= s.due || s.chorded)
+            continue;
+        if (!s.known)
+            return false;
+        double lo, hi;
+        if (s.middle) {
+            WholeSpan(s.d, s.m0, s.m1, p, lo, hi);
+            if (!(lo > 0.0 || hi < 0.0))
+                return false;
+        }
+        const double due = s.due - kProofSlack;
+        WholeSpan(s.n, s.a0, s.a1, p, lo, hi);
+        if (lo >= due)
+            continue;
+        const double off = lo > 0.0 ? lo : (hi < 0.0 ? -hi : 0.0);
+        WholeSpan(s.d, s.a0, s.a1, p, lo, hi);
+        const bool behind = hi <= 0.0;
+        if (behind && off * off + hi * hi >= due * due)
+            continue;
+        if (s.before >= 0) {
+            const x_Vector& w = m_pieces[static_cast<size_t>(s.before)].n;
+            if (behind || Dot(w, s.d) <= 0.0) {
+                WholeSpan(w, s.a0, s.a1, p, lo, hi);
+                if (lo >= due)
+                    continue;
+            }
+        }
+        WholeSpan(s.d, s.b0, s.b1, p, lo, hi);
+        const bool past = lo >= 0.0;
+        if (past && off * off + lo * lo >= due * due)
+            continue;
+        if (s.after >= 0) {
+            const x_Vector& w = m_pieces[static_cast<size_t>(s.after)].n;
+            if (past || Dot(w, s.d) >= 0.0) {
+                WholeSpan(w, s.b0, s.b1, p, lo, hi);
+                if (lo >= due)
+                    continue;
+            }
+        }
+        if ((behind && FanKeeps(p, s.a0, s.a1, due)) || (past && FanKeeps(p, s.b0, s.b1, due)))
+            continue;
+        return false;
     }
     return true;
 }

@@ -72,6 +72,7 @@ private:
         x_Vector end0, end1, start0, start1;   // the piece before's end, the piece after's start
     };
     bool ProvePatch(Corners& k, double slack, std::vector<Cut>& cuts, int depth);
+    bool ProveWhole(const Pair& p) const;
     bool ProveCorners(const Corners& k, double slack, std::vector<Cut>& cuts);
     bool KeepsDue(const StraightPiece& s, int f, const Corners& k, double slack, std::vector<Cut>& cuts) const;
     Joint MakeJoint(int j, int k) const;
