@@ -242,12 +242,14 @@ bool WireJudged(const PassWork& w)
     return w.req.drawn != nullptr && w.S == 2 && MixedTaper(w);
 }
 
-// A uniform taper on a closed contour: each pass's wire is judged against
-// the part as drawn besides its surfaces, as a single pass's is.
+// A uniform taper on a closed contour, or a variable one whose faces all
+// lean alike: each pass's wire is judged against the part as drawn
+// besides its surfaces, as a single pass's is.
 bool UniformJudged(const PassWork& w)
 {
-    return w.req.drawn != nullptr && !w.req.drawn->Empty() && w.req.drawn->closed && w.S == 2 && w.mode == 1
-           && w.closed;
+    const DrawnContour* drawn = w.req.drawn;
+    return drawn != nullptr && !drawn->Empty() && drawn->closed && w.S == 2 && w.closed
+           && (w.mode == 1 || (w.mode == 3 && !MixedTaper(w) && drawn->OneAngle()));
 }
 
 WireRule PassUniformWire(const PassWork& w, int p)
@@ -256,8 +258,13 @@ WireRule PassUniformWire(const PassWork& w, int p)
     rule.thickness = w.s.thickness;
     rule.uniform = true;
     rule.compensation = PassIntent(w, p, 0).offset;
-    rule.move = PassIntent(w, p, 1).offset - rule.compensation;
-    rule.angle = w.s.taperAngle;
+    if (w.mode == 3) {
+        rule.angle = w.req.drawn->pieces.front().angle;
+        rule.move = FaceMove(rule.angle, rule.thickness, w.path.outward[1] != 0);
+    } else {
+        rule.move = PassIntent(w, p, 1).offset - rule.compensation;
+        rule.angle = w.s.taperAngle;
+    }
     return rule;
 }
 

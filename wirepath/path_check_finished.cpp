@@ -205,13 +205,15 @@ PathCheckResult CheckSurface(const TrailPath& path, int k, bool wireJudged, doub
 
 // Whether the wire is judged against the part as drawn: a variable
 // taper whose faces lean by different angles, and a uniform taper on a
-// closed contour (other paths keep their surfaces' checks; a uniform
-// taper keeps them too).
+// closed contour, a variable taper whose faces all lean alike among them
+// (other paths keep their surfaces' checks; a uniform taper keeps them
+// too).
 bool WireJudged(const TrailPath& path, const DrawnContour* drawn)
 {
     const int mode = path.params.cutMode;
     return drawn != nullptr && !drawn->Empty() && path.intent[0].set && !path.lists[1].IsEmpty()
-           && ((mode == 3 && !drawn->OneAngle()) || (mode == 1 && path.intent[1].set && drawn->closed))
+           && ((mode == 3 && (!drawn->OneAngle() || drawn->closed))
+               || (mode == 1 && path.intent[1].set && drawn->closed))
            && path.intent[0].shift.x == 0.0 && path.intent[0].shift.y == 0.0 && path.intent[1].shift.x == 0.0
            && path.intent[1].shift.y == 0.0;
 }
@@ -225,6 +227,11 @@ PathCheckResult WireOf(const TrailPath& path, const DrawnContour& drawn)
         rule.uniform = true;
         rule.move = path.intent[1].offset - path.intent[0].offset;
         rule.angle = path.params.taperAngle;
+    } else if (drawn.OneAngle()) {
+        // One angle on every face: its upper is the taper's offset.
+        rule.uniform = true;
+        rule.angle = drawn.pieces.front().angle;
+        rule.move = FaceMove(rule.angle, rule.thickness, path.intent[1].negate);
     } else {
         rule.negate = path.intent[1].negate;
     }
@@ -270,7 +277,7 @@ PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* dra
     bool fullBefore = false;
     PathCheckResult r;
     for (int k = 0; k < surfaces && r.Ok(); ++k)
-        r = CheckSurface(path, k, judged && path.params.cutMode == 3, area[k], fullBefore);
+        r = CheckSurface(path, k, judged && path.params.cutMode == 3 && !drawn->OneAngle(), area[k], fullBefore);
     if (r.Ok() && surfaces == 2 && path.lists[0].GetSize() != path.lists[1].GetSize())
         r = CountsDiffer(path.lists[0], path.lists[1]);
     if (r.Ok() && surfaces == 2 && path.params.closedCut != 0

@@ -243,6 +243,12 @@ PathCheckResult CheckWire(const DrawnContour& drawn, const WireRule& rule, const
     return again.Run();
 }
 
+double FaceMove(double degrees, double thickness, bool negate)
+{
+    const double t = std::tan(degrees * kPi / 180.0) * thickness;
+    return negate ? -t : t;
+}
+
 PathCheckResult CheckLeadLines(const DrawnContour& drawn, WireRule rule, const x_TrailDataArray& lower,
                                const x_TrailDataArray& upper)
 {

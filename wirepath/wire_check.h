@@ -42,6 +42,9 @@ struct WireRule {
 PathCheckResult CheckWire(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
                           const x_TrailDataArray& upper);
 
+// How far a face typed `degrees` moves at the top towards the wire.
+double FaceMove(double degrees, double thickness, bool negate);
+
 // The lead lines alone, by the rule whose compensation is signed (negative
 // lies on the other side). A plain path passes one list as both: its wire
 // stands upright, and the result names no height.

@@ -90,9 +90,8 @@ void Work::SetMoves(const WireRule& rule)
     m_sec.distance.resize(n);
     for (size_t j = 0; j < n; ++j) {
         const DrawnPiece& d = m_drawn.pieces[j];
-        const double t = std::tan(d.angle * kPi / 180.0) * rule.thickness;
         // A uniform taper's section is the drawn one grown (m_grow).
-        const double move = rule.uniform ? 0.0 : rule.negate ? -t : t;
+        const double move = rule.uniform ? 0.0 : FaceMove(d.angle, rule.thickness, rule.negate);
         m_sec.move[j] = move;
         m_sec.distance[j] = rule.compensation + d.extra;
         m_sec.maxMove = std::max(m_sec.maxMove, std::fabs(rule.uniform ? rule.move : move));

@@ -6,6 +6,7 @@
 // surface lies from Clipper's offset of its contour.
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -187,24 +188,30 @@ inline double TaperedOffset(double comp, double degrees, double thickness, bool 
 
 // Whether a uniform taper refused by the wire check strays indeed: the
 // tests' own judge finds its wire, as built, nearer than its due beyond
-// the rule somewhere between the bottom and the top.
-inline bool UniformWireStrays(const TrailPath& path, const PathSettings& s, double comp)
+// the rule somewhere between the bottom and the top. `degrees`: the one
+// angle typed on every face of a variable taper, which is built and
+// judged as a uniform taper.
+inline bool UniformWireStrays(const TrailPath& path, const PathSettings& s, double comp,
+                              std::optional<double> degrees = std::nullopt)
 {
 #ifdef ZORVA_HAVE_CLIPPER
     const bool outward = path.outward[0] != 0;
-    const double move = TaperedOffset(comp, s.taperAngle, s.thickness, outward) - comp;
+    const double move = TaperedOffset(comp, degrees.value_or(s.taperAngle), s.thickness, outward) - comp;
     return JudgeUniformWire(path.unshifted[0], outward, comp, move, path.lists[0], path.lists[1]).worst < -0.001;
 #else
-    (void)path, (void)s, (void)comp;
+    (void)path, (void)s, (void)comp, (void)degrees;
     return true;
 #endif
 }
 
 // Built, or a uniform taper refused by the wire check whose wire strays
 // indeed (its lists, as built, are there to look at).
-inline bool BuiltOrWireStrays(const CheckedBuild& b, const TrailPath& path, const PathSettings& s, double comp)
+inline bool BuiltOrWireStrays(const CheckedBuild& b, const TrailPath& path, const PathSettings& s, double comp,
+                              std::optional<double> degrees = std::nullopt)
 {
-    return b.Built() || (b.check.wire && s.cutMode == 1 && UniformWireStrays(path, s, comp));
+    return b.Built()
+           || (b.check.wire && (s.cutMode == 1 || (s.cutMode == 3 && degrees))
+               && UniformWireStrays(path, s, comp, degrees));
 }
 
 // Pieces of an outline (role 0) in chain order from piece `first`, each

@@ -277,8 +277,8 @@ TEST_P(TaperPropertyEighth, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrItsO
         // refused, it strays beyond the rule.
         // Built, the judge looks for faults larger than its allowance, on
         // a coarser step.
-        const std::optional<UniformWireVerdict> wire =
-            c.variable ? std::nullopt : std::optional(UniformWire(c, b.Built() ? kBuiltSample : uniform_ref::kSample));
+        // A variable taper with one angle on every face is a uniform taper.
+        const std::optional<UniformWireVerdict> wire = UniformWire(c, b.Built() ? kBuiltSample : uniform_ref::kSample);
         if (!b.Built()) {
             if (!onePolygon) {
                 ++refusedSplit;
@@ -376,7 +376,8 @@ TEST_F(TaperProperty, EveryToothPassedOverLeavesTheRootCirclesOffset)
         // The teeth vanish on the way up: a uniform taper's wire strays
         // between the surfaces, and the check refuses it.
         const CheckedBuild b = Build(c);
-        ASSERT_TRUE(BuiltOrWireStrays(b, path, settings, kComp)) << b.code << " " << PathCheckHint(b.check).ToUtf8();
+        ASSERT_TRUE(BuiltOrWireStrays(b, path, settings, kComp, c.variable ? std::optional(c.taper) : std::nullopt))
+            << b.code << " " << PathCheckHint(b.check).ToUtf8();
         ASSERT_EQ(path.lists[0].GetSize(), path.lists[1].GetSize());
         const bool internal = c.shape.rfind("internal", 0) == 0;
         const double module = 0.5, r = (internal ? 60 : 40) * module / 2.0;

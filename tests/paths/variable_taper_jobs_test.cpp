@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/paths/outline_fixture.h"
+#include "tests/paths/uniform_wire_reference.h"
 #include "wirepath/drawn_contour.h"
 #include "wirepath/wire_check.h"
 
@@ -263,20 +264,33 @@ TEST_F(VariableTaperJobs, VanishingFacesAndNarrowSlotsAreRefused)
     EXPECT_EQ(BuiltSoundOrRefused(true, 0.15), "");
 }
 
-// A gear z 12 m 1 with 2 degrees on every face, cut outside: built (one
-// angle on every face is a taper).
-TEST_F(VariableTaperJobs, GearTaperedOutsideIsBuilt)
+// A gear z 12 m 1 with 2 degrees on every face, cut outside: one angle on
+// every face is a taper, built as one and judged as one. At 20 mm the
+// teeth's faces close the roots on the way up and the wire came 0.044 mm
+// nearer than its due there, by the tests' own judge, yet printed done:
+// refused now, that judge finding the wire straying. At 5 mm it is built
+// and that judge passes its wire (within a gear's flattening).
+TEST_F(VariableTaperJobs, GearTaperedOutsideIsBuiltAsATaper)
 {
-    for (const double angle : {2.0, -2.0}) {
-        SCOPED_TRACE(angle);
-        Clear();
-        ASSERT_TRUE(TakeGear(StandardGear(12, 1), false));
-        for (CUnit* u : doc.m_unitList)
-            u->taperAngle = angle;
-        thread.reset();
-        const CheckedBuild b = BuildSide(false, kComp);
-        EXPECT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
-    }
+    for (const double thickness : {5.0, 20.0})
+        for (const double angle : {2.0, -2.0}) {
+            SCOPED_TRACE(std::to_string(thickness) + " " + std::to_string(angle));
+            Clear();
+            ASSERT_TRUE(TakeGear(StandardGear(12, 1), false));
+            for (CUnit* u : doc.m_unitList)
+                u->taperAngle = angle;
+            settings.thickness = thickness;
+            thread.reset();
+            const CheckedBuild b = BuildSide(false, kComp);
+            EXPECT_EQ(b.Built(), thickness < 10.0) << PathCheckHint(b.check).ToUtf8();
+            EXPECT_TRUE(BuiltOrWireStrays(b, path, settings, kComp, angle)) << PathCheckHint(b.check).ToUtf8();
+            const bool outward = path.outward[0] != 0;
+            const double move = TaperedOffset(kComp, angle, thickness, outward) - kComp;
+            if (b.Built()) {
+                EXPECT_GE(JudgeUniformWire(path.unshifted[0], outward, kComp, move, path.lists[0], path.lists[1]).worst,
+                          -0.005);
+            }
+        }
 }
 
 // Gears whose tips lean otherwise than their flanks and roots: where an
@@ -294,6 +308,59 @@ TEST_F(VariableTaperJobs, GearWithTipsAtAnotherAngle)
         thread.reset();
         EXPECT_EQ(BuiltSoundOrRefused(false, kComp), "");
     }
+}
+
+// Every face at one angle: the upper is the taper's offset, and the wire
+// is judged as a uniform taper's (it was not judged at all). A fillet or
+// a chamfer the taper closes before the top: the wire from the lower's
+// arc to the upper's corner cut 0.18 mm into the part, and printed done.
+// Refused, in one pass and in three, and the tests' own judge of a
+// uniform taper's wire finds that wire nearer than its due; a fillet the
+// taper keeps is built, its wire sound by the same judge.
+TEST_F(VariableTaperJobs, OneAngleOnEveryFaceIsJudgedAsATaper)
+{
+    struct Case {
+        bool chamfer;
+        double fillet, angle;
+        bool built;
+    };
+    for (const Case c : {Case{false, 1.0, 3.0, false}, Case{true, 1.0, 3.0, false}, Case{false, 3.0, 1.0, true}})
+        for (const int passes : {1, 3}) {
+            SCOPED_TRACE(std::string(c.chamfer ? "chamfer" : "fillet") + " " + std::to_string(passes));
+            Clear();
+            settings.thickness = 40;
+            settings.multiPass = passes > 1;
+            settings.passCount = settings.passes.passCount = passes;
+            for (int p = 0; p < passes; ++p)
+                settings.passes.passCuts[p].allowance = p + 1 < passes ? 0.02 * (passes - 1 - p) : 0.0;
+            const double f = c.fillet;
+            Line({0, 0}, {20 - f, 0}, c.angle);
+            if (c.chamfer)
+                Line({20 - f, 0}, {20, f}, c.angle);
+            else
+                Arc({20 - f, f}, f, {20 - f, 0}, {20, f}, false, c.angle);
+            Line({20, f}, {20, 20}, c.angle);
+            Line({20, 20}, {0, 20}, c.angle);
+            Line({0, 20}, {0, 0}, c.angle);
+            leadIn = x_Vector(0, 0);
+            thread = x_Vector(-5, -5);
+            const CheckedBuild b = BuildSide(false, kComp);
+            ASSERT_EQ(b.Built(), c.built) << PathCheckHint(b.check).ToUtf8();
+            if (!b.Built()) {
+                EXPECT_TRUE(b.check.wire) << PathCheckHint(b.check).ToUtf8();
+            }
+            if (!c.built && passes > 1)
+                continue;
+            // The last pass, at the compensation, as built or as refused.
+            const bool outward = path.outward[0] != 0;
+            const double move = TaperedOffset(kComp, c.angle, settings.thickness, outward) - kComp;
+            const UniformWireVerdict v = JudgeUniformWire(path.unshifted[0], outward, kComp, move,
+                                                          PassOf(0, passes - 1, passes), PassOf(1, passes - 1, passes));
+            if (c.built)
+                EXPECT_GE(v.worst, -0.001);
+            else
+                EXPECT_LT(v.worst, -0.001);
+        }
 }
 
 // Paths damaged after building, judged against the drawing: a spur of the
