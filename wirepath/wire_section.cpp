@@ -199,19 +199,71 @@ const SectionJoint& NextJoint(const Section& sec, int j, int h)
     return sec.nextJoint->Get(j, h, [&](SectionJoint& out) { out = MakeJoint(sec, j, sec.Next(j), h); });
 }
 
+// Whether piece k after j runs on from it as one: on one carrier, moving
+// alike, the joint smooth (two entities drawn along one line or circle).
+bool RunsOn(const Section& sec, int j, int k)
+{
+    const CheckPiece& p = sec.pieces[static_cast<size_t>(j)];
+    const CheckPiece& q = sec.pieces[static_cast<size_t>(k)];
+    if (sec.move[static_cast<size_t>(j)] != sec.move[static_cast<size_t>(k)] || p.arc != q.arc
+        || Dist(p.b, q.a) > kSameDrawnPoint)
+        return false;
+    if (!p.arc)
+        return std::fabs(Cross(p.u0, q.u0)) < kTangentJoint && Dot(p.u0, q.u0) > 0.0
+               && std::fabs(Cross(p.u0, q.b - p.a)) <= kSameDrawnPoint;
+    return Dist(p.c, q.c) <= kSameDrawnPoint && std::fabs(p.r - q.r) <= kSameDrawnPoint
+           && (p.sweep > 0.0) == (q.sweep > 0.0);
+}
+
+// How far a piece runs along its carrier: a line's length, an arc's sweep
+// (which its move leaves as it is).
+double RunOf(const CheckPiece& q)
+{
+    return q.arc ? q.sweep : q.length;
+}
+
 } // namespace
 
 // Left of by its joints with the pieces next to it (taken as left too),
-// and not shrunk to nothing.
+// and not shrunk to nothing. Pieces that run on as one are taken as one:
+// a meeting beyond the run decides each piece's ends but where it meets
+// the next of the run (a face drawn as two lines vanishes as one).
 bool FindAlive(const Section& sec, int j, int h)
 {
     CheckPiece q;
     bool left = MovedPiece(sec, j, h, q);
     if (left) {
-        const int before = sec.Previous(j), after = sec.Next(j);
+        int first = j, last = j;
+        for (int step = 0; step < kMostVanished; ++step) {
+            const int b = sec.Previous(first);
+            if (b < 0 || b == j || !RunsOn(sec, b, first))
+                break;
+            first = b;
+        }
+        for (int step = 0; step < kMostVanished; ++step) {
+            const int a = sec.Next(last);
+            if (a < 0 || a == first || !RunsOn(sec, last, a))
+                break;
+            last = a;
+        }
+        const int before = sec.Previous(first), after = sec.Next(last);
         // Carried wholly onto its carrier beyond an end, it is still there.
-        const double from = before >= 0 ? NextJoint(sec, before, h).startAfter : 0.0;
-        const double to = after >= 0 ? NextJoint(sec, j, h).endBefore : 1.0;
+        double from = before >= 0 ? NextJoint(sec, before, h).startAfter : 0.0;
+        double to = after >= 0 ? NextJoint(sec, last, h).endBefore : 1.0;
+        // A fraction of `first` or `last` as one of j, along the run.
+        const double own = RunOf(sec.pieces[static_cast<size_t>(j)]);
+        if (first != j) {
+            double along = RunOf(sec.pieces[static_cast<size_t>(first)]) * from;
+            for (int k = first; k != j; k = sec.Next(k))
+                along -= RunOf(sec.pieces[static_cast<size_t>(k)]);
+            from = std::max(0.0, along / own);
+        }
+        if (last != j) {
+            double along = RunOf(sec.pieces[static_cast<size_t>(last)]) * to;
+            for (int k = j; k != last; k = sec.Next(k))
+                along += RunOf(sec.pieces[static_cast<size_t>(k)]);
+            to = std::min(1.0, along / own);
+        }
         left = to > from;
     }
     sec.alive[static_cast<size_t>(j) * kHeights + static_cast<size_t>(h)] = left ? 1 : 2;

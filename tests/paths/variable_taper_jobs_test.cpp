@@ -562,3 +562,34 @@ TEST_F(VariableTaperJobs, SmallTurnsBetweenFacesOfTwoAngles)
             EXPECT_EQ(BuiltSoundOrRefused(hole, kComp, true), "");
         }
 }
+
+// A keyhole die whose left wall is drawn as two lines (the lead-in between
+// them): the 4 degree right wall and the 0 degree left wall vanish under
+// the flaring circle on the way up, so that at the top the bottom face
+// runs on to the circle and must be cut there. The check took the lower
+// half of the left wall as still there, its neighbour being the other
+// half, and passed a wire that left 0.77 mm over the bottom face; now the
+// two halves vanish as one and the job is refused as the wall drawn whole
+// is, the tests' own judge finding the face uncut.
+TEST_F(VariableTaperJobs, AWallDrawnAsTwoLinesVanishesAsOne)
+{
+    const double y = -std::sqrt(3.1 * 3.1 - 2.05 * 2.05);
+    for (const double split : {0.0, 0.3, 0.5, 0.7}) {
+        SCOPED_TRACE(split);
+        Clear();
+        settings.thickness = 39;
+        const double ym = y + (-5.2 - y) * split;
+        if (split > 0.0)
+            Line({-2.05, ym}, {-2.05, -5.2}, 0);
+        Line({-2.05, -5.2}, {2.05, -5.2}, 0);
+        Line({2.05, -5.2}, {2.05, y}, 4);
+        Arc({0, 0}, 3.1, {2.05, y}, {-2.05, y}, false, -4.5);
+        Line({-2.05, y}, {-2.05, split > 0.0 ? ym : -5.2}, 0);
+        leadIn = x_Vector(-2.05, split > 0.0 ? ym : -5.2);
+        thread.reset();
+        const CheckedBuild b = BuildSide(true, 0.09);
+        ASSERT_FALSE(b.Built());
+        EXPECT_EQ(b.check.fault, kCheckUncovered) << PathCheckHint(b.check).ToUtf8();
+        EXPECT_NE(JudgeWire(1, 0.09), "");
+    }
+}
