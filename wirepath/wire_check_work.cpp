@@ -67,7 +67,10 @@ Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArr
     }
     m_sec.Prepare();
     SetMiddles();
-    if (rule.straight && !rule.leadsOnly)
+    // The straight section moves faces by their own angles; a uniform
+    // taper's part grows alike everywhere, round about its corners, and
+    // is judged pair by pair.
+    if (rule.straight && !rule.leadsOnly && !rule.uniform)
         m_straight.emplace(m_sec);
     m_covered.assign(static_cast<size_t>(drawn.faces) * kHeights, 0);
     m_coverer.assign(static_cast<size_t>(drawn.faces) * kHeights, -1);

@@ -593,3 +593,47 @@ TEST_F(VariableTaperJobs, AWallDrawnAsTwoLinesVanishesAsOne)
         EXPECT_NE(JudgeWire(1, 0.09), "");
     }
 }
+
+// A stepped shaft as a punch, every face at -3.75 degrees over 40 mm (its
+// part grows 2.6 mm at the top), as a taper and as a variable taper with
+// one angle. The step's short wall vanishes on the way up; the wire from
+// its lower to the point its upper shrank to passed 0.86 mm from the
+// step's convex corner at 15 mm, where 1.10 is due. The pair had been
+// proven at once against the part as drawn, not as grown: printed done.
+// Refused now, and the tests' own judge finds the wire straying.
+TEST_F(VariableTaperJobs, AGrowingTaperRoundAStepsCornerIsJudgedAsGrown)
+{
+    for (const int mode : {1, 3}) {
+        SCOPED_TRACE(mode);
+        Clear();
+        settings.thickness = 40;
+        settings.cutMode = mode;
+        settings.taperAngle = -3.75;
+        const double a = mode == 3 ? -3.75 : 0.0;
+        Line({0, -6}, {13.21, -6}, a);
+        Line({13.21, -6}, {14, -6.79}, a);
+        Line({14, -6.79}, {14, -11.69}, a);
+        Line({14, -11.69}, {14.31, -12}, a);
+        Line({14.31, -12}, {18.22, -12}, a);
+        Line({18.22, -12}, {18.5, -11.72}, a);
+        Line({18.5, -11.72}, {18.5, -11}, a);
+        Line({18.5, -11}, {23.9, -11}, a);
+        Arc({23.9, -9.9}, 1.1, {23.9, -11}, {25, -9.9}, false, a);
+        Line({25, -9.9}, {25, 9.28}, a);
+        Arc({23.28, 9.28}, 1.72, {25, 9.28}, {23.28, 11}, false, a);
+        Line({23.28, 11}, {18.5, 11}, a);
+        Line({18.5, 11}, {18.5, 12}, a);
+        Line({18.5, 12}, {14, 12}, a);
+        Line({14, 12}, {14, 6.69}, a);
+        Arc({13.31, 6.69}, 0.69, {14, 6.69}, {13.31, 6}, true, a);
+        Line({13.31, 6}, {0.34, 6}, a);
+        Arc({0.34, 5.66}, 0.34, {0.34, 6}, {0, 5.66}, false, a);
+        Line({0, 5.66}, {0, -6}, a);
+        leadIn = x_Vector(0, -6);
+        thread.reset();
+        const CheckedBuild b = BuildSide(false, 0.12);
+        ASSERT_FALSE(b.Built());
+        EXPECT_TRUE(b.check.wire) << PathCheckHint(b.check).ToUtf8();
+        EXPECT_TRUE(UniformWireStrays(path, settings, 0.12, -3.75));
+    }
+}
