@@ -69,6 +69,22 @@ bool Segment(const x_Vector& a, const x_Vector& b, CheckPiece& out)
     return MakePiece(e, x_Vector(0.0, 0.0), out);
 }
 
+// The fraction of x (on q's carrier) nearest `near`: a point of an arc's
+// circle outside its span lies before its start or past its end, and a
+// joint's meeting moves on from the drawn end as the height grows (the
+// piece after's start from 0, the piece before's end from 1), so the one
+// nearer that end is taken (a keyhole's circle carried back to a wall
+// that leans in lay nearer its other end, and was taken as gone).
+double FractionNear(const CheckPiece& q, const x_Vector& x, double near)
+{
+    const double f = FractionOn(q, x);
+    if (!q.arc || (f >= 0.0 && f <= 1.0))
+        return f;
+    const double turn = kTwoPi / std::fabs(q.sweep);
+    const double other = f < 0.0 ? f + turn : f - turn;
+    return std::fabs(other - near) < std::fabs(f - near) ? other : f;
+}
+
 SectionJoint Cliff(const CheckPiece& p, const CheckPiece& q)
 {
     SectionJoint j;
@@ -175,8 +191,8 @@ SectionJoint MakeJoint(const Section& sec, int j, int k, int h)
     r.extendsAfter = BeforeStart(q, x);
     if (!r.extendsBefore && !r.extendsAfter) {
         r.kind = kCrossing;
-        r.endBefore = FractionOn(p, x);
-        r.startAfter = FractionOn(q, x);
+        r.endBefore = FractionNear(p, x, 1.0);
+        r.startAfter = FractionNear(q, x, 0.0);
         return r;
     }
     // A miter reaches so far at most; farther the faces leave a cliff.
@@ -184,8 +200,8 @@ SectionJoint MakeJoint(const Section& sec, int j, int k, int h)
     if (Dist(x, v) > kFarCorner * reach + kSameDrawnPoint)
         return Cliff(p, q);
     r.kind = kExtended;
-    r.endBefore = FractionOn(p, x);
-    r.startAfter = FractionOn(q, x);
+    r.endBefore = FractionNear(p, x, 1.0);
+    r.startAfter = FractionNear(q, x, 0.0);
     if (r.extendsBefore)
         r.extendsBefore = CarrierPart(p, p.b, x, r.before);
     if (r.extendsAfter)

@@ -637,3 +637,22 @@ TEST_F(VariableTaperJobs, AGrowingTaperRoundAStepsCornerIsJudgedAsGrown)
         EXPECT_TRUE(UniformWireStrays(path, settings, 0.12, -3.75));
     }
 }
+
+// A keyhole die whose right wall leans in at 4 degrees over 14 mm: at the
+// top the circle runs back 21 degrees before its drawn start to meet the
+// wall, nearer its other end than its start. The check took the circle
+// as gone and the two walls as meeting, and refused a sound wire 0.048 mm
+// from a corner that is not there. Built, the tests' own judge passing
+// its wire.
+TEST_F(VariableTaperJobs, AKeyholesCircleCarriedBackToALeaningWallIsKept)
+{
+    settings.thickness = 14;
+    const double h = 0.9, y = -std::sqrt(2.7 * 2.7 - h * h);
+    Line({h, -5.9}, {h, y}, 4);
+    Arc({0, 0}, 2.7, {h, y}, {-h, y}, false, 0);
+    Line({-h, y}, {-h, -5.9}, 0);
+    Line({-h, -5.9}, {h, -5.9}, 0);
+    leadIn = x_Vector(h, -5.9);
+    thread.reset();
+    EXPECT_EQ(BuiltSoundOrRefused(true, kComp, true), "");
+}
