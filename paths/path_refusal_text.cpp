@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "geometry/text_utils.h"
+#include "geometry/x_Vector.h"
 #include "wirepath/multi_pass.h"
 #include "wirepath/path_check.h"
 
@@ -110,6 +111,16 @@ CString Counts(const PathCheckResult& r)
     return text + u"，无法逐段对应";
 }
 
+// A surface that does not join: the drawing's own ends lie within
+// 0.001 mm of each other or the chain would not have been taken, so a
+// wider gap in a variable taper is where its faces' joins failed.
+CString OpenRemedy(const PathCheckResult& r)
+{
+    if (r.cutMode == 3 && r.measured > x_Vector::kEqualWithin)
+        return u"请使该处相邻面的锥度相同或相近，或减小工件厚度";
+    return u"请检查该处实线是否首尾相接";
+}
+
 // What failed and where, then what to change.
 void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& remedy)
 {
@@ -124,11 +135,11 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
     case kCheckJointOpen:
         what.Format(u"第%d段与前一段不相连，相差", r.element + 1);
         what = at + what + MeasuredLength(r.measured);
-        remedy = u"请检查该处实线是否首尾相接";
+        remedy = OpenRemedy(r);
         break;
     case kCheckClosingOpen:
         what = at + u"轮廓没有闭合，相差" + MeasuredLength(r.measured);
-        remedy = u"请检查该处实线是否首尾相接";
+        remedy = OpenRemedy(r);
         break;
     case kCheckCrossing:
         what = at + (r.drawingCrosses ? u"图形自相交" : u"轨迹自相交");

@@ -67,6 +67,11 @@ TEST(PathRefusalText, LinesBuiltFromTheRecord)
     pass2.pass = 2;
     PathCheckResult joint = Measured(At(Record(kCheckJointOpen), 1.0, 2.0), 0.0005);
     joint.element = 2;
+    // A variable taper's lower surface broken where its faces join: not
+    // the drawing's gap (a chain joins within 0.001 mm).
+    PathCheckResult facesJoint = Measured(At(Record(kCheckJointOpen), 19.86, 0.22), 0.1208);
+    facesJoint.element = 5;
+    facesJoint.cutMode = 3;
     PathCheckResult drawn = At(Record(kCheckCrossing), 5.0, 5.0);
     drawn.drawingCrosses = true;
     PathCheckResult counts = Record(kCheckCounts);
@@ -128,6 +133,8 @@ TEST(PathRefusalText, LinesBuiltFromTheRecord)
         {"drawing crossing itself", drawn, none, u"轨迹检查：下表面在(5.000,5.000)图形自相交；请修改图形，使轮廓不自相交"},
         {"joint open, with its place", joint, none,
          u"轨迹检查：下表面在(1.000,2.000)第3段与前一段不相连，相差0.0005mm；请检查该处实线是否首尾相接"},
+        {"variable taper's surface broken where its faces join", facesJoint, none,
+         u"轨迹检查：下表面在(19.860,0.220)第6段与前一段不相连，相差0.1208mm；请使该处相邻面的锥度相同或相近，或减小工件厚度"},
         {"contour not closed", Measured(At(Record(kCheckClosingOpen), 9.9994, -0.1), 0.0005), none,
          u"轨迹检查：下表面在(9.999,-0.100)轮廓没有闭合，相差0.0005mm；请检查该处实线是否首尾相接"},
         {"counts differ under a taper", counts, none,
