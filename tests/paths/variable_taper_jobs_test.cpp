@@ -638,21 +638,40 @@ TEST_F(VariableTaperJobs, AGrowingTaperRoundAStepsCornerIsJudgedAsGrown)
     }
 }
 
-// A keyhole die whose right wall leans in at 4 degrees over 14 mm: at the
-// top the circle runs back 21 degrees before its drawn start to meet the
-// wall, nearer its other end than its start. The check took the circle
-// as gone and the two walls as meeting, and refused a sound wire 0.048 mm
-// from a corner that is not there. Built, the tests' own judge passing
-// its wire.
+// Keyholes whose circle runs back before its drawn start, to meet a wall
+// that leans in, nearer its other end than its start: a die with its right
+// wall at 4 degrees over 14 mm (21 degrees back), and a punch with a 1 mm
+// stem leaning both ways under a flaring circle over 45 mm. The check took
+// the circle as gone: the die's two walls as meeting (a sound wire refused
+// 0.048 mm from a corner that is not there), the punch's wall as running
+// on under the circle (its drawn middle, inside the part at the top,
+// taken as uncut). Built, the tests' own judge passing their wires.
 TEST_F(VariableTaperJobs, AKeyholesCircleCarriedBackToALeaningWallIsKept)
 {
-    settings.thickness = 14;
-    const double h = 0.9, y = -std::sqrt(2.7 * 2.7 - h * h);
-    Line({h, -5.9}, {h, y}, 4);
-    Arc({0, 0}, 2.7, {h, y}, {-h, y}, false, 0);
-    Line({-h, y}, {-h, -5.9}, 0);
-    Line({-h, -5.9}, {h, -5.9}, 0);
-    leadIn = x_Vector(h, -5.9);
-    thread.reset();
-    EXPECT_EQ(BuiltSoundOrRefused(true, kComp, true), "");
+    {
+        SCOPED_TRACE("die");
+        settings.thickness = 14;
+        const double h = 0.9, y = -std::sqrt(2.7 * 2.7 - h * h);
+        Line({h, -5.9}, {h, y}, 4);
+        Arc({0, 0}, 2.7, {h, y}, {-h, y}, false, 0);
+        Line({-h, y}, {-h, -5.9}, 0);
+        Line({-h, -5.9}, {h, -5.9}, 0);
+        leadIn = x_Vector(h, -5.9);
+        thread.reset();
+        EXPECT_EQ(BuiltSoundOrRefused(true, kComp, true), "");
+    }
+    {
+        SCOPED_TRACE("punch");
+        Clear();
+        settings.thickness = 45;
+        const double y = -std::sqrt(3.3 * 3.3 - 0.25);
+        Line({0.5, -9.5}, {0.5, y}, 1.75);
+        Arc({0, 0}, 3.3, {0.5, y}, {-0.5, y}, false, -4.25);
+        Line({-0.5, y}, {-0.5, -9.5}, -1.75);
+        Line({-0.5, -9.5}, {0.5, -9.5}, -4.25);
+        leadIn = x_Vector(0.5, -9.5);
+        thread.reset();
+        EXPECT_EQ(BuiltSoundOrRefused(false, 0.2, true), "");
+    }
 }
+
