@@ -249,7 +249,7 @@ bool UniformJudged(const PassWork& w)
 {
     const DrawnContour* drawn = w.req.drawn;
     return drawn != nullptr && !drawn->Empty() && drawn->closed && w.S == 2 && w.closed
-           && (w.mode == 1 || (w.mode == 3 && !MixedTaper(w) && drawn->OneAngle()));
+           && (w.mode == 1 || (w.mode == 3 && drawn->OneAngle() && !MixedTaper(w)));
 }
 
 WireRule PassUniformWire(const PassWork& w, int p)

@@ -218,7 +218,9 @@ bool WireJudged(const TrailPath& path, const DrawnContour* drawn)
            && path.intent[1].shift.y == 0.0;
 }
 
-PathCheckResult WireOf(const TrailPath& path, const DrawnContour& drawn)
+// `faces`: a variable taper whose faces lean by different angles, judged
+// face by face (else, with one angle on every face, as a uniform taper).
+PathCheckResult WireOf(const TrailPath& path, const DrawnContour& drawn, bool faces)
 {
     WireRule rule;
     rule.compensation = path.intent[0].offset;
@@ -227,7 +229,7 @@ PathCheckResult WireOf(const TrailPath& path, const DrawnContour& drawn)
         rule.uniform = true;
         rule.move = path.intent[1].offset - path.intent[0].offset;
         rule.angle = path.params.taperAngle;
-    } else if (drawn.OneAngle()) {
+    } else if (!faces) {
         // One angle on every face: its upper is the taper's offset.
         rule.uniform = true;
         rule.angle = drawn.pieces.front().angle;
@@ -273,11 +275,12 @@ PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* dra
 {
     const int surfaces = path.lists[1].IsEmpty() ? 1 : 2;
     const bool judged = WireJudged(path, drawn);
+    const bool faces = judged && path.params.cutMode == 3 && !drawn->OneAngle();
     double area[2] = {0.0, 0.0};
     bool fullBefore = false;
     PathCheckResult r;
     for (int k = 0; k < surfaces && r.Ok(); ++k)
-        r = CheckSurface(path, k, judged && path.params.cutMode == 3 && !drawn->OneAngle(), area[k], fullBefore);
+        r = CheckSurface(path, k, faces, area[k], fullBefore);
     if (r.Ok() && surfaces == 2 && path.lists[0].GetSize() != path.lists[1].GetSize())
         r = CountsDiffer(path.lists[0], path.lists[1]);
     if (r.Ok() && surfaces == 2 && path.params.closedCut != 0
@@ -286,7 +289,7 @@ PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* dra
         r.surface = 1;
     }
     if (r.Ok() && judged)
-        r = WireOf(path, *drawn);
+        r = WireOf(path, *drawn, faces);
     if (r.Ok() && LeadsJudged(path, drawn))
         r = LeadsOf(path, *drawn);
     r.cutMode = path.params.cutMode;

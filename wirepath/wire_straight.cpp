@@ -48,9 +48,17 @@ void Span(const x_Vector& u, const x_Vector& at0, const x_Vector& at1, const Str
     hi = std::max({v[0], v[1], v[2], v[3]});
 }
 
+// The least and most of w.u over the directions u of arc q.
+void DirectionSpan(const x_Vector& w, const CheckPiece& q, double& lo, double& hi)
+{
+    const double e0 = Dot(w, q.u0), e1 = Dot(w, q.u1), length = Norm(w);
+    lo = InSpan(q, w * -1.0) ? -length : std::min(e0, e1);
+    hi = InSpan(q, w) ? length : std::max(e0, e1);
+}
+
 // The least and most of u.(x - at) over the points x of one element of a
-// pair: the point it stays at, a line's ends, an arc's ends or where u
-// (or -u) points within its span.
+// pair: the point it stays at, a line's ends, or an arc's centre and its
+// radius along the least and most of its directions.
 void Extent(const x_Vector& u, const x_Vector& at, const CheckPiece& q, bool point, const x_Vector& stay, double& lo,
             double& hi)
 {
@@ -58,15 +66,14 @@ void Extent(const x_Vector& u, const x_Vector& at, const CheckPiece& q, bool poi
         lo = hi = Dot(u, stay - at);
         return;
     }
+    if (q.arc) {
+        DirectionSpan(u, q, lo, hi);
+        const double mid = Dot(u, q.c - at);
+        lo = mid + q.r * lo, hi = mid + q.r * hi;
+        return;
+    }
     const double e0 = Dot(u, q.a - at), e1 = Dot(u, q.b - at);
     lo = std::min(e0, e1), hi = std::max(e0, e1);
-    if (!q.arc)
-        return;
-    const double mid = Dot(u, q.c - at), reach = Norm(u) * q.r;
-    if (InSpan(q, u))
-        hi = std::max(hi, mid + reach);
-    if (InSpan(q, u * -1.0))
-        lo = std::min(lo, mid - reach);
 }
 
 // The least and most of u.(wire point - the point moving straight from
@@ -80,14 +87,6 @@ void WholeSpan(const x_Vector& u, const x_Vector& at0, const x_Vector& at1, cons
     Extent(u, at0, p.lower, p.lowerPoint, p.lowerAt, lo, hi);
     Extent(u, at1, p.upper, p.upperPoint, p.upperAt, lo1, hi1);
     lo = std::min(lo, lo1), hi = std::max(hi, hi1);
-}
-
-// The least and most of w.u over the directions u of arc q.
-void DirectionSpan(const x_Vector& w, const CheckPiece& q, double& lo, double& hi)
-{
-    const double e0 = Dot(w, q.u0), e1 = Dot(w, q.u1), length = Norm(w);
-    lo = InSpan(q, w * -1.0) ? -length : std::min(e0, e1);
-    hi = InSpan(q, w) ? length : std::max(e0, e1);
 }
 
 // At the fan's edge the wire may run exactly along the line that touches
@@ -125,16 +124,17 @@ bool FanClear(const x_Vector& A0, const x_Vector& A1, const x_Vector& D, const C
 // at the bottom to v1 at the top; false for any other pair.
 bool FanKeeps(const Pair& p, const x_Vector& v0, const x_Vector& v1, double due)
 {
-    if (!p.lower.arc && p.upper.arc && !p.upperPoint) {
-        const x_Vector a0 = (p.lowerPoint ? p.lowerAt : p.lower.a) - v0;
-        const x_Vector a1 = (p.lowerPoint ? p.lowerAt : p.lower.b) - v0;
-        return FanClear(a0, a1, p.upper.c - v1, p.upper, due);
-    }
-    if (!p.upper.arc && p.lower.arc && !p.lowerPoint) {
-        const x_Vector a0 = (p.upperPoint ? p.upperAt : p.upper.a) - v1;
-        const x_Vector a1 = (p.upperPoint ? p.upperAt : p.upper.b) - v1;
-        return FanClear(a0, a1, p.lower.c - v0, p.lower, due);
-    }
+    // The arc and the moving point at its height; the other element, a
+    // point or a line, and the moving point at its.
+    auto fan = [&](const CheckPiece& arc, const x_Vector& atArc, const CheckPiece& other, bool point,
+                   const x_Vector& stay, const x_Vector& atOther) {
+        return FanClear((point ? stay : other.a) - atOther, (point ? stay : other.b) - atOther, arc.c - atArc, arc,
+                        due);
+    };
+    if (!p.lower.arc && p.upper.arc && !p.upperPoint)
+        return fan(p.upper, v1, p.lower, p.lowerPoint, p.lowerAt, v0);
+    if (!p.upper.arc && p.lower.arc && !p.lowerPoint)
+        return fan(p.lower, v0, p.upper, p.upperPoint, p.upperAt, v1);
     return false;
 }
 
@@ -206,6 +206,53 @@ void Grow(CheckPiece& box, const x_Vector& v)
 {
     box.x0 = std::min(box.x0, v.x), box.x1 = std::max(box.x1, v.x);
     box.y0 = std::min(box.y0, v.y), box.y1 = std::max(box.y1, v.y);
+}
+
+// The tests of piece s that need only the wire's least and most over a
+// moving line (`span(u, at0, at1, lo, hi)`: over a patch, or over a whole
+// pair): on the wire's side of its carrier at `due` or farther; or that
+// far on the wire's side of the carrier before (after) it, which runs
+// through its start (end), where the piece lies wholly on the part's side
+// of that carrier (a convex corner) or the wire lies behind its start
+// (past its end), that point being the nearest then; or behind its start
+// (past its end) by that distance from the point. `behind` and `past`
+// tell where the wire lies wholly, for the tests left to the caller.
+template <class SpanOf>
+bool KeptByCarriers(const StraightPiece& s, const std::vector<StraightPiece>& pieces, double due, SpanOf&& span,
+                    bool& behind, bool& past)
+{
+    behind = past = false;
+    double lo, hi;
+    span(s.n, s.a0, s.a1, lo, hi);
+    if (lo >= due)
+        return true;
+    // The least the wire lies off the carrier, either side.
+    const double off = lo > 0.0 ? lo : (hi < 0.0 ? -hi : 0.0);
+    span(s.d, s.a0, s.a1, lo, hi);
+    behind = hi <= 0.0;
+    if (behind && off * off + hi * hi >= due * due)
+        return true;
+    if (s.before >= 0) {
+        const x_Vector& w = pieces[static_cast<size_t>(s.before)].n;
+        if (behind || Dot(w, s.d) <= 0.0) {
+            span(w, s.a0, s.a1, lo, hi);
+            if (lo >= due)
+                return true;
+        }
+    }
+    span(s.d, s.b0, s.b1, lo, hi);
+    past = lo >= 0.0;
+    if (past && off * off + lo * lo >= due * due)
+        return true;
+    if (s.after >= 0) {
+        const x_Vector& w = pieces[static_cast<size_t>(s.after)].n;
+        if (past || Dot(w, s.d) >= 0.0) {
+            span(w, s.b0, s.b1, lo, hi);
+            if (lo >= due)
+                return true;
+        }
+    }
+    return false;
 }
 
 // How many chords stand for arc q (at the bottom; `top` at the top).
@@ -544,12 +591,15 @@ bool StraightSection::Prove(const Pair& p, std::vector<Cut>& cuts)
 }
 
 // A curved pair proven whole, without chords, where every piece near it
-// keeps its due by the tests of KeepsDue that need no patch: a moving
-// line's least and most over the pair (WholeSpan), and a fan's distance
+// keeps its due by the tests that need no patch: its carriers, by a
+// moving line's least and most over the pair (WholeSpan), and a fan's distance
 // from a moving point (FanKeeps). A face's middle it may cross, or a
 // piece those tests leave open, sends it to the chords.
 bool StraightSection::ProveWhole(const Pair& p) const
 {
+    auto span = [&](const x_Vector& u, const x_Vector& at0, const x_Vector& at1, double& lo, double& hi) {
+        WholeSpan(u, at0, at1, p, lo, hi);
+    };
     for (const int f : m_near) {
         const StraightPiece& s = m_pieces[static_cast<size_t>(f)];
         if (BoxGap(p.x0, p.y0, p.x1, p.y1, m_boxes[static_cast<size_t>(f)]) >= s.due || s.chorded)
@@ -558,42 +608,15 @@ bool StraightSection::ProveWhole(const Pair& p) const
             return false;
         double lo, hi;
         if (s.middle) {
-            WholeSpan(s.d, s.m0, s.m1, p, lo, hi);
+            span(s.d, s.m0, s.m1, lo, hi);
             if (!(lo > 0.0 || hi < 0.0))
                 return false;
         }
         const double due = s.due - kProofSlack;
-        WholeSpan(s.n, s.a0, s.a1, p, lo, hi);
-        if (lo >= due)
-            continue;
-        const double off = lo > 0.0 ? lo : (hi < 0.0 ? -hi : 0.0);
-        WholeSpan(s.d, s.a0, s.a1, p, lo, hi);
-        const bool behind = hi <= 0.0;
-        if (behind && off * off + hi * hi >= due * due)
-            continue;
-        if (s.before >= 0) {
-            const x_Vector& w = m_pieces[static_cast<size_t>(s.before)].n;
-            if (behind || Dot(w, s.d) <= 0.0) {
-                WholeSpan(w, s.a0, s.a1, p, lo, hi);
-                if (lo >= due)
-                    continue;
-            }
-        }
-        WholeSpan(s.d, s.b0, s.b1, p, lo, hi);
-        const bool past = lo >= 0.0;
-        if (past && off * off + lo * lo >= due * due)
-            continue;
-        if (s.after >= 0) {
-            const x_Vector& w = m_pieces[static_cast<size_t>(s.after)].n;
-            if (past || Dot(w, s.d) >= 0.0) {
-                WholeSpan(w, s.b0, s.b1, p, lo, hi);
-                if (lo >= due)
-                    continue;
-            }
-        }
-        if ((behind && FanKeeps(p, s.a0, s.a1, due)) || (past && FanKeeps(p, s.b0, s.b1, due)))
-            continue;
-        return false;
+        bool behind, past;
+        if (!KeptByCarriers(s, m_pieces, due, span, behind, past) && !(behind && FanKeeps(p, s.a0, s.a1, due))
+            && !(past && FanKeeps(p, s.b0, s.b1, due)))
+            return false;
     }
     return true;
 }
@@ -629,14 +652,10 @@ bool StraightSection::ProveCorners(const Corners& k, double slack, std::vector<C
     return true;
 }
 
-// Whether the patch keeps its due from piece f (s): on the wire's side
-// of the piece's carrier at its due or farther; or at its due or farther
-// on the wire's side of the carrier before (after) it, which runs through
-// its start (end), where the piece lies wholly on the part's side of that
-// carrier (a convex corner) or the wire lies behind its start (past its
-// end), that point being the nearest then. Which side of the part the
-// wire runs on is the check's to tell, once per height: the wire runs
-// unbroken and, kept off every piece, crosses none.
+// Whether the patch keeps its due from piece f (s), by its carriers
+// (KeptByCarriers) or by its nearest end. Which side of the part the wire
+// runs on is the check's to tell, once per height: the wire runs unbroken
+// and, kept off every piece, crosses none.
 bool StraightSection::KeepsDue(const StraightPiece& s, int f, const Corners& k, double slack, std::vector<Cut>& cuts) const
 {
     if (BoxGap(k.x0, k.y0, k.x1, k.y1, m_boxes[static_cast<size_t>(f)]) >= s.due)
@@ -647,37 +666,13 @@ bool StraightSection::KeepsDue(const StraightPiece& s, int f, const Corners& k, 
         return false;
     if (s.middle)
         AddCut(f, k, slack, cuts);
-    double lo, hi;
-    Span(s.n, s.a0, s.a1, k, lo, hi);
-    if (lo >= s.due - slack)
-        return true;
-    // The least the wire lies off the carrier, either side.
-    const double off = lo > 0.0 ? lo : (hi < 0.0 ? -hi : 0.0);
-    Span(s.d, s.a0, s.a1, k, lo, hi);
-    const bool behind = hi <= 0.0;
     const double due = s.due - slack;
-    if (behind && off * off + hi * hi >= due * due)
+    bool behind, past;
+    auto span = [&](const x_Vector& u, const x_Vector& at0, const x_Vector& at1, double& lo, double& hi) {
+        Span(u, at0, at1, k, lo, hi);
+    };
+    if (KeptByCarriers(s, m_pieces, due, span, behind, past))
         return true;
-    if (s.before >= 0) {
-        const x_Vector& w = m_pieces[static_cast<size_t>(s.before)].n;
-        if (behind || Dot(w, s.d) <= 0.0) {
-            Span(w, s.a0, s.a1, k, lo, hi);
-            if (lo >= s.due - slack)
-                return true;
-        }
-    }
-    Span(s.d, s.b0, s.b1, k, lo, hi);
-    const bool past = lo >= 0.0;
-    if (past && off * off + lo * lo >= due * due)
-        return true;
-    if (s.after >= 0) {
-        const x_Vector& w = m_pieces[static_cast<size_t>(s.after)].n;
-        if (past || Dot(w, s.d) >= 0.0) {
-            Span(w, s.b0, s.b1, k, lo, hi);
-            if (lo >= s.due - slack)
-                return true;
-        }
-    }
     // Behind its start or past its end, that point is the nearest; a
     // patch partly beside the piece keeps its due there from the
     // carrier turned about that point.

@@ -113,6 +113,14 @@ protected:
         TearDown();
         g_pDoc = &doc;
     }
+    // `passes` passes, each but the last leaving 0.02 mm more than the next.
+    void SetPasses(int passes)
+    {
+        settings.multiPass = passes > 1;
+        settings.passCount = settings.passes.passCount = passes;
+        for (int p = 0; p < 7; ++p)
+            settings.passes.passCuts[p].allowance = p + 1 < passes ? 0.02 * (passes - 1 - p) : 0.0;
+    }
     // A closed polygon of lines through the points, in order.
     void TakePolygon(const std::vector<x_Vector>& points)
     {

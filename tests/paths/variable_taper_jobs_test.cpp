@@ -329,10 +329,7 @@ TEST_F(VariableTaperJobs, OneAngleOnEveryFaceIsJudgedAsATaper)
             SCOPED_TRACE(std::string(c.chamfer ? "chamfer" : "fillet") + " " + std::to_string(passes));
             Clear();
             settings.thickness = 40;
-            settings.multiPass = passes > 1;
-            settings.passCount = settings.passes.passCount = passes;
-            for (int p = 0; p < passes; ++p)
-                settings.passes.passCuts[p].allowance = p + 1 < passes ? 0.02 * (passes - 1 - p) : 0.0;
+            SetPasses(passes);
             const double f = c.fillet;
             Line({0, 0}, {20 - f, 0}, c.angle);
             if (c.chamfer)

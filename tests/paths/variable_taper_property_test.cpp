@@ -99,13 +99,6 @@ protected:
         thread.reset();
         SetPasses(c.passes);
     }
-    void SetPasses(int passes)
-    {
-        settings.multiPass = passes > 1;
-        settings.passCount = settings.passes.passCount = passes;
-        for (int p = 0; p < 7; ++p)
-            settings.passes.passCuts[p].allowance = p + 1 < passes ? 0.02 * (passes - 1 - p) : 0.0;
-    }
     // The drawing saved as a drawing file stores it and read back in its
     // place, the chain taken afresh in the order read.
     void Reopen()
