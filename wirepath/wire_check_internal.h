@@ -89,6 +89,8 @@ private:
     bool Prove(int i, const Pair& p);
     bool JudgePair(int i, const Pair& p);
     bool DecideSides();
+    bool UniformSide();
+    double LeastDistance() const;
     // The drawn pieces that may come near a box at some height.
     void FindCandidates(double x0, double y0, double x1, double y1);
     void FindCandidates(const Pair& p) { FindCandidates(p.x0, p.y0, p.x1, p.y1); }
@@ -151,6 +153,8 @@ private:
     std::vector<Feature> m_features;
     std::vector<Feature> m_nearFeatures;  // those that may be nearest to a piece of the trace
     std::vector<int> m_joints;          // the joints near the pair, by the piece before
+    std::vector<unsigned> m_jointMark;  // per piece: the round its joint was last taken in
+    unsigned m_jointRound = 0;
     std::vector<int> m_middleOf;        // each drawn piece: the face it is the middle of, -1
     std::vector<double> m_middleFraction;
     std::vector<int> m_firstPiece, m_lastPiece;

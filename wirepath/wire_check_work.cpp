@@ -19,6 +19,11 @@ namespace {
 
 thread_local GridStorage t_grid;
 
+// A wire proven at once keeps off the section by its due less the
+// proof's slack: where every due is at least this, it never meets the
+// section and runs on one side of it at every height.
+constexpr double kSideKept = 0.002;
+
 // Which side of piece q point p lies on (1 left of its travel, 0 right).
 int SideOf(const CheckPiece& q, const x_Vector& p)
 {
@@ -26,6 +31,27 @@ int SideOf(const CheckPiece& q, const x_Vector& p)
         return Cross(q.u0, p - q.a) > 0.0 ? 1 : 0;
     // Left of a counter-clockwise arc is its centre.
     return (Dist(p, q.c) < q.r) == (q.sweep > 0.0) ? 1 : 0;
+}
+
+// How far the direction from p turns along q (radians, counter-clockwise
+// positive): the chord's turn, and a whole turn more where p lies
+// between the chord and the arc.
+double TurnAbout(const CheckPiece& q, const x_Vector& p)
+{
+    const x_Vector a = q.a - p, b = q.b - p;
+    double turn = std::atan2(Cross(a, b), Dot(a, b));
+    if (!q.arc)
+        return turn;
+    const double sign = q.sweep > 0.0 ? 1.0 : -1.0;
+    if (Dist(p, q.c) >= q.r)
+        return turn;
+    if (std::fabs(q.sweep) >= kTwoPi - 1e-12)
+        return sign * kTwoPi;
+    // Between them: inside the circle, on the arc's side of the chord.
+    const double bulge = Cross(q.b - q.a, q.At(0.5) - q.a), side = Cross(q.b - q.a, p - q.a);
+    if ((bulge > 0.0) == (side > 0.0))
+        turn += sign * kTwoPi;
+    return turn;
 }
 
 } // namespace
@@ -67,14 +93,23 @@ Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArr
     }
     m_sec.Prepare();
     SetMiddles();
-    // The straight section moves faces by their own angles; a uniform
-    // taper's part grows alike everywhere, round about its corners, and
-    // is judged pair by pair.
-    if (rule.straight && !rule.leadsOnly && !rule.uniform)
-        m_straight.emplace(m_sec);
+    // The straight section moves faces by their own angles. A uniform
+    // taper's moves every face alike: its section holds the part grown
+    // round about a corner the wire turns round (the straight one holds
+    // the miter there, more) and shrunk to the faces' planes, as the
+    // straight one does where it keeps no cliff. Its own section's moves
+    // stay naught: the judges below grow it by m_grow.
+    if (rule.straight && !rule.leadsOnly && !rule.uniform) {
+        m_straight.emplace(m_sec, false);
+    } else if (rule.straight && !rule.leadsOnly && LeastDistance() >= kSideKept) {
+        std::fill(m_sec.move.begin(), m_sec.move.end(), rule.move);
+        m_straight.emplace(m_sec, true);
+        std::fill(m_sec.move.begin(), m_sec.move.end(), 0.0);
+    }
     m_covered.assign(static_cast<size_t>(drawn.faces) * kHeights, 0);
     m_coverer.assign(static_cast<size_t>(drawn.faces) * kHeights, -1);
     m_side.assign(kHeights, 0);
+    m_jointMark.assign(drawn.pieces.size(), 0u);
 }
 
 // The grid of the drawn pieces, made when a pair is first judged height
@@ -153,11 +188,68 @@ PathCheckResult Work::Run()
         }
     // A uniform taper's surfaces are checked against their offsets, which
     // cut every face's middle.
-    if (m_leadsOnly || m_uniform)
+    if (m_leadsOnly)
         return m_result;
+    if (m_uniform) {
+        if (LeastDistance() >= kSideKept)
+            UniformSide();
+        return m_result;
+    }
     if (!DecideSides())
         return m_result;
     return CheckCoverage();
+}
+
+// The least of the wire's dues from the drawn pieces, less the most a
+// curve's fit may stray from it.
+double Work::LeastDistance() const
+{
+    double least = 1e300, slack = 0.0;
+    for (const double d : m_sec.distance)
+        least = std::min(least, d);
+    for (const DrawnPiece& d : m_drawn.pieces)
+        slack = std::max(slack, d.slack);
+    return least - slack;
+}
+
+// A uniform taper's wire keeps off the part at every height (its pairs
+// judged or proven), so it runs on one side of it: the first pair's wire
+// at the bottom tells which, by how often the drawn contour winds about
+// it (a wire far from every piece has no piece near to tell).
+bool Work::UniformSide()
+{
+    for (int i = 0; i < m_lower.GetSize(); ++i) {
+        Pair p;
+        if (!MakePair(m_lower[i], m_upper[i], p) || p.lead)
+            continue;
+        TraceAt(p, 0.0, m_trace);
+        const x_Vector at = TraceMiddle(m_trace);
+        double turn = 0.0, area = 0.0;
+        for (const CheckPiece& q : m_sec.pieces) {
+            turn += TurnAbout(q, at);
+            area += TwiceAreaPart(q);
+        }
+        // The part is the contour's inside where the wire runs on the
+        // side the contour turns away from.
+        const bool partInside = (area > 0.0) == (m_drawn.wireSide == 0);
+        const bool within = std::fabs(turn) > kPi;
+        if (within != partInside)
+            return true;
+        int nearest = 0;
+        for (int j = 1; j < m_sec.Count(); ++j)
+            if (PointPieceDistance(at, m_sec.pieces[static_cast<size_t>(j)])
+                < PointPieceDistance(at, m_sec.pieces[static_cast<size_t>(nearest)]))
+                nearest = j;
+        m_result = PathCheckResult();
+        m_result.fault = kCheckInsidePart;
+        m_result.placed = true;
+        m_result.where = at;
+        m_result.wire = true;
+        m_result.height = 0.0;
+        m_result.faces[0] = Note(m_drawn.pieces[static_cast<size_t>(nearest)].face);
+        return false;
+    }
+    return true;
 }
 
 // Pairs proven at once keep off every piece but leave the side to the
@@ -389,9 +481,16 @@ template <class Visit>
 void Work::ForFeatures(int h, int own, Visit&& visit)
 {
     m_joints.clear();
+    // Each joint once: a piece's mark is this round's number.
+    if (++m_jointRound == 0) {
+        std::fill(m_jointMark.begin(), m_jointMark.end(), 0u);
+        m_jointRound = 1;
+    }
     auto joint = [&](int k) {
-        if (k >= 0 && m_sec.Next(k) >= 0 && std::find(m_joints.begin(), m_joints.end(), k) == m_joints.end())
-            m_joints.push_back(k);
+        if (k < 0 || m_sec.Next(k) < 0 || m_jointMark[static_cast<size_t>(k)] == m_jointRound)
+            return;
+        m_jointMark[static_cast<size_t>(k)] = m_jointRound;
+        m_joints.push_back(k);
     };
     for (const int j : m_candidates) {
         const LeftPart& part = LeftPartAt(m_sec, j, h);

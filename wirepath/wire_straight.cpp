@@ -335,13 +335,13 @@ StraightSection::Joint StraightSection::MakeJoint(int j, int k) const
     const bool carried = pLo > kSure || bHi < -kSure;
     if (carried && farAtLeast(kFirstHeight) > kSure && farAtLeast(1.0) > kSure) {
         r = cliff;
-        r.ok = true;
+        r.ok = !m_uniform;
         r.cliff = true;
     }
     return r;
 }
 
-StraightSection::StraightSection(const Section& sec) : m_sec(sec)
+StraightSection::StraightSection(const Section& sec, bool uniform) : m_sec(sec), m_uniform(uniform)
 {
     const DrawnContour& drawn = *sec.drawn;
     const int n = sec.Count();
@@ -411,7 +411,8 @@ StraightSection::StraightSection(const Section& sec) : m_sec(sec)
         first[jj] = sec.pieces[jj].arc ? static_cast<int>(m_pieces.size()) - m_chords : j;
         last[jj] = sec.pieces[jj].arc ? static_cast<int>(m_pieces.size()) - 1 : j;
         const int f = drawn.pieces[jj].face;
-        if (f >= 0 && f < drawn.faces && faceCount[static_cast<size_t>(f)] == 1)
+        // A uniform taper's surfaces cut the faces' middles (their offsets).
+        if (!m_uniform && f >= 0 && f < drawn.faces && faceCount[static_cast<size_t>(f)] == 1)
             AddMiddle(j, first[jj], last[jj]);
     }
     // The joints: each piece's carrier before and after it, and the cliffs

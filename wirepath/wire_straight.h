@@ -45,7 +45,9 @@ struct StraightPiece {
 
 class StraightSection {
 public:
-    explicit StraightSection(const Section& sec);
+    // `uniform`: every face moves alike, and a corner the section could
+    // hold only as a cliff is left to the judges.
+    StraightSection(const Section& sec, bool uniform);
 
     // A face whose middle a proven pair cuts, at heights (bit h).
     struct Cut {
@@ -81,6 +83,7 @@ private:
     void AddCut(int f, const Corners& k, double slack, std::vector<Cut>& cuts) const;
 
     const Section& m_sec;
+    bool m_uniform = false;
     std::vector<CheckPiece> m_top;              // the drawn pieces moved to the top
     std::vector<StraightPiece> m_pieces;        // the drawn pieces, then arcs' chords and cliffs
     std::vector<CheckPiece> m_boxes;            // each one's box over all heights, for the grid

@@ -16,6 +16,7 @@
 #include "tests/paths/outline_fixture.h"
 #include "tests/paths/uniform_wire_reference.h"
 #include "wirepath/drawn_contour.h"
+#include "wirepath/wire_check.h"
 
 namespace {
 
@@ -737,4 +738,41 @@ TEST_F(TaperProperty, UniformTaperBesideAKinkIsJudgedByTheFacesPlanes)
     const CheckedBuild b = BuildSide(true, 0.2);
     ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
     EXPECT_FALSE(UniformWireStrays(path, settings, 0.2));
+}
+
+// A 20 x 10 punch, 20 mm thick, cut with a uniform taper of 2 degrees: its
+// faces move 0.7 mm in at the top. A wire standing 2 mm inside the part
+// keeps more than its due from every moved face at every height, on the
+// part's side: refused, as the punch's own wire is passed.
+TEST_F(TaperProperty, UniformTaperWireOnThePartsSideIsRefused)
+{
+    settings.cutMode = 1;
+    settings.thickness = 20.0;
+    settings.taperAngle = 2.0;
+    thread = x_Vector(10, -5);
+    TakePolygon({{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+    leadIn = x_Vector(10, 0);
+    const CheckedBuild b = BuildSide(false, kComp);
+    ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+    const DrawnContour drawn = ReadDrawnContour(doc, chain, settings, Request(*thread, leadIn, sideKey, kComp));
+    WireRule rule;
+    rule.compensation = path.intent[0].offset;
+    rule.thickness = settings.thickness;
+    rule.uniform = true;
+    rule.move = path.intent[1].offset - path.intent[0].offset;
+    rule.angle = settings.taperAngle;
+    ASSERT_LT(rule.move, -0.6);
+    EXPECT_TRUE(CheckWire(drawn, rule, path.lists[0], path.lists[1]).Ok());
+    x_TrailDataArray inside;
+    const x_Vector corners[] = {{10, 2}, {18, 2}, {18, 8}, {2, 8}, {2, 2}, {10, 2}};
+    for (int k = 0; k + 1 < 6; ++k) {
+        x_TrailData e;
+        e.kind = 1;
+        e.start = corners[k];
+        e.end = corners[k + 1];
+        inside.Add(e);
+    }
+    const PathCheckResult c = CheckWire(drawn, rule, inside, inside);
+    EXPECT_FALSE(c.Ok());
+    EXPECT_EQ(c.fault, kCheckInsidePart);
 }
