@@ -173,7 +173,7 @@ void Walk::Join(size_t a, size_t b)
     // Where elements stay between the two, their lower runs on from a's
     // end: a bridge that moves the lower ends cannot go there.
     const bool next = b == After(a);
-    if (next && CliffOver(a, b))
+    if (next && (CutOff(a, b) || CliffOver(a, b)))
         return;
     if (cliff ? next && Cliff(a, b) : MeetAt(a, b)) {
         if (!cliff && next)
@@ -369,6 +369,37 @@ bool Walk::CliffOver(size_t a, size_t b)
         up[c] = Reversed(upA), up[b] = Reversed(upF), up[a] = Reversed(upB);
         after[b].AddReversed(bridge);
     }
+    joined[b] = 1;
+    return true;
+}
+
+// Where the uppers of a and the face c after b, which lean alike, cross
+// within their own extents near b (b leaning otherwise, its top cut off
+// by theirs, as a small fillet between two walls leaning over it): a and
+// c join at that crossing, and b's upper stands there, its lower fanning
+// to it.
+bool Walk::CutOff(size_t a, size_t b)
+{
+    const size_t c = After(b);
+    if (c == a || (!closed && c == 0))
+        return false;
+    const int fa = of[a], fb = of[b], fc = of[c];
+    if (fa < 0 || fb < 0 || fc < 0 || fa == fc || Move(fa) != Move(fc) || Move(fb) == Move(fa) || Stays(up[c]))
+        return false;
+    x_Vector m[2];
+    const int n = Meetings(up[a], up[c], m);
+    if (n == 0)
+        return false;
+    const x_Vector x = Nearest(m, n, (up[a].EndPoint() + up[c].StartPoint()) / 2.0);
+    if (!OnElement(up[a], x) || !OnElement(up[c], x) || Norm(x - up[a].EndPoint()) >= Norm(x - up[a].StartPoint())
+        || Norm(x - up[c].StartPoint()) >= Norm(x - up[c].EndPoint()))
+        return false;
+    x_TrailData ea = up[a], ec = up[c];
+    if (!MoveEnd(ea, x) || !MoveStart(ec, x) || Stays(ea) || Stays(ec))
+        return false;
+    up[a] = ea;
+    up[c] = ec;
+    up[b] = PointOf(up[b], x);
     joined[b] = 1;
     return true;
 }

@@ -55,6 +55,7 @@ private:
     bool CornerCliff(size_t a, size_t b);
     void ThroughTangents(size_t a, size_t b);
     bool CliffOver(size_t a, size_t b);
+    bool CutOff(size_t a, size_t b);
 };
 
 // The way round a cliff whose top is the end of face A (the lower list's

@@ -672,3 +672,22 @@ TEST_F(VariableTaperJobs, AKeyholesCircleCarriedBackToALeaningWallIsKept)
     }
 }
 
+
+// A 20 x 10 die, 20 mm thick, its walls at 2 degrees (0.7 mm over at the
+// top) round 0 degree fillets of r 0.2: the walls' uppers cross before
+// the fillets' ends. The fillet's upper was carried round steps down to
+// its circle and the wire came 0.025 mm from the left wall at 5 mm, where
+// 0.1 was due (refused); now the walls meet at their crossing and each fillet's wire
+// fans from its arc to that point. Built, the judge passing it. With r
+// 0.36 no wire cuts the fillet's middle and keeps off both walls:
+// refused by the wire check.
+TEST_F(VariableTaperJobs, SmallFilletsUnderWallsLeaningOverThemFanToTheWallsMeeting)
+{
+    for (const double r : {0.2, 0.36}) {
+        SCOPED_TRACE(r);
+        Clear();
+        RoundedRectangle(20, 10, r, {2, 0, 2, 0, 2, 0, 2, 0});
+        thread = x_Vector(10, 5);
+        EXPECT_EQ(BuiltSoundOrRefused(true, kComp, r < 0.3), "");
+    }
+}
