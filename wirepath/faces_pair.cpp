@@ -373,18 +373,19 @@ bool Walk::CliffOver(size_t a, size_t b)
     return true;
 }
 
-// Where the uppers of a and the face c after b, which lean alike, cross
-// within their own extents near b (b leaning otherwise, its top cut off
-// by theirs, as a small fillet between two walls leaning over it): a and
-// c join at that crossing, and b's upper stands there, its lower fanning
-// to it.
+// Where the uppers of a and the face c after b, which lean alike and
+// move towards the wire more than b, cross within their own extents near
+// b (b's top covered by theirs, as a small fillet under two walls leaning
+// over it): a and c join at that crossing, and b's upper stands there,
+// its lower fanning to it. (Moving less, they leave b standing proud, a
+// cliff to go round.)
 bool Walk::CutOff(size_t a, size_t b)
 {
     const size_t c = After(b);
     if (c == a || (!closed && c == 0))
         return false;
     const int fa = of[a], fb = of[b], fc = of[c];
-    if (fa < 0 || fb < 0 || fc < 0 || fa == fc || Move(fa) != Move(fc) || Move(fb) == Move(fa) || Stays(up[c]))
+    if (fa < 0 || fb < 0 || fc < 0 || fa == fc || Move(fa) != Move(fc) || !(Move(fa) > Move(fb)) || Stays(up[c]))
         return false;
     x_Vector m[2];
     const int n = Meetings(up[a], up[c], m);
