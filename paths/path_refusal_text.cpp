@@ -231,11 +231,18 @@ void NameFaces(const PathCheckResult& r, const Parts& p, CString& what, CString&
     } else {
         what += CString(u"，在") + face + u"旁";
         // A variable taper's face the wire does not reach: its neighbours'
-        // angles carried it beyond their step.
-        if (r.fault == kCheckUncovered && r.wire && r.cutMode == 3)
-            remedy = u"请使该面与相邻面的锥度相同或相近，或减小工件厚度";
-        else if (distance)
+        // angles carried it beyond their step. A wire too near it: its
+        // compensation, or the angles about it (the faces beside it lean
+        // over it on the way up).
+        const CString alike(u"使该面与相邻面的锥度相同或相近，或减小工件厚度");
+        if (r.fault == kCheckUncovered && r.wire && r.cutMode == 3) {
+            remedy = u"请" + alike;
+        } else if (r.fault == kCheckTooNear && r.wire && r.cutMode == 3) {
+            const bool comp = p.compensation > 0.0 || p.allowance > 0.0 || p.added > 0.0;
+            remedy = comp ? SmallerDistance(p, r.placed, false) + u"，或" + alike : u"请" + alike;
+        } else if (distance) {
             remedy = SmallerDistance(p, r.placed, false);
+        }
     }
 }
 

@@ -84,6 +84,13 @@ TEST(PathRefusalText, LinesBuiltFromTheRecord)
     uncut.cutMode = 3;
     uncut.height = 18.75;
     uncut.intended = uncut.measured = 0.2;
+    // The wire check names the due from the face as the compensation.
+    PathCheckResult tooNear = Faces(Measured(At(Due(Record(kCheckTooNear), 0.1, 0, 0), 0.3, 0.249), 0.0),
+                                    Face(false, {0, 9.8}, {0, 0.2}, 2.0));
+    tooNear.wire = true;
+    tooNear.cutMode = 3;
+    tooNear.height = 10.0;
+    tooNear.intended = 0.1;
     PathCheckResult profileCounts = counts;
     profileCounts.cutMode = 2;
     PathCheckResult angle = Record(kCheckAngle);
@@ -161,6 +168,9 @@ TEST(PathRefusalText, LinesBuiltFromTheRecord)
          Faces(Measured(At(Due(Record(kCheckTooNear, 1), 0.1, 0, 0.3491, true), 14.95, 0.1), 0.1), right), none,
          u"轨迹检查：上表面在(14.950,0.100)离图形0.1000mm，小于应有距离0.4491mm（补偿0.1，锥度0.3491），会切入工件，"
          u"在直线(20.000,2.000)-(20.000,8.000)锥度2.000°旁；请减小锥度或工件厚度、减小补偿"},
+        {"variable taper: the wire beside a face, too near it", tooNear, none,
+         u"轨迹检查：在(0.300,0.249)高10.000mm处钢丝离工件0.0000mm，小于应有的0.1000mm，"
+         u"在直线(0.000,9.800)-(0.000,0.200)锥度2.000°旁；请减小补偿，或使该面与相邻面的锥度相同或相近，或减小工件厚度"},
         {"variable taper: a face whose middle the wire does not reach", uncut, none,
          u"轨迹检查：在(13.152,0.844)高18.750mm处该面中部没有切到（应离0.2000mm），"
          u"在直线(10.000,0.000)-(10.100,0.050)锥度-2.000°旁；请使该面与相邻面的锥度相同或相近，或减小工件厚度"},
