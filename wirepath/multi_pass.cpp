@@ -171,12 +171,16 @@ int OffsetPasses(PassWork& w, int failure)
             }
         }
     }
+    // A variable taper's lists come paired element by element (as a
+    // single pass's do): its inserted pieces are not partnered again.
+    const bool mixed = w.S == 2 && MixedTaper(w);
     if (w.S == 2)
         for (int p = 0; p < w.n; ++p)
             if (!w.main[p][0].IsEmpty()) {
-                MergeTrailPair(w.main[p][0], w.main[p][1]);
-                if (MixedTaper(w))
+                if (mixed)
                     SplitTwistedArcs(w.main[p][0], w.main[p][1]);
+                else
+                    MergeTrailPair(w.main[p][0], w.main[p][1]);
             }
     return kPathOk;
 }

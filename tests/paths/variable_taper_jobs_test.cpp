@@ -677,17 +677,28 @@ TEST_F(VariableTaperJobs, AKeyholesCircleCarriedBackToALeaningWallIsKept)
 // top) round 0 degree fillets of r 0.2: the walls' uppers cross before
 // the fillets' ends. The fillet's upper was carried round steps down to
 // its circle and the wire came 0.025 mm from the left wall at 5 mm, where
-// 0.1 was due (refused); now the walls meet at their crossing and each fillet's wire
-// fans from its arc to that point. Built, the judge passing it. With r
-// 0.36 no wire cuts the fillet's middle and keeps off both walls:
-// refused by the wire check.
+// 0.1 was due (refused); now the walls meet at their crossing and each
+// fillet's wire fans from its arc to that point. Built, the judge passing
+// it, in one pass and in three (where the fan's point had been taken for
+// a piece inserted without a partner and given one: the lists' counts
+// differed and the path was refused). With r 0.36 no wire cuts the
+// fillet's middle and keeps off both walls: refused by the wire check.
 TEST_F(VariableTaperJobs, SmallFilletsUnderWallsLeaningOverThemFanToTheWallsMeeting)
 {
-    for (const double r : {0.2, 0.36}) {
-        SCOPED_TRACE(r);
-        Clear();
-        RoundedRectangle(20, 10, r, {2, 0, 2, 0, 2, 0, 2, 0});
-        thread = x_Vector(10, 5);
-        EXPECT_EQ(BuiltSoundOrRefused(true, kComp, r < 0.3), "");
-    }
+    for (const int passes : {1, 3})
+        for (const double r : {0.2, 0.36}) {
+            SCOPED_TRACE(testing::Message() << "r " << r << ", " << passes << " passes");
+            Clear();
+            SetPasses(passes);
+            RoundedRectangle(20, 10, r, {2, 0, 2, 0, 2, 0, 2, 0});
+            thread = x_Vector(10, 5);
+            const CheckedBuild b = BuildSide(true, kComp);
+            if (r < 0.3) {
+                ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+                EXPECT_EQ(JudgeWire(passes, kComp), "");
+            } else {
+                EXPECT_FALSE(b.Built());
+                EXPECT_TRUE(b.check.wire) << PathCheckHint(b.check).ToUtf8();
+            }
+        }
 }
