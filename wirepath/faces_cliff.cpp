@@ -64,15 +64,17 @@ bool WhereBegins(const x_Vector& p, double c, const x_Vector& n, const x_Vector&
 }
 
 // The point of B's lower carrier x along u from the joint j (on the line
-// across u there), the one nearest j + x u; j + x u itself where none.
-x_Vector AtAlong(const x_TrailData& lowB, const x_Vector& j, const x_Vector& u, double x)
+// across u there), the one nearest j + x u; false where the line misses
+// it (a small arc's circle ends before x).
+bool AtAlong(const x_TrailData& lowB, const x_Vector& j, const x_Vector& u, double x, x_Vector& at)
 {
     const x_Vector foot = j + u * x, across(-u.y, u.x);
     x_Vector m[2];
     const int n = Meetings(LineOf(lowB, foot, foot + across), lowB, m);
     if (n == 0)
-        return foot;
-    return n == 2 && Norm(m[1] - foot) < Norm(m[0] - foot) ? m[1] : m[0];
+        return false;
+    at = n == 2 && Norm(m[1] - foot) < Norm(m[0] - foot) ? m[1] : m[0];
+    return true;
 }
 
 } // namespace
@@ -96,7 +98,9 @@ bool RoundCliff(const x_TrailData& lowA, const x_TrailData& upA, x_TrailData& lo
     x_Vector from = j;
     for (int k = 1; k <= kTurnSteps; ++k) {
         const double a0 = alike * (k - 1) / kTurnSteps, a1 = alike * k / kTurnSteps;
-        const x_Vector to = AtAlong(lowB, j, u, c * std::tan(a1));
+        x_Vector to;
+        if (!AtAlong(lowB, j, u, c * std::tan(a1), to))
+            return false;
         // The first piece keeps B's own start, where the lower list joins.
         x_TrailData piece = CarrierPart(lowB, from, to);
         if (k == 1) {

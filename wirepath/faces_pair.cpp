@@ -129,15 +129,32 @@ void Walk::JoinAll()
             real.push_back(k);
     if (real.empty())
         return;
+    // Faces their neighbours cover first: a joint made before would have
+    // gone round a face that is not there.
+    for (size_t i = 0; i < real.size() && (closed || i + 1 < real.size()); ++i) {
+        const size_t a = real[i], b = real[(i + 1) % real.size()];
+        if (b == After(a))
+            CutOff(a, b);
+    }
     for (size_t i = 0; i + 1 < real.size(); ++i)
         Join(real[i], real[i + 1]);
     if (closed && real.size() > 1)
         Join(real.back(), real.front());
-    for (size_t i = 0; i < real.size(); ++i) {
-        const size_t a = real[i];
-        const x_Vector at = up[a].EndPoint();
-        for (size_t k = a + 1; k < up.size() && Stays(up[k]); ++k)
-            up[k] = PointOf(up[k], after[a].upper.empty() ? at : after[a].upper.back().EndPoint());
+    // Round a closed list: those at its start stand where its last joint
+    // leaves the upper.
+    const size_t n = up.size();
+    for (const size_t a : real) {
+        const x_Vector at = after[a].upper.empty() ? up[a].EndPoint() : after[a].upper.back().EndPoint();
+        for (size_t k = a + 1;; ++k) {
+            if (k == n) {
+                if (!closed)
+                    break;
+                k = 0;
+            }
+            if (k == a || !Stays(up[k]))
+                break;
+            up[k] = PointOf(up[k], at);
+        }
     }
 }
 
@@ -173,7 +190,7 @@ void Walk::Join(size_t a, size_t b)
     // Where elements stay between the two, their lower runs on from a's
     // end: a bridge that moves the lower ends cannot go there.
     const bool next = b == After(a);
-    if (next && (CutOff(a, b) || CliffOver(a, b)))
+    if (next && CliffOver(a, b))
         return;
     if (cliff ? next && Cliff(a, b) : MeetAt(a, b)) {
         if (!cliff && next)

@@ -702,3 +702,70 @@ TEST_F(VariableTaperJobs, SmallFilletsUnderWallsLeaningOverThemFanToTheWallsMeet
             }
         }
 }
+
+// A die whose chain starts on a 0 degree fillet smaller than the
+// compensation, between walls at 2 and 1 degrees: the fillet's upper, a
+// point, stood where it was, not where the walls' uppers meet (the list's
+// first element is joined last), and the path was refused as a surface
+// that does not join. Built, the judge passing it.
+TEST_F(VariableTaperJobs, AFilletTheChainStartsOnStandsWhereTheWallsMeet)
+{
+    const double w = 20, h = 10, r = 0.05;
+    Arc({r, r}, r, {0, r}, {r, 0}, false, 0);
+    Line({r, 0}, {w - r, 0}, 2);
+    Arc({w - r, r}, r, {w - r, 0}, {w, r}, false, 0);
+    Line({w, r}, {w, h - r}, 1);
+    Arc({w - r, h - r}, r, {w, h - r}, {w - r, h}, false, 0);
+    Line({w - r, h}, {r, h}, 2);
+    Arc({r, h - r}, r, {r, h}, {0, h - r}, false, 0);
+    Line({0, h - r}, {0, r}, 1);
+    leadIn = x_Vector(0, r);
+    thread = x_Vector(10, 5);
+    EXPECT_EQ(BuiltSoundOrRefused(true, kComp, true), "");
+}
+
+// Stars with every corner rounded by a small fillet (0.05-0.65 mm from
+// the corner), their faces at 0, 1, 2, -1 or 1.5 degrees, 5-50 mm thick,
+// punch or die: built with a wire the judge passes, or refused by the
+// wire check. One in ten had been refused as a surface that does not
+// join: the way round the step between a fillet and a wall of other
+// angles walked the fillet's lower circle past its end.
+TEST_F(VariableTaperJobs, SmallFilletedStarsAreBuiltSoundOrRefusedByTheWire)
+{
+    const unsigned seed = PropertySeed(66);
+    const int cases = PropertyCases(40);
+    const double angles[] = {0.0, 1.0, 2.0, -1.0, 1.5};
+    for (int c = 0; c < cases; ++c) {
+        std::mt19937 rng(seed + static_cast<unsigned>(c));
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        Clear();
+        settings.thickness = 5.0 + 45.0 * unit(rng);
+        const double comp = 0.05 + 0.15 * unit(rng);
+        const bool hole = unit(rng) < 0.5;
+        bool surrounds = true;
+        std::vector<x_Vector> pts = StarPolygon(rng, surrounds);
+        const double scale = unit(rng) * 1.5 + 0.3;
+        for (x_Vector& p : pts)
+            p = p * scale;
+        const int n = static_cast<int>(pts.size());
+        std::vector<x_Vector> in(pts), out(pts);
+        for (int i = 0; i < n; ++i) {
+            const x_Vector& p = pts[i];
+            const x_Vector a = pts[(i + n - 1) % n], b = pts[(i + 1) % n];
+            const double t = std::min(0.05 + 0.6 * unit(rng),
+                                      0.3 * std::min(x_Vector::Distance(a, p), x_Vector::Distance(b, p)));
+            in[i] = p + (a - p) * (t / x_Vector::Distance(a, p));
+            out[i] = p + (b - p) * (t / x_Vector::Distance(b, p));
+        }
+        const int kinds = 2 + static_cast<int>(unit(rng) * 3.0);
+        for (int i = 0; i < n; ++i) {
+            TakeFillet(pts[i], in[i], out[i]);
+            doc.m_unitList[doc.m_unitList.GetSize() - 1]->taperAngle = angles[static_cast<int>(unit(rng) * kinds) % kinds];
+            Line(out[i], in[(i + 1) % n], angles[static_cast<int>(unit(rng) * kinds) % kinds]);
+        }
+        leadIn = in[0];
+        thread.reset();
+        SCOPED_TRACE(testing::Message() << "seed " << seed + static_cast<unsigned>(c) << (hole ? " die" : " punch"));
+        EXPECT_EQ(BuiltSoundOrRefused(hole, comp), "");
+    }
+}
