@@ -68,7 +68,7 @@ CString InParts(const Parts& p)
 // What brings the distance down: each part that adds to it (the taper's
 // when it is not known), or a wider slot there, a larger figure (`room`:
 // where a narrow place may be the cause).
-CString SmallerDistance(const Parts& p, bool placed, bool room = true)
+std::vector<const char16_t*> DistanceSteps(const Parts& p)
 {
     const double sign = p.Sum() < 0.0 ? -1.0 : 1.0;
     std::vector<const char16_t*> steps;
@@ -80,6 +80,12 @@ CString SmallerDistance(const Parts& p, bool placed, bool room = true)
         steps.push_back(u"减小余量");
     if (p.added * sign > 0.0)
         steps.push_back(u"减小加偏移");
+    return steps;
+}
+
+CString SmallerDistance(const Parts& p, bool placed, bool room = true)
+{
+    const std::vector<const char16_t*> steps = DistanceSteps(p);
     CString text(u"请");
     for (size_t i = 0; i < steps.size(); ++i) {
         if (i > 0)
@@ -238,8 +244,7 @@ void NameFaces(const PathCheckResult& r, const Parts& p, CString& what, CString&
         if (r.fault == kCheckUncovered && r.wire && r.cutMode == 3) {
             remedy = u"请" + alike;
         } else if (r.fault == kCheckTooNear && r.wire && r.cutMode == 3) {
-            const bool comp = p.compensation > 0.0 || p.allowance > 0.0 || p.added > 0.0;
-            remedy = comp ? SmallerDistance(p, r.placed, false) + u"，或" + alike : u"请" + alike;
+            remedy = DistanceSteps(p).empty() ? u"请" + alike : SmallerDistance(p, r.placed, false) + u"，或" + alike;
         } else if (distance) {
             remedy = SmallerDistance(p, r.placed, false);
         }

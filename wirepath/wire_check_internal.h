@@ -153,6 +153,7 @@ private:
     std::vector<Feature> m_features;
     std::vector<Feature> m_nearFeatures;  // those that may be nearest to a piece of the trace
     std::vector<int> m_joints;          // the joints near the pair, by the piece before
+    bool m_sideKept = false;            // every due leaves the wire off the part (LeastDistance)
     std::vector<unsigned> m_jointMark;  // per piece: the round its joint was last taken in
     unsigned m_jointRound = 0;
     std::vector<int> m_middleOf;        // each drawn piece: the face it is the middle of, -1

@@ -40,11 +40,9 @@ double TurnAbout(const CheckPiece& q, const x_Vector& p)
 {
     const x_Vector a = q.a - p, b = q.b - p;
     double turn = std::atan2(Cross(a, b), Dot(a, b));
-    if (!q.arc)
+    if (!q.arc || Dist(p, q.c) >= q.r)
         return turn;
     const double sign = q.sweep > 0.0 ? 1.0 : -1.0;
-    if (Dist(p, q.c) >= q.r)
-        return turn;
     if (std::fabs(q.sweep) >= kTwoPi - 1e-12)
         return sign * kTwoPi;
     // Between them: inside the circle, on the arc's side of the chord.
@@ -93,6 +91,7 @@ Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArr
     }
     m_sec.Prepare();
     SetMiddles();
+    m_sideKept = rule.uniform && LeastDistance() >= kSideKept;
     // The straight section moves faces by their own angles. A uniform
     // taper's moves every face alike: its section holds the part grown
     // round about a corner the wire turns round (the straight one holds
@@ -101,7 +100,7 @@ Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArr
     // stay naught: the judges below grow it by m_grow.
     if (rule.straight && !rule.leadsOnly && !rule.uniform) {
         m_straight.emplace(m_sec, false);
-    } else if (rule.straight && !rule.leadsOnly && LeastDistance() >= kSideKept) {
+    } else if (rule.straight && !rule.leadsOnly && m_sideKept) {
         std::fill(m_sec.move.begin(), m_sec.move.end(), rule.move);
         m_straight.emplace(m_sec, true);
         std::fill(m_sec.move.begin(), m_sec.move.end(), 0.0);
@@ -191,7 +190,7 @@ PathCheckResult Work::Run()
     if (m_leadsOnly)
         return m_result;
     if (m_uniform) {
-        if (LeastDistance() >= kSideKept)
+        if (m_sideKept)
             UniformSide();
         return m_result;
     }
@@ -235,18 +234,22 @@ bool Work::UniformSide()
         const bool within = std::fabs(turn) > kPi;
         if (within != partInside)
             return true;
-        int nearest = 0;
-        for (int j = 1; j < m_sec.Count(); ++j)
-            if (PointPieceDistance(at, m_sec.pieces[static_cast<size_t>(j)])
-                < PointPieceDistance(at, m_sec.pieces[static_cast<size_t>(nearest)]))
+        size_t nearest = 0;
+        double least = 1e300;
+        for (size_t j = 0; j < m_sec.pieces.size(); ++j) {
+            const double d = PointPieceDistance(at, m_sec.pieces[j]);
+            if (d < least) {
+                least = d;
                 nearest = j;
+            }
+        }
         m_result = PathCheckResult();
         m_result.fault = kCheckInsidePart;
         m_result.placed = true;
         m_result.where = at;
         m_result.wire = true;
         m_result.height = 0.0;
-        m_result.faces[0] = Note(m_drawn.pieces[static_cast<size_t>(nearest)].face);
+        m_result.faces[0] = Note(m_drawn.pieces[nearest].face);
         return false;
     }
     return true;
