@@ -26,7 +26,8 @@
 
 namespace {
 
-constexpr int kWorkerTimeoutMs = 5000;
+// Bounds a hang only: a busy machine or ThreadSanitizer takes seconds.
+constexpr int kWorkerTimeoutMs = 120000;
 
 enum class Dlg { f3, f4, perCut, batch, compModify, compFill, gear, rack, rectArray, polarArray, curve, corners };
 // The window that holds a field: the dialog itself or one of its pages.

@@ -29,8 +29,9 @@
 #include "view/worker_thread.h"
 
 // The worker answers a click within a few milliseconds; this only bounds a
-// hang.
-constexpr int kWorkerTimeoutMs = 10000;
+// hang, far beyond what a slow build (ThreadSanitizer takes seconds for a
+// tapered ellipse) on a busy machine needs.
+constexpr int kWorkerTimeoutMs = 120000;
 
 // Folder kept after the tests (build/<flavour>/tests/artifacts): the
 // ".dcx" files and the PNG snapshots the path tests write.

@@ -10,7 +10,8 @@ constexpr int IDC_LEAD_LENGTH = 1009, IDC_FIRST_CORNER = 1012, IDC_ARRANGEMENT =
 constexpr int IDC_PASSES = 1114, IDC_RETURN = 1115, IDC_OFFSET1 = 1016, IDC_OFFSET2 = 1017, IDC_PAUSE = 1030;
 constexpr int IDC_COMPENSATION = 1096;
 constexpr int kSecondCut[] = {1228, 1229, 1222, 1221, 1115, 1016, 1017, 1030};
-constexpr int kWorkerTimeoutMs = 5000;
+// Bounds a hang only: a busy machine or ThreadSanitizer takes seconds.
+constexpr int kWorkerTimeoutMs = 120000;
 
 using BatchDialogTest = BatchTest;
 
