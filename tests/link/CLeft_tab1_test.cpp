@@ -69,7 +69,8 @@ protected:
         dlgtest::ClickListRow(Remote(), 0);
         ASSERT_TRUE(Pump([&] { return Remote()->GetItemCount() == 2; }));
         dlgtest::ClickListRow(Remote(), 1);
-        ASSERT_TRUE(Pump([&] { return RowNamed(Remote(), u"u.txt") >= 0; }));
+        // The parent row comes with the listing's end, after the entries.
+        ASSERT_TRUE(Pump([&] { return RowNamed(Remote(), u"u.txt") >= 0 && RowNamed(Remote(), u"返回上一级") >= 0; }));
     }
 
     // 端A1 offers r.nc, and it goes on to 端B1.
