@@ -77,6 +77,17 @@ bool AtAlong(const x_TrailData& lowB, const x_Vector& j, const x_Vector& u, doub
     return true;
 }
 
+// The point of arc lowB's circle on the radial through `at`, where it
+// lies on lowB past `from` and within a quarter turn of it; else `from`.
+x_Vector RadialFoot(const x_TrailData& lowB, const x_Vector& from, const x_Vector& at)
+{
+    const x_Vector to = lowB.centre + Unit(at - lowB.centre) * lowB.radius;
+    x_TrailData rest = lowB;
+    if (!MoveStart(rest, from) || !OnElement(rest, to) || Norm(to - from) >= lowB.radius * std::sqrt(2.0))
+        return from;
+    return to;
+}
+
 } // namespace
 
 bool RoundCliff(const x_TrailData& lowA, const x_TrailData& upA, x_TrailData& lowB, x_TrailData& upB,
@@ -117,13 +128,19 @@ bool RoundCliff(const x_TrailData& lowA, const x_TrailData& upA, x_TrailData& lo
     if (down) {
         // An arc B's upper taken up where the lower stands (its radial):
         // the two then run together with no fan, so long as that keeps
-        // the wire's distance from the cliff.
+        // the wire's distance from the cliff. Else the lower runs on to
+        // the radial of the upper's foot while the upper runs down: a fan
+        // there, its upper standing, would cut a chord into B's cone.
+        x_Vector to = from;
         if (upB.IsArc()) {
             const x_Vector radial = upB.centre + Unit(from - upB.centre) * upB.radius;
             if (Dot(radial - p, u) >= c - kLeastTurn)
                 at = radial;
+            else if (lowB.IsArc() && Norm(lowB.centre - upB.centre) < kSamePoint)
+                to = RadialFoot(lowB, from, at);
         }
-        bridge.Add(PointOf(lowB, from), LineOf(upA, p + u * c, at));
+        bridge.Add(to == from ? PointOf(lowB, from) : CarrierPart(lowB, from, to), LineOf(upA, p + u * c, at));
+        from = to;
     }
     x_TrailData lb = lowB, ub = upB;
     if (!MoveStart(lb, from) || !MoveStart(ub, at) || Stays(lb) || Stays(ub))

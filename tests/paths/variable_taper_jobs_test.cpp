@@ -724,6 +724,27 @@ TEST_F(VariableTaperJobs, AFilletTheChainStartsOnStandsWhereTheWallsMeet)
     EXPECT_EQ(BuiltSoundOrRefused(true, kComp, true), "");
 }
 
+// A punch's fillet at 2 degrees runs into a 0 degree wall at a tangent
+// point (40 mm thick): where the upper ran down the step the fillet's
+// shrinking leaves, the lower stood, and the upper then stood while the
+// lower caught up along the fillet. That fan's wire cut a chord into the
+// fillet's cone, 0.001 mm too near, and a sound path was refused. Now the
+// lower runs on while the upper runs down. Both ways round.
+TEST_F(VariableTaperJobs, AFilletShrinkingAwayFromAStraightWallIsBuilt)
+{
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "fillet after the wall" : "fillet before the wall");
+        Clear();
+        settings.thickness = 40.0;
+        if (reversed)
+            RoundedRectangle(20, 10, 2, {0, 0, 0, 0, 0, 0, 2, 2});
+        else
+            RoundedRectangle(20, 10, 2, {2, 2, 0, 0, 0, 0, 0, 0});
+        thread = x_Vector(10, -5);
+        EXPECT_EQ(BuiltSoundOrRefused(false, 0.12, true), "");
+    }
+}
+
 // Stars with every corner rounded by a small fillet (0.05-0.65 mm from
 // the corner), their faces at 0, 1, 2, -1 or 1.5 degrees, 5-50 mm thick,
 // punch or die: built with a wire the judge passes, or refused by the
