@@ -390,9 +390,10 @@ TEST_F(FilePageTest, ARelayAddsNoRowForAFileThatIsNotInTheFolderShown)
     Join(a1);
     Join(b1);
     ClickMachine(0);
-    // The machine's listing names its folder: it must come before the test
-    // shows another one, or it replaces it (seen on a loaded machine).
-    ASSERT_TRUE(RunUntil([&] { return a1.CountReceived(kCodeListAck) > 0; }, 20));
+    // The machine's listing names its folder: it must come, to its end,
+    // before the test shows another one, or it replaces it (seen on a
+    // loaded machine) or its end adds a parent row to the folder shown.
+    ASSERT_TRUE(RunUntil([&] { return a1.CountReceived(kCodeListAck) > 0 && g_ListingEnded; }, 20));
     dlg->SetRemoteFolderText(u"C:\\out");
     const int remoteRows = Remote()->GetItemCount();
     ASSERT_NO_FATAL_FAILURE(RelayJoined(a1, b1));
