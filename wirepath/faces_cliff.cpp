@@ -29,6 +29,7 @@ namespace {
 constexpr int kTurnSteps = 3;               // lower steps while the upper turns alike
 constexpr double kAlike = kPi / 4;          // up to this turn the lower follows the upper
 constexpr double kLeastTurn = 1e-9;         // rad: a meeting this near A's own end is it
+constexpr double kLeastRun = 1e-6;          // mm: a shorter run of the lower is none (a tiny arc reads as a circle)
 
 // Where the turn about p (radius c, from n towards u) first meets B's
 // upper offset, its angle; or where the cliff's side line (c along u from
@@ -78,12 +79,14 @@ bool AtAlong(const x_TrailData& lowB, const x_Vector& j, const x_Vector& u, doub
 }
 
 // The point of arc lowB's circle on the radial through `at`, where it
-// lies on lowB past `from` and within a quarter turn of it; else `from`.
+// lies on lowB past `from`, farther than kLeastRun and within a quarter
+// turn of it; else `from`.
 x_Vector RadialFoot(const x_TrailData& lowB, const x_Vector& from, const x_Vector& at)
 {
     const x_Vector to = lowB.centre + Unit(at - lowB.centre) * lowB.radius;
     x_TrailData rest = lowB;
-    if (!MoveStart(rest, from) || !OnElement(rest, to) || Norm(to - from) >= lowB.radius * std::sqrt(2.0))
+    const double run = Norm(to - from);
+    if (!MoveStart(rest, from) || !OnElement(rest, to) || run <= kLeastRun || run >= lowB.radius * std::sqrt(2.0))
         return from;
     return to;
 }
