@@ -29,13 +29,6 @@ double Normal(double a)
     return a < 0.0 ? a + kTwoPi : a;
 }
 
-bool Concentric(const x_TrailData& a, const x_TrailData& b)
-{
-    return a.IsArc() && b.IsArc() && (a.direction != 0) == (b.direction != 0)
-           && std::fabs(a.centre.x - b.centre.x) <= kSamePoint && std::fabs(a.centre.y - b.centre.y) <= kSamePoint
-           && a.radius > kNoRadius && b.radius > kNoRadius;
-}
-
 // The part of arc e from `from` to `to`, turns counted from angle `base`
 // the way e runs.
 x_TrailData Part(const x_TrailData& e, double base, double from, double to)
@@ -110,6 +103,13 @@ bool Split(const x_TrailData& l, const x_TrailData& u, Out& out)
 }
 
 } // namespace
+
+bool Concentric(const x_TrailData& a, const x_TrailData& b)
+{
+    return a.IsArc() && b.IsArc() && (a.direction != 0) == (b.direction != 0)
+           && std::fabs(a.centre.x - b.centre.x) <= kSamePoint && std::fabs(a.centre.y - b.centre.y) <= kSamePoint
+           && a.radius > kNoRadius && b.radius > kNoRadius;
+}
 
 void SplitTwistedArcs(x_TrailDataArray& lower, x_TrailDataArray& upper)
 {

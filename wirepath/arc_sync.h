@@ -14,5 +14,9 @@
 
 #include "geometry/x_TrailData.h"
 
+// Whether lower arc a and upper arc b turn alike about one centre: the
+// pairs the split below runs over the same angles.
+bool Concentric(const x_TrailData& a, const x_TrailData& b);
+
 // Lists of equal counts, changed in place (both get the same inserts).
 void SplitTwistedArcs(x_TrailDataArray& lower, x_TrailDataArray& upper);

@@ -16,6 +16,7 @@
 
 #include <cmath>
 
+#include "wirepath/arc_sync.h"
 #include "wirepath/faces_pair_geometry.h"
 #include "wirepath/faces_pair_internal.h"
 #include "wirepath/tolerances.h"
@@ -139,7 +140,7 @@ bool RoundCliff(const x_TrailData& lowA, const x_TrailData& upA, x_TrailData& lo
             const x_Vector radial = upB.centre + Unit(from - upB.centre) * upB.radius;
             if (Dot(radial - p, u) >= c - kLeastTurn)
                 at = radial;
-            else if (lowB.IsArc() && Norm(lowB.centre - upB.centre) < kSamePoint)
+            else if (Concentric(lowB, upB))
                 to = RadialFoot(lowB, from, at);
         }
         bridge.Add(to == from ? PointOf(lowB, from) : CarrierPart(lowB, from, to), LineOf(upA, p + u * c, at));
