@@ -140,6 +140,77 @@ double AreaOf(const x_TrailDataArray& list, const SurfaceEnds& ends, int first, 
     return sum;
 }
 
+// The joints, the closing and the area of a surface whose distances the
+// wire check judges, in one walk that keeps no pieces: each element's
+// piece is made once, its ends taken as SurfaceEnds takes them, and the
+// faults are those JointsOf and ClosingEnd give, in their order.
+PathCheckResult WalkSurface(const x_TrailDataArray& list, int first, int last, bool closed, double& area)
+{
+    PathCheckResult joint;
+    bool jointOpen = false;
+    bool havePrevious = false;
+    x_Vector previousEnd, start, lastEnd;
+    // Closing: 0 looking for it, 1 past the element that closes (taking
+    // the excursions and points that follow it), 2 done.
+    int closing = closed ? 0 : 1;
+    bool moved = false;
+    area = 0.0;
+    for (int i = 0; i < list.GetSize(); ++i) {
+        const x_TrailData& e = list[i];
+        const bool inSpan = i >= first && i <= last;
+        CheckPiece q;
+        const bool made = inSpan && MakePiece(e, x_Vector(0.0, 0.0), q);
+        const bool own = made && ContourRole(e.role);
+        if (e.kind <= 3) {
+            const x_Vector a = own ? q.a : e.StartPoint();
+            if (havePrevious && !jointOpen) {
+                const double gap = Dist(previousEnd, a);
+                if (!(gap <= kJointExact)) {
+                    jointOpen = true;
+                    joint.fault = kCheckJointOpen;
+                    joint.element = i;
+                    joint.placed = true;
+                    joint.where = a;
+                    joint.measured = gap;
+                }
+            }
+            previousEnd = own ? q.b : e.EndPoint();
+            havePrevious = true;
+        }
+        if (!inSpan)
+            continue;
+        const x_Vector b = own ? q.b : e.EndPoint();
+        if (i == first)
+            start = own ? q.a : e.StartPoint();
+        if (i == last)
+            lastEnd = b;
+        const bool passing = e.role == kRoleExcursion || ElementStays(e);
+        if (closing == 1 && !passing && closed)
+            closing = 2;
+        if (closing == 2)
+            continue;
+        if (made)
+            area += TwiceAreaPart(q);
+        if (closing == 0 && !passing) {
+            moved = true;
+            if (!(Dist(b, start) > kJointExact))
+                closing = 1;
+        }
+    }
+    if (jointOpen)
+        return joint;
+    if (closing == 0 && moved) {
+        PathCheckResult r;
+        r.fault = kCheckClosingOpen;
+        r.element = last;
+        r.placed = true;
+        r.where = lastEnd;
+        r.measured = Dist(lastEnd, start);
+        return r;
+    }
+    return {};
+}
+
 PathCheckResult OnSurface(PathCheckResult r, int surface)
 {
     r.surface = surface;
@@ -179,6 +250,8 @@ PathCheckResult CheckSurface(const TrailPath& path, int k, bool wireJudged, doub
     // run back over itself, and the wire check judges that wire as any.)
     if (!wireJudged && ProveSurface(list, first, last, reference, intent, closed, area))
         return {};
+    if (wireJudged)
+        return OnSurface(WalkSurface(list, first, last, closed, area), k);
     fullBefore = true;
     const SurfaceEnds ends(list, first, last);
     PathCheckResult r = JointsOf(list, ends);
@@ -194,8 +267,6 @@ PathCheckResult CheckSurface(const TrailPath& path, int k, bool wireJudged, doub
         return OnSurface(r, k);
     }
     area = AreaOf(list, ends, first, end);
-    if (wireJudged)
-        return {};
     r = CheckContourPieces(list.GetData() + first, t_surface.pieces, last - first + 1, end - first, reference,
                            intent, closed, sameReference);
     if (r.element >= 0)

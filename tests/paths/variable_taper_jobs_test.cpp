@@ -402,6 +402,31 @@ TEST_F(VariableTaperJobs, DamagedPathsAreRefused)
         EXPECT_TRUE(r.wire);
     }
     {
+        SCOPED_TRACE("a joint of the upper list opened");
+        TrailPath p = built;
+        p.lists[1][left + 1].start.x += 0.0005;
+        const PathCheckResult r = CheckFinishedPath(p, &drawn);
+        EXPECT_EQ(r.fault, kCheckJointOpen);
+        EXPECT_EQ(r.surface, 1);
+        EXPECT_EQ(r.element, left + 1);
+        EXPECT_NEAR(r.measured, 0.0005, 1e-9);
+    }
+    {
+        SCOPED_TRACE("the upper contour not back at its start");
+        // The lead-in ends, and the contour starts, 0.0005 mm on along the
+        // first edge: every joint holds, the contour ends where it began.
+        TrailPath p = built;
+        x_TrailDataArray& upper = p.lists[1];
+        ASSERT_EQ(upper[0].role, 1);
+        ASSERT_TRUE(upper[1].IsLine());
+        const x_Vector along = (upper[1].end - upper[1].start) / x_Vector::Distance(upper[1].start, upper[1].end);
+        upper[0].end = upper[1].start = upper[1].start + along * 0.0005;
+        const PathCheckResult r = CheckFinishedPath(p, &drawn);
+        EXPECT_EQ(r.fault, kCheckClosingOpen);
+        EXPECT_EQ(r.surface, 1);
+        EXPECT_NEAR(r.measured, 0.0005, 1e-9);
+    }
+    {
         SCOPED_TRACE("lead-in across the part");
         TrailPath p = built;
         ASSERT_EQ(p.lists[0][0].role, 1);
