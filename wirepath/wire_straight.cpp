@@ -268,6 +268,16 @@ int ChordCount(const CheckPiece& q, const CheckPiece& top)
     return n + n % 2;
 }
 
+void SetBox(StraightSection::Corners& k)
+{
+    k.x0 = k.x1 = k.c[0].x;
+    k.y0 = k.y1 = k.c[0].y;
+    for (const x_Vector& v : k.c) {
+        k.x0 = std::min(k.x0, v.x), k.x1 = std::max(k.x1, v.x);
+        k.y0 = std::min(k.y0, v.y), k.y1 = std::max(k.y1, v.y);
+    }
+}
+
 } // namespace
 
 // The joint of piece j and k after it, where it keeps one kind at every
@@ -571,7 +581,10 @@ bool StraightSection::Prove(const Pair& p, std::vector<Cut>& cuts)
         m_near.push_back(f);
         return true;
     });
-    if (n > 1 && ProveWhole(p))
+    // Proven whole, the chords are taken only for the middles of faces
+    // the pair may cross.
+    const bool whole = n > 1 && ProveWhole(p, m_crossed);
+    if (whole && m_crossed.empty())
         return true;
     m_ends.resize(static_cast<size_t>(2 * (n + 1)));
     for (int i = 0; i <= n; ++i) {
@@ -585,8 +598,14 @@ bool StraightSection::Prove(const Pair& p, std::vector<Cut>& cuts)
         k.c[1] = m_ends[static_cast<size_t>(2 * i + 2)];
         k.c[2] = m_ends[static_cast<size_t>(2 * i + 1)];
         k.c[3] = m_ends[static_cast<size_t>(2 * i + 3)];
-        if (!ProvePatch(k, slack, cuts, 0))
+        if (whole) {
+            SetBox(k);
+            for (const int f : m_crossed)
+                if (BoxGap(k.x0, k.y0, k.x1, k.y1, m_boxes[static_cast<size_t>(f)]) < m_pieces[static_cast<size_t>(f)].due)
+                    AddCut(f, k, slack, cuts);
+        } else if (!ProvePatch(k, slack, cuts, 0)) {
             return false;
+        }
     }
     return true;
 }
@@ -594,10 +613,12 @@ bool StraightSection::Prove(const Pair& p, std::vector<Cut>& cuts)
 // A curved pair proven whole, without chords, where every piece near it
 // keeps its due by the tests that need no patch: its carriers, by a
 // moving line's least and most over the pair (WholeSpan), and a fan's distance
-// from a moving point (FanKeeps). A face's middle it may cross, or a
-// piece those tests leave open, sends it to the chords.
-bool StraightSection::ProveWhole(const Pair& p) const
+// from a moving point (FanKeeps). A piece those tests leave open sends
+// it to the chords; the faces whose middles it may cross are in
+// `crossed`, for the chords to tell where it cuts them.
+bool StraightSection::ProveWhole(const Pair& p, std::vector<int>& crossed) const
 {
+    crossed.clear();
     auto span = [&](const x_Vector& u, const x_Vector& at0, const x_Vector& at1, double& lo, double& hi) {
         WholeSpan(u, at0, at1, p, lo, hi);
     };
@@ -611,7 +632,7 @@ bool StraightSection::ProveWhole(const Pair& p) const
         if (s.middle) {
             span(s.d, s.m0, s.m1, lo, hi);
             if (!(lo > 0.0 || hi < 0.0))
-                return false;
+                crossed.push_back(f);
         }
         const double due = s.due - kProofSlack;
         bool behind, past;
@@ -626,12 +647,7 @@ bool StraightSection::ProveWhole(const Pair& p) const
 // carrier or its end alone decides.
 bool StraightSection::ProvePatch(Corners& k, double slack, std::vector<Cut>& cuts, int depth)
 {
-    k.x0 = k.x1 = k.c[0].x;
-    k.y0 = k.y1 = k.c[0].y;
-    for (const x_Vector& v : k.c) {
-        k.x0 = std::min(k.x0, v.x), k.x1 = std::max(k.x1, v.x);
-        k.y0 = std::min(k.y0, v.y), k.y1 = std::max(k.y1, v.y);
-    }
+    SetBox(k);
     if (ProveCorners(k, slack, cuts))
         return true;
     if (depth >= kMostHalvings)

@@ -74,7 +74,7 @@ private:
         x_Vector end0, end1, start0, start1;   // the piece before's end, the piece after's start
     };
     bool ProvePatch(Corners& k, double slack, std::vector<Cut>& cuts, int depth);
-    bool ProveWhole(const Pair& p) const;
+    bool ProveWhole(const Pair& p, std::vector<int>& crossed) const;
     bool ProveCorners(const Corners& k, double slack, std::vector<Cut>& cuts);
     bool KeepsDue(const StraightPiece& s, int f, const Corners& k, double slack, std::vector<Cut>& cuts) const;
     Joint MakeJoint(int j, int k) const;
@@ -94,6 +94,7 @@ private:
     std::vector<std::uint32_t> m_cut;   // each face: the heights proven pairs cut it at
     std::vector<x_Vector> m_ends;       // the pair's chords' ends, lower and upper in turn
     std::vector<int> m_near;            // the pieces near the pair
+    std::vector<int> m_crossed;         // the faces' middles a pair proven whole may cross
 };
 
 } // namespace wire
