@@ -138,6 +138,39 @@ bool FanKeeps(const Pair& p, const x_Vector& v0, const x_Vector& v1, double due)
     return false;
 }
 
+// How far a cone may reach beside a piece by rounding and still be
+// taken as behind its start or past its end: kept this much farther
+// than its due from the end, it keeps its due from the piece (beside it
+// by e, sqrt((due + e)^2 - e^2) >= due).
+constexpr double kEndRounding = 1e-9;
+// Radians: a cone's lower and upper angles that differ by more are not
+// taken for a cone.
+constexpr double kConeTwist = 1e-9;
+
+// Whether a cone pair (lower and upper arcs of the same angles: at each
+// height the wire's trace is the arc of the moving radius about the
+// moving centre) keeps `due` from the segment moving straight from a0-b0
+// at the bottom to a1-b1 at the top, inside its circle. A point's
+// distance from the arc is at least the radius less its distance from
+// the centre, which is concave in the height and along the segment
+// (the radius moves straight, the distance from the centre is convex in
+// each): least at an end of the segment, at the bottom or the top.
+bool ConeKeeps(const Pair& p, const x_Vector& a0, const x_Vector& b0, const x_Vector& a1, const x_Vector& b1,
+               double due)
+{
+    if (p.lowerPoint || p.upperPoint || !p.lower.arc || !p.upper.arc)
+        return false;
+    // Angles that differ by rounding move the upper's points, and the
+    // wire's, by the radius times the difference at most.
+    const double twist = std::fabs(p.upper.a0 - p.lower.a0) + std::fabs(p.upper.sweep - p.lower.sweep);
+    if (!(twist <= kConeTwist))
+        return false;
+    due += p.upper.r * twist;
+    const double bottom = p.lower.r - std::max(Dist(a0, p.lower.c), Dist(b0, p.lower.c));
+    const double top = p.upper.r - std::max(Dist(a1, p.upper.c), Dist(b1, p.upper.c));
+    return bottom >= due && top >= due;
+}
+
 // An arc's radius times its sweep squared: its chords of a sweep of
 // sweep / n stray from it, taken by the same fractions, by less than
 // this / 4n^2 (twice the sagitta); a line's none.
@@ -612,8 +645,9 @@ bool StraightSection::Prove(const Pair& p, std::vector<Cut>& cuts)
 
 // A curved pair proven whole, without chords, where every piece near it
 // keeps its due by the tests that need no patch: its carriers, by a
-// moving line's least and most over the pair (WholeSpan), and a fan's distance
-// from a moving point (FanKeeps). A piece those tests leave open sends
+// moving line's least and most over the pair (WholeSpan), a fan's distance
+// from a moving point (FanKeeps) and a cone's from what lies inside it
+// (ConeKeeps). A piece those tests leave open sends
 // it to the chords; the faces whose middles it may cross are in
 // `crossed`, for the chords to tell where it cuts them.
 bool StraightSection::ProveWhole(const Pair& p, std::vector<int>& crossed) const
@@ -636,9 +670,21 @@ bool StraightSection::ProveWhole(const Pair& p, std::vector<int>& crossed) const
         }
         const double due = s.due - kProofSlack;
         bool behind, past;
-        if (!KeptByCarriers(s, m_pieces, due, span, behind, past) && !(behind && FanKeeps(p, s.a0, s.a1, due))
-            && !(past && FanKeeps(p, s.b0, s.b1, due)))
-            return false;
+        if (KeptByCarriers(s, m_pieces, due, span, behind, past) || ConeKeeps(p, s.a0, s.b0, s.a1, s.b1, due))
+            continue;
+        if ((behind && FanKeeps(p, s.a0, s.a1, due)) || (past && FanKeeps(p, s.b0, s.b1, due)))
+            continue;
+        // Wholly behind its start (past its end), that point is the
+        // nearest; a cone that starts (ends) there, beside the piece by
+        // rounding at most, is nearer the piece than the point by less
+        // than kEndRounding.
+        span(s.d, s.a0, s.a1, lo, hi);
+        if (hi <= kEndRounding && ConeKeeps(p, s.a0, s.a0, s.a1, s.a1, due + kEndRounding))
+            continue;
+        span(s.d, s.b0, s.b1, lo, hi);
+        if (lo >= -kEndRounding && ConeKeeps(p, s.b0, s.b0, s.b1, s.b1, due + kEndRounding))
+            continue;
+        return false;
     }
     return true;
 }
@@ -713,6 +759,10 @@ void StraightSection::AddCut(int f, const Corners& k, double slack, std::vector<
         return;
     const double v[4] = {Dot(s.d, k.c[0] - s.m0), Dot(s.d, k.c[1] - s.m0), Dot(s.d, k.c[2] - s.m1),
                          Dot(s.d, k.c[3] - s.m1)};
+    // Its start (end) moves straight along d: wholly past the middle, or
+    // wholly before it, the patch crosses it at no height.
+    if ((v[0] > 0.0 && v[2] > 0.0) || (v[1] < 0.0 && v[3] < 0.0))
+        return;
     std::uint32_t heights = 0;
     for (int h = 0; h <= kSteps; ++h) {
         const double t = Fraction(h);

@@ -472,20 +472,25 @@ TEST_F(VariableTaperJobs, DamagedPathsAreRefused)
 // Outlines whose section moves straight: a pentagon with faces at 1 and 2
 // degrees (each corner where the moved lines cross), and a rectangle with
 // tangent r 3 fillets at 2 degrees beside lines at 1 and 0 (cliffs at the
-// tangent points, the arcs as chords). One element of either list moved
-// 0.004 mm towards the part (a line along its normal, an arc by its
-// radius) brings the wire too near at that end. Each is refused whether
-// its pair is proven at once or judged height by height; 0.0008 mm
-// (within the rule) passes both ways.
+// tangent points, the arcs as chords), and one whose fillets lean as
+// their lines (their pairs cones, proven whole). One element of either
+// list moved 0.004 mm towards the part (a line along its normal, an arc
+// by its radius) brings the wire too near at that end: refused as too
+// near, not only for the face's middle left uncut, whether its pair is
+// proven at once or judged height by height; 0.0008 mm (within the
+// rule) passes both ways.
 TEST_F(VariableTaperJobs, ElementsMovedTowardsThePartAreRefusedEitherWay)
 {
-    for (const bool rounded : {false, true}) {
-        SCOPED_TRACE(rounded ? "rounded rectangle" : "pentagon");
+    for (const int shape : {0, 1, 2}) {
+        SCOPED_TRACE(shape == 0 ? "pentagon" : (shape == 1 ? "rounded rectangle" : "rounded rectangle, one face at 2"));
         Clear();
-        if (!rounded) {
+        if (shape == 0) {
             Polygon({{0, 0}, {30, 0}, {36, 12}, {20, 22}, {4, 16}}, {1, 2, 1, 2, 1});
-        } else {
+        } else if (shape == 1) {
             RoundedRectangle(30, 22, 3, {1, 2, 0, 2, 1, 2, 0, 2});
+        } else {
+            // Fillets at their lines' angle: their pairs are cones.
+            RoundedRectangle(30, 22, 3, {1, 1, 1, 1, 1, 1, 1, 2});
         }
         thread = x_Vector(15, -5);
         leadIn = x_Vector(15, 0);
@@ -496,10 +501,13 @@ TEST_F(VariableTaperJobs, ElementsMovedTowardsThePartAreRefusedEitherWay)
         rule.compensation = path.intent[0].offset;
         rule.thickness = path.params.thickness;
         rule.negate = path.intent[1].negate;
-        auto passes = [&](const x_TrailDataArray& lower, const x_TrailDataArray& upper, bool straight) {
+        auto judged = [&](const x_TrailDataArray& lower, const x_TrailDataArray& upper, bool straight) {
             WireRule r = rule;
             r.straight = straight;
-            return CheckWire(drawn, r, lower, upper).Ok();
+            return CheckWire(drawn, r, lower, upper).fault;
+        };
+        auto passes = [&](const x_TrailDataArray& lower, const x_TrailDataArray& upper, bool straight) {
+            return judged(lower, upper, straight) == kCheckOk;
         };
         ASSERT_TRUE(passes(path.lists[0], path.lists[1], true));
         ASSERT_TRUE(passes(path.lists[0], path.lists[1], false));
@@ -525,9 +533,11 @@ TEST_F(VariableTaperJobs, ElementsMovedTowardsThePartAreRefusedEitherWay)
                     }
                     SCOPED_TRACE("element " + std::to_string(i) + " of list " + std::to_string(k) + " by "
                                  + std::to_string(by));
-                    const bool far = by > 0.001;
-                    EXPECT_EQ(passes(p.lists[0], p.lists[1], true), !far);
-                    EXPECT_EQ(passes(p.lists[0], p.lists[1], false), !far);
+                    // Too near, at the moved element's end: not only its
+                    // face's middle left uncut.
+                    const PathFault expected = by > 0.001 ? kCheckTooNear : kCheckOk;
+                    EXPECT_EQ(judged(p.lists[0], p.lists[1], true), expected);
+                    EXPECT_EQ(judged(p.lists[0], p.lists[1], false), expected);
                 }
                 ++moved;
             }
