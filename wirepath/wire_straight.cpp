@@ -526,7 +526,34 @@ StraightSection::StraightSection(const Section& sec, bool uniform) : m_sec(sec),
     }
     m_cut.assign(faceCount.size(), 0u);
     m_reach = sec.maxDistance + kChordSag + kRule;
-    m_grid.emplace(m_boxes, m_reach, t_grid);
+    // An arc's chords lie in the grid as one entry: placing each would
+    // cost more than visiting the few beside the pair.
+    std::vector<bool> chord(m_pieces.size(), false);
+    for (size_t j = 0; j < nn; ++j)
+        if (m_pieces[j].chorded)
+            for (int c = first[j]; c <= last[j]; ++c)
+                chord[static_cast<size_t>(c)] = true;
+    m_gridBoxes.clear();
+    m_gridPieces.clear();
+    for (size_t j = 0; j < m_pieces.size(); ++j) {
+        if (chord[j])
+            continue;
+        const int i = static_cast<int>(j);
+        if (!m_pieces[j].chorded) {
+            m_gridBoxes.push_back(m_boxes[j]);
+            m_gridPieces.emplace_back(i, i);
+            continue;
+        }
+        CheckPiece box = m_boxes[static_cast<size_t>(first[j])];
+        for (int c = first[j] + 1; c <= last[j]; ++c) {
+            const CheckPiece& b = m_boxes[static_cast<size_t>(c)];
+            box.x0 = std::min(box.x0, b.x0), box.x1 = std::max(box.x1, b.x1);
+            box.y0 = std::min(box.y0, b.y0), box.y1 = std::max(box.y1, b.y1);
+        }
+        m_gridBoxes.push_back(box);
+        m_gridPieces.emplace_back(first[j], last[j]);
+    }
+    m_grid.emplace(m_gridBoxes, m_reach, t_grid);
 }
 
 // Arc j as chords at the same angles on its moved circle, each due the
@@ -610,8 +637,10 @@ bool StraightSection::Prove(const Pair& p, std::vector<Cut>& cuts)
     // The grid is asked once for the pieces near the pair (its box holds
     // every chord's ends); each patch takes those near it.
     m_near.clear();
-    m_grid->Near(p.x0, p.y0, p.x1, p.y1, m_reach, [&](int f) {
-        m_near.push_back(f);
+    m_grid->Near(p.x0, p.y0, p.x1, p.y1, m_reach, [&](int g) {
+        const std::pair<int, int>& range = m_gridPieces[static_cast<size_t>(g)];
+        for (int f = range.first; f <= range.second; ++f)
+            m_near.push_back(f);
         return true;
     });
     // Proven whole, the chords are taken only for the middles of faces

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "wirepath/check_segments.h"
@@ -86,7 +87,11 @@ private:
     bool m_uniform = false;
     std::vector<CheckPiece> m_top;              // the drawn pieces moved to the top
     std::vector<StraightPiece> m_pieces;        // the drawn pieces, then arcs' chords and cliffs
-    std::vector<CheckPiece> m_boxes;            // each one's box over all heights, for the grid
+    std::vector<CheckPiece> m_boxes;            // each one's box over all heights
+    // The grid holds each piece but an arc's chords, and for each arc its
+    // chords' box: an entry stands for the pieces [first, second].
+    std::vector<CheckPiece> m_gridBoxes;
+    std::vector<std::pair<int, int>> m_gridPieces;
     std::optional<PieceGrid> m_grid;
     double m_reach = 0.0;
     int m_known = 0;
