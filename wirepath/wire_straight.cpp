@@ -570,12 +570,14 @@ bool StraightSection::AddChords(int j)
     m_chords = count;
     m_pieces[static_cast<size_t>(j)].chorded = true;
     const int base = static_cast<int>(m_pieces.size());
+    double sn, cs;
+    SinCos(q.a0, sn, cs);
+    x_Vector to(cs, sn);
     for (int i = 0; i < count; ++i) {
-        double sn, cs;
-        SinCos(q.a0 + q.sweep * i / count, sn, cs);
-        const x_Vector from(cs, sn);
+        // Each chord starts where the one before ends, at the same angle.
+        const x_Vector from = to;
         SinCos(q.a0 + q.sweep * (i + 1) / count, sn, cs);
-        const x_Vector to(cs, sn);
+        to = x_Vector(cs, sn);
         StraightPiece c;
         c.a0 = q.c + from * r0, c.a1 = q.c + from * r1;
         c.b0 = q.c + to * r0, c.b1 = q.c + to * r1;
