@@ -528,13 +528,20 @@ StraightSection::StraightSection(const Section& sec, bool uniform) : m_sec(sec),
     m_reach = sec.maxDistance + kChordSag + kRule;
     // An arc's chords lie in the grid as one entry: placing each would
     // cost more than visiting the few beside the pair.
+    m_gridBoxes.clear();
+    m_gridPieces.clear();
+    m_chorded = false;
+    for (size_t j = 0; j < nn && !m_chorded; ++j)
+        m_chorded = m_pieces[j].chorded;
+    if (!m_chorded) {
+        m_grid.emplace(m_boxes, m_reach, t_grid);
+        return;
+    }
     std::vector<bool> chord(m_pieces.size(), false);
     for (size_t j = 0; j < nn; ++j)
         if (m_pieces[j].chorded)
             for (int c = first[j]; c <= last[j]; ++c)
                 chord[static_cast<size_t>(c)] = true;
-    m_gridBoxes.clear();
-    m_gridPieces.clear();
     for (size_t j = 0; j < m_pieces.size(); ++j) {
         if (chord[j])
             continue;
@@ -640,6 +647,10 @@ bool StraightSection::Prove(const Pair& p, std::vector<Cut>& cuts)
     // every chord's ends); each patch takes those near it.
     m_near.clear();
     m_grid->Near(p.x0, p.y0, p.x1, p.y1, m_reach, [&](int g) {
+        if (!m_chorded) {
+            m_near.push_back(g);
+            return true;
+        }
         const std::pair<int, int>& range = m_gridPieces[static_cast<size_t>(g)];
         for (int f = range.first; f <= range.second; ++f)
             m_near.push_back(f);

@@ -88,8 +88,10 @@ private:
     std::vector<CheckPiece> m_top;              // the drawn pieces moved to the top
     std::vector<StraightPiece> m_pieces;        // the drawn pieces, then arcs' chords and cliffs
     std::vector<CheckPiece> m_boxes;            // each one's box over all heights
-    // The grid holds each piece but an arc's chords, and for each arc its
-    // chords' box: an entry stands for the pieces [first, second].
+    // Where arcs stand as chords, the grid holds each piece but the
+    // chords, and for each arc its chords' box: an entry stands for the
+    // pieces [first, second]. Else it holds m_boxes.
+    bool m_chorded = false;
     std::vector<CheckPiece> m_gridBoxes;
     std::vector<std::pair<int, int>> m_gridPieces;
     std::optional<PieceGrid> m_grid;
