@@ -31,120 +31,26 @@ bool ContourSpan(const x_TrailDataArray& list, int& first, int& last)
     return first <= last;
 }
 
-// A surface's contour made into pieces once, for the joints, the return
-// to the start, the distance rules and the orientation: an arc's ends cost
-// a sine and a cosine each.
-struct SurfacePieces {
-    std::vector<CheckPiece> pieces;     // contour roles in [first, last], element counted from first
-    std::vector<int> pieceOf;           // element i's piece at i - first, -1 none
-};
-thread_local SurfacePieces t_surface;
+// A surface's contour made into pieces for the distance rules and the
+// crossing rule: contour roles in [first, last], element counted from first.
+thread_local std::vector<CheckPiece> t_surface;
 
-class SurfaceEnds {
-public:
-    SurfaceEnds(const x_TrailDataArray& list, int first, int last) : m_list(list), m_first(first), m_last(last)
-    {
-        std::vector<CheckPiece>& pieces = t_surface.pieces;
-        pieces.clear();
-        t_surface.pieceOf.assign(static_cast<size_t>(last - first + 1), -1);
-        for (int i = first; i <= last; ++i) {
-            const int p = static_cast<int>(pieces.size());
-            if (ContourRole(list[i].role) && AddPiece(pieces, list[i], x_Vector(0.0, 0.0), i - first))
-                t_surface.pieceOf[static_cast<size_t>(i - first)] = p;
-        }
-    }
-    const CheckPiece* Piece(int i) const
-    {
-        if (i < m_first || i > m_last)
-            return nullptr;
-        const int p = t_surface.pieceOf[static_cast<size_t>(i - m_first)];
-        return p >= 0 ? &t_surface.pieces[static_cast<size_t>(p)] : nullptr;
-    }
-    // As the element's StartPoint and EndPoint.
-    x_Vector Start(int i) const
-    {
-        const CheckPiece* q = Piece(i);
-        return q != nullptr ? q->a : m_list[i].StartPoint();
-    }
-    x_Vector End(int i) const
-    {
-        const CheckPiece* q = Piece(i);
-        return q != nullptr ? q->b : m_list[i].EndPoint();
-    }
-
-private:
-    const x_TrailDataArray& m_list;
-    int m_first, m_last;
-};
-
-// CheckJoints on the ends made once.
-PathCheckResult JointsOf(const x_TrailDataArray& list, const SurfaceEnds& ends)
+void MakeSurfacePieces(const x_TrailDataArray& list, int first, int last)
 {
-    int previous = -1;
-    for (int i = 0; i < list.GetSize(); ++i) {
-        if (list[i].kind > 3)
-            continue;
-        if (previous >= 0) {
-            const x_Vector start = ends.Start(i);
-            const double gap = Dist(ends.End(previous), start);
-            if (!(gap <= kJointExact)) {
-                PathCheckResult r;
-                r.fault = kCheckJointOpen;
-                r.element = i;
-                r.placed = true;
-                r.where = start;
-                r.measured = gap;
-                return r;
-            }
-        }
-        previous = i;
-    }
-    return {};
+    t_surface.clear();
+    for (int i = first; i <= last; ++i)
+        if (ContourRole(list[i].role))
+            AddPiece(t_surface, list[i], x_Vector(0.0, 0.0), i - first);
 }
 
-// The index after the contour of a closed cut: past the first element
-// that brings the contour back to its start, and the excursions and
-// points that follow it there; -1 when it never comes back.
-int ClosingEnd(const x_TrailDataArray& list, const SurfaceEnds& ends, int first, int last)
-{
-    const x_Vector start = ends.Start(first);
-    bool moved = false;
-    for (int i = first; i <= last; ++i) {
-        const x_TrailData& e = list[i];
-        if (e.role == kRoleExcursion || ElementStays(e))
-            continue;
-        moved = true;
-        if (Dist(ends.End(i), start) > kJointExact)
-            continue;
-        int end = i + 1;
-        while (end <= last && (list[end].role == kRoleExcursion || ElementStays(list[end])))
-            ++end;
-        return end;
-    }
-    return moved ? -1 : last + 1;
-}
-
-// Twice the signed area of elements [first, end), as TwiceArea.
-double AreaOf(const x_TrailDataArray& list, const SurfaceEnds& ends, int first, int end)
-{
-    double sum = 0.0;
-    for (int i = first; i < end; ++i) {
-        if (const CheckPiece* q = ends.Piece(i)) {
-            sum += TwiceAreaPart(*q);
-            continue;
-        }
-        CheckPiece made;
-        if (MakePiece(list[i], x_Vector(0.0, 0.0), made))
-            sum += TwiceAreaPart(made);
-    }
-    return sum;
-}
-
-// The joints, the closing and the area of a surface whose distances the
-// wire check judges, in one walk that keeps no pieces: each element's
-// piece is made once, its ends taken as SurfaceEnds takes them, and the
-// faults are those JointsOf and ClosingEnd give, in their order.
-PathCheckResult WalkSurface(const x_TrailDataArray& list, int first, int last, bool closed, double& area)
+// The joints of a surface's list, the closing of its contour [first,
+// last] and twice its signed area, in one walk that keeps no pieces: a
+// contour element's ends are its piece's (as the rules after take them),
+// any other's its own. An open joint is told before an open closing.
+// `end`: the index after the contour of a closed cut (past the element
+// that brings it back to its start and the excursions and points that
+// follow it there); last + 1 for an open cut.
+PathCheckResult WalkSurface(const x_TrailDataArray& list, int first, int last, bool closed, double& area, int& end)
 {
     PathCheckResult joint;
     bool jointOpen = false;
@@ -155,6 +61,7 @@ PathCheckResult WalkSurface(const x_TrailDataArray& list, int first, int last, b
     int closing = closed ? 0 : 1;
     bool moved = false;
     area = 0.0;
+    end = last + 1;
     for (int i = 0; i < list.GetSize(); ++i) {
         const x_TrailData& e = list[i];
         const bool inSpan = i >= first && i <= last;
@@ -185,8 +92,10 @@ PathCheckResult WalkSurface(const x_TrailDataArray& list, int first, int last, b
         if (i == last)
             lastEnd = b;
         const bool passing = e.role == kRoleExcursion || ElementStays(e);
-        if (closing == 1 && !passing && closed)
+        if (closing == 1 && !passing && closed) {
             closing = 2;
+            end = i;
+        }
         if (closing == 2)
             continue;
         if (made)
@@ -250,25 +159,14 @@ PathCheckResult CheckSurface(const TrailPath& path, int k, bool wireJudged, doub
     // run back over itself, and the wire check judges that wire as any.)
     if (!wireJudged && ProveSurface(list, first, last, reference, intent, closed, area))
         return {};
-    if (wireJudged)
-        return OnSurface(WalkSurface(list, first, last, closed, area), k);
+    int end = last + 1;
+    PathCheckResult r = WalkSurface(list, first, last, closed, area, end);
+    if (!r.Ok() || wireJudged)
+        return OnSurface(r, k);
     fullBefore = true;
-    const SurfaceEnds ends(list, first, last);
-    PathCheckResult r = JointsOf(list, ends);
-    if (!r.Ok())
-        return OnSurface(r, k);
-    const int end = closed ? ClosingEnd(list, ends, first, last) : last + 1;
-    if (end < 0) {
-        r.fault = kCheckClosingOpen;
-        r.element = last;
-        r.placed = true;
-        r.where = ends.End(last);
-        r.measured = Dist(r.where, ends.Start(first));
-        return OnSurface(r, k);
-    }
-    area = AreaOf(list, ends, first, end);
-    r = CheckContourPieces(list.GetData() + first, t_surface.pieces, last - first + 1, end - first, reference,
-                           intent, closed, sameReference);
+    MakeSurfacePieces(list, first, last);
+    r = CheckContourPieces(list.GetData() + first, t_surface, last - first + 1, end - first, reference, intent,
+                           closed, sameReference);
     if (r.element >= 0)
         r.element += first;
     return OnSurface(r, k);
