@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/curve_helpers.h"
 #include "tests/paths/outline_fixture.h"
 #include "tests/paths/uniform_wire_reference.h"
 #include "wirepath/drawn_contour.h"
@@ -543,6 +544,72 @@ TEST_F(VariableTaperJobs, ElementsMovedTowardsThePartAreRefusedEitherWay)
             }
         EXPECT_GE(moved, 10);
     }
+}
+
+// A punch whose top edge runs into a gentle arc (r 1000, 1.8 mm, tangent
+// to its lines and at their angle: its pair a cone, its section known
+// at every height, two chords), the arc's pair split into three pairs
+// of the same angles. Split, the wire is sound; the middle pair moved
+// 0.004 mm towards the part (both arcs by their radius) is too near,
+// whether it is proven at once (against the arc's second chord alone) or
+// judged height by height.
+TEST_F(VariableTaperJobs, APairAlongAnArcFaceAwayFromItsMiddleIsJudged)
+{
+    // The arc about (15, -990) from 0.0009 rad right of its top to as far
+    // left, the lines tangent to it.
+    const double half = 0.0009, r = 1000.0;
+    const x_Vector centre(15, 10 - r);
+    const x_Vector right = centre + x_Vector(std::sin(half), std::cos(half)) * r;
+    const x_Vector left = centre + x_Vector(-std::sin(half), std::cos(half)) * r;
+    const double y = right.y - std::tan(half) * (30.0 - right.x);
+    Line({0, 0}, {30, 0}, 1);
+    Line({30, 0}, {30, y}, 2);
+    Line({30, y}, right, 1);
+    Arc(centre, r, right, left, false, 1);
+    Line(left, {0, y}, 1);
+    Line({0, y}, {0, 0}, 1);
+    leadIn = x_Vector(15, 0);
+    thread = x_Vector(15, -5);
+    ASSERT_TRUE(BuildSide(false, kComp).Built());
+    const DrawnContour drawn = Drawn(kComp);
+    int arc = -1;
+    for (int i = 0; i < path.lists[0].GetSize() && arc < 0; ++i)
+        if (path.lists[0][i].IsArc() && path.lists[1][i].IsArc() && path.lists[0][i].radius > 100.0)
+            arc = i;
+    ASSERT_GE(arc, 0);
+    WireRule rule;
+    rule.compensation = path.intent[0].offset;
+    rule.thickness = path.params.thickness;
+    rule.negate = path.intent[1].negate;
+    auto judged = [&](const TrailPath& p, bool straight) {
+        WireRule r = rule;
+        r.straight = straight;
+        return CheckWire(drawn, r, p.lists[0], p.lists[1]).fault;
+    };
+    // Pairs over 0-0.6, 0.6-0.9 and 0.9-1 of the arc: the middle one lies
+    // off the first chord's end and the line's start by more than its due.
+    TrailPath split = path;
+    for (int k = 0; k < 2; ++k) {
+        x_TrailDataArray& list = split.lists[k];
+        const x_TrailData whole = list[arc];
+        const double sweep = SweepAngleAbs(whole.direction, whole.startAngle, whole.endAngle);
+        auto angle = [&](double f) {
+            return std::fmod(whole.startAngle + (whole.direction != 0 ? -f : f) * sweep + 2.0 * kTwoPi, kTwoPi);
+        };
+        x_TrailData parts[3] = {whole, whole, whole};
+        parts[0].endAngle = parts[1].startAngle = angle(0.6);
+        parts[1].endAngle = parts[2].startAngle = angle(0.9);
+        list[arc] = parts[0];
+        list.InsertAt(arc + 1, parts[2]);
+        list.InsertAt(arc + 1, parts[1]);
+    }
+    EXPECT_EQ(judged(split, true), kCheckOk);
+    EXPECT_EQ(judged(split, false), kCheckOk);
+    TrailPath moved = split;
+    for (int k = 0; k < 2; ++k)
+        moved.lists[k][arc + 1].radius -= 0.004;
+    EXPECT_EQ(judged(moved, true), kCheckTooNear);
+    EXPECT_EQ(judged(moved, false), kCheckTooNear);
 }
 
 // Corners that turn by a few degrees or less between faces at 1 and 2
