@@ -52,8 +52,6 @@ void MakeSurfacePieces(const x_TrailDataArray& list, int first, int last)
 // follow it there); last + 1 for an open cut.
 PathCheckResult WalkSurface(const x_TrailDataArray& list, int first, int last, bool closed, double& area, int& end)
 {
-    PathCheckResult joint;
-    bool jointOpen = false;
     bool havePrevious = false;
     x_Vector previousEnd, start, lastEnd;
     // Closing: 0 looking for it, 1 past the element that closes (taking
@@ -70,15 +68,16 @@ PathCheckResult WalkSurface(const x_TrailDataArray& list, int first, int last, b
         const bool own = made && ContourRole(e.role);
         if (e.kind <= 3) {
             const x_Vector a = own ? q.a : e.StartPoint();
-            if (havePrevious && !jointOpen) {
+            if (havePrevious) {
                 const double gap = Dist(previousEnd, a);
                 if (!(gap <= kJointExact)) {
-                    jointOpen = true;
-                    joint.fault = kCheckJointOpen;
-                    joint.element = i;
-                    joint.placed = true;
-                    joint.where = a;
-                    joint.measured = gap;
+                    PathCheckResult r;
+                    r.fault = kCheckJointOpen;
+                    r.element = i;
+                    r.placed = true;
+                    r.where = a;
+                    r.measured = gap;
+                    return r;
                 }
             }
             previousEnd = own ? q.b : e.EndPoint();
@@ -106,8 +105,6 @@ PathCheckResult WalkSurface(const x_TrailDataArray& list, int first, int last, b
                 closing = 1;
         }
     }
-    if (jointOpen)
-        return joint;
     if (closing == 0 && moved) {
         PathCheckResult r;
         r.fault = kCheckClosingOpen;
