@@ -10,6 +10,7 @@
 #include "wirepath/TrailPath.h"
 #include "wirepath/check_fast.h"
 #include "wirepath/check_reference.h"
+#include "wirepath/check_work.h"
 #include "wirepath/drawn_contour.h"
 #include "wirepath/path_check.h"
 #include "wirepath/tolerances.h"
@@ -70,15 +71,8 @@ PathCheckResult WalkSurface(const x_TrailDataArray& list, int first, int last, b
             const x_Vector a = own ? q.a : e.StartPoint();
             if (havePrevious) {
                 const double gap = Dist(previousEnd, a);
-                if (!(gap <= kJointExact)) {
-                    PathCheckResult r;
-                    r.fault = kCheckJointOpen;
-                    r.element = i;
-                    r.placed = true;
-                    r.where = a;
-                    r.measured = gap;
-                    return r;
-                }
+                if (!(gap <= kJointExact))
+                    return contour_check::Fault(kCheckJointOpen, i, a, gap, 0.0);
             }
             previousEnd = own ? q.b : e.EndPoint();
             havePrevious = true;
@@ -105,15 +99,8 @@ PathCheckResult WalkSurface(const x_TrailDataArray& list, int first, int last, b
                 closing = 1;
         }
     }
-    if (closing == 0 && moved) {
-        PathCheckResult r;
-        r.fault = kCheckClosingOpen;
-        r.element = last;
-        r.placed = true;
-        r.where = lastEnd;
-        r.measured = Dist(lastEnd, start);
-        return r;
-    }
+    if (closing == 0 && moved)
+        return contour_check::Fault(kCheckClosingOpen, last, lastEnd, Dist(lastEnd, start), 0.0);
     return {};
 }
 

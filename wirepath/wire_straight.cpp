@@ -530,10 +530,10 @@ StraightSection::StraightSection(const Section& sec, bool uniform) : m_sec(sec),
     // cost more than visiting the few beside the pair.
     m_gridBoxes.clear();
     m_gridPieces.clear();
-    m_chorded = false;
-    for (size_t j = 0; j < nn && !m_chorded; ++j)
-        m_chorded = m_pieces[j].chorded;
-    if (!m_chorded) {
+    bool chorded = false;
+    for (size_t j = 0; j < nn && !chorded; ++j)
+        chorded = m_pieces[j].chorded;
+    if (!chorded) {
         m_grid.emplace(m_boxes, m_reach, t_grid);
         return;
     }
@@ -647,7 +647,7 @@ bool StraightSection::Prove(const Pair& p, std::vector<Cut>& cuts)
     // every chord's ends); each patch takes those near it.
     m_near.clear();
     m_grid->Near(p.x0, p.y0, p.x1, p.y1, m_reach, [&](int g) {
-        if (!m_chorded) {
+        if (m_gridPieces.empty()) {
             m_near.push_back(g);
             return true;
         }

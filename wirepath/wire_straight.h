@@ -90,8 +90,7 @@ private:
     std::vector<CheckPiece> m_boxes;            // each one's box over all heights
     // Where arcs stand as chords, the grid holds each piece but the
     // chords, and for each arc its chords' box: an entry stands for the
-    // pieces [first, second]. Else it holds m_boxes.
-    bool m_chorded = false;
+    // pieces [first, second]. Else (none) it holds m_boxes.
     std::vector<CheckPiece> m_gridBoxes;
     std::vector<std::pair<int, int>> m_gridPieces;
     std::optional<PieceGrid> m_grid;

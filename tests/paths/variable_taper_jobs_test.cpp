@@ -76,6 +76,19 @@ protected:
     {
         return ReadDrawnContour(doc, chain, settings, Request(thread.value_or(leadIn), leadIn, sideKey, comp));
     }
+    // The wire check alone on lists made from the path built last, by its
+    // rule: pairs proven at once where they can be (`straight`), or each
+    // judged height by height.
+    PathFault WireFault(const DrawnContour& drawn, const x_TrailDataArray& lower, const x_TrailDataArray& upper,
+                        bool straight) const
+    {
+        WireRule rule;
+        rule.compensation = path.intent[0].offset;
+        rule.thickness = path.params.thickness;
+        rule.negate = path.intent[1].negate;
+        rule.straight = straight;
+        return CheckWire(drawn, rule, lower, upper).fault;
+    }
 };
 
 // A cam (base arc r 10, flanks r 30, nose r 3, tangent), the flanks at 2
@@ -498,20 +511,8 @@ TEST_F(VariableTaperJobs, ElementsMovedTowardsThePartAreRefusedEitherWay)
         ASSERT_TRUE(BuildSide(false, kComp).Built());
         const DrawnContour drawn = Drawn(kComp);
         const x_Vector middle(15, 11);
-        WireRule rule;
-        rule.compensation = path.intent[0].offset;
-        rule.thickness = path.params.thickness;
-        rule.negate = path.intent[1].negate;
-        auto judged = [&](const x_TrailDataArray& lower, const x_TrailDataArray& upper, bool straight) {
-            WireRule r = rule;
-            r.straight = straight;
-            return CheckWire(drawn, r, lower, upper).fault;
-        };
-        auto passes = [&](const x_TrailDataArray& lower, const x_TrailDataArray& upper, bool straight) {
-            return judged(lower, upper, straight) == kCheckOk;
-        };
-        ASSERT_TRUE(passes(path.lists[0], path.lists[1], true));
-        ASSERT_TRUE(passes(path.lists[0], path.lists[1], false));
+        ASSERT_EQ(WireFault(drawn, path.lists[0], path.lists[1], true), kCheckOk);
+        ASSERT_EQ(WireFault(drawn, path.lists[0], path.lists[1], false), kCheckOk);
         int moved = 0;
         for (int i = 0; i < path.lists[0].GetSize(); ++i)
             for (int k = 0; k < 2; ++k) {
@@ -537,8 +538,8 @@ TEST_F(VariableTaperJobs, ElementsMovedTowardsThePartAreRefusedEitherWay)
                     // Too near, at the moved element's end: not only its
                     // face's middle left uncut.
                     const PathFault expected = by > 0.001 ? kCheckTooNear : kCheckOk;
-                    EXPECT_EQ(judged(p.lists[0], p.lists[1], true), expected);
-                    EXPECT_EQ(judged(p.lists[0], p.lists[1], false), expected);
+                    EXPECT_EQ(WireFault(drawn, p.lists[0], p.lists[1], true), expected);
+                    EXPECT_EQ(WireFault(drawn, p.lists[0], p.lists[1], false), expected);
                 }
                 ++moved;
             }
@@ -577,15 +578,7 @@ TEST_F(VariableTaperJobs, APairAlongAnArcFaceAwayFromItsMiddleIsJudged)
         if (path.lists[0][i].IsArc() && path.lists[1][i].IsArc() && path.lists[0][i].radius > 100.0)
             arc = i;
     ASSERT_GE(arc, 0);
-    WireRule rule;
-    rule.compensation = path.intent[0].offset;
-    rule.thickness = path.params.thickness;
-    rule.negate = path.intent[1].negate;
-    auto judged = [&](const TrailPath& p, bool straight) {
-        WireRule r = rule;
-        r.straight = straight;
-        return CheckWire(drawn, r, p.lists[0], p.lists[1]).fault;
-    };
+    auto judged = [&](const TrailPath& p, bool straight) { return WireFault(drawn, p.lists[0], p.lists[1], straight); };
     // Pairs over 0-0.6, 0.6-0.9 and 0.9-1 of the arc: the middle one lies
     // off the first chord's end and the line's start by more than its due.
     TrailPath split = path;
