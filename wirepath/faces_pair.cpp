@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "wirepath/WirepathState.h"
+#include "wirepath/arc_sync.h"
 #include "wirepath/faces_pair_geometry.h"
 #include "wirepath/faces_pair_internal.h"
 #include "wirepath/tolerances.h"
@@ -200,20 +201,20 @@ void Walk::Join(size_t a, size_t b)
     Straight(a, b);
 }
 
-// Where a line and an arc whose centre lies in the part meet on both
+// Where an arc whose centre lies in the part meets another face on both
 // surfaces at other angles about it, the wire's way through the arc's
-// tangent planes (the arc before the line: the same run backwards).
+// tangent planes (the arc before the other: the same run backwards).
 void Walk::ThroughTangents(size_t a, size_t b)
 {
-    if (!low[a].IsLine() && !low[b].IsLine())
+    if (Concentric(low[a], low[b]) || Stays(up[a]) || Stays(up[b]))
         return;
     Bridge bridge;
-    if (up[a].IsLine() && ArcOutside(up[b], side) && low[b].IsArc()) {
+    if (ArcOutside(up[b], side) && low[b].IsArc()) {
         if (TangentTransition(low[a], up[a], low[b], up[b], bridge))
             after[a] = bridge;
         return;
     }
-    if (!(up[b].IsLine() && ArcOutside(up[a], side) && low[a].IsArc()))
+    if (!(ArcOutside(up[a], side) && low[a].IsArc()))
         return;
     x_TrailData la = Reversed(low[b]), ua = Reversed(up[b]), lb = Reversed(low[a]), ub = Reversed(up[a]);
     if (!TangentTransition(la, ua, lb, ub, bridge))

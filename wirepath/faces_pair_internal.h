@@ -78,7 +78,7 @@ bool RoundCliffOver(const x_TrailData& lowA, x_TrailData& upA, const x_Vector& v
 
 // Whether the wire runs outside arc e (its centre on the part's side).
 bool ArcOutside(const x_TrailData& e, int side);
-// Line face A joined to arc face B where their offsets cross (A's lower
+// Face A (a line or an arc) joined to arc face B where their offsets cross (A's lower
 // and upper ends on B's, the arc's centre in the part): the wire's way
 // through the cone's tangent planes between the two joints' angles (A's
 // end moved, B's start moved, the bridge between). False, nothing

@@ -1,12 +1,13 @@
-// Where a line face meets an arc face whose centre lies in the part (the
-// wire runs outside the arc's cone), at a joint where their offsets cross,
-// the lower and the upper joint lie at other angles about the arc's centre.
-// A straight wire between them is a chord of the cone, nearer its axis than
-// the cone: it cuts into the arc's face. The wire keeps off the cone by
-// lying in its tangent planes: the line's last wire runs from the joint of
-// one surface to where the other surface's line meets the arc's tangent
-// there; then, as one surface runs along the arc from the one joint's
-// angle to the other's, the other runs along its line back to its joint.
+// Where a face (a line or an arc) meets an arc face whose centre lies in
+// the part (the wire runs outside the arc's cone), at a joint where their
+// offsets cross, the lower and the upper joint lie at other angles about
+// the arc's centre. A straight wire between them is a chord of the cone,
+// nearer its axis than the cone: it cuts into the arc's face. The wire
+// keeps off the cone by lying in its tangent planes: the face's last wire
+// runs from the joint of one surface to where the other surface's line
+// (or circle) meets the arc's tangent there; then, as one surface runs
+// along the arc from the one joint's angle to the other's, the other runs
+// back to its joint.
 //
 //      upper  ───────────T      T: the upper line meets the tangent of
 //                  J1 ←──┘         the upper circle at the lower joint's angle
@@ -33,15 +34,37 @@ double Wrapped(double a)
     return a > kPi ? a - kTwoPi : (a <= -kPi ? a + kTwoPi : a);
 }
 
-// Where line e's carrier meets the tangent of the circle (c, r) at angle a.
+// Where e's carrier meets the tangent of the circle (c, r) at angle a: a
+// line's; an arc's circle nearest e's end (the arc run on or cut back).
 bool OnTangent(const x_TrailData& e, const x_Vector& c, double r, double a, x_Vector& at)
 {
-    const x_Vector radial(std::cos(a), std::sin(a)), v = Unit(e.end - e.start);
-    const double across = Dot(v, radial);
-    if (std::fabs(across) < kNoCosine)
+    const x_Vector radial(std::cos(a), std::sin(a));
+    if (e.IsLine()) {
+        const x_Vector v = Unit(e.end - e.start);
+        const double across = Dot(v, radial);
+        if (std::fabs(across) < kNoCosine)
+            return false;
+        at = e.start + v * ((r - Dot(e.start - c, radial)) / across);
+        return true;
+    }
+    const x_Vector foot = c + radial * r;
+    x_Vector m[2];
+    const int n = CircleMeetings(e.centre, e.radius, LineOf(e, foot, foot + x_Vector(-radial.y, radial.x)), m);
+    if (n == 0)
         return false;
-    at = e.start + v * ((r - Dot(e.start - c, radial)) / across);
+    const x_Vector end = e.EndPoint();
+    at = n == 2 && Norm(m[1] - end) < Norm(m[0] - end) ? m[1] : m[0];
     return true;
+}
+
+// The way back along e's carrier from `from` to `to`, the other surface's
+// joint: a line, or the shorter arc of e's circle.
+x_TrailData Back(const x_TrailData& e, const x_Vector& from, const x_Vector& to)
+{
+    if (e.IsLine())
+        return LineOf(e, from, to);
+    const double a = AngleOf(from - e.centre), b = AngleOf(to - e.centre);
+    return ArcOf(e, e.centre, e.radius, a, b, Wrapped(b - a) > 0.0);
 }
 
 } // namespace
@@ -54,7 +77,7 @@ bool ArcOutside(const x_TrailData& e, int side)
 
 bool TangentTransition(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x_TrailData& upB, Bridge& out)
 {
-    if (!lowA.IsLine() || !upA.IsLine() || !lowB.IsArc() || !upB.IsArc() || Stays(lowA) || Stays(upA))
+    if (!lowB.IsArc() || !upB.IsArc() || Stays(lowA) || Stays(upA) || lowA.IsArc() != upA.IsArc())
         return false;
     const x_Vector c = lowB.centre, j0 = lowA.EndPoint(), j1 = upA.EndPoint();
     const double k = lowB.direction != 0 ? -1.0 : 1.0;
@@ -71,13 +94,13 @@ bool TangentTransition(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x
         // tangent at the lower joint's angle, back while the lower turns.
         if (!OnTangent(ua, c, ub.radius, lowAt, t) || !MoveEnd(ua, t))
             return false;
-        bridge.Add(ArcOf(lb, c, lb.radius, lowAt, upAt, ccw), LineOf(ua, t, j1));
+        bridge.Add(ArcOf(lb, c, lb.radius, lowAt, upAt, ccw), Back(upA, t, j1));
         if (!MoveStart(lb, c + x_Vector(std::cos(upAt), std::sin(upAt)) * lb.radius))
             return false;
     } else {
         if (!OnTangent(la, c, lb.radius, upAt, t) || !MoveEnd(la, t))
             return false;
-        bridge.Add(LineOf(la, t, j0), ArcOf(ub, c, ub.radius, upAt, lowAt, ccw));
+        bridge.Add(Back(lowA, t, j0), ArcOf(ub, c, ub.radius, upAt, lowAt, ccw));
         if (!MoveStart(ub, c + x_Vector(std::cos(lowAt), std::sin(lowAt)) * ub.radius))
             return false;
     }

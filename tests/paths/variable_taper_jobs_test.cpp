@@ -885,3 +885,29 @@ TEST_F(VariableTaperJobs, SmallFilletedStarsAreBuiltSoundOrRefusedByTheWire)
         EXPECT_EQ(BuiltSoundOrRefused(hole, comp), "");
     }
 }
+
+// A round die with a bump into it: the bump, an arc whose centre lies in
+// the part, meets the round side at corners where their offsets cross,
+// the lower and the upper corner at other angles about the bump's centre.
+// A straight wire between them is a chord of the bump's cone and cut into
+// its face (by up to 0.025 mm here). Now the wire runs through the cone's
+// tangent planes, as it did where a line met such an arc, and the judge
+// passes it.
+TEST_F(VariableTaperJobs, ARoundSideMeetingABumpTheWireRunsOutsideOf)
+{
+    struct Case {
+        double round, bump, thickness;
+    };
+    const Case cases[] = {{1, 2, 20}, {2, 1, 20}, {0, 2, 30}, {2, -1, 30}, {-1, 1, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "round side " << c.round << ", bump " << c.bump << ", T " << c.thickness);
+        Clear();
+        const x_Vector a(-5, -10 * std::sqrt(0.75)), b(5, a.y);
+        Arc({0, 0}, 10, b, a, false, c.round);
+        Arc({0, a.y - 5}, std::sqrt(50.0), a, b, true, c.bump);
+        leadIn = x_Vector(0, 10);
+        settings.thickness = c.thickness;
+        thread = x_Vector(0, 0);
+        EXPECT_EQ(BuiltSoundOrRefused(true, kComp, true), "");
+    }
+}
