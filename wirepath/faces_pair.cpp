@@ -210,14 +210,14 @@ void Walk::ThroughTangents(size_t a, size_t b)
         return;
     Bridge bridge;
     if (ArcOutside(up[b], side) && low[b].IsArc()) {
-        if (TangentTransition(low[a], up[a], low[b], up[b], bridge))
+        if (TangentTransition(low[a], up[a], low[b], up[b], ArcOutside(up[a], side) && low[a].IsArc(), bridge))
             after[a] = bridge;
         return;
     }
     if (!(ArcOutside(up[a], side) && low[a].IsArc()))
         return;
     x_TrailData la = Reversed(low[b]), ua = Reversed(up[b]), lb = Reversed(low[a]), ub = Reversed(up[a]);
-    if (!TangentTransition(la, ua, lb, ub, bridge))
+    if (!TangentTransition(la, ua, lb, ub, false, bridge))
         return;
     low[a] = Reversed(lb), up[a] = Reversed(ub), low[b] = Reversed(la), up[b] = Reversed(ua);
     after[a].AddReversed(bridge);

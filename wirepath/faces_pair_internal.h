@@ -83,6 +83,8 @@ bool ArcOutside(const x_TrailData& e, int side);
 // through the cone's tangent planes between the two joints' angles (A's
 // end moved, B's start moved, the bridge between). False, nothing
 // changed, where the joints lie at one angle or the elements do not fit.
-bool TangentTransition(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x_TrailData& upB, Bridge& out);
+// `aOutside`: the wire runs outside A too, and keeps off both cones.
+bool TangentTransition(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x_TrailData& upB, bool aOutside,
+                       Bridge& out);
 
 } // namespace pairing

@@ -27,6 +27,7 @@ namespace pairing {
 namespace {
 
 constexpr double kSameAngle = 1e-9;         // rad: joints at one angle need nothing
+constexpr double kMostExcursion = 20.0;     // W's distance from its joint, in the joints' distances
 
 double Wrapped(double a)
 {
@@ -75,7 +76,63 @@ bool ArcOutside(const x_TrailData& e, int side)
     return e.IsArc() && (e.direction == 0) != (side == 1);
 }
 
-bool TangentTransition(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x_TrailData& upB, Bridge& out)
+// Where A too is an arc the wire runs outside of, the wire at the joint
+// lying behind (the lower's where `upper`) must lie in the tangent planes
+// of both cones: its other end goes out to W, where the two tangents at
+// that joint's angles meet, while A's element of the same surface runs its
+// last part (from the angle of the other joint), and back while B's turns.
+//
+//      upper  ──────J1──W      W: A's and B's upper tangents at J0's angles
+//      lower  ───q───J0 ╮      q: on A's lower at J1's angle
+//                        ╰──
+bool BothCones(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x_TrailData& upB, bool upper, Bridge& out)
+{
+    // The surface going out to W (`go`), and the one whose joint lies
+    // behind (`stay`), each A's and B's.
+    const x_TrailData& goA = upper ? upA : lowA;
+    const x_TrailData& goB = upper ? upB : lowB;
+    x_TrailData& stayA = upper ? lowA : upA;
+    const x_Vector j = stayA.EndPoint(), jGo = goA.EndPoint();
+    const x_Vector nA = Unit(j - lowA.centre), nB = Unit(j - lowB.centre);
+    const double dA = goA.radius + Dot(nA, lowA.centre), dB = goB.radius + Dot(nB, lowB.centre);
+    const double det = Cross(nA, nB);
+    if (std::fabs(det) < kNoCosine)
+        return false;
+    const x_Vector w((dA * nB.y - dB * nA.y) / det, (nA.x * dB - nB.x * dA) / det);
+    // A wedge this sharp sends the wire far out: left to the way above.
+    if (Norm(w - jGo) > kMostExcursion * Norm(jGo - j))
+        return false;
+    const x_Vector q = lowA.centre + Unit(jGo - lowA.centre) * stayA.radius;
+    x_TrailData stay = stayA;
+    if (!OnElement(stayA, q) || Norm(q - j) <= kSamePoint || !MoveEnd(stay, q) || Stays(stay))
+        return false;
+    const x_TrailData tail = CarrierPart(stayA, q, j);
+    const x_TrailData out0 = LineOf(goA, jGo, w), back = LineOf(goA, w, jGo);
+    Bridge bridge;
+    if (upper)
+        bridge.Add(tail, out0);
+    else
+        bridge.Add(out0, tail);
+    // B's element of the surface staying behind turns from one joint's angle to
+    // the other's.
+    x_TrailData nextB = upper ? lowB : upB;
+    const x_Vector c = lowB.centre;
+    const double stayAt = AngleOf(j - c), goAt = AngleOf(jGo - c);
+    const x_TrailData turn = ArcOf(nextB, c, nextB.radius, stayAt, goAt, lowB.direction == 0);
+    if (!MoveStart(nextB, c + x_Vector(std::cos(goAt), std::sin(goAt)) * nextB.radius) || Stays(nextB))
+        return false;
+    if (upper)
+        bridge.Add(turn, back);
+    else
+        bridge.Add(back, turn);
+    stayA = stay;
+    (upper ? lowB : upB) = nextB;
+    out = bridge;
+    return true;
+}
+
+bool TangentTransition(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x_TrailData& upB, bool aOutside,
+                       Bridge& out)
 {
     if (!lowB.IsArc() || !upB.IsArc() || Stays(lowA) || Stays(upA) || lowA.IsArc() != upA.IsArc())
         return false;
@@ -88,6 +145,11 @@ bool TangentTransition(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x
     const bool ccw = lowB.direction == 0;
     x_TrailData la = lowA, ua = upA, lb = lowB, ub = upB;
     Bridge bridge;
+    if (aOutside && lowA.IsArc() && BothCones(la, ua, lb, ub, ahead > 0.0, bridge)) {
+        lowA = la, upA = ua, lowB = lb, upB = ub;
+        out = bridge;
+        return true;
+    }
     x_Vector t;
     if (ahead > 0.0) {
         // The upper joint lies farther on: the upper line out to the

@@ -886,26 +886,44 @@ TEST_F(VariableTaperJobs, SmallFilletedStarsAreBuiltSoundOrRefusedByTheWire)
     }
 }
 
-// A round die with a bump into it: the bump, an arc whose centre lies in
-// the part, meets the round side at corners where their offsets cross,
-// the lower and the upper corner at other angles about the bump's centre.
-// A straight wire between them is a chord of the bump's cone and cut into
-// its face (by up to 0.025 mm here). Now the wire runs through the cone's
-// tangent planes, as it did where a line met such an arc, and the judge
-// passes it.
-TEST_F(VariableTaperJobs, ARoundSideMeetingABumpTheWireRunsOutsideOf)
+// Dies whose sides bulge into them: arcs whose centres lie in the part,
+// meeting a round side or one another at corners where their offsets
+// cross, the lower and the upper corner at other angles about the bulge's
+// centre. A straight wire between them is a chord of the bulge's cone and
+// cut into its face (by up to 0.025 mm here). Now the wire runs through the
+// cone's tangent planes (both cones' where two bulges meet), as it did
+// where a line met such an arc, and the judge passes it.
+TEST_F(VariableTaperJobs, SidesBulgingIntoADieMeetAtCorners)
 {
     struct Case {
-        double round, bump, thickness;
+        bool square;
+        std::vector<double> angles;
+        double thickness;
     };
-    const Case cases[] = {{1, 2, 20}, {2, 1, 20}, {0, 2, 30}, {2, -1, 30}, {-1, 1, 40}};
+    const Case cases[] = {{false, {1, 2}, 20},  {false, {2, 1}, 20},       {false, {0, 2}, 30},
+                          {false, {2, -1}, 30}, {false, {-1, 1}, 40},      {true, {1, 2, 1, 2}, 20},
+                          {true, {0, 1, 2, -1}, 30}, {true, {2, 0, 2, 0}, 25}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "round side " << c.round << ", bump " << c.bump << ", T " << c.thickness);
+        SCOPED_TRACE(testing::Message() << (c.square ? "square" : "round") << " die, T " << c.thickness << ", first angle "
+                                        << c.angles[0] << ", second " << c.angles[1]);
         Clear();
-        const x_Vector a(-5, -10 * std::sqrt(0.75)), b(5, a.y);
-        Arc({0, 0}, 10, b, a, false, c.round);
-        Arc({0, a.y - 5}, std::sqrt(50.0), a, b, true, c.bump);
-        leadIn = x_Vector(0, 10);
+        if (c.square) {
+            // Each side bulges 1 mm in.
+            const x_Vector corners[] = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+            const double r = 50.5;
+            for (int k = 0; k < 4; ++k) {
+                const x_Vector a = corners[k], b = corners[(k + 1) % 4];
+                const x_Vector mid = (a + b) * 0.5, out = mid * (1.0 / 10.0);
+                Arc(mid + out * (r - 1.0), r, a, b, true, c.angles[static_cast<size_t>(k)]);
+            }
+            leadIn = x_Vector(0, -9);
+        } else {
+            // A round side and a bump.
+            const x_Vector a(-5, -10 * std::sqrt(0.75)), b(5, a.y);
+            Arc({0, 0}, 10, b, a, false, c.angles[0]);
+            Arc({0, a.y - 5}, std::sqrt(50.0), a, b, true, c.angles[1]);
+            leadIn = x_Vector(0, 10);
+        }
         settings.thickness = c.thickness;
         thread = x_Vector(0, 0);
         EXPECT_EQ(BuiltSoundOrRefused(true, kComp, true), "");
