@@ -166,6 +166,28 @@ bool PartOf(const CheckPiece& q, double from, double to, CheckPiece& out)
 
 namespace {
 
+// Whether the faces of pieces j and k meet at the top farther from their
+// corner v than a miter reaches, one carried past its end: then they
+// leave a cliff at every height (an edge that is a miter at the top is
+// one all the way up, as a cliff is).
+bool FarAtTop(const Section& sec, int j, int k, const x_Vector& v)
+{
+    CheckPiece p, q;
+    if (!MovedPiece(sec, j, kSteps, p) || !MovedPiece(sec, k, kSteps, q))
+        return true;
+    x_Vector m[2];
+    const int n = CarrierMeetings(p, q, m);
+    if (n == 0)
+        return true;
+    const x_Vector x = n == 2 && Dist(m[1], v) < Dist(m[0], v) ? m[1] : m[0];
+    if (!PastEnd(p, x) && !BeforeStart(q, x))
+        return false;
+    const double mj = sec.move[static_cast<size_t>(j)], mk = sec.move[static_cast<size_t>(k)];
+    const double reach = std::max(std::fabs(mj), std::fabs(mk)) + Dist(sec.pieces[static_cast<size_t>(j)].b,
+                                                                       sec.pieces[static_cast<size_t>(k)].a);
+    return Dist(x, v) > kFarCorner * reach + kSameDrawnPoint;
+}
+
 // The joint of piece j and piece k after it, worked out.
 SectionJoint MakeJoint(const Section& sec, int j, int k, int h)
 {
@@ -195,9 +217,7 @@ SectionJoint MakeJoint(const Section& sec, int j, int k, int h)
         r.startAfter = FractionNear(q, x, 0.0);
         return r;
     }
-    // A miter reaches so far at most; farther the faces leave a cliff.
-    const double reach = std::max(std::fabs(ep), std::fabs(eq)) + Dist(dp.b, dq.a);
-    if (Dist(x, v) > kFarCorner * reach + kSameDrawnPoint)
+    if (FarAtTop(sec, j, k, v))
         return Cliff(p, q);
     r.kind = kExtended;
     r.endBefore = FractionNear(p, x, 1.0);

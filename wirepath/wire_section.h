@@ -10,8 +10,10 @@
 //                        where the moved faces cross there, each ends at
 //                        the crossing; where one (or both) must be carried
 //                        on past its end to reach it, it is, as far as a
-//                        miter reaches (kFarCorner of the larger move);
-//                        farther, or where they do not meet: the cliff.
+//                        miter reaches (kFarCorner of the larger move),
+//                        told at the top for every height (an edge is a
+//                        miter all the way up or a cliff); farther, or
+//                        where they do not meet: the cliff.
 //
 // Only the wire check's files include it.
 

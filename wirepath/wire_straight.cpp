@@ -363,20 +363,18 @@ StraightSection::Joint StraightSection::MakeJoint(int j, int k) const
         r.ok = true;
         return r;
     }
-    // Carried: as far as a miter reaches the corner stays the crossing;
-    // farther it is a cliff between the moved ends.
+    // Carried: where the top's meeting lies as near as a miter reaches,
+    // the corner stays the crossing at every height; farther it is a
+    // cliff between the moved ends.
     const x_Vector v = (p.b + q.a) / 2.0;
     const double most = std::max(std::fabs(mj), std::fabs(mk));
-    auto far = [&](double s) { return Dist(Lerp(x0, x1, s), v) - kFarCorner * (s * most + gap) - kSameDrawnPoint; };
-    if (far(kFirstHeight) < -kSure && far(1.0) < -kSure) {
+    const double far = Dist(x1, v) - kFarCorner * (most + gap) - kSameDrawnPoint;
+    if (far < -kSure) {
         r.ok = true;
         return r;
     }
-    auto farAtLeast = [&](double s) {
-        return s * Dist(x0, x1) - Dist(x0, v) - kFarCorner * (s * most + gap) - kSameDrawnPoint;
-    };
     const bool carried = pLo > kSure || bHi < -kSure;
-    if (carried && farAtLeast(kFirstHeight) > kSure && farAtLeast(1.0) > kSure) {
+    if (carried && far > kSure) {
         r = cliff;
         r.ok = !m_uniform;
         r.cliff = true;

@@ -929,3 +929,35 @@ TEST_F(VariableTaperJobs, SidesBulgingIntoADieMeetAtCorners)
         EXPECT_EQ(BuiltSoundOrRefused(true, kComp, true), "");
     }
 }
+
+// A die whose arc meets its sides at shallow corners (5 and 8 degrees),
+// the arc leaning otherwise than the sides: the moved faces meet as near
+// as a miter reaches at the top, but, the arc curving, farther at low
+// heights. The section took a miter at the top and a cliff below, an edge
+// that changed its kind on the way up, and no wire kept both: these were
+// refused by up to 0.05 mm. The kind is now told at the top for every
+// height, as the builder tells it, and the jobs are built, the judge
+// passing them.
+TEST_F(VariableTaperJobs, AShallowCornerIsAMiterAllTheWayUp)
+{
+    struct Case {
+        double turn, arc, sides;
+    };
+    const Case cases[] = {{5, 2, 1}, {8, 1, 0}, {8, 2, 0}, {8, 2, 1}};
+    for (const Case& c : cases)
+        for (const double thickness : {12.0, 30.0}) {
+            SCOPED_TRACE(testing::Message() << "turn " << c.turn << ", arc " << c.arc << ", sides " << c.sides << ", T "
+                                            << thickness);
+            Clear();
+            const double d = c.turn * kPi / 180.0;
+            const x_Vector l(10 * std::cos(kPi - d), 10 * std::sin(kPi - d)), r(10 * std::cos(d), 10 * std::sin(d));
+            Arc({0, 0}, 10, r, l, false, c.arc);
+            Line(l, {l.x, -10}, c.sides);
+            Line({l.x, -10}, {r.x, -10}, c.sides);
+            Line({r.x, -10}, r, c.sides);
+            leadIn = x_Vector(0, -10);
+            thread = x_Vector(0, -5);
+            settings.thickness = thickness;
+            EXPECT_EQ(BuiltSoundOrRefused(true, kComp, true), "");
+        }
+}

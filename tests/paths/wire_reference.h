@@ -252,9 +252,9 @@ struct Section {
 
 // The joint of P and Q: at a sharp corner the moved carriers' meeting
 // nearest the corner, taken when it lies on both moved faces (they cross)
-// or near the corner; P then ends and Q starts there. Anything else (a
+// or, at the top, near the corner; P then ends and Q starts there. Anything else (a
 // tangent joint, no meeting, a far one) leaves a gap the cliff closes.
-inline void JoinRuns(const Contour& k, double s, Run& p, Run& q)
+inline void JoinRuns(const Contour& k, Run& p, Run& q)
 {
     const Face& fp = k.faces[static_cast<size_t>(p.face)];
     const Face& fq = k.faces[static_cast<size_t>(q.face)];
@@ -270,11 +270,23 @@ inline void JoinRuns(const Contour& k, double s, Run& p, Run& q)
             x = m;
     if (!x)
         return;
-    const Piece movedP{.carrier = p.carrier, .to = p.carrier.len}, movedQ{.carrier = q.carrier, .to = q.carrier.len};
-    const bool crossing = NearestOn(movedP, *x).d <= kOnPiece && NearestOn(movedQ, *x).d <= kOnPiece;
-    const double reach = kNearMeeting * s * std::max(std::fabs(fp.e), std::fabs(fq.e)) + kOnPiece;
-    if (!crossing && std::min(Dist(*x, v1), Dist(*x, v2)) > reach)
-        return;
+    const auto crossing = [](const Carrier& a, const Carrier& b, const x_Vector& at) {
+        const Piece pa{.carrier = a, .to = a.len}, pb{.carrier = b, .to = b.len};
+        return NearestOn(pa, at).d <= kOnPiece && NearestOn(pb, at).d <= kOnPiece;
+    };
+    // Faces that do not cross here meet as far as a miter reaches, told at
+    // the top for every height: an edge mitred at the top is mitred all
+    // the way up.
+    if (!crossing(p.carrier, q.carrier, *x)) {
+        const Carrier topP = MovedCarrier(fp, k.wireSide, fp.e), topQ = MovedCarrier(fq, k.wireSide, fq.e);
+        std::optional<x_Vector> xt;
+        for (const x_Vector& m : Meetings(topP, topQ))
+            if (!xt || Dist(m, v) < Dist(*xt, v))
+                xt = m;
+        const double reach = kNearMeeting * std::max(std::fabs(fp.e), std::fabs(fq.e)) + kOnPiece;
+        if (!xt || (!crossing(topP, topQ, *xt) && std::min(Dist(*xt, v1), Dist(*xt, v2)) > reach))
+            return;
+    }
     p.to = p.carrier.ParamNear(*x, p.carrier.len);
     q.from = q.carrier.ParamNear(*x, 0.0);
 }
@@ -290,7 +302,7 @@ inline std::vector<Run> RunsOf(const Contour& k, double s, const std::vector<int
     const size_t n = runs.size();
     const size_t joints = n < 2 ? 0 : (k.closed ? n : n - 1);
     for (size_t i = 0; i < joints; ++i)
-        JoinRuns(k, s, runs[i], runs[(i + 1) % n]);
+        JoinRuns(k, runs[i], runs[(i + 1) % n]);
     return runs;
 }
 
