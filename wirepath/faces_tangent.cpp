@@ -27,6 +27,7 @@ namespace pairing {
 namespace {
 
 constexpr double kSameAngle = 1e-9;         // rad: joints at one angle need nothing
+constexpr double kOnCone = 1e-7;            // mm: a point this near a cone's circle lies on it
 constexpr double kMostExcursion = 20.0;     // W's distance from its joint, in the joints' distances
 
 double Wrapped(double a)
@@ -66,6 +67,66 @@ x_TrailData Back(const x_TrailData& e, const x_Vector& from, const x_Vector& to)
         return LineOf(e, from, to);
     const double a = AngleOf(from - e.centre), b = AngleOf(to - e.centre);
     return ArcOf(e, e.centre, e.radius, a, b, Wrapped(b - a) > 0.0);
+}
+
+// Whether the wire from l (bottom) to u (top) keeps off the cone of arcs
+// low and up, the wire outside it, where it touches the cone at one end:
+// the other end lies on or beyond the tangent plane there.
+bool InTangentPlanes(const x_Vector& l, const x_Vector& u, const x_TrailData& low, const x_TrailData& up)
+{
+    const x_Vector c = low.centre;
+    if (std::fabs(Norm(l - c) - low.radius) <= kOnCone)
+        return Dot(u - c, Unit(l - c)) >= up.radius - kOnCone;
+    if (std::fabs(Norm(u - c) - up.radius) <= kOnCone)
+        return Dot(l - c, Unit(u - c)) >= low.radius - kOnCone;
+    return true;
+}
+
+// Where A too is an arc the wire runs outside of and the upper joint lies
+// farther on (or behind) along both arcs, the joints' wires keep off both
+// cones crossing over: one surface runs A's last part from the angle of
+// the other's joint while the other runs B's first part to the angle of
+// the first's (each wire there in the tangent planes of the cone it starts
+// or ends on).
+//
+//      upper  ──A──p──J1          p: A's upper at J0's angle
+//      lower  ──A──J0──B──q──     q: B's lower at J1's angle
+//
+// (the upper lying behind: the same with the surfaces' roles exchanged).
+bool Crossover(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x_TrailData& upB, bool upperAhead,
+               Bridge& out)
+{
+    // The surface whose joint lies farther on ends A early, at the other
+    // joint's angle; the other starts B late, at this joint's angle.
+    x_TrailData& endsEarly = upperAhead ? upA : lowA;
+    x_TrailData& startsLate = upperAhead ? lowB : upB;
+    const x_Vector far = endsEarly.EndPoint(), near = (upperAhead ? lowA : upA).EndPoint();
+    const x_Vector p = lowA.centre + Unit(near - lowA.centre) * endsEarly.radius;
+    const x_Vector q = lowB.centre + Unit(far - lowB.centre) * startsLate.radius;
+    x_TrailData a = endsEarly, b = startsLate;
+    if (!OnElement(endsEarly, p) || !OnElement(startsLate, q) || !MoveEnd(a, p) || !MoveStart(b, q) || Stays(a)
+        || Stays(b))
+        return false;
+    // The bridge's first and last wires lie in the tangent planes of the
+    // cones they touch; where the faces' moves do not allow it, the other
+    // way is left to the caller.
+    const x_Vector l0 = upperAhead ? near : p, u0 = upperAhead ? p : near;
+    const x_Vector l1 = upperAhead ? q : far, u1 = upperAhead ? far : q;
+    for (const x_TrailData* low : {&lowA, &lowB}) {
+        const x_TrailData& up = low == &lowA ? upA : upB;
+        if (!InTangentPlanes(l0, u0, *low, up) || !InTangentPlanes(l1, u1, *low, up))
+            return false;
+    }
+    const x_TrailData tailA = CarrierPart(endsEarly, p, far), headB = CarrierPart(startsLate, near, q);
+    Bridge bridge;
+    if (upperAhead)
+        bridge.Add(headB, tailA);
+    else
+        bridge.Add(tailA, headB);
+    endsEarly = a;
+    startsLate = b;
+    out = bridge;
+    return true;
 }
 
 } // namespace
@@ -145,7 +206,8 @@ bool TangentTransition(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x
     const bool ccw = lowB.direction == 0;
     x_TrailData la = lowA, ua = upA, lb = lowB, ub = upB;
     Bridge bridge;
-    if (aOutside && lowA.IsArc() && BothCones(la, ua, lb, ub, ahead > 0.0, bridge)) {
+    if (aOutside && lowA.IsArc()
+        && (BothCones(la, ua, lb, ub, ahead > 0.0, bridge) || Crossover(la, ua, lb, ub, ahead > 0.0, bridge))) {
         lowA = la, upA = ua, lowB = lb, upB = ub;
         out = bridge;
         return true;

@@ -891,7 +891,9 @@ TEST_F(VariableTaperJobs, SmallFilletedStarsAreBuiltSoundOrRefusedByTheWire)
 // cross, the lower and the upper corner at other angles about the bulge's
 // centre. A straight wire between them is a chord of the bulge's cone and
 // cut into its face (by up to 0.025 mm here). Now the wire runs through the
-// cone's tangent planes (both cones' where two bulges meet), as it did
+// cone's tangent planes (both cones' where two bulges meet: out to where
+// their tangents meet, or, where one surface's corner lies farther on
+// along both, crossing over from the one arc to the other), as it did
 // where a line met such an arc, and the judge passes it.
 TEST_F(VariableTaperJobs, SidesBulgingIntoADieMeetAtCorners)
 {
@@ -902,7 +904,8 @@ TEST_F(VariableTaperJobs, SidesBulgingIntoADieMeetAtCorners)
     };
     const Case cases[] = {{false, {1, 2}, 20},  {false, {2, 1}, 20},       {false, {0, 2}, 30},
                           {false, {2, -1}, 30}, {false, {-1, 1}, 40},      {true, {1, 2, 1, 2}, 20},
-                          {true, {0, 1, 2, -1}, 30}, {true, {2, 0, 2, 0}, 25}};
+                          {true, {0, 1, 2, -1}, 30}, {true, {2, 0, 2, 0}, 25},
+                          {true, {2, -2, 2, -2}, 30}, {true, {-2, 2, -2, 2}, 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.square ? "square" : "round") << " die, T " << c.thickness << ", first angle "
                                         << c.angles[0] << ", second " << c.angles[1]);
