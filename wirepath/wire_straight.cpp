@@ -89,6 +89,38 @@ void WholeSpan(const x_Vector& u, const x_Vector& at0, const x_Vector& at1, cons
     lo = std::min(lo, lo1), hi = std::max(hi, hi1);
 }
 
+// WholeSpan for the directions asked most (a piece's normal and
+// direction), each element's extent along them taken once: the moving
+// point's part is a dot product apart.
+class WholeSpans {
+public:
+    explicit WholeSpans(const Pair& p) : m_p(p) {}
+    void Along(const x_Vector& n, const x_Vector& d)
+    {
+        m_u[0] = n, m_u[1] = d;
+        for (int k = 0; k < 2; ++k) {
+            Extent(m_u[k], x_Vector(0.0, 0.0), m_p.lower, m_p.lowerPoint, m_p.lowerAt, m_lo[k][0], m_hi[k][0]);
+            Extent(m_u[k], x_Vector(0.0, 0.0), m_p.upper, m_p.upperPoint, m_p.upperAt, m_lo[k][1], m_hi[k][1]);
+        }
+    }
+    void operator()(const x_Vector& u, const x_Vector& at0, const x_Vector& at1, double& lo, double& hi) const
+    {
+        for (int k = 0; k < 2; ++k)
+            if (u.x == m_u[k].x && u.y == m_u[k].y) {
+                const double s0 = Dot(u, at0), s1 = Dot(u, at1);
+                lo = std::min(m_lo[k][0] - s0, m_lo[k][1] - s1);
+                hi = std::max(m_hi[k][0] - s0, m_hi[k][1] - s1);
+                return;
+            }
+        WholeSpan(u, at0, at1, m_p, lo, hi);
+    }
+
+private:
+    const Pair& m_p;
+    x_Vector m_u[2];
+    double m_lo[2][2] = {}, m_hi[2][2] = {};
+};
+
 // At the fan's edge the wire may run exactly along the line that touches
 // the arc there: B.(B - A) up to this (mm^2) is taken as zero, and the
 // distance is held to |B|^2 less twice it.
@@ -693,15 +725,14 @@ bool StraightSection::Prove(const Pair& p, std::vector<Cut>& cuts)
 bool StraightSection::ProveWhole(const Pair& p, std::vector<int>& crossed) const
 {
     crossed.clear();
-    auto span = [&](const x_Vector& u, const x_Vector& at0, const x_Vector& at1, double& lo, double& hi) {
-        WholeSpan(u, at0, at1, p, lo, hi);
-    };
+    WholeSpans span(p);
     for (const int f : m_near) {
         const StraightPiece& s = m_pieces[static_cast<size_t>(f)];
         if (BoxGap(p.x0, p.y0, p.x1, p.y1, m_boxes[static_cast<size_t>(f)]) >= s.due || s.chorded)
             continue;
         if (!s.known)
             return false;
+        span.Along(s.n, s.d);
         double lo, hi;
         if (s.middle) {
             span(s.d, s.m0, s.m1, lo, hi);
