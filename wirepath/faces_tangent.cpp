@@ -129,14 +129,6 @@ bool Crossover(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x_TrailDa
     return true;
 }
 
-} // namespace
-
-bool ArcOutside(const x_TrailData& e, int side)
-{
-    // Left of a counter-clockwise arc is its centre.
-    return e.IsArc() && (e.direction == 0) != (side == 1);
-}
-
 // Where A too is an arc the wire runs outside of, the wire at the joint
 // lying behind (the lower's where `upper`) must lie in the tangent planes
 // of both cones: its other end goes out to W, where the two tangents at
@@ -160,7 +152,8 @@ bool BothCones(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x_TrailDa
     if (std::fabs(det) < kNoCosine)
         return false;
     const x_Vector w((dA * nB.y - dB * nA.y) / det, (nA.x * dB - nB.x * dA) / det);
-    // A wedge this sharp sends the wire far out: left to the way above.
+    // A wedge this sharp sends the wire far out: left to the single arc's
+    // way.
     if (Norm(w - jGo) > kMostExcursion * Norm(jGo - j))
         return false;
     const x_Vector q = lowA.centre + Unit(jGo - lowA.centre) * stayA.radius;
@@ -174,8 +167,8 @@ bool BothCones(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x_TrailDa
         bridge.Add(tail, out0);
     else
         bridge.Add(out0, tail);
-    // B's element of the surface staying behind turns from one joint's angle to
-    // the other's.
+    // B's element of the surface staying behind turns from one joint's
+    // angle to the other's.
     x_TrailData nextB = upper ? lowB : upB;
     const x_Vector c = lowB.centre;
     const double stayAt = AngleOf(j - c), goAt = AngleOf(jGo - c);
@@ -190,6 +183,14 @@ bool BothCones(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x_TrailDa
     (upper ? lowB : upB) = nextB;
     out = bridge;
     return true;
+}
+
+} // namespace
+
+bool ArcOutside(const x_TrailData& e, int side)
+{
+    // Left of a counter-clockwise arc is its centre.
+    return e.IsArc() && (e.direction == 0) != (side == 1);
 }
 
 bool TangentTransition(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x_TrailData& upB, bool aOutside,
