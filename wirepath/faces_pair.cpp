@@ -210,7 +210,7 @@ void Walk::ThroughTangents(size_t a, size_t b)
         return;
     Bridge bridge;
     if (ArcOutside(up[b], side) && low[b].IsArc()) {
-        if (TangentTransition(low[a], up[a], low[b], up[b], ArcOutside(up[a], side) && low[a].IsArc(), bridge))
+        if (TangentTransition(low[a], up[a], low[b], up[b], ArcOutside(up[a], side), bridge))
             after[a] = bridge;
         return;
     }

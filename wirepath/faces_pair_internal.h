@@ -78,11 +78,12 @@ bool RoundCliffOver(const x_TrailData& lowA, x_TrailData& upA, const x_Vector& v
 
 // Whether the wire runs outside arc e (its centre on the part's side).
 bool ArcOutside(const x_TrailData& e, int side);
-// Face A (a line or an arc) joined to arc face B where their offsets cross (A's lower
-// and upper ends on B's, the arc's centre in the part): the wire's way
-// through the cone's tangent planes between the two joints' angles (A's
-// end moved, B's start moved, the bridge between). False, nothing
-// changed, where the joints lie at one angle or the elements do not fit.
+// Face A (a line or an arc) joined to arc face B where their offsets
+// cross (A's lower and upper ends on B's, the arc's centre in the part):
+// the wire's way through the cone's tangent planes between the two
+// joints' angles (A's end moved, B's start moved, the bridge between).
+// False, nothing changed, where the joints lie at one angle or the
+// elements do not fit.
 // `aOutside`: the wire runs outside A too, and keeps off both cones.
 bool TangentTransition(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x_TrailData& upB, bool aOutside,
                        Bridge& out);

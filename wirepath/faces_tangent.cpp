@@ -69,6 +69,16 @@ x_TrailData Back(const x_TrailData& e, const x_Vector& from, const x_Vector& to)
     return ArcOf(e, e.centre, e.radius, a, b, Wrapped(b - a) > 0.0);
 }
 
+// Adds to b the elements of a bridge pair: `mine` on the upper surface
+// where `upper`, else on the lower; `other` on the other.
+void AddOn(Bridge& b, bool upper, const x_TrailData& mine, const x_TrailData& other)
+{
+    if (upper)
+        b.Add(other, mine);
+    else
+        b.Add(mine, other);
+}
+
 // Whether the wire from l (bottom) to u (top) keeps off the cone of arcs
 // low and up, the wire outside it, where it touches the cone at one end:
 // the other end lies on or beyond the tangent plane there.
@@ -101,8 +111,7 @@ bool Crossover(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x_TrailDa
     x_TrailData& endsEarly = upperAhead ? upA : lowA;
     x_TrailData& startsLate = upperAhead ? lowB : upB;
     const x_Vector far = endsEarly.EndPoint(), near = (upperAhead ? lowA : upA).EndPoint();
-    const x_Vector p = lowA.centre + Unit(near - lowA.centre) * endsEarly.radius;
-    const x_Vector q = lowB.centre + Unit(far - lowB.centre) * startsLate.radius;
+    const x_Vector p = OnCarrier(endsEarly, near), q = OnCarrier(startsLate, far);
     x_TrailData a = endsEarly, b = startsLate;
     if (!OnElement(endsEarly, p) || !OnElement(startsLate, q) || !MoveEnd(a, p) || !MoveStart(b, q) || Stays(a)
         || Stays(b))
@@ -119,10 +128,7 @@ bool Crossover(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x_TrailDa
     }
     const x_TrailData tailA = CarrierPart(endsEarly, p, far), headB = CarrierPart(startsLate, near, q);
     Bridge bridge;
-    if (upperAhead)
-        bridge.Add(headB, tailA);
-    else
-        bridge.Add(tailA, headB);
+    AddOn(bridge, upperAhead, tailA, headB);
     endsEarly = a;
     startsLate = b;
     out = bridge;
@@ -156,29 +162,22 @@ bool BothCones(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x_TrailDa
     // way.
     if (Norm(w - jGo) > kMostExcursion * Norm(jGo - j))
         return false;
-    const x_Vector q = lowA.centre + Unit(jGo - lowA.centre) * stayA.radius;
+    const x_Vector q = OnCarrier(stayA, jGo);
     x_TrailData stay = stayA;
     if (!OnElement(stayA, q) || Norm(q - j) <= kSamePoint || !MoveEnd(stay, q) || Stays(stay))
         return false;
     const x_TrailData tail = CarrierPart(stayA, q, j);
     const x_TrailData out0 = LineOf(goA, jGo, w), back = LineOf(goA, w, jGo);
     Bridge bridge;
-    if (upper)
-        bridge.Add(tail, out0);
-    else
-        bridge.Add(out0, tail);
+    AddOn(bridge, upper, out0, tail);
     // B's element of the surface staying behind turns from one joint's
     // angle to the other's.
     x_TrailData nextB = upper ? lowB : upB;
     const x_Vector c = lowB.centre;
-    const double stayAt = AngleOf(j - c), goAt = AngleOf(jGo - c);
-    const x_TrailData turn = ArcOf(nextB, c, nextB.radius, stayAt, goAt, lowB.direction == 0);
-    if (!MoveStart(nextB, c + x_Vector(std::cos(goAt), std::sin(goAt)) * nextB.radius) || Stays(nextB))
+    const x_TrailData turn = ArcOf(nextB, c, nextB.radius, AngleOf(j - c), AngleOf(jGo - c), lowB.direction == 0);
+    if (!MoveStart(nextB, OnCarrier(nextB, jGo)) || Stays(nextB))
         return false;
-    if (upper)
-        bridge.Add(turn, back);
-    else
-        bridge.Add(back, turn);
+    AddOn(bridge, upper, back, turn);
     stayA = stay;
     (upper ? lowB : upB) = nextB;
     out = bridge;
@@ -207,8 +206,8 @@ bool TangentTransition(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x
     const bool ccw = lowB.direction == 0;
     x_TrailData la = lowA, ua = upA, lb = lowB, ub = upB;
     Bridge bridge;
-    if (aOutside && lowA.IsArc()
-        && (BothCones(la, ua, lb, ub, ahead > 0.0, bridge) || Crossover(la, ua, lb, ub, ahead > 0.0, bridge))) {
+    const bool upperAhead = ahead > 0.0;
+    if (aOutside && (BothCones(la, ua, lb, ub, upperAhead, bridge) || Crossover(la, ua, lb, ub, upperAhead, bridge))) {
         lowA = la, upA = ua, lowB = lb, upB = ub;
         out = bridge;
         return true;

@@ -907,8 +907,8 @@ TEST_F(VariableTaperJobs, SidesBulgingIntoADieMeetAtCorners)
                           {true, {0, 1, 2, -1}, 30}, {true, {2, 0, 2, 0}, 25},
                           {true, {2, -2, 2, -2}, 30}, {true, {-2, 2, -2, 2}, 30}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.square ? "square" : "round") << " die, T " << c.thickness << ", first angle "
-                                        << c.angles[0] << ", second " << c.angles[1]);
+        SCOPED_TRACE(testing::Message() << (c.square ? "square" : "round") << " die, T " << c.thickness
+                                        << ", first angle " << c.angles[0] << ", second " << c.angles[1]);
         Clear();
         if (c.square) {
             // Each side bulges 1 mm in.
