@@ -240,11 +240,139 @@ inline double MiddleParam(const Run& r)
     return lo < hi ? (lo + hi) / 2.0 : (r.from + r.to) / 2.0;
 }
 
+// An edge of a polygon counts for a point only where the point's y lies
+// in the edge's span.
+inline int EdgeWinding(const x_Vector& a, const x_Vector& b, const x_Vector& p)
+{
+    if (a.y <= p.y)
+        return b.y > p.y && Cross(b - a, p - a) > 0.0 ? 1 : 0;
+    return b.y <= p.y && Cross(b - a, p - a) < 0.0 ? -1 : 0;
+}
+
+// A polygon's edges by bands of y, each holding the edges whose span
+// meets it: a point's winding looks only at its band's.
+struct PolygonBands {
+    double y0 = 0.0, height = 1.0;
+    int count = 0;
+    std::vector<int> first{}, edges{};
+
+    void Build(const std::vector<x_Vector>& poly)
+    {
+        *this = PolygonBands();
+        if (poly.empty())
+            return;
+        double lo = poly[0].y, hi = poly[0].y;
+        for (const x_Vector& v : poly)
+            lo = std::min(lo, v.y), hi = std::max(hi, v.y);
+        count = static_cast<int>(std::clamp<size_t>(poly.size() / 4, 1, 4096));
+        y0 = lo;
+        height = std::max((hi - lo) / count, 1e-9);
+        first.assign(static_cast<size_t>(count) + 1, 0);
+        auto each = [&](size_t i, auto&& f) {
+            const x_Vector& a = poly[i];
+            const x_Vector& b = poly[(i + 1) % poly.size()];
+            for (int k = Band(std::min(a.y, b.y)); k <= Band(std::max(a.y, b.y)); ++k)
+                f(static_cast<size_t>(k));
+        };
+        for (size_t i = 0; i < poly.size(); ++i)
+            each(i, [&](size_t k) { ++first[k + 1]; });
+        for (size_t k = 1; k < first.size(); ++k)
+            first[k] += first[k - 1];
+        edges.resize(static_cast<size_t>(first.back()));
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        for (size_t i = 0; i < poly.size(); ++i)
+            each(i, [&](size_t k) { edges[static_cast<size_t>(fill[k]++)] = static_cast<int>(i); });
+    }
+    int Band(double y) const { return std::clamp(static_cast<int>((y - y0) / height), 0, count - 1); }
+};
+
+// The pieces by square cells of the plane, to pass over far ones without
+// looking at each.
+struct PieceCells {
+    x_Vector origin{};
+    double cell = 0.0;
+    int nx = 0, ny = 0;
+    std::vector<int> first{};               // cell -> its first entry in `pieces`, nx * ny + 1 of them
+    std::vector<int> pieces{};
+
+    void Build(const std::vector<Piece>& ps)
+    {
+        *this = PieceCells();
+        if (ps.empty())
+            return;
+        x_Vector lo = ps[0].lo, hi = ps[0].hi;
+        for (const Piece& pc : ps) {
+            lo = {std::min(lo.x, pc.lo.x), std::min(lo.y, pc.lo.y)};
+            hi = {std::max(hi.x, pc.hi.x), std::max(hi.y, pc.hi.y)};
+        }
+        origin = lo;
+        cell = std::max({0.25, (hi.x - lo.x) / 512.0, (hi.y - lo.y) / 512.0});
+        nx = static_cast<int>((hi.x - lo.x) / cell) + 1;
+        ny = static_cast<int>((hi.y - lo.y) / cell) + 1;
+        first.assign(static_cast<size_t>(nx) * static_cast<size_t>(ny) + 1, 0);
+        auto each = [&](const Piece& pc, auto&& f) {
+            const int x0 = Column(pc.lo.x), x1 = Column(pc.hi.x), y0 = Row(pc.lo.y), y1 = Row(pc.hi.y);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    f(static_cast<size_t>(y) * static_cast<size_t>(nx) + static_cast<size_t>(x));
+        };
+        for (const Piece& pc : ps)
+            each(pc, [&](size_t c) { ++first[c + 1]; });
+        for (size_t c = 1; c < first.size(); ++c)
+            first[c] += first[c - 1];
+        pieces.resize(static_cast<size_t>(first.back()));
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        for (size_t i = 0; i < ps.size(); ++i)
+            each(ps[i], [&](size_t c) { pieces[static_cast<size_t>(fill[c]++)] = static_cast<int>(i); });
+    }
+    int Column(double x) const { return std::clamp(static_cast<int>((x - origin.x) / cell), 0, nx - 1); }
+    int Row(double y) const { return std::clamp(static_cast<int>((y - origin.y) / cell), 0, ny - 1); }
+    // A piece in the cell of p or the nearest ring of cells round it that
+    // has one, -1 none.
+    int Any(const x_Vector& p) const
+    {
+        if (nx == 0)
+            return -1;
+        const int cx = Column(p.x), cy = Row(p.y);
+        for (int ring = 0; ring < std::max(nx, ny); ++ring)
+            for (int y = std::max(cy - ring, 0); y <= std::min(cy + ring, ny - 1); ++y)
+                for (int x = std::max(cx - ring, 0); x <= std::min(cx + ring, nx - 1); ++x) {
+                    const size_t c = static_cast<size_t>(y) * static_cast<size_t>(nx) + static_cast<size_t>(x);
+                    if (first[c] < first[c + 1])
+                        return pieces[static_cast<size_t>(first[c])];
+                }
+        return -1;
+    }
+    // The pieces whose boxes may come within `reach` of p, in order: none
+    // left out that does. Empty (look at all) when that is most of them.
+    std::vector<int> Near(const x_Vector& p, double reach, size_t count) const
+    {
+        std::vector<int> out;
+        const int x0 = Column(p.x - reach), x1 = Column(p.x + reach);
+        const int y0 = Row(p.y - reach), y1 = Row(p.y + reach);
+        if (nx == 0 || static_cast<size_t>(x1 - x0 + 1) * static_cast<size_t>(y1 - y0 + 1) * 4 > first.size())
+            return out;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const size_t c = static_cast<size_t>(y) * static_cast<size_t>(nx) + static_cast<size_t>(x);
+                out.insert(out.end(), pieces.begin() + first[c], pieces.begin() + first[c + 1]);
+            }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        if (out.size() * 2 > count)
+            out.clear();
+        return out;
+    }
+};
+
 struct Section {
     std::vector<Piece> pieces;              // the boundary in travel order
+    PieceCells cells;                       // the same by where they lie
+    double mostWireDistance = 0.0;          // the largest wire distance of a face
     std::vector<Run> runs;                  // the faces still there
     std::vector<int> gone;                  // faces vanished at this height
     std::vector<x_Vector> polygon;          // a closed contour's boundary, flattened
+    PolygonBands bands;                     // its edges by bands of y
     bool closed = true;
     int sense = 1;                          // +1: the part lies left of travel
     bool bounded = true;                    // the boundary encloses the part (else a hole in it)
@@ -366,18 +494,15 @@ inline double TwiceArea(const std::vector<x_Vector>& poly)
 }
 
 // How many times the closed polygon winds about p, counter-clockwise positive.
-inline int Winding(const std::vector<x_Vector>& poly, const x_Vector& p)
+inline int Winding(const std::vector<x_Vector>& poly, const PolygonBands& bands, const x_Vector& p)
 {
+    if (poly.empty())
+        return 0;
+    const int k = bands.Band(p.y);
     int w = 0;
-    for (size_t i = 0; i < poly.size(); ++i) {
-        const x_Vector& a = poly[i];
-        const x_Vector& b = poly[(i + 1) % poly.size()];
-        if (a.y <= p.y) {
-            if (b.y > p.y && Cross(b - a, p - a) > 0.0)
-                ++w;
-        } else if (b.y <= p.y && Cross(b - a, p - a) < 0.0) {
-            --w;
-        }
+    for (int e = bands.first[static_cast<size_t>(k)]; e < bands.first[static_cast<size_t>(k) + 1]; ++e) {
+        const size_t i = static_cast<size_t>(bands.edges[static_cast<size_t>(e)]);
+        w += EdgeWinding(poly[i], poly[(i + 1) % poly.size()], p);
     }
     return w;
 }
@@ -406,13 +531,22 @@ inline Probe ProbeAt(const Contour& k, const Section& sec, const x_Vector& p, in
 {
     auto wireDistance = [&](const Piece& pc) { return k.faces[static_cast<size_t>(pc.face)].c; };
     double boundD = kFar, boundMargin = kFar;
+    if (hint < 0)
+        hint = sec.cells.Any(p);
     if (hint >= 0 && hint < static_cast<int>(sec.pieces.size())) {
         const Piece& pc = sec.pieces[static_cast<size_t>(hint)];
         boundD = NearestOn(pc, p).d;
         boundMargin = boundD - wireDistance(pc);
     }
     Probe pr;
-    for (size_t i = 0; i < sec.pieces.size(); ++i) {
+    // No piece farther than the hint's bounds can count: only those near p
+    // need be looked at (the same, in the same order).
+    const std::vector<int> near =
+        hint >= 0 ? sec.cells.Near(p, std::max(boundD, boundMargin + sec.mostWireDistance), sec.pieces.size())
+                  : std::vector<int>();
+    const size_t count = near.empty() ? sec.pieces.size() : near.size();
+    for (size_t at = 0; at < count; ++at) {
+        const size_t i = near.empty() ? at : static_cast<size_t>(near[at]);
         const Piece& pc = sec.pieces[i];
         const double c = wireDistance(pc);
         const double limit = std::max(std::min(boundD, pr.d), std::min(boundMargin, pr.margin) + c);
@@ -463,7 +597,7 @@ inline bool InsideAt(const Section& sec, const x_Vector& p, const Probe& pr)
         return false;
     if (!sec.closed)
         return InsideOpen(sec, p, pr);
-    return sec.sense * Winding(sec.polygon, p) + (sec.bounded ? 0 : 1) > 0;
+    return sec.sense * Winding(sec.polygon, sec.bands, p) + (sec.bounded ? 0 : 1) > 0;
 }
 
 inline bool InsidePart(const Contour& k, const Section& sec, const x_Vector& p)
@@ -475,11 +609,13 @@ inline void FillBoundary(Section& sec, const std::vector<Run>& runs)
 {
     sec.runs = runs;
     sec.pieces = PiecesOf(runs, sec.closed);
+    sec.cells.Build(sec.pieces);
     sec.polygon.clear();
     for (const Piece& pc : sec.pieces)
         for (const x_Vector& q : FlattenPiece(pc))
             if (sec.polygon.empty() || Dist(sec.polygon.back(), q) > kEmpty)
                 sec.polygon.push_back(q);
+    sec.bands.Build(sec.polygon);
     sec.bounded = sec.sense * TwiceArea(sec.polygon) > 0.0;
 }
 
@@ -516,6 +652,8 @@ inline Section SectionAt(const Contour& k, double s)
     Section sec;
     sec.closed = k.closed;
     sec.sense = k.wireSide == 0 ? 1 : -1;
+    for (const Face& f : k.faces)
+        sec.mostWireDistance = std::max(sec.mostWireDistance, f.c);
     std::vector<int> active;
     for (size_t j = 0; j < k.faces.size(); ++j) {
         const Carrier m = MovedCarrier(k.faces[j], k.wireSide, s * k.faces[j].e);
