@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "wirepath/check_reference.h"
 #include "wirepath/tolerances.h"
@@ -118,6 +119,8 @@ void Section::Prepare()
     // joint past a vanished piece is rare.
     constexpr size_t kSlots = size_t{1} << 14;
     alive.assign(static_cast<size_t>(Count()) * kHeights, 0);
+    nearAlive.assign(static_cast<size_t>(Count()) * kHeights, 0);
+    gaps.clear();
     t_next.Reset(Count(), kSlots);
     t_alive.Reset(Count(), kSlots / 16);
     t_left.Reset(Count(), kSlots);
@@ -258,13 +261,11 @@ double RunOf(const CheckPiece& q)
     return q.arc ? q.sweep : q.length;
 }
 
-} // namespace
-
-// Left of by its joints with the pieces next to it (taken as left too),
-// and not shrunk to nothing. Pieces that run on as one are taken as one:
+// Piece j left of by its joints with the pieces next to it (taken as left
+// too), and not shrunk to nothing. Pieces that run on as one are taken as one:
 // a meeting beyond the run decides each piece's ends but where it meets
 // the next of the run (a face drawn as two lines vanishes as one).
-bool FindAlive(const Section& sec, int j, int h)
+bool FindNearAlive(const Section& sec, int j, int h)
 {
     CheckPiece q;
     bool left = MovedPiece(sec, j, h, q);
@@ -302,24 +303,131 @@ bool FindAlive(const Section& sec, int j, int h)
         }
         left = to > from;
     }
+    sec.nearAlive[static_cast<size_t>(j) * kHeights + static_cast<size_t>(h)] = left ? 1 : 2;
+    return left;
+}
+
+bool NearAlive(const Section& sec, int j, int h)
+{
+    if (h == 0)
+        return true;
+    const std::int8_t known = sec.nearAlive[static_cast<size_t>(j) * kHeights + static_cast<size_t>(h)];
+    return known == 0 ? FindNearAlive(sec, j, h) : known == 1;
+}
+
+double LengthOf(const Section& sec, int j)
+{
+    return sec.pieces[static_cast<size_t>(j)].length;
+}
+
+// The pieces left out at height h about piece g, which the pieces next to
+// it leave nothing of: with it, those beside it that vanish too, and those
+// the faces past them leave nothing of, one by one, as far as a walk may
+// pass over.
+std::pair<int, int> GapAbout(const Section& sec, int g, int h)
+{
+    const std::int64_t key = static_cast<std::int64_t>(g) * kHeights + h;
+    const auto known = sec.gaps.find(key);
+    if (known != sec.gaps.end())
+        return known->second;
+    int first = g, last = g;
+    int steps = 1;
+    double run = LengthOf(sec, g);
+    while (MayPassOver(sec, steps, run)) {
+        const int a = sec.Previous(first), b = sec.Next(last);
+        if (a < 0 || b < 0 || a == b || a == last || b == first)
+            break;
+        int take = -1;
+        if (!NearAlive(sec, a, h)) {
+            take = a;
+        } else if (!NearAlive(sec, b, h)) {
+            take = b;
+        } else {
+            // The faces either side of the gap meet: one of them may be
+            // left nothing between that meeting and its other joint.
+            const SectionJoint across = MakeJoint(sec, a, b, h);
+            const int pa = sec.Previous(a), nb = sec.Next(b);
+            const double fromA = pa < 0 ? 0.0 : NextJoint(sec, pa, h).startAfter;
+            const double toB = nb < 0 ? 1.0 : NextJoint(sec, b, h).endBefore;
+            if ((pa < 0 || NearAlive(sec, pa, h)) && across.endBefore <= fromA)
+                take = a;
+            else if ((nb < 0 || NearAlive(sec, nb, h)) && across.startAfter >= toB)
+                take = b;
+        }
+        if (take < 0)
+            break;
+        (take == a ? first : last) = take;
+        ++steps;
+        run += LengthOf(sec, take);
+    }
+    sec.gaps.emplace(key, std::make_pair(first, last));
+    return {first, last};
+}
+
+bool InGap(const Section& sec, const std::pair<int, int>& gap, int j)
+{
+    for (int k = gap.first, step = 0; step <= kMostCut; k = sec.Next(k), ++step) {
+        if (k == j)
+            return true;
+        if (k == gap.second)
+            break;
+    }
+    return false;
+}
+
+} // namespace
+
+bool MayPassOver(const Section& sec, int steps, double run)
+{
+    return steps < kMostVanished || (steps < kMostCut && run <= kGoneReach * sec.maxMove);
+}
+
+bool FindAlive(const Section& sec, int j, int h)
+{
+    bool left = NearAlive(sec, j, h);
+    // The nearest piece each way that its neighbours leave nothing of, as
+    // far as a gap may reach: the gap about it may take j in.
+    for (const bool forward : {true, false}) {
+        int steps = 1;
+        double run = LengthOf(sec, j);
+        for (int k = j; left && MayPassOver(sec, steps, run); ++steps) {
+            k = forward ? sec.Next(k) : sec.Previous(k);
+            if (k < 0 || k == j)
+                break;
+            if (!NearAlive(sec, k, h)) {
+                left = !InGap(sec, GapAbout(sec, k, h), j);
+                break;
+            }
+            run += LengthOf(sec, k);
+        }
+    }
     sec.alive[static_cast<size_t>(j) * kHeights + static_cast<size_t>(h)] = left ? 1 : 2;
     return left;
 }
 
+namespace {
+
+int StepAlive(const Section& sec, int j, int h, bool forward)
+{
+    int k = forward ? sec.Next(j) : sec.Previous(j);
+    double run = 0.0;
+    for (int step = 0; MayPassOver(sec, step, run) && k >= 0 && k != j && !Alive(sec, k, h); ++step) {
+        run += LengthOf(sec, k);
+        k = forward ? sec.Next(k) : sec.Previous(k);
+    }
+    return k == j ? -1 : k;
+}
+
+} // namespace
+
 int NextAlive(const Section& sec, int j, int h)
 {
-    int k = sec.Next(j);
-    for (int step = 0; step < kMostVanished && k >= 0 && k != j && !Alive(sec, k, h); ++step)
-        k = sec.Next(k);
-    return k == j ? -1 : k;
+    return StepAlive(sec, j, h, true);
 }
 
 int PreviousAlive(const Section& sec, int j, int h)
 {
-    int k = sec.Previous(j);
-    for (int step = 0; step < kMostVanished && k >= 0 && k != j && !Alive(sec, k, h); ++step)
-        k = sec.Previous(k);
-    return k == j ? -1 : k;
+    return StepAlive(sec, j, h, false);
 }
 
 const SectionJoint& JointAt(const Section& sec, int j, int k, int h)

@@ -18,6 +18,8 @@
 // Only the wire check's files include it.
 
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "wirepath/check_segments.h"
@@ -105,6 +107,8 @@ struct Section {
     // What the functions below work out, kept: each joint and each piece's
     // part is asked for by every pair near it at every height.
     mutable std::vector<std::int8_t> alive;     // j * kHeights + h: 0 not known, 1 left of, 2 gone
+    mutable std::vector<std::int8_t> nearAlive; // the same by the pieces next to it alone
+    mutable std::unordered_map<std::int64_t, std::pair<int, int>> gaps; // pieces left out about one, by height
     mutable HeightTable<SectionJoint>* nextJoint = nullptr;     // with the piece after
     mutable HeightTable<SectionJoint>* aliveJoint = nullptr;    // with the next piece left of
     mutable HeightTable<LeftPart>* leftPart = nullptr;
@@ -113,11 +117,20 @@ struct Section {
 // Piece j moved at height h; false where it vanished (an arc's radius
 // gone).
 bool MovedPiece(const Section& sec, int j, int h, CheckPiece& out);
-// Pieces that vanish one after the other are passed over so many at most.
+// Pieces that vanish one after the other are passed over so many at most,
+// or more (up to kMostCut) while they are no longer in all than
+// kGoneReach times the most any face moves: a face at another angle cuts
+// off many short pieces of a spline beside it.
 constexpr int kMostVanished = 8;
+constexpr int kMostCut = 256;
+constexpr double kGoneReach = 2.0;
+// Whether a walk over vanished pieces may pass over one more, having
+// passed over `steps` pieces `run` long.
+bool MayPassOver(const Section& sec, int steps, double run);
 
-// Whether piece j is left of at height h: its arc's radius stays, and the
-// faces next to it leave a part of it.
+// Whether piece j is left of at height h: its arc's radius stays, the
+// faces next to it leave a part of it, and so do the faces next to any
+// pieces beside it that vanish (the pieces between left out).
 bool FindAlive(const Section& sec, int j, int h);
 inline bool Alive(const Section& sec, int j, int h)
 {

@@ -543,12 +543,17 @@ StraightSection::StraightSection(const Section& sec, bool uniform) : m_sec(sec),
         double run = 0.0;
         for (const bool forward : {false, true}) {
             int k = static_cast<int>(j);
-            for (int step = 0; step <= kMostVanished; ++step) {
+            double side = 0.0;
+            for (int step = 0;; ++step) {
                 k = forward ? sec.Next(k) : sec.Previous(k);
                 if (k < 0 || plain[static_cast<size_t>(k)])
                     break;
-                run += sec.pieces[static_cast<size_t>(k)].length + kSameDrawnPoint;
+                const bool more = MayPassOver(sec, step, side);
+                side += sec.pieces[static_cast<size_t>(k)].length + kSameDrawnPoint;
+                if (!more)
+                    break;
             }
+            run += side;
         }
         const double grow = (kFarCorner + 1.0) * (sec.maxMove + run) + kSameDrawnPoint;
         box.x0 = q.x0 - grow, box.x1 = q.x1 + grow;

@@ -310,17 +310,21 @@ TEST_F(VariableTaperJobs, GearTaperedOutsideIsBuiltAsATaper)
 // Gears whose tips lean otherwise than their flanks and roots: where an
 // element the offset inserted stays between two faces, the lists still
 // join (they broke there by up to 0.002 mm); built with a sound wire or
-// refused by the wire check.
+// refused by the wire check. At the top a tip at 2 degrees cuts off the
+// last forty or so short pieces of the flank's spline at 1: the check
+// took only the last as gone, carried the tip back to the next one's
+// carrier, 0.02 mm past where it meets the flank, and refused the
+// punches of module 1 and 2, whose wire is sound.
 TEST_F(VariableTaperJobs, GearWithTipsAtAnotherAngle)
 {
-    for (const double m : {2.0, 4.0}) {
+    for (const double m : {1.0, 2.0, 4.0}) {
         SCOPED_TRACE(m);
         Clear();
         ASSERT_TRUE(TakeGear(StandardGear(40, m), false));
         for (CUnit* u : doc.m_unitList)
             u->taperAngle = u->GetType() == 1 ? 2.0 : 1.0;
         thread.reset();
-        EXPECT_EQ(BuiltSoundOrRefused(false, kComp), "");
+        EXPECT_EQ(BuiltSoundOrRefused(false, kComp, m < 3.0), "");
     }
 }
 
