@@ -99,6 +99,13 @@ CString SmallerDistance(const Parts& p, bool placed, bool room = true)
     return text + (placed ? u"加宽该处的槽或孔" : u"加大图形");
 }
 
+// A uniform taper's wire, or a variable taper's with one angle on every
+// face (judged as a uniform taper's, its due carrying the taper).
+bool UniformWire(const PathCheckResult& r)
+{
+    return r.wire && (r.cutMode == 1 || (r.cutMode == 3 && r.due.taper != 0.0));
+}
+
 // "高8.000mm处": where between the surfaces the wire was judged.
 CString HeightText(const PathCheckResult& r)
 {
@@ -165,7 +172,7 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
         }
         // A uniform taper's wire strays where the taper closes a face: no
         // slot to widen.
-        remedy = SmallerDistance(p, r.placed, !(r.wire && r.cutMode == 1));
+        remedy = SmallerDistance(p, r.placed, !UniformWire(r));
         break;
     case kCheckTooFar:
         what = at + u"离图形" + MeasuredLength(r.measured) + u"，大于" + InParts(p);
@@ -192,7 +199,8 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
         break;
     case kCheckFaceVanishes:
         what = at + HeightText(r) + u"该面已消失";
-        remedy = u"请减小该面的锥度或工件厚度";
+        // Its own angle or its neighbours' may close it.
+        remedy = r.cutMode == 3 ? u"请减小该面或相邻面的锥度，或减小工件厚度" : u"请减小锥度或工件厚度";
         break;
     case kCheckTooNarrow:
         what = at + HeightText(r) + u"太窄，放不下钢丝";
@@ -228,9 +236,12 @@ void NameFaces(const PathCheckResult& r, const Parts& p, CString& what, CString&
     // A distance short of its due has a remedy by where it lies; the
     // wire's other faults keep their own.
     const bool distance = r.fault == kCheckTooNear || r.fault == kCheckUncovered;
+    // A wire judged face by face (not a uniform taper's: no angles to
+    // make alike).
+    const bool byFace = r.wire && r.cutMode == 3 && !UniformWire(r);
     if (r.faces[1].set && !r.across) {
         what += CString(u"，在") + face + u"与" + FaceText(r.faces[1], r.upright) + u"相接处";
-        if (distance)
+        if (distance && !UniformWire(r))
             remedy = u"请使这两面的锥度相同或相近，或减小工件厚度";
     } else if (r.faces[1].set) {
         what += CString(u"，在") + face + u"与对面" + FaceText(r.faces[1], r.upright) + u"之间";
@@ -241,9 +252,9 @@ void NameFaces(const PathCheckResult& r, const Parts& p, CString& what, CString&
         // compensation, or the angles about it (the faces beside it lean
         // over it on the way up).
         const CString alike(u"使该面与相邻面的锥度相同或相近，或减小工件厚度");
-        if (r.fault == kCheckUncovered && r.wire && r.cutMode == 3) {
+        if (r.fault == kCheckUncovered && byFace) {
             remedy = u"请" + alike;
-        } else if (r.fault == kCheckTooNear && r.wire && r.cutMode == 3) {
+        } else if (r.fault == kCheckTooNear && byFace) {
             remedy = DistanceSteps(p).empty() ? u"请" + alike : SmallerDistance(p, r.placed, false) + u"，或" + alike;
         } else if (distance) {
             remedy = SmallerDistance(p, r.placed, false);

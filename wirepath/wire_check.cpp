@@ -232,15 +232,19 @@ PathCheckResult CheckWire(const DrawnContour& drawn, const WireRule& rule, const
     if (upper.GetSize() != lower.GetSize())
         return CountsDiffer(lower, upper);
     wire::Work w(drawn, rule, lower, upper);
-    const PathCheckResult r = w.Run();
+    PathCheckResult r = w.Run();
     // A face left uncut may have been cut by a pair proven at once, which
     // marks only the faces it cuts at every height: judge all again.
-    if (r.Ok() || w.Proven() == 0 || (r.fault != kCheckUncovered && r.fault != kCheckTooNarrow))
+    if (r.Ok() || w.Proven() == 0 || (r.fault != kCheckUncovered && r.fault != kCheckTooNarrow)) {
+        w.NameVanishedFace(r);
         return r;
+    }
     WireRule full = rule;
     full.straight = false;
     wire::Work again(drawn, full, lower, upper);
-    return again.Run();
+    r = again.Run();
+    again.NameVanishedFace(r);
+    return r;
 }
 
 double FaceMove(double degrees, double thickness, bool negate)

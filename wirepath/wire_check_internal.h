@@ -81,6 +81,9 @@ public:
     PathCheckResult Run();
     // How many pairs were proven at once (wire_straight.h).
     int Proven() const { return m_proven; }
+    // A wire too near the part beside a face that is gone by then names
+    // that face as vanished, from the height it is gone at.
+    void NameVanishedFace(PathCheckResult& r) const;
 
 private:
     PieceGrid& Grid();

@@ -630,6 +630,48 @@ double Work::Height(int h) const
     return m_thickness * h / kSteps;
 }
 
+void Work::NameVanishedFace(PathCheckResult& r) const
+{
+    if (r.fault != kCheckTooNear || !r.wire || !(m_thickness > 0.0))
+        return;
+    const int upTo = std::clamp(static_cast<int>(std::ceil(r.height / m_thickness * kSteps - 1e-9)), 0, kSteps);
+    // Of the faces within reach of the fault, the nearest that is gone.
+    double best = m_sec.maxDistance + m_sec.maxMove + kRule;
+    int face = -1, gone = 0;
+    for (int f = 0; f < m_drawn.faces; ++f) {
+        const int a = m_firstPiece[static_cast<size_t>(f)], b = m_lastPiece[static_cast<size_t>(f)];
+        if (a < 0)
+            continue;
+        double d = 1e300;
+        for (int j = a; j <= b; ++j)
+            d = std::min(d, PointPieceDistance(r.where, m_sec.pieces[static_cast<size_t>(j)]));
+        if (!(d < best))
+            continue;
+        for (int h = 1; h <= upTo; ++h) {
+            bool left = false;
+            for (int j = a; j <= b && !left; ++j)
+                left = Alive(m_sec, j, h);
+            if (!left) {
+                best = d;
+                face = f;
+                gone = h;
+                break;
+            }
+        }
+    }
+    if (face < 0)
+        return;
+    const CheckPiece& first = m_sec.pieces[static_cast<size_t>(m_firstPiece[static_cast<size_t>(face)])];
+    const CheckPiece& last = m_sec.pieces[static_cast<size_t>(m_lastPiece[static_cast<size_t>(face)])];
+    r.fault = kCheckFaceVanishes;
+    r.where = m_firstPiece[static_cast<size_t>(face)] == m_lastPiece[static_cast<size_t>(face)] ? first.At(0.5)
+                                                                                                : (first.a + last.b) / 2.0;
+    r.height = Height(gone);
+    r.faces[0] = Note(face);
+    r.faces[1] = FaceNote();
+    r.across = false;
+}
+
 FaceNote Work::Note(int face) const
 {
     FaceNote n;

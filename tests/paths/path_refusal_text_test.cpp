@@ -91,6 +91,17 @@ TEST(PathRefusalText, LinesBuiltFromTheRecord)
     tooNear.cutMode = 3;
     tooNear.height = 10.0;
     tooNear.intended = 0.1;
+    // One angle on every face: judged as a uniform taper, whose wire
+    // check gives the taper's part of the due.
+    PathCheckResult oneAngle = tooNear;
+    oneAngle.due = DueParts{.compensation = 0.0, .allowance = 0.0, .taper = 0.1};
+    oneAngle.faces[0] = Face(false, {0, 0}, {19, 0}, 3.0);
+    oneAngle.measured = 0.0936;
+    PathCheckResult vanished = Faces(At(Record(kCheckFaceVanishes), 19.883, 0.117),
+                                     Face(true, {19.6, 0}, {20, 0.4}, 2.0));
+    vanished.wire = true;
+    vanished.cutMode = 3;
+    vanished.height = 12.5;
     PathCheckResult profileCounts = counts;
     profileCounts.cutMode = 2;
     PathCheckResult angle = Record(kCheckAngle);
@@ -174,6 +185,12 @@ TEST(PathRefusalText, LinesBuiltFromTheRecord)
         {"variable taper: a face whose middle the wire does not reach", uncut, none,
          u"轨迹检查：在(13.152,0.844)高18.750mm处该面中部没有切到（应离0.2000mm），"
          u"在直线(10.000,0.000)-(10.100,0.050)锥度-2.000°旁；请使该面与相邻面的锥度相同或相近，或减小工件厚度"},
+        {"variable taper with one angle on every face: nothing to make alike", oneAngle, none,
+         u"轨迹检查：在(0.300,0.249)高10.000mm处钢丝离工件0.0936mm，小于应有的0.1000mm，"
+         u"在直线(0.000,0.000)-(19.000,0.000)锥度3.000°旁；请减小锥度或工件厚度"},
+        {"variable taper: a face gone before the top", vanished, none,
+         u"轨迹检查：在(19.883,0.117)高12.500mm处该面已消失，"
+         u"在圆弧(19.600,0.000)-(20.000,0.400)锥度2.000°旁；请减小该面或相邻面的锥度，或减小工件厚度"},
         {"angle of 90 degrees or more", angle, none,
          u"轨迹检查：角度95.000°超出范围；锥度角和倾斜角必须大于-90°且小于90°"},
     };

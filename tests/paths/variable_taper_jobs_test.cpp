@@ -256,6 +256,29 @@ TEST_F(VariableTaperJobs, VanishingFacesAndNarrowSlotsAreRefused)
         thread.reset();
         EXPECT_EQ(BuiltSoundOrRefused(false, kComp), "");
     }
+    // A punch's 0.4 mm fillet at 2 degrees between 0 degree lines, 40 mm
+    // thick: it shrinks to nothing at 11.46 mm. Refused naming it, from the
+    // first judged height it is gone at (it was refused as a wire too
+    // near the line beside it).
+    Clear();
+    settings.thickness = 40;
+    Line({0, 0}, {19.6, 0}, 0);
+    Arc({19.6, 0.4}, 0.4, {19.6, 0}, {20, 0.4}, false, 2);
+    Line({20, 0.4}, {20, 20}, 0);
+    Line({20, 20}, {0, 20}, 0);
+    Line({0, 20}, {0, 0}, 0);
+    leadIn = x_Vector(0, 0);
+    thread = x_Vector(-5, -5);
+    {
+        const CheckedBuild fillet = BuildSide(false, kComp);
+        ASSERT_FALSE(fillet.Built());
+        EXPECT_EQ(fillet.check.fault, kCheckFaceVanishes) << PathCheckHint(fillet.check).ToUtf8();
+        EXPECT_TRUE(fillet.check.faces[0].arc);
+        EXPECT_LT(x_Vector::Distance(fillet.check.faces[0].from, x_Vector(19.6, 0)), 1e-6);
+        EXPECT_GT(fillet.check.height, 0.4 / std::tan(2.0 * kPi / 180.0));
+        EXPECT_LE(fillet.check.height, 12.5 + 1e-9);
+        EXPECT_NE(JudgeWire(1, kComp), "");
+    }
     // A slot 0.625 wide, one wall at 1.5 degrees: its due at the top (0.62)
     // and the other wall's 0.1 do not fit.
     Clear();
