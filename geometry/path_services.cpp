@@ -38,8 +38,11 @@ double ResamplePoints(CArray<x_Vector>& out, const x_Vector* p, int n, double to
     double theta = 0.0, walked = 0.0;
     for (int i = 1; i <= n - 2; ++i) {
         if (inRun) {
+            // Points sampled closer than 0.001 are tested too: a curve
+            // sampled that finely had all its points passed over, and a
+            // gear's flank left as one chord 0.011 mm off its curve.
             walked += x_Vector::Distance(p[i], p[i - 1]);
-            if (walked < 0.001 || p[i].IsEqual(p[i - 1]))
+            if (walked < 0.001)
                 continue;
             const x_Vector along = base + x_Vector::FromPolar(walked, theta);
             if (std::fabs(along.x - p[i].x) < tol && std::fabs(along.y - p[i].y) < tol)

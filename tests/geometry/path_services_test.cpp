@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "geometry/CUnit.h"
 #include "geometry/CUnitDocument.h"
 #include "geometry/GeometryState.h"
@@ -52,6 +56,27 @@ TEST_F(Services, ResamplePointsDropsPointsThatContinueTheRun)
 
     ResamplePoints(out, run, 2, 0.001);
     EXPECT_EQ(out.GetSize(), 2);
+
+    // A quarter circle of radius 0.5 sampled every 0.0002 mm (as a gear's
+    // involute starts): thinned, it stays near every sample (its points
+    // were all passed over as repeats, leaving one chord 0.15 mm off).
+    std::vector<x_Vector> arc;
+    for (int i = 0; i <= 3927; ++i) {
+        const double a = i * 0.0002 / 0.5;
+        arc.push_back(x_Vector(0.5 * std::cos(a), 0.5 * std::sin(a)));
+    }
+    ResamplePoints(out, arc.data(), static_cast<int>(arc.size()), 0.001);
+    ASSERT_GE(out.GetSize(), 2);
+    for (const x_Vector& q : arc) {
+        double least = 1e9;
+        for (int k = 0; k + 1 < out.GetSize(); ++k) {
+            const x_Vector a = out[k], d = out[k + 1] - out[k];
+            const double len2 = d.x * d.x + d.y * d.y;
+            const double t = len2 > 0 ? std::clamp(((q.x - a.x) * d.x + (q.y - a.y) * d.y) / len2, 0.0, 1.0) : 0.0;
+            least = std::min(least, x_Vector::Distance(q, a + d * t));
+        }
+        ASSERT_LE(least, 0.003) << q.x << "," << q.y;
+    }
 }
 
 TEST_F(Services, PolygonCentroid)
