@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -349,6 +350,29 @@ TEST_F(VariableTaperJobs, GearWithTipsAtAnotherAngle)
         thread.reset();
         EXPECT_EQ(BuiltSoundOrRefused(false, kComp, m < 3.0), "");
     }
+}
+
+// A fine gear (z 12, m 0.5) as a punch, its tips at -1 degree and the rest
+// at 0: its involute flanks are sampled more finely than 0.001 mm where
+// they leave the base circle, and thinning passed all those points over,
+// leaving the flank's start as one chord 0.27 mm long, 0.011 mm off the
+// curve. The wire ran 0.011 mm into its due there at every height, and
+// the check, allowing the thinning's own stray, printed done.
+TEST_F(VariableTaperJobs, FineGearFlanksKeepTheirCurveWhereTheyLeaveTheBaseCircle)
+{
+    ASSERT_TRUE(TakeGear(StandardGear(12, 0.5), false));
+    double rmax = 0.0;
+    for (CUnit* u : doc.m_unitList)
+        for (const x_Vector& p : {u->GetStartPoint(), u->GetEndPoint()})
+            rmax = std::max(rmax, std::hypot(p.x, p.y));
+    for (CUnit* u : doc.m_unitList) {
+        const x_Vector a = u->GetStartPoint(), b = u->GetEndPoint();
+        const bool tip = std::fabs(std::hypot(a.x, a.y) - rmax) < 1e-3 && std::fabs(std::hypot(b.x, b.y) - rmax) < 1e-3;
+        u->taperAngle = tip ? -1.0 : 0.0;
+    }
+    settings.thickness = 18.5;
+    thread.reset();
+    EXPECT_EQ(BuiltSoundOrRefused(false, 0.081), "");
 }
 
 // Every face at one angle: the upper is the taper's offset, and the wire
