@@ -200,7 +200,7 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
     case kCheckFaceVanishes:
         what = at + HeightText(r) + u"该面已消失";
         // Its own angle or its neighbours' may close it.
-        remedy = r.cutMode == 3 ? u"请减小该面或相邻面的锥度，或减小工件厚度" : u"请减小锥度或工件厚度";
+        remedy = r.cutMode == 3 && !UniformWire(r) ? u"请减小该面或相邻面的锥度，或减小工件厚度" : u"请减小锥度或工件厚度";
         break;
     case kCheckTooNarrow:
         what = at + HeightText(r) + u"太窄，放不下钢丝";

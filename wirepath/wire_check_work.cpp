@@ -661,11 +661,10 @@ void Work::NameVanishedFace(PathCheckResult& r) const
     }
     if (face < 0)
         return;
-    const CheckPiece& first = m_sec.pieces[static_cast<size_t>(m_firstPiece[static_cast<size_t>(face)])];
-    const CheckPiece& last = m_sec.pieces[static_cast<size_t>(m_lastPiece[static_cast<size_t>(face)])];
+    // Its middle piece's middle: on the face, where it is curved too.
+    const int middle = (m_firstPiece[static_cast<size_t>(face)] + m_lastPiece[static_cast<size_t>(face)]) / 2;
     r.fault = kCheckFaceVanishes;
-    r.where = m_firstPiece[static_cast<size_t>(face)] == m_lastPiece[static_cast<size_t>(face)] ? first.At(0.5)
-                                                                                                : (first.a + last.b) / 2.0;
+    r.where = m_sec.pieces[static_cast<size_t>(middle)].At(0.5);
     r.height = Height(gone);
     r.faces[0] = Note(face);
     r.faces[1] = FaceNote();

@@ -102,6 +102,8 @@ TEST(PathRefusalText, LinesBuiltFromTheRecord)
     vanished.wire = true;
     vanished.cutMode = 3;
     vanished.height = 12.5;
+    PathCheckResult vanishedOneAngle = vanished;
+    vanishedOneAngle.due.taper = 0.3;
     PathCheckResult profileCounts = counts;
     profileCounts.cutMode = 2;
     PathCheckResult angle = Record(kCheckAngle);
@@ -191,6 +193,9 @@ TEST(PathRefusalText, LinesBuiltFromTheRecord)
         {"variable taper: a face gone before the top", vanished, none,
          u"轨迹检查：在(19.883,0.117)高12.500mm处该面已消失，"
          u"在圆弧(19.600,0.000)-(20.000,0.400)锥度2.000°旁；请减小该面或相邻面的锥度，或减小工件厚度"},
+        {"one angle on every face: a face gone, the taper alone closes it", vanishedOneAngle, none,
+         u"轨迹检查：在(19.883,0.117)高12.500mm处该面已消失，"
+         u"在圆弧(19.600,0.000)-(20.000,0.400)锥度2.000°旁；请减小锥度或工件厚度"},
         {"angle of 90 degrees or more", angle, none,
          u"轨迹检查：角度95.000°超出范围；锥度角和倾斜角必须大于-90°且小于90°"},
     };
