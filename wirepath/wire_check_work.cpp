@@ -525,19 +525,24 @@ void Work::ForFeatures(int h, int own, Visit&& visit)
         if (joint.kind != kExtended)
             continue;
         // A piece carried wholly beyond its end runs on its carrier from
-        // its one meeting to the other.
+        // its one meeting to the other: nothing where they are one (three
+        // carriers through one point; the part from its end to the
+        // meeting stood there, and a sound wire 0.003 mm from it was
+        // refused).
         if (joint.extendsBefore) {
             const CheckPiece* q = &joint.before;
-            if (jFrom > 1.0 && MovedPiece(m_sec, j, h, carried) && PartOf(carried, jFrom, joint.endBefore, carried))
-                q = &carried;
-            if (!visit(*q, a.face, -1, m_sec.distance[jj], slack, j == own))
+            if (jFrom > 1.0)
+                q = MovedPiece(m_sec, j, h, carried) && PartOf(carried, jFrom, joint.endBefore, carried) ? &carried
+                                                                                                       : nullptr;
+            if (q != nullptr && !visit(*q, a.face, -1, m_sec.distance[jj], slack, j == own))
                 return;
         }
         if (joint.extendsAfter) {
             const CheckPiece* q = &joint.after;
-            if (kTo < 0.0 && MovedPiece(m_sec, k, h, carried) && PartOf(carried, joint.startAfter, kTo, carried))
-                q = &carried;
-            if (!visit(*q, b.face, -1, m_sec.distance[kk], slack, k == own))
+            if (kTo < 0.0)
+                q = MovedPiece(m_sec, k, h, carried) && PartOf(carried, joint.startAfter, kTo, carried) ? &carried
+                                                                                                      : nullptr;
+            if (q != nullptr && !visit(*q, b.face, -1, m_sec.distance[kk], slack, k == own))
                 return;
         }
     }

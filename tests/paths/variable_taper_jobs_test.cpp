@@ -375,6 +375,29 @@ TEST_F(VariableTaperJobs, FineGearFlanksKeepTheirCurveWhereTheyLeaveTheBaseCircl
     EXPECT_EQ(BuiltSoundOrRefused(false, 0.081), "");
 }
 
+// A rack die (7 teeth, m 0.5, 19.11 mm) whose flanks and roots lean 2
+// degrees, its tips and base 1 the other way: at the top the part's
+// teeth between its tips have closed, a flank's moved carrier passing
+// through the point where the tips' moved lines meet. That flank was
+// carried on from its end to that point and stood there, and a sound
+// wire 0.003 mm from it was refused.
+TEST_F(VariableTaperJobs, RackWhoseTeethCloseAtTheTopIsBuilt)
+{
+    ASSERT_TRUE(TakeRack(StandardRack(7, 0.5)));
+    double top = -1e9, bottom = 1e9;
+    for (CUnit* u : doc.m_unitList)
+        for (const x_Vector& p : {u->GetStartPoint(), u->GetEndPoint()})
+            top = std::max(top, p.y), bottom = std::min(bottom, p.y);
+    for (CUnit* u : doc.m_unitList) {
+        const double a = u->GetStartPoint().y, b = u->GetEndPoint().y;
+        const bool tipOrBase = (a == top && b == top) || (a == bottom && b == bottom);
+        u->taperAngle = tipOrBase ? -1.0 : -2.0;
+    }
+    settings.thickness = 19.11;
+    thread.reset();
+    EXPECT_EQ(BuiltSoundOrRefused(true, 0.093, true), "");
+}
+
 // Every face at one angle: the upper is the taper's offset, and the wire
 // is judged as a uniform taper's (it was not judged at all). A fillet or
 // a chamfer the taper closes before the top: the wire from the lower's
