@@ -249,6 +249,23 @@ inline int EdgeWinding(const x_Vector& a, const x_Vector& b, const x_Vector& p)
     return b.y <= p.y && Cross(b - a, p - a) < 0.0 ? -1 : 0;
 }
 
+// Items sorted into buckets: each(i, f) calls f(bucket) for every bucket
+// item i falls in. `first` gets buckets + 1 offsets into `entries`, which
+// holds each bucket's items in order.
+template <class Each>
+void FillBuckets(size_t items, size_t buckets, std::vector<int>& first, std::vector<int>& entries, Each&& each)
+{
+    first.assign(buckets + 1, 0);
+    for (size_t i = 0; i < items; ++i)
+        each(i, [&](size_t b) { ++first[b + 1]; });
+    for (size_t b = 1; b < first.size(); ++b)
+        first[b] += first[b - 1];
+    entries.resize(static_cast<size_t>(first.back()));
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (size_t i = 0; i < items; ++i)
+        each(i, [&](size_t b) { entries[static_cast<size_t>(fill[b]++)] = static_cast<int>(i); });
+}
+
 // A polygon's edges by bands of y, each holding the edges whose span
 // meets it: a point's winding looks only at its band's.
 struct PolygonBands {
@@ -267,21 +284,12 @@ struct PolygonBands {
         count = static_cast<int>(std::clamp<size_t>(poly.size() / 4, 1, 4096));
         y0 = lo;
         height = std::max((hi - lo) / count, 1e-9);
-        first.assign(static_cast<size_t>(count) + 1, 0);
-        auto each = [&](size_t i, auto&& f) {
+        FillBuckets(poly.size(), static_cast<size_t>(count), first, edges, [&](size_t i, auto&& f) {
             const x_Vector& a = poly[i];
             const x_Vector& b = poly[(i + 1) % poly.size()];
             for (int k = Band(std::min(a.y, b.y)); k <= Band(std::max(a.y, b.y)); ++k)
                 f(static_cast<size_t>(k));
-        };
-        for (size_t i = 0; i < poly.size(); ++i)
-            each(i, [&](size_t k) { ++first[k + 1]; });
-        for (size_t k = 1; k < first.size(); ++k)
-            first[k] += first[k - 1];
-        edges.resize(static_cast<size_t>(first.back()));
-        std::vector<int> fill(first.begin(), first.end() - 1);
-        for (size_t i = 0; i < poly.size(); ++i)
-            each(i, [&](size_t k) { edges[static_cast<size_t>(fill[k]++)] = static_cast<int>(i); });
+        });
     }
     int Band(double y) const { return std::clamp(static_cast<int>((y - y0) / height), 0, count - 1); }
 };
@@ -309,21 +317,14 @@ struct PieceCells {
         cell = std::max({0.25, (hi.x - lo.x) / 512.0, (hi.y - lo.y) / 512.0});
         nx = static_cast<int>((hi.x - lo.x) / cell) + 1;
         ny = static_cast<int>((hi.y - lo.y) / cell) + 1;
-        first.assign(static_cast<size_t>(nx) * static_cast<size_t>(ny) + 1, 0);
-        auto each = [&](const Piece& pc, auto&& f) {
-            const int x0 = Column(pc.lo.x), x1 = Column(pc.hi.x), y0 = Row(pc.lo.y), y1 = Row(pc.hi.y);
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x)
-                    f(static_cast<size_t>(y) * static_cast<size_t>(nx) + static_cast<size_t>(x));
-        };
-        for (const Piece& pc : ps)
-            each(pc, [&](size_t c) { ++first[c + 1]; });
-        for (size_t c = 1; c < first.size(); ++c)
-            first[c] += first[c - 1];
-        pieces.resize(static_cast<size_t>(first.back()));
-        std::vector<int> fill(first.begin(), first.end() - 1);
-        for (size_t i = 0; i < ps.size(); ++i)
-            each(ps[i], [&](size_t c) { pieces[static_cast<size_t>(fill[c]++)] = static_cast<int>(i); });
+        FillBuckets(ps.size(), static_cast<size_t>(nx) * static_cast<size_t>(ny), first, pieces,
+                    [&](size_t i, auto&& f) {
+                        const Piece& pc = ps[i];
+                        const int x0 = Column(pc.lo.x), x1 = Column(pc.hi.x), y0 = Row(pc.lo.y), y1 = Row(pc.hi.y);
+                        for (int y = y0; y <= y1; ++y)
+                            for (int x = x0; x <= x1; ++x)
+                                f(static_cast<size_t>(y) * static_cast<size_t>(nx) + static_cast<size_t>(x));
+                    });
     }
     int Column(double x) const { return std::clamp(static_cast<int>((x - origin.x) / cell), 0, nx - 1); }
     int Row(double y) const { return std::clamp(static_cast<int>((y - origin.y) / cell), 0, ny - 1); }
