@@ -198,6 +198,8 @@ void Walk::Join(size_t a, size_t b)
             ThroughTangents(a, b);
         return;
     }
+    if (!cliff && MeetAcross(a, b))
+        return;
     Straight(a, b);
 }
 
@@ -238,6 +240,72 @@ bool Walk::MeetAt(size_t a, size_t b)
     up[a] = ea;
     up[b] = eb;
     return true;
+}
+
+// Where one face moves towards the wire more than the other and its
+// moved carrier crosses, at the top, an earlier element of the other's run
+// (a face drawn in many pieces: a spline's chords), not the element at
+// the joint: the run's upper ends at that crossing, the elements past it
+// stand there (their lowers fan to it), and the other face's upper runs
+// from it. The part's section has its corner there at the top.
+bool Walk::MeetAcross(size_t a, size_t b)
+{
+    const int fa = of[a], fb = of[b];
+    if (fa < 0 || fb < 0 || Move(fa) == Move(fb))
+        return false;
+    const bool back = Move(fb) > Move(fa);
+    size_t at = 0;
+    x_Vector x;
+    if (!RunCrossing(back ? a : b, back ? b : a, back, at, x))
+        return false;
+    x_TrailData ea = up[a], eb = up[b], ek = up[at];
+    if (back ? !MoveStart(eb, x) || !MoveEnd(ek, x) : !MoveEnd(ea, x) || !MoveStart(ek, x))
+        return false;
+    if (Stays(back ? eb : ea) || Stays(ek))
+        return false;
+    for (size_t k = back ? a : b; k != at; k = back ? (k + up.size() - 1) % up.size() : After(k))
+        up[k] = PointOf(up[k], x);
+    up[at] = ek;
+    if (back)
+        up[b] = eb;
+    else
+        up[a] = ea;
+    return true;
+}
+
+// The element of the run that `from` ends (back) or starts whose upper the
+// upper of `other` crosses, walking over elements of from's face angle
+// with nothing bridged after them, no farther from the joint than a miter
+// reaches; false where there is none.
+bool Walk::RunCrossing(size_t from, size_t other, bool back, size_t& at, x_Vector& x) const
+{
+    const size_t n = up.size();
+    const int ff = of[from];
+    const x_Vector corner = back ? low[from].EndPoint() : low[from].StartPoint();
+    const double reach = kFarCorner * std::max(std::fabs(Move(ff)), std::fabs(Move(of[other])));
+    size_t k = from;
+    for (size_t steps = 1; steps < n; ++steps) {
+        if (back ? k == 0 && !closed : After(k) == 0 && !closed)
+            return false;
+        k = back ? (k + n - 1) % n : After(k);
+        if (k == other || of[k] < 0 || Move(of[k]) != Move(ff) || joined[k] != 0
+            || !after[back ? k : (k + n - 1) % n].upper.empty())
+            return false;
+        if (Stays(up[k]))
+            continue;
+        if (Norm((back ? low[k].EndPoint() : low[k].StartPoint()) - corner) > reach)
+            return false;
+        x_Vector m[2];
+        const int count = Meetings(up[k], up[other], m);
+        if (count == 0)
+            continue;
+        x = Nearest(m, count, back ? up[k].EndPoint() : up[k].StartPoint());
+        if (OnElement(up[k], x)) {
+            at = k;
+            return true;
+        }
+    }
+    return false;
 }
 
 size_t Walk::After(size_t k) const

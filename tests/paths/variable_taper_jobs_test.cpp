@@ -57,6 +57,20 @@ protected:
             Line(p[i], p[(i + 1) % p.size()], angles[i % angles.size()]);
         leadIn = p[0];
     }
+    // A gear's tips (the entities on its tip circle) at `tip` degrees, the
+    // rest at `rest`.
+    void TipsAt(double tip, double rest)
+    {
+        double rmax = 0.0;
+        for (CUnit* u : doc.m_unitList)
+            for (const x_Vector& p : {u->GetStartPoint(), u->GetEndPoint()})
+                rmax = std::max(rmax, std::hypot(p.x, p.y));
+        for (CUnit* u : doc.m_unitList) {
+            const x_Vector a = u->GetStartPoint(), b = u->GetEndPoint();
+            const bool onTip = std::fabs(std::hypot(a.x, a.y) - rmax) < 1e-3 && std::fabs(std::hypot(b.x, b.y) - rmax) < 1e-3;
+            u->taperAngle = onTip ? tip : rest;
+        }
+    }
     // Built with a wire the judge passes, or refused by the wire check:
     // "" when so, else what went wrong.
     std::string BuiltSoundOrRefused(bool hole, double comp, bool mustBuild = false)
@@ -361,18 +375,25 @@ TEST_F(VariableTaperJobs, GearWithTipsAtAnotherAngle)
 TEST_F(VariableTaperJobs, FineGearFlanksKeepTheirCurveWhereTheyLeaveTheBaseCircle)
 {
     ASSERT_TRUE(TakeGear(StandardGear(12, 0.5), false));
-    double rmax = 0.0;
-    for (CUnit* u : doc.m_unitList)
-        for (const x_Vector& p : {u->GetStartPoint(), u->GetEndPoint()})
-            rmax = std::max(rmax, std::hypot(p.x, p.y));
-    for (CUnit* u : doc.m_unitList) {
-        const x_Vector a = u->GetStartPoint(), b = u->GetEndPoint();
-        const bool tip = std::fabs(std::hypot(a.x, a.y) - rmax) < 1e-3 && std::fabs(std::hypot(b.x, b.y) - rmax) < 1e-3;
-        u->taperAngle = tip ? -1.0 : 0.0;
-    }
+    TipsAt(-1.0, 0.0);
     settings.thickness = 18.5;
     thread.reset();
     EXPECT_EQ(BuiltSoundOrRefused(false, 0.081), "");
+}
+
+// A gear die (z 20, m 3, 17.71 mm) whose tips lean 2 degrees and the rest
+// 0.5: at the top each tip's moved face crosses the flank's spline some
+// eight chords before the corner, on both sides of the tip. The tip's
+// upper was joined to the flank's last chord by a straight step 0.54 mm
+// past that crossing, 0.04 mm inside the tip's due, and the job was
+// refused; the flank's upper now ends where the two cross.
+TEST_F(VariableTaperJobs, GearDieWhoseTipsLeanMoreMeetsTheFlanksWhereTheyCross)
+{
+    ASSERT_TRUE(TakeGear(StandardGear(20, 3.0), true));
+    TipsAt(2.0, 0.5);
+    settings.thickness = 17.71;
+    thread.reset();
+    EXPECT_EQ(BuiltSoundOrRefused(true, 0.132, true), "");
 }
 
 // A rack die (7 teeth, m 0.5, 19.11 mm) whose flanks and roots lean 2
