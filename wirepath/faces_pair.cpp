@@ -191,6 +191,8 @@ void Walk::Join(size_t a, size_t b)
     // Where elements stay between the two, their lower runs on from a's
     // end: a bridge that moves the lower ends cannot go there.
     const bool next = b == After(a);
+    if (!cliff && MeetAcross(a, b))
+        return;
     if (next && CliffOver(a, b))
         return;
     if (cliff ? next && Cliff(a, b) : MeetAt(a, b)) {
@@ -198,8 +200,6 @@ void Walk::Join(size_t a, size_t b)
             ThroughTangents(a, b);
         return;
     }
-    if (!cliff && MeetAcross(a, b))
-        return;
     Straight(a, b);
 }
 
@@ -243,20 +243,26 @@ bool Walk::MeetAt(size_t a, size_t b)
 }
 
 // Where one face moves towards the wire more than the other and its
-// moved carrier crosses, at the top, an earlier element of the other's run
+// moved carrier crosses, at the top, a farther element of the other's run
 // (a face drawn in many pieces: a spline's chords), not the element at
-// the joint: the run's upper ends at that crossing, the elements past it
+// the joint: the run's upper ends at that crossing, the elements between
 // stand there (their lowers fan to it), and the other face's upper runs
-// from it. The part's section has its corner there at the top.
+// from it. The part's section has its corner there at the top; the run's
+// first pieces are not a face of their own to go round.
 bool Walk::MeetAcross(size_t a, size_t b)
 {
     const int fa = of[a], fb = of[b];
     if (fa < 0 || fb < 0 || Move(fa) == Move(fb))
         return false;
     const bool back = Move(fb) > Move(fa);
+    const size_t from = back ? a : b, other = back ? b : a;
+    x_Vector m[2];
+    const int count = Meetings(up[from], up[other], m);
+    if (count > 0 && OnElement(up[from], Nearest(m, count, back ? up[from].EndPoint() : up[from].StartPoint())))
+        return false;
     size_t at = 0;
     x_Vector x;
-    if (!RunCrossing(back ? a : b, back ? b : a, back, at, x))
+    if (!RunCrossing(from, other, back, at, x))
         return false;
     x_TrailData ea = up[a], eb = up[b], ek = up[at];
     if (back ? !MoveStart(eb, x) || !MoveEnd(ek, x) : !MoveEnd(ea, x) || !MoveStart(ek, x))
@@ -283,7 +289,7 @@ bool Walk::RunCrossing(size_t from, size_t other, bool back, size_t& at, x_Vecto
     const int ff = of[from];
     const x_Vector corner = back ? low[from].EndPoint() : low[from].StartPoint();
     const double reach = kFarCorner * std::max(std::fabs(Move(ff)), std::fabs(Move(of[other])));
-    size_t k = from;
+    size_t k = from, last = from;
     for (size_t steps = 1; steps < n; ++steps) {
         if (back ? k == 0 && !closed : After(k) == 0 && !closed)
             return false;
@@ -295,12 +301,17 @@ bool Walk::RunCrossing(size_t from, size_t other, bool back, size_t& at, x_Vecto
             continue;
         if (Norm((back ? low[k].EndPoint() : low[k].StartPoint()) - corner) > reach)
             return false;
+        // The run's moved pieces are not joined yet: the crossing may
+        // fall in the gap between one and the next, on this one's carrier.
+        const x_Vector near = back ? up[k].EndPoint() : up[k].StartPoint();
+        const double gap = Norm(near - (back ? up[last].StartPoint() : up[last].EndPoint()));
+        last = k;
         x_Vector m[2];
         const int count = Meetings(up[k], up[other], m);
         if (count == 0)
             continue;
-        x = Nearest(m, count, back ? up[k].EndPoint() : up[k].StartPoint());
-        if (OnElement(up[k], x)) {
+        x = Nearest(m, count, near);
+        if (OnElement(up[k], x) || Norm(x - near) <= gap) {
             at = k;
             return true;
         }

@@ -381,19 +381,31 @@ TEST_F(VariableTaperJobs, FineGearFlanksKeepTheirCurveWhereTheyLeaveTheBaseCircl
     EXPECT_EQ(BuiltSoundOrRefused(false, 0.081), "");
 }
 
-// A gear die (z 20, m 3, 17.71 mm) whose tips lean 2 degrees and the rest
-// 0.5: at the top each tip's moved face crosses the flank's spline some
-// eight chords before the corner, on both sides of the tip. The tip's
-// upper was joined to the flank's last chord by a straight step 0.54 mm
-// past that crossing, 0.04 mm inside the tip's due, and the job was
-// refused; the flank's upper now ends where the two cross.
-TEST_F(VariableTaperJobs, GearDieWhoseTipsLeanMoreMeetsTheFlanksWhereTheyCross)
+// Gear dies whose tips lean otherwise than the rest: at the top each tip's
+// moved face crosses the flank's spline some chords away from the corner,
+// on both sides of the tip.
+// - z 20, m 3, tips 2 degrees, the rest 0.5: the tip's upper was joined
+//   to the flank's last chord by a straight step 0.54 mm past that
+//   crossing, 0.04 mm inside the tip's due.
+// - z 24, m 1, tips 0.5, the rest -2 (the flanks move away, the tip
+//   towards the wire): after the tip the flank's first chords were gone
+//   round as a face of their own, a cliff 0.013 mm inside the tip's due.
+// Both were refused; the flank's upper now ends where the two cross.
+TEST_F(VariableTaperJobs, GearDiesWhoseTipsLeanOtherwiseMeetTheFlanksWhereTheyCross)
 {
-    ASSERT_TRUE(TakeGear(StandardGear(20, 3.0), true));
-    TipsAt(2.0, 0.5);
-    settings.thickness = 17.71;
-    thread.reset();
-    EXPECT_EQ(BuiltSoundOrRefused(true, 0.132, true), "");
+    struct Job {
+        int z;
+        double m, tip, rest, thickness, comp;
+    };
+    for (const Job& j : {Job{20, 3.0, 2.0, 0.5, 17.71, 0.132}, Job{24, 1.0, 0.5, -2.0, 16.2, 0.102}}) {
+        SCOPED_TRACE(j.z);
+        Clear();
+        ASSERT_TRUE(TakeGear(StandardGear(j.z, j.m), true));
+        TipsAt(j.tip, j.rest);
+        settings.thickness = j.thickness;
+        thread.reset();
+        EXPECT_EQ(BuiltSoundOrRefused(true, j.comp, true), "");
+    }
 }
 
 // A rack die (7 teeth, m 0.5, 19.11 mm) whose flanks and roots lean 2
