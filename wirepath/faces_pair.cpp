@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/line_distance.h"
 #include "wirepath/WirepathState.h"
 #include "wirepath/arc_sync.h"
 #include "wirepath/faces_pair_geometry.h"
@@ -24,6 +25,7 @@ namespace pairing {
 namespace {
 
 constexpr double kMet = 1e-9;               // mm: upper ends this close already meet
+constexpr double kRunTurn = 0.35;           // the sine of the most a curve's chords turn at a joint (20 degrees)
 
 // Which base element each lower element stands for (-1: inserted by the
 // offset); false when the lists do not pair.
@@ -242,10 +244,9 @@ bool Walk::MeetAt(size_t a, size_t b)
     return true;
 }
 
-// Where one face moves towards the wire more than the other and its
-// moved carrier crosses, at the top, a farther element of the other's run
-// (a face drawn in many pieces: a spline's chords), not the element at
-// the joint: the run's upper ends at that crossing, the elements between
+// Where one face's moved carrier crosses, at the top, a farther element
+// of the other's run (a face drawn in many pieces: a spline's chords),
+// not the element at the joint: the run's upper ends at that crossing, the elements between
 // stand there (their lowers fan to it), and the other face's upper runs
 // from it. The part's section has its corner there at the top; the run's
 // first pieces are not a face of their own to go round.
@@ -254,15 +255,21 @@ bool Walk::MeetAcross(size_t a, size_t b)
     const int fa = of[a], fb = of[b];
     if (fa < 0 || fb < 0 || Move(fa) == Move(fb))
         return false;
-    const bool back = Move(fb) > Move(fa);
+    // The face whose top cuts the other's run: at a corner of the waste
+    // the one moving towards the wire more, at a corner of the part the one
+    // moving into the part more.
+    const bool partCorner = PartCorner(fa, fb);
+    const bool back = partCorner ? Move(fb) < Move(fa) : Move(fb) > Move(fa);
     const size_t from = back ? a : b, other = back ? b : a;
+    // Meeting on from's element, or on its carrier carried back from the
+    // joint, is MeetAt's.
     x_Vector m[2];
     const int count = Meetings(up[from], up[other], m);
-    if (count > 0 && OnElement(up[from], Nearest(m, count, back ? up[from].EndPoint() : up[from].StartPoint())))
+    if (count > 0 && !OffEnd(up[from], Nearest(m, count, back ? up[from].EndPoint() : up[from].StartPoint()), !back))
         return false;
     size_t at = 0;
     x_Vector x;
-    if (!RunCrossing(from, other, back, at, x))
+    if (!RunCrossing(from, other, back, at, x) || (partCorner && !FanKeepsOff(from, at, back, x)))
         return false;
     x_TrailData ea = up[a], eb = up[b], ek = up[at];
     if (back ? !MoveStart(eb, x) || !MoveEnd(ek, x) : !MoveEnd(ea, x) || !MoveStart(ek, x))
@@ -280,9 +287,10 @@ bool Walk::MeetAcross(size_t a, size_t b)
 }
 
 // The element of the run that `from` ends (back) or starts whose upper the
-// upper of `other` crosses, walking over elements of from's face angle
-// with nothing bridged after them, no farther from the joint than a miter
-// reaches; false where there is none.
+// upper of `other` crosses, walking over the chords of one curve (elements
+// of from's face angle, each turning little from the one before, nothing
+// bridged after them), no farther from the joint than a miter reaches;
+// false where there is none.
 bool Walk::RunCrossing(size_t from, size_t other, bool back, size_t& at, x_Vector& x) const
 {
     const size_t n = up.size();
@@ -290,6 +298,7 @@ bool Walk::RunCrossing(size_t from, size_t other, bool back, size_t& at, x_Vecto
     const x_Vector corner = back ? low[from].EndPoint() : low[from].StartPoint();
     const double reach = kFarCorner * std::max(std::fabs(Move(ff)), std::fabs(Move(of[other])));
     size_t k = from, last = from;
+    int face = ff;
     for (size_t steps = 1; steps < n; ++steps) {
         if (back ? k == 0 && !closed : After(k) == 0 && !closed)
             return false;
@@ -297,6 +306,11 @@ bool Walk::RunCrossing(size_t from, size_t other, bool back, size_t& at, x_Vecto
         if (k == other || of[k] < 0 || Move(of[k]) != Move(ff) || joined[k] != 0
             || !after[back ? k : (k + n - 1) % n].upper.empty())
             return false;
+        // One curve's chords: each goes on from the one before, turning little.
+        const x_Vector t = TangentAt(base[back ? of[k] : face], true), v = TangentAt(base[back ? face : of[k]], false);
+        if (!(Dot(t, v) > 0.0) || std::fabs(Cross(t, v)) > kRunTurn)
+            return false;
+        face = of[k];
         if (Stays(up[k]))
             continue;
         if (Norm((back ? low[k].EndPoint() : low[k].StartPoint()) - corner) > reach)
@@ -317,6 +331,48 @@ bool Walk::RunCrossing(size_t from, size_t other, bool back, size_t& at, x_Vecto
         }
     }
     return false;
+}
+
+// Whether the lowers of the run's elements from `from` to the one before
+// `at` (back: after it), fanning to x at the top, keep the offset from the
+// run's faces moved at a quarter, half and three quarters of the height.
+// At a corner of the waste they do (the waste is convex there); at a
+// corner of the part a curve's chords bow out between the fan's wires.
+bool Walk::FanKeepsOff(size_t from, size_t at, bool back, const x_Vector& x) const
+{
+    const size_t n = up.size();
+    auto step = [&](size_t k) { return back ? (k + n - 1) % n : After(k); };
+    std::vector<int> faces;
+    size_t k = from;
+    for (int extra = 0; extra < 4; k = step(k)) {
+        if (of[k] < 0 || Move(of[k]) != Move(of[from]))
+            break;
+        faces.push_back(of[k]);
+        if (k == at || extra > 0)
+            ++extra;
+    }
+    for (const double s : {0.25, 0.5, 0.75}) {
+        std::vector<x_TrailData> moved;
+        for (const int f : faces)
+            moved.push_back(Moved(base[f], s * Move(f), side));
+        for (size_t j = from; j != at; j = step(j))
+            for (const double t : {0.0, 0.5, 1.0}) {
+                const x_Vector p = low[j].StartPoint() + (low[j].EndPoint() - low[j].StartPoint()) * t;
+                const x_Vector w = p * (1.0 - s) + x * s;
+                for (const x_TrailData& e : moved)
+                    if (SegmentDistance(e.StartPoint(), e.EndPoint(), w) < offset - kRule / 2.0)
+                        return false;
+            }
+    }
+    return true;
+}
+
+// Whether faces fa and fb meet at a corner of the part (the wire turning
+// away from its side).
+bool Walk::PartCorner(int fa, int fb) const
+{
+    const x_Vector t = TangentAt(base[fa], true), v = TangentAt(base[fb], false);
+    return Dot(v, SideNormal(t, side)) < 0.0;
 }
 
 size_t Walk::After(size_t k) const

@@ -196,6 +196,20 @@ bool OnElement(const x_TrailData& e, const x_Vector& p)
     return Sweep(t) <= Sweep(e);
 }
 
+bool OffEnd(const x_TrailData& e, const x_Vector& p, bool atEnd)
+{
+    if (OnElement(e, p))
+        return false;
+    if (e.IsLine()) {
+        const double t = Dot(p - e.start, e.end - e.start);
+        return atEnd ? t > 0.0 : t < 0.0;
+    }
+    x_TrailData t = e;
+    t.endAngle = AngleOf(p - e.centre);
+    const double past = Sweep(t) - Sweep(e), before = kTwoPi - Sweep(t);
+    return atEnd ? past < before : before <= past;
+}
+
 x_TrailData LineOf(const x_TrailData& like, const x_Vector& a, const x_Vector& b)
 {
     x_TrailData e = like;

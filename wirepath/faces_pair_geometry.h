@@ -49,6 +49,9 @@ bool MoveEnd(x_TrailData& e, const x_Vector& p);
 x_Vector OnCarrier(const x_TrailData& e, const x_Vector& p);
 // Whether a point of e's carrier lies on e (between its ends).
 bool OnElement(const x_TrailData& e, const x_Vector& p);
+// Whether a point of e's carrier off e lies past its end (`atEnd`) or
+// before its start; round a circle, whichever of the two is nearer.
+bool OffEnd(const x_TrailData& e, const x_Vector& p, bool atEnd);
 // Elements like `like` (its fields kept): a line, a point, an arc about c
 // from a to b (both at radius r) turning `ccw` or not.
 x_TrailData LineOf(const x_TrailData& like, const x_Vector& a, const x_Vector& b);

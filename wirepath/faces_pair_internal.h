@@ -47,9 +47,11 @@ private:
     bool MeetAt(size_t a, size_t b);
     bool MeetAcross(size_t a, size_t b);
     bool RunCrossing(size_t from, size_t other, bool back, size_t& at, x_Vector& x) const;
+    bool FanKeepsOff(size_t from, size_t at, bool back, const x_Vector& x) const;
     size_t After(size_t k) const;       // the element after k, round a closed list
     void Straight(size_t a, size_t b);
     bool Tangent(int fa, int fb) const;
+    bool PartCorner(int fa, int fb) const;
     bool SectionMeetsNear(int fa, int fb) const;
     bool MovedMeeting(int fa, int fb, x_TrailData& pa, x_TrailData& pb, x_Vector& at) const;
     bool MeetsNear(int fa, int fb, const x_Vector& at) const;

@@ -381,30 +381,37 @@ TEST_F(VariableTaperJobs, FineGearFlanksKeepTheirCurveWhereTheyLeaveTheBaseCircl
     EXPECT_EQ(BuiltSoundOrRefused(false, 0.081), "");
 }
 
-// Gear dies whose tips lean otherwise than the rest: at the top each tip's
+// Gears whose tips lean otherwise than the rest: at the top each tip's
 // moved face crosses the flank's spline some chords away from the corner,
-// on both sides of the tip.
-// - z 20, m 3, tips 2 degrees, the rest 0.5: the tip's upper was joined
-//   to the flank's last chord by a straight step 0.54 mm past that
+// on both sides of the tip. All were refused.
+// - Die, z 20, m 3, tips 2 degrees, the rest 0.5: the tip's upper was
+//   joined to the flank's last chord by a straight step 0.54 mm past that
 //   crossing, 0.04 mm inside the tip's due.
-// - z 24, m 1, tips 0.5, the rest -2 (the flanks move away, the tip
+// - Die, z 24, m 1, tips 0.5, the rest -2 (the flanks move away, the tip
 //   towards the wire): after the tip the flank's first chords were gone
 //   round as a face of their own, a cliff 0.013 mm inside the tip's due.
-// Both were refused; the flank's upper now ends where the two cross.
-TEST_F(VariableTaperJobs, GearDiesWhoseTipsLeanOtherwiseMeetTheFlanksWhereTheyCross)
+// - Punch, z 30, m 3, tips 0.5, the rest 0: at the part's corner the tip,
+//   moving into the part, cuts the flank's first chords off.
+// The flank's upper now ends where the two cross, its chords past it
+// fanning there; at a corner of the part only where the fan keeps off
+// the curve (a punch, z 17, m 2, tips 2, the rest 1, whose fan would bow
+// 0.0014 mm into the flank's due, keeps its step).
+TEST_F(VariableTaperJobs, GearsWhoseTipsLeanOtherwiseMeetTheFlanksWhereTheyCross)
 {
     struct Job {
+        bool hole;
         int z;
         double m, tip, rest, thickness, comp;
     };
-    for (const Job& j : {Job{20, 3.0, 2.0, 0.5, 17.71, 0.132}, Job{24, 1.0, 0.5, -2.0, 16.2, 0.102}}) {
+    for (const Job& j : {Job{true, 20, 3.0, 2.0, 0.5, 17.71, 0.132}, Job{true, 24, 1.0, 0.5, -2.0, 16.2, 0.102},
+                         Job{false, 30, 3.0, 0.5, 0.0, 20.58, 0.131}, Job{false, 17, 2.0, 2.0, 1.0, 32.85, 0.097}}) {
         SCOPED_TRACE(j.z);
         Clear();
-        ASSERT_TRUE(TakeGear(StandardGear(j.z, j.m), true));
+        ASSERT_TRUE(TakeGear(StandardGear(j.z, j.m), j.hole));
         TipsAt(j.tip, j.rest);
         settings.thickness = j.thickness;
         thread.reset();
-        EXPECT_EQ(BuiltSoundOrRefused(true, j.comp, true), "");
+        EXPECT_EQ(BuiltSoundOrRefused(j.hole, j.comp, true), "");
     }
 }
 
