@@ -193,8 +193,17 @@ void Walk::Join(size_t a, size_t b)
     // Where elements stay between the two, their lower runs on from a's
     // end: a bridge that moves the lower ends cannot go there.
     const bool next = b == After(a);
-    if (!cliff && MeetAcross(a, b))
-        return;
+    if (!cliff) {
+        const Across across = MeetAcross(a, b);
+        if (across == Across::kMet)
+            return;
+        // A corner of the part whose run the fan would bow into: each face's
+        // upper kept whole, the wire stepping from one to the other.
+        if (across == Across::kFanBows) {
+            Straight(a, b);
+            return;
+        }
+    }
     if (next && CliffOver(a, b))
         return;
     if (cliff ? next && Cliff(a, b) : MeetAt(a, b)) {
@@ -246,15 +255,17 @@ bool Walk::MeetAt(size_t a, size_t b)
 
 // Where one face's moved carrier crosses, at the top, a farther element
 // of the other's run (a face drawn in many pieces: a spline's chords),
-// not the element at the joint: the run's upper ends at that crossing, the elements between
-// stand there (their lowers fan to it), and the other face's upper runs
-// from it. The part's section has its corner there at the top; the run's
-// first pieces are not a face of their own to go round.
-bool Walk::MeetAcross(size_t a, size_t b)
+// not the element at the joint: the run's upper ends at that crossing,
+// the elements between stand there (their lowers fan to it), and the
+// other face's upper runs from it. The part's section has its corner
+// there at the top; the run's first pieces are not a face of their own to
+// go round. kFanBows: at a corner of the part, the fan would bow into the
+// run's faces.
+Walk::Across Walk::MeetAcross(size_t a, size_t b)
 {
     const int fa = of[a], fb = of[b];
     if (fa < 0 || fb < 0 || Move(fa) == Move(fb))
-        return false;
+        return Across::kNone;
     // The face whose top cuts the other's run: at a corner of the waste
     // the one moving towards the wire more, at a corner of the part the one
     // moving into the part more.
@@ -266,16 +277,18 @@ bool Walk::MeetAcross(size_t a, size_t b)
     x_Vector m[2];
     const int count = Meetings(up[from], up[other], m);
     if (count > 0 && !OffEnd(up[from], Nearest(m, count, back ? up[from].EndPoint() : up[from].StartPoint()), !back))
-        return false;
+        return Across::kNone;
     size_t at = 0;
     x_Vector x;
-    if (!RunCrossing(from, other, back, at, x) || (partCorner && !FanKeepsOff(from, at, back, x)))
-        return false;
+    if (!RunCrossing(from, other, back, at, x))
+        return Across::kNone;
+    if (partCorner && !FanKeepsOff(from, at, back, x))
+        return Across::kFanBows;
     x_TrailData ea = up[a], eb = up[b], ek = up[at];
     if (back ? !MoveStart(eb, x) || !MoveEnd(ek, x) : !MoveEnd(ea, x) || !MoveStart(ek, x))
-        return false;
+        return Across::kNone;
     if (Stays(back ? eb : ea) || Stays(ek))
-        return false;
+        return Across::kNone;
     for (size_t k = back ? a : b; k != at; k = back ? (k + up.size() - 1) % up.size() : After(k))
         up[k] = PointOf(up[k], x);
     up[at] = ek;
@@ -283,7 +296,7 @@ bool Walk::MeetAcross(size_t a, size_t b)
         up[b] = eb;
     else
         up[a] = ea;
-    return true;
+    return Across::kMet;
 }
 
 // The element of the run that `from` ends (back) or starts whose upper the

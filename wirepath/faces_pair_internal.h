@@ -45,7 +45,8 @@ struct Walk {
 private:
     void Join(size_t a, size_t b);
     bool MeetAt(size_t a, size_t b);
-    bool MeetAcross(size_t a, size_t b);
+    enum class Across { kNone, kMet, kFanBows };
+    Across MeetAcross(size_t a, size_t b);
     bool RunCrossing(size_t from, size_t other, bool back, size_t& at, x_Vector& x) const;
     bool FanKeepsOff(size_t from, size_t at, bool back, const x_Vector& x) const;
     size_t After(size_t k) const;       // the element after k, round a closed list

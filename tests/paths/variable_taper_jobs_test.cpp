@@ -392,10 +392,13 @@ TEST_F(VariableTaperJobs, FineGearFlanksKeepTheirCurveWhereTheyLeaveTheBaseCircl
 //   round as a face of their own, a cliff 0.013 mm inside the tip's due.
 // - Punch, z 30, m 3, tips 0.5, the rest 0: at the part's corner the tip,
 //   moving into the part, cuts the flank's first chords off.
+// - Punch, z 20, m 2, tips 2, the rest 0.5: the tip's top cuts the
+//   flank's first millimetre off; the wire went round a cliff there.
 // The flank's upper now ends where the two cross, its chords past it
-// fanning there; at a corner of the part only where the fan keeps off
-// the curve (a punch, z 17, m 2, tips 2, the rest 1, whose fan would bow
-// 0.0014 mm into the flank's due, keeps its step).
+// fanning there; at a corner of the part only where the fan keeps off the
+// curve. Where it would bow into it (0.0014 mm on the last two punches),
+// each face keeps its whole upper and the wire steps from one to the
+// other, the lower standing.
 TEST_F(VariableTaperJobs, GearsWhoseTipsLeanOtherwiseMeetTheFlanksWhereTheyCross)
 {
     struct Job {
@@ -404,7 +407,8 @@ TEST_F(VariableTaperJobs, GearsWhoseTipsLeanOtherwiseMeetTheFlanksWhereTheyCross
         double m, tip, rest, thickness, comp;
     };
     for (const Job& j : {Job{true, 20, 3.0, 2.0, 0.5, 17.71, 0.132}, Job{true, 24, 1.0, 0.5, -2.0, 16.2, 0.102},
-                         Job{false, 30, 3.0, 0.5, 0.0, 20.58, 0.131}, Job{false, 17, 2.0, 2.0, 1.0, 32.85, 0.097}}) {
+                         Job{false, 30, 3.0, 0.5, 0.0, 20.58, 0.131}, Job{false, 17, 2.0, 2.0, 1.0, 32.85, 0.097},
+                         Job{false, 20, 2.0, 2.0, 0.5, 33.64, 0.069}}) {
         SCOPED_TRACE(j.z);
         Clear();
         ASSERT_TRUE(TakeGear(StandardGear(j.z, j.m), j.hole));
