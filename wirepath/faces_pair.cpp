@@ -289,7 +289,7 @@ Walk::Across Walk::MeetAcross(size_t a, size_t b)
         return Across::kNone;
     if (Stays(back ? eb : ea) || Stays(ek))
         return Across::kNone;
-    for (size_t k = back ? a : b; k != at; k = back ? (k + up.size() - 1) % up.size() : After(k))
+    for (size_t k = back ? a : b; k != at; k = Step(k, back))
         up[k] = PointOf(up[k], x);
     up[at] = ek;
     if (back)
@@ -313,10 +313,8 @@ bool Walk::RunCrossing(size_t from, size_t other, bool back, size_t& at, x_Vecto
     size_t k = from, last = from;
     int face = ff;
     for (size_t steps = 1; steps < n; ++steps) {
-        if (back ? k == 0 && !closed : After(k) == 0 && !closed)
-            return false;
-        k = back ? (k + n - 1) % n : After(k);
-        if (k == other || of[k] < 0 || Move(of[k]) != Move(ff) || joined[k] != 0
+        k = Step(k, back);
+        if (k == n || k == other || of[k] < 0 || Move(of[k]) != Move(ff) || joined[k] != 0
             || !after[back ? k : (k + n - 1) % n].upper.empty())
             return false;
         // One curve's chords: each goes on from the one before, turning little.
@@ -353,11 +351,9 @@ bool Walk::RunCrossing(size_t from, size_t other, bool back, size_t& at, x_Vecto
 // corner of the part a curve's chords bow out between the fan's wires.
 bool Walk::FanKeepsOff(size_t from, size_t at, bool back, const x_Vector& x) const
 {
-    const size_t n = up.size();
-    auto step = [&](size_t k) { return back ? (k + n - 1) % n : After(k); };
     std::vector<int> faces;
     size_t k = from;
-    for (int extra = 0; extra < 4; k = step(k)) {
+    for (int extra = 0; extra < 4 && k < up.size(); k = Step(k, back)) {
         if (of[k] < 0 || Move(of[k]) != Move(of[from]))
             break;
         faces.push_back(of[k]);
@@ -368,7 +364,7 @@ bool Walk::FanKeepsOff(size_t from, size_t at, bool back, const x_Vector& x) con
         std::vector<x_TrailData> moved;
         for (const int f : faces)
             moved.push_back(Moved(base[f], s * Move(f), side));
-        for (size_t j = from; j != at; j = step(j))
+        for (size_t j = from; j != at; j = Step(j, back))
             for (const double t : {0.0, 0.5, 1.0}) {
                 const x_Vector p = low[j].StartPoint() + (low[j].EndPoint() - low[j].StartPoint()) * t;
                 const x_Vector w = p * (1.0 - s) + x * s;
@@ -391,6 +387,14 @@ bool Walk::PartCorner(int fa, int fb) const
 size_t Walk::After(size_t k) const
 {
     return (k + 1) % up.size();
+}
+
+size_t Walk::Step(size_t k, bool back) const
+{
+    const size_t n = up.size();
+    if (!closed && (back ? k == 0 : k + 1 == n))
+        return n;
+    return back ? (k + n - 1) % n : After(k);
 }
 
 // A line from one upper element's end to the next one's start, the lower
