@@ -153,8 +153,12 @@ int BuildTaperUpper(BuildWork& w)
             upper, w.closed);
         if (r != kOffsetOk)
             return OffsetRefused(w, r, 1, UpperIntent(w));
-        if (!lower.IsEmpty())
+        if (!lower.IsEmpty()) {
             MergeTrailPair(lower, upper);
+            // Where a corner moves along an arc on the way up, the arcs
+            // after it start at other angles.
+            SplitTwistedArcs(lower, upper);
+        }
         return kPathOk;
     }
     if (lower.IsEmpty())

@@ -172,15 +172,16 @@ int OffsetPasses(PassWork& w, int failure)
         }
     }
     // A variable taper's lists come paired element by element (as a
-    // single pass's do): its inserted pieces are not partnered again.
+    // single pass's do): its inserted pieces are not partnered again. A
+    // uniform taper's are partnered here; either's arcs about one centre
+    // then run over the same angles.
     const bool mixed = w.S == 2 && MixedTaper(w);
     if (w.S == 2)
         for (int p = 0; p < w.n; ++p)
             if (!w.main[p][0].IsEmpty()) {
-                if (mixed)
-                    SplitTwistedArcs(w.main[p][0], w.main[p][1]);
-                else
+                if (!mixed)
                     MergeTrailPair(w.main[p][0], w.main[p][1]);
+                SplitTwistedArcs(w.main[p][0], w.main[p][1]);
             }
     return kPathOk;
 }
@@ -246,13 +247,13 @@ bool WireJudged(const PassWork& w)
     return w.req.drawn != nullptr && w.S == 2 && MixedTaper(w);
 }
 
-// A uniform taper on a closed contour, or a variable one whose faces all
-// lean alike: each pass's wire is judged against the part as drawn
+// A uniform taper, or a variable one whose faces all lean alike, on a
+// closed contour or an open one: each pass's wire is judged against the part as drawn
 // besides its surfaces, as a single pass's is.
 bool UniformJudged(const PassWork& w)
 {
     const DrawnContour* drawn = w.req.drawn;
-    return drawn != nullptr && !drawn->Empty() && drawn->closed && w.S == 2 && w.closed
+    return drawn != nullptr && !drawn->Empty() && w.S == 2
            && (w.mode == 1 || (w.mode == 3 && drawn->OneAngle() && !MixedTaper(w)));
 }
 
@@ -530,7 +531,7 @@ int CheckLeads(PassWork& w)
 {
     const DrawnContour* drawn = w.req.drawn;
     const bool plain = w.S == 1 && w.mode == 0;
-    if (drawn == nullptr || drawn->Empty() || !drawn->closed || !w.closed || !(plain || WireJudged(w) || UniformJudged(w)))
+    if (drawn == nullptr || drawn->Empty() || !(plain || WireJudged(w) || UniformJudged(w)))
         return kPathOk;
     const PathCheckResult r =
         CheckLeadLines(*drawn, PassRule(w, 0), w.path.lists[0], plain ? w.path.lists[0] : w.path.lists[1]);

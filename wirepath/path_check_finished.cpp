@@ -157,16 +157,14 @@ PathCheckResult CheckSurface(const TrailPath& path, int k, bool wireJudged, doub
 }
 
 // Whether the wire is judged against the part as drawn: a variable
-// taper whose faces lean by different angles, and a uniform taper on a
-// closed contour, a variable taper whose faces all lean alike among them
-// (other paths keep their surfaces' checks; a uniform taper keeps them
-// too).
+// taper, and a uniform one, on a closed contour or an open one (other
+// paths keep their surfaces' checks; a uniform taper, and a variable one
+// whose faces all lean alike, keep them too).
 bool WireJudged(const TrailPath& path, const DrawnContour* drawn)
 {
     const int mode = path.params.cutMode;
     return drawn != nullptr && !drawn->Empty() && path.intent[0].set && !path.lists[1].IsEmpty()
-           && ((mode == 3 && (!drawn->OneAngle() || drawn->closed))
-               || (mode == 1 && path.intent[1].set && drawn->closed))
+           && (mode == 3 || (mode == 1 && path.intent[1].set))
            && path.intent[0].shift.x == 0.0 && path.intent[0].shift.y == 0.0 && path.intent[1].shift.x == 0.0
            && path.intent[1].shift.y == 0.0;
 }
@@ -194,10 +192,10 @@ PathCheckResult WireOf(const TrailPath& path, const DrawnContour& drawn, bool fa
 }
 
 // Whether a plain path's lead lines are judged against the part as
-// drawn: its contour closed, so that the part has a side.
+// drawn (beside an open contour, only near it).
 bool LeadsJudged(const TrailPath& path, const DrawnContour* drawn)
 {
-    return drawn != nullptr && !drawn->Empty() && drawn->closed && path.intent[0].set && path.params.cutMode == 0
+    return drawn != nullptr && !drawn->Empty() && path.intent[0].set && path.params.cutMode == 0
            && path.lists[1].IsEmpty() && path.intent[0].shift.x == 0.0 && path.intent[0].shift.y == 0.0;
 }
 

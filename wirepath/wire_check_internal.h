@@ -27,6 +27,7 @@ constexpr double kTight = 0.02;
 constexpr double kShortFace = 3.2;
 constexpr double kLeadStep = 0.005;         // mm between the points of a lead line judged
 constexpr int kMostLeadPoints = 20000;
+constexpr double kOpenPartDepth = 1.0;      // mm of part known beyond the wire's due beside an open contour
 
 // Lower element i and upper element i.
 struct Pair {

@@ -223,25 +223,42 @@ bool Work::UniformSide()
             continue;
         TraceAt(p, 0.0, m_trace);
         const x_Vector at = TraceMiddle(m_trace);
-        double turn = 0.0, area = 0.0;
-        for (const CheckPiece& q : m_sec.pieces) {
-            turn += TurnAbout(q, at);
-            area += TwiceAreaPart(q);
-        }
-        // The part is the contour's inside where the wire runs on the
-        // side the contour turns away from.
-        const bool partInside = (area > 0.0) == (m_drawn.wireSide == 0);
-        const bool within = std::fabs(turn) > kPi;
-        if (within != partInside)
-            return true;
         size_t nearest = 0;
-        double least = 1e300;
-        for (size_t j = 0; j < m_sec.pieces.size(); ++j) {
-            const double d = PointPieceDistance(at, m_sec.pieces[j]);
-            if (d < least) {
-                least = d;
-                nearest = j;
+        if (m_drawn.closed) {
+            double turn = 0.0, area = 0.0;
+            for (const CheckPiece& q : m_sec.pieces) {
+                turn += TurnAbout(q, at);
+                area += TwiceAreaPart(q);
             }
+            // The part is the contour's inside where the wire runs on the
+            // side the contour turns away from.
+            const bool partInside = (area > 0.0) == (m_drawn.wireSide == 0);
+            const bool within = std::fabs(turn) > kPi;
+            if (within != partInside)
+                return true;
+            double least = 1e300;
+            for (size_t j = 0; j < m_sec.pieces.size(); ++j) {
+                const double d = PointPieceDistance(at, m_sec.pieces[j]);
+                if (d < least) {
+                    least = d;
+                    nearest = j;
+                }
+            }
+        } else {
+            // An open contour winds about nothing: the side of the piece
+            // nearest tells, past its ends nothing does.
+            std::vector<Feature> all(m_sec.pieces.size());
+            for (size_t j = 0; j < all.size(); ++j) {
+                all[j].q = m_sec.pieces[j];
+                all[j].face = m_drawn.pieces[j].face;
+            }
+            const Feature* near = nullptr;
+            const int side = SideAt(at, near, all);
+            if (side > 0)
+                return true;
+            if (side == 0 || near == nullptr)
+                continue;
+            nearest = static_cast<size_t>(near - all.data());
         }
         m_result = PathCheckResult();
         m_result.fault = kCheckInsidePart;
@@ -418,6 +435,10 @@ bool Work::JudgeLead(int i, int h)
         // outside the drawn part (shrunk, those more than -g inside it).
         if (nearest == nullptr || !(inside > kRule - Fraction(h) * m_grow))
             continue;
+        // Beside an open contour the part is known only near it: as deep
+        // as the wire keeps off it, and a little more.
+        if (!m_drawn.closed && inside > m_sec.maxDistance + m_sec.maxMove + kOpenPartDepth)
+            continue;
         Fault(kCheckLeadCrosses, i, m_trace, h, *nearest, std::fabs(inside));
         m_result.where = at;
         return false;
@@ -458,6 +479,13 @@ int Work::SideAt(const x_Vector& p, const Feature*& nearest, const std::vector<F
         }
         (at == kAtEnd ? ending : starting) = &f;
         inside = inside && SideOf(f.q, p) != m_drawn.wireSide;
+    }
+    // Past a free end of an open contour the part has no side.
+    if (beside == nullptr && !m_drawn.closed && (ending == nullptr) != (starting == nullptr)
+        && (starting != nullptr ? starting->face == m_drawn.pieces.front().face
+                                : ending->face == m_drawn.pieces.back().face)) {
+        nearest = nullptr;
+        return 0;
     }
     if (corner != nullptr)
         *corner = {ending, starting};

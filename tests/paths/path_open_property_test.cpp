@@ -4,13 +4,15 @@
 // count (1 to 7). Every surface of every pass built keeps its offset from
 // the chain and lies on the boundary of the band within that offset of it
 // (Clipper's, its ends square, mitered where the engine miters), covering
-// that boundary's stretch on its own side, within 0.001 mm both ways; or
-// the path is refused. A fixed seed; a failure names its case and writes an
-// SVG of it.
+// that boundary's stretch on its own side, within 0.001 mm both ways, and
+// a taper's wire between the two keeps its due from the part beside the
+// chain at every height (the tests' own judge); or the path is refused. A
+// fixed seed; a failure names its case and writes an SVG of it.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -22,6 +24,13 @@ namespace {
 
 constexpr double kThickness = 20.0;
 constexpr double kMaxTurn = 150.0 * kPi / 180.0;      // corners no sharper than 30 degrees
+// How far nearer than its due the tests' judge may find a built taper's
+// wire (the check's allowance at middle heights and the judge's own
+// flattening at corners), judged on a coarser step, and how far a refused
+// one must stray for the refusal to count as needed.
+constexpr double kWireBuilt = 0.015;
+constexpr double kBuiltSample = 0.02;
+constexpr double kWireRefused = 0.001;
 
 double Cross(const x_Vector& u, const x_Vector& v)
 {
@@ -360,6 +369,34 @@ protected:
         return 0.0;
 #endif
     }
+    // The wire of every pass of a taper, by the tests' own judge, against
+    // the part beside the chain: how much nearer than its due it comes at
+    // worst; nullopt where the judge cannot tell (no taper, no compensation
+    // to keep, or no band about the chain).
+    std::optional<double> WireShort(const Params& p, double sample) const
+    {
+#ifdef ZORVA_HAVE_CLIPPER
+        if (p.taper == 0.0 || p.comp < 0.01 || path.lists[0].IsEmpty())
+            return std::nullopt;
+        const double depth = std::fabs(std::tan(p.taper * kPi / 180.0) * kThickness) + 0.3;
+        const std::vector<Polyline> part = OpenChainPart(path.unshifted[0], p.sideKey == 2, depth);
+        if (part.empty())
+            return std::nullopt;
+        // Each pass's surfaces move alike from its own compensation.
+        std::vector<x_TrailDataArray> lists[2];
+        std::vector<UniformWirePass> passes;
+        for (int k = 0; k < 2; ++k)
+            for (int pass = 0; pass < p.passes; ++pass)
+                lists[k].push_back(p.passes > 1 ? Pass(path.lists[k], pass) : path.lists[k]);
+        for (int pass = 0; pass < p.passes; ++pass)
+            passes.push_back({&lists[0][pass], &lists[1][pass], p.comp + p.allowance[pass]});
+        const double move = TaperedOffset(0.0, p.taper, kThickness, path.outward[0] != 0);
+        return -JudgeUniformWire(part, true, move, passes, sample).worst;
+#else
+        (void)p, (void)sample;
+        return std::nullopt;
+#endif
+    }
     // The least distance, up to the index's reach, from the points of the
     // polylines to the chain.
     static double Nearest(const std::vector<Polyline>& from, const ChainIndex& chain, x_Vector* where)
@@ -414,7 +451,7 @@ TEST_F(OpenPathProperty, BuiltPathsLieOnTheOffsetOfTheirChainOrAreRefused)
     GTEST_SKIP() << "Clipper (libpolyclipping-dev) not installed";
 #else
     std::mt19937 rng(PropertySeed(20261211));
-    int built = 0, refused = 0;
+    int built = 0, refused = 0, needed = 0;
     const int cases = PropertyCases(200);
     for (int c = 0; c < cases; ++c) {
         const std::string name = Chain(rng);
@@ -428,9 +465,16 @@ TEST_F(OpenPathProperty, BuiltPathsLieOnTheOffsetOfTheirChainOrAreRefused)
             continue;
         if (!b.Built()) {
             ++refused;
+            const std::optional<double> wireShort = WireShort(p, uniform_ref::kSample);
+            needed += wireShort && *wireShort > kWireRefused ? 1 : 0;
             continue;
         }
         ++built;
+        // The wire between the two surfaces keeps its due at every height.
+        if (const std::optional<double> wireShort = WireShort(p, kBuiltSample)) {
+            EXPECT_LE(*wireShort, kWireBuilt) << "case " << c << ": " << name << Describe(p) << ": the wire comes "
+                                              << *wireShort << " mm nearer than its due";
+        }
         for (int pass = 0; pass < p.passes; ++pass)
             for (int k = 0; k < (p.taper != 0.0 ? 2 : 1); ++k) {
                 x_Vector where;
@@ -440,9 +484,89 @@ TEST_F(OpenPathProperty, BuiltPathsLieOnTheOffsetOfTheirChainOrAreRefused)
                                              << WriteSvg("open_property_case", {&path.unshifted[0], &path.lists[k]});
             }
     }
-    // Most chains can be cut; a check that refused all would pass.
-    EXPECT_GT(built, 10 * refused) << built << " built, " << refused << " refused";
+    // Most chains can be cut; a check that refused all would pass. A
+    // refusal whose wire the judge finds astray is needed.
+    EXPECT_GT(built, 10 * (refused - needed)) << built << " built, " << refused << " refused, " << needed
+                                              << " of them needed";
 #endif
+}
+
+// A line, then an arc bending back across the line's carrier, cut on the
+// left (outside the arc) with a uniform taper of 1.9 degrees over 20 mm:
+// the part's corner shrinks along its bisector on the way up, the lower
+// arc starts at 25.6 degrees (past the corner), the upper at 11.0. The
+// straight wire from one to the other comes 0.02-0.03 mm nearer the arc
+// than its due at a quarter of the height (the judge finds it so). It was
+// built and printed done, an open contour's wire being left unjudged;
+// now it is refused, cut as a uniform taper, as a variable taper with the
+// one angle on both faces, and in two passes alike. An L of two lines cut
+// so is built, its lead lines on the first line's carrier and past the
+// last one's end kept.
+TEST_F(OpenPathProperty, AnOpenChainsTaperedWireIsJudgedAgainstThePart)
+{
+#ifndef ZORVA_HAVE_CLIPPER
+    GTEST_SKIP() << "Clipper (libpolyclipping-dev) not installed";
+#endif
+    struct Job {
+        const char* name;
+        bool arc;
+        int mode;
+        int passes;
+    };
+    const Job jobs[] = {{"line and arc, uniform", true, 1, 1},
+                        {"line and arc, one angle on every face", true, 3, 1},
+                        {"line and arc, uniform, two passes", true, 1, 2},
+                        {"L, uniform", false, 1, 1},
+                        {"L, one angle on every face", false, 3, 1}};
+    constexpr double kAngle = 1.9;
+    for (const Job& j : jobs) {
+        SCOPED_TRACE(j.name);
+        Clear();
+        const x_Vector corner(5.8637, 7.4035);
+        TakeLine(0.0, 0.0, corner.x, corner.y)->taperAngle = j.mode == 3 ? kAngle : 0.0;
+        if (j.arc)
+            TakeArc({1.2745, 5.4657}, 4.9815, corner, {5.2321, 2.4404}, true);
+        else
+            TakeLine(corner.x, corner.y, 12.0, 2.0);
+        doc.m_unitList[doc.m_unitList.GetSize() - 1]->taperAngle = j.mode == 3 ? kAngle : 0.0;
+        first = {0.0, 0.0};
+        last = j.arc ? x_Vector(5.2321, 2.4404) : x_Vector(12.0, 2.0);
+        startDir = corner / x_Vector::Distance(corner, first);
+        endDir = j.arc ? x_Vector(-0.6068, -0.7949) : (last - corner) / x_Vector::Distance(last, corner);
+        Params p;
+        p.comp = 0.15;
+        p.taper = kAngle;
+        p.sideKey = 2;
+        p.passes = j.passes;
+        p.allowance[0] = j.passes > 1 ? 0.03 : 0.0;
+        CheckedBuild b = Build(p);
+        if (j.mode == 3) {
+            settings.cutMode = 3;
+            settings.taperAngle = 0.0;
+            ChainRequest r = Request(first - startDir * 3.0, first, p.sideKey, p.comp);
+            r.pickPoints[2] = last;
+            r.pickPoints[3] = last + endDir * 3.0;
+            path = TrailPath();
+            b = BuildChecked(r, settings, doc, chain, path);
+        }
+        if (!j.arc) {
+            EXPECT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+            const std::optional<double> wireShort = WireShort(p, uniform_ref::kSample);
+            ASSERT_TRUE(wireShort.has_value());
+            EXPECT_LE(*wireShort, kWireRefused);
+            continue;
+        }
+        ASSERT_FALSE(b.Built());
+        EXPECT_EQ(b.check.fault, kCheckTooNear) << PathCheckHint(b.check).ToUtf8();
+        EXPECT_TRUE(b.check.wire);
+        if (j.passes > 1) {
+            EXPECT_EQ(b.check.pass, 1);
+            continue;
+        }
+        const std::optional<double> wireShort = WireShort(p, uniform_ref::kSample);
+        ASSERT_TRUE(wireShort.has_value());
+        EXPECT_GT(*wireShort, 0.01);
+    }
 }
 
 } // namespace
