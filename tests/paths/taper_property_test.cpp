@@ -11,6 +11,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/paths/outline_fixture.h"
@@ -718,6 +719,36 @@ TEST_F(TaperProperty, UniformTaperOverAChamferThatVanishesIsRefused)
             if (passes == 1) {
                 EXPECT_FALSE(UniformWireStrays(path, settings, kComp));
             }
+        }
+    }
+}
+
+// A D: a 20 mm line closed by a half circle r 10, 20 mm thick, cut with a
+// uniform taper at 0.1 mm. As a punch at 2 degrees (smaller at the top)
+// each corner where the line meets the arc moves 3.6 degrees along the arc
+// on the way up; the lower arc starts at -0.6 degrees, the upper at 3.6,
+// and no wire between the two surfaces keeps the arc's due (the upper
+// would have to leave its offset to): refused, and the judge finds the
+// wire astray. As a die, or at -2 degrees, built and kept.
+TEST_F(TaperProperty, UniformTaperOfADIsRefusedOnlyWhereItsCornersMoveAlongTheArc)
+{
+    settings.cutMode = 1;
+    settings.thickness = 20.0;
+    const std::tuple<bool, double, bool> jobs[] = {{false, 2.0, false}, {true, 2.0, true}, {false, -2.0, true}};
+    for (const auto& [hole, angle, builds] : jobs) {
+        SCOPED_TRACE(testing::Message() << (hole ? "die" : "punch") << " at " << angle << " degrees");
+        Clear();
+        settings.taperAngle = angle;
+        TakeLine(-10, 0, 10, 0);
+        TakeArc({0, 0}, 10, {10, 0}, {-10, 0}, false);
+        leadIn = x_Vector(0, 0);
+        thread.reset();
+        const CheckedBuild b = BuildSide(hole, kComp);
+        EXPECT_EQ(b.Built(), builds) << PathCheckHint(b.check).ToUtf8();
+        EXPECT_EQ(UniformWireStrays(path, settings, kComp), !builds);
+        if (!builds) {
+            EXPECT_EQ(b.check.fault, kCheckTooNear);
+            EXPECT_TRUE(b.check.wire);
         }
     }
 }
