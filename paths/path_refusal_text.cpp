@@ -66,13 +66,14 @@ CString InParts(const Parts& p)
 }
 
 // What brings the distance down: each part that adds to it (the taper's
-// when it is not known), or a wider slot there, a larger figure (`room`:
-// where a narrow place may be the cause).
-std::vector<const char16_t*> DistanceSteps(const Parts& p)
+// when it is not known, or when the wire strays by the taper alone: a
+// uniform taper's, whose surfaces are exact), or a wider slot there, a
+// larger figure (`room`: where a narrow place may be the cause).
+std::vector<const char16_t*> DistanceSteps(const Parts& p, bool byTaper = false)
 {
     const double sign = p.Sum() < 0.0 ? -1.0 : 1.0;
     std::vector<const char16_t*> steps;
-    if (p.taperUnknown || p.taper * sign > 0.0)
+    if (p.taperUnknown || byTaper || p.taper * sign > 0.0)
         steps.push_back(u"减小锥度或工件厚度");
     if (p.compensation * sign > 0.0)
         steps.push_back(u"减小补偿");
@@ -83,9 +84,9 @@ std::vector<const char16_t*> DistanceSteps(const Parts& p)
     return steps;
 }
 
-CString SmallerDistance(const Parts& p, bool placed, bool room = true)
+CString SmallerDistance(const Parts& p, bool placed, bool room = true, bool byTaper = false)
 {
-    const std::vector<const char16_t*> steps = DistanceSteps(p);
+    const std::vector<const char16_t*> steps = DistanceSteps(p, byTaper);
     CString text(u"请");
     for (size_t i = 0; i < steps.size(); ++i) {
         if (i > 0)
@@ -172,7 +173,7 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
         }
         // A uniform taper's wire strays where the taper closes a face: no
         // slot to widen.
-        remedy = SmallerDistance(p, r.placed, !UniformWire(r));
+        remedy = SmallerDistance(p, r.placed, !UniformWire(r), UniformWire(r));
         break;
     case kCheckTooFar:
         what = at + u"离图形" + MeasuredLength(r.measured) + u"，大于" + InParts(p);
@@ -257,7 +258,7 @@ void NameFaces(const PathCheckResult& r, const Parts& p, CString& what, CString&
         } else if (r.fault == kCheckTooNear && byFace) {
             remedy = DistanceSteps(p).empty() ? u"请" + alike : SmallerDistance(p, r.placed, false) + u"，或" + alike;
         } else if (distance) {
-            remedy = SmallerDistance(p, r.placed, false);
+            remedy = SmallerDistance(p, r.placed, false, UniformWire(r));
         }
     }
 }

@@ -97,6 +97,15 @@ TEST(PathRefusalText, LinesBuiltFromTheRecord)
     oneAngle.due = DueParts{.compensation = 0.0, .allowance = 0.0, .taper = 0.1};
     oneAngle.faces[0] = Face(false, {0, 0}, {19, 0}, 3.0);
     oneAngle.measured = 0.0936;
+    // A uniform taper's wire that strays where the taper shrinks the part:
+    // the taper takes from the due, but it is still what makes the wire
+    // stray (both surfaces are exact).
+    PathCheckResult shrinking = tooNear;
+    shrinking.cutMode = 1;
+    shrinking.due = DueParts{.compensation = 0.1474, .allowance = 0.0, .taper = -0.0414};
+    shrinking.faces[0] = Face(false, {0, 0}, {5.864, 7.404}, 1.9);
+    shrinking.intended = 0.1474;
+    shrinking.measured = 0.1392;
     PathCheckResult vanished = Faces(At(Record(kCheckFaceVanishes), 19.883, 0.117),
                                      Face(true, {19.6, 0}, {20, 0.4}, 2.0));
     vanished.wire = true;
@@ -190,6 +199,9 @@ TEST(PathRefusalText, LinesBuiltFromTheRecord)
         {"variable taper with one angle on every face: nothing to make alike", oneAngle, none,
          u"轨迹检查：在(0.300,0.249)高10.000mm处钢丝离工件0.0936mm，小于应有的0.1000mm，"
          u"在直线(0.000,0.000)-(19.000,0.000)锥度3.000°旁；请减小锥度或工件厚度"},
+        {"uniform taper shrinking the part: the taper still named", shrinking, none,
+         u"轨迹检查：在(0.300,0.249)高10.000mm处钢丝离工件0.1392mm，小于应有的0.1474mm，"
+         u"在直线(0.000,0.000)-(5.864,7.404)锥度1.900°旁；请减小锥度或工件厚度、减小补偿"},
         {"variable taper: a face gone before the top", vanished, none,
          u"轨迹检查：在(19.883,0.117)高12.500mm处该面已消失，"
          u"在圆弧(19.600,0.000)-(20.000,0.400)锥度2.000°旁；请减小该面或相邻面的锥度，或减小工件厚度"},
