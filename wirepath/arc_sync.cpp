@@ -1,6 +1,7 @@
 #include "wirepath/arc_sync.h"
 
 #include <cmath>
+#include <utility>
 
 #include "geometry/curve_helpers.h"
 #include "platform/core/CompactVector.h"
@@ -130,3 +131,149 @@ void SplitTwistedArcs(x_TrailDataArray& lower, x_TrailDataArray& upper)
     lower.SwapStorage(out.lower);
     upper.SwapStorage(out.upper);
 }
+
+namespace {
+
+constexpr double kTinyLead = 1e-9;          // rad: corners this near one angle run together
+constexpr double kMostLead = kPi / 4;       // farther apart, the corners are left as they are
+
+double AngleAbout(const x_TrailData& arc, const x_Vector& p)
+{
+    return std::atan2(p.y - arc.centre.y, p.x - arc.centre.x);
+}
+
+x_TrailData LineFrom(const x_TrailData& like, const x_Vector& a, const x_Vector& b)
+{
+    x_TrailData e = Standing(like, a);
+    e.tag = like.tag;
+    e.end = b;
+    return e;
+}
+
+// How far p lies on the wire's side of line e (0 right, 1 left of it).
+double WireSideOf(const x_TrailData& e, const x_Vector& p, int side)
+{
+    const x_Vector d = e.end - e.start;
+    const double length = x_Vector::Distance(e.start, e.end);
+    const double left = (d.x * (p.y - e.start.y) - d.y * (p.x - e.start.x)) / length;
+    return side == 1 ? left : -left;
+}
+
+// Lines (lower, upper) then concentric arcs whose part lies inside their
+// circle, the lower arc starting first: the upper's loop.
+bool SameStart(const x_TrailData& ll, const x_TrailData& ul, const x_TrailData& la, const x_TrailData& ua, int side,
+               Out& out)
+{
+    const bool ccw = la.direction == 0;
+    if (ccw != (side == 0))
+        return false;
+    const x_Vector i0 = ll.end, i1 = ul.end;
+    if (x_Vector::Distance(i0, la.StartPoint()) > kOnCarrier || x_Vector::Distance(i1, ua.StartPoint()) > kOnCarrier
+        || !(x_Vector::Distance(ul.start, ul.end) > 0.0))
+        return false;
+    const double k = ccw ? 1.0 : -1.0;
+    const double lead = Wrapped(k * (AngleAbout(ua, i1) - AngleAbout(la, i0)));
+    if (!(lead > kTinyLead) || lead >= kMostLead)
+        return false;
+    const double upperSweep = SweepAngleAbs(ua.direction, ua.startAngle, ua.endAngle);
+    const x_TrailData arc = Part(ua, ua.startAngle, -lead, upperSweep);
+    // The loop keeps to the wire's side of the upper line (the upper arc
+    // crosses it at the corner and runs back on that side).
+    const x_Vector back = arc.StartPoint(), middle = PointAt(ua, ua.startAngle, -lead / 2.0);
+    if (WireSideOf(ul, back, side) < 0.0 || WireSideOf(ul, middle, side) < 0.0)
+        return false;
+    out.Add(ll, ul);
+    out.Add(Standing(ll, i0), LineFrom(ul, i1, back));
+    out.Add(la, arc);
+    return true;
+}
+
+bool Cutting(const x_TrailData& e)
+{
+    return e.role == 0;
+}
+
+// Whether pairs i (lines) and j (concentric arcs) may meet at such a corner.
+bool LineThenArc(const x_TrailDataArray& lower, const x_TrailDataArray& upper, int i, int j)
+{
+    return Cutting(lower[i]) && Cutting(lower[j]) && Cutting(upper[i]) && Cutting(upper[j]) && lower[i].IsLine()
+           && upper[i].IsLine() && Concentric(lower[j], upper[j]);
+}
+
+void SameStartForward(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, bool closed)
+{
+    const int n = lower.GetSize();
+    Out out;
+    bool any = false;
+    // A closed contour's last element meets its first: that corner's pairs
+    // go before the first (after the lead-in, which ends at both corners).
+    int first = 0, last = n - 1;
+    while (first < n && !Cutting(lower[first]))
+        ++first;
+    while (last > first && !Cutting(lower[last]))
+        --last;
+    Out wrap;
+    const bool wrapped = closed && last > first && LineThenArc(lower, upper, last, first)
+                         && SameStart(lower[last], upper[last], lower[first], upper[first], side, wrap);
+    for (int i = 0; i < n; ++i) {
+        if (wrapped && i == first) {
+            out.Add(wrap.lower[1], wrap.upper[1]);
+            out.Add(wrap.lower[2], wrap.upper[2]);
+            continue;
+        }
+        if (i + 1 < n && LineThenArc(lower, upper, i, i + 1)
+            && SameStart(lower[i], upper[i], lower[i + 1], upper[i + 1], side, out)) {
+            any = true;
+            ++i;
+            continue;
+        }
+        out.Add(lower[i], upper[i]);
+    }
+    if (!any && !wrapped)
+        return;
+    lower.SwapStorage(out.lower);
+    upper.SwapStorage(out.upper);
+}
+
+void Reversed(x_TrailDataArray& list)
+{
+    const int n = list.GetSize();
+    for (int i = 0; i < n / 2; ++i)
+        std::swap(list[i], list[n - 1 - i]);
+    for (int i = 0; i < n; ++i)
+        if (list[i].IsLine() || list[i].IsArc())
+            list[i].Reverse();
+}
+
+} // namespace
+
+void SameStartArcs(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, bool closed)
+{
+    const int n = lower.GetSize();
+    if (upper.GetSize() != n || n == 0)
+        return;
+    // Most lists have no corner of a line and arcs about one centre whose
+    // lower and upper lie at other angles (a tangent arc's lie at one).
+    auto apart = [](const x_TrailData& arc, const x_Vector& a, const x_Vector& b) {
+        return std::fabs(Wrapped(AngleAbout(arc, a) - AngleAbout(arc, b))) > kTinyLead;
+    };
+    bool any = false;
+    for (int i = 0; i + 1 < n + (closed ? 1 : 0) && !any; ++i) {
+        const int j = (i + 1) % n;
+        if (lower[i].IsLine() && upper[i].IsLine() && Concentric(lower[j], upper[j]))
+            any = apart(lower[j], lower[j].StartPoint(), upper[j].StartPoint());
+        else if (Concentric(lower[i], upper[i]) && lower[j].IsLine() && upper[j].IsLine())
+            any = apart(lower[i], lower[i].EndPoint(), upper[i].EndPoint());
+    }
+    if (!any)
+        return;
+    SameStartForward(lower, upper, side, closed);
+    // Arc-then-line corners are line-then-arc ones run backwards, the wire
+    // on the other side.
+    Reversed(lower);
+    Reversed(upper);
+    SameStartForward(lower, upper, 1 - side, closed);
+    Reversed(lower);
+    Reversed(upper);
+}
+

@@ -157,6 +157,7 @@ int BuildTaperUpper(BuildWork& w)
             MergeTrailPair(lower, upper);
             // Where a corner moves along an arc on the way up, the arcs
             // after it start at other angles.
+            SameStartArcs(lower, upper, w.Side(), w.closed != 0);
             SplitTwistedArcs(lower, upper);
         }
         return kPathOk;

@@ -179,8 +179,10 @@ int OffsetPasses(PassWork& w, int failure)
     if (w.S == 2)
         for (int p = 0; p < w.n; ++p)
             if (!w.main[p][0].IsEmpty()) {
-                if (!mixed)
+                if (!mixed) {
                     MergeTrailPair(w.main[p][0], w.main[p][1]);
+                    SameStartArcs(w.main[p][0], w.main[p][1], w.side, w.closed != 0);
+                }
                 SplitTwistedArcs(w.main[p][0], w.main[p][1]);
             }
     return kPathOk;
@@ -289,9 +291,12 @@ int CheckPasses(PassWork& w)
         for (int s = 0; s < w.S; ++s) {
             const x_TrailDataArray& list = w.main[p][s];
             PathCheckResult r = CheckJoints(list);
-            if (r.Ok() && !WireJudged(w))
-                r = CheckContour(list.GetData(), list.GetSize(), list.GetSize(), w.base[s], PassIntent(w, p, s),
-                                 w.closed != 0);
+            if (r.Ok() && !WireJudged(w)) {
+                // A uniform taper's upper loops, where it loops, are its wire's to hold.
+                const x_TrailDataArray checked = s == 1 && UniformJudged(w) ? WithoutCornerLoops(list) : list;
+                r = CheckContour(checked.GetData(), checked.GetSize(), checked.GetSize(), w.base[s],
+                                 PassIntent(w, p, s), w.closed != 0);
+            }
             if (!r.Ok())
                 return Refuse(w, r, p, s);
         }

@@ -130,6 +130,12 @@ bool SameOrientation(const x_TrailData* a, int countA, const x_TrailData* b, int
 PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* drawn = nullptr);
 // The record of a lower and an upper list of different counts.
 PathCheckResult CountsDiffer(const x_TrailDataArray& lower, const x_TrailDataArray& upper);
+// A uniform taper's upper as its offset rule sees it: where it goes back
+// from a corner to an arc's earlier angle and runs on through the corner
+// (a line from P to Q, then an arc from Q through P, or backwards), the
+// arc starts at P and the line is left out; the wire check holds that
+// loop.
+x_TrailDataArray WithoutCornerLoops(const x_TrailDataArray& upper);
 // An element that goes nowhere: a point, or a line or arc whose length is
 // within the joint rule (a loop cut left such a stub where the contour
 // starts, and the contour seemed to close there).

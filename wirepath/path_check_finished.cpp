@@ -122,9 +122,9 @@ bool SameReference(const TrailPath& path, int k)
 
 // `fullBefore`: whether the full check ran on surface 0 of this path (its
 // reference pieces are then on this thread); set by each call.
-PathCheckResult CheckSurface(const TrailPath& path, int k, bool wireJudged, double& area, bool& fullBefore)
+PathCheckResult CheckSurface(const TrailPath& path, int k, const x_TrailDataArray& list, bool wireJudged, double& area,
+                             bool& fullBefore)
 {
-    const x_TrailDataArray& list = path.lists[k];
     int first = 0, last = 0;
     if (!ContourSpan(list, first, last)) {
         PathCheckResult r = CheckJoints(list);
@@ -213,7 +213,70 @@ bool Degenerate(const x_TrailData& e)
     return e.IsLine() ? e.start == e.end : !(e.radius >= kNoRadius);
 }
 
+// Whether arc a passes through p less than a quarter turn after its start
+// (before its end, `atEnd`), and how far (`turn`, radians).
+bool ArcPassesNear(const x_TrailData& a, const x_Vector& p, bool atEnd, double& turn)
+{
+    if (!a.IsArc() || std::fabs(x_Vector::Distance(a.centre, p) - a.radius) > kJointExact)
+        return false;
+    const double k = a.direction != 0 ? -1.0 : 1.0;
+    double sweep = std::fmod(k * (a.endAngle - a.startAngle) + 4.0 * kPi, 2.0 * kPi);
+    if (sweep < 1e-12)
+        sweep = 2.0 * kPi;
+    const double at = std::atan2(p.y - a.centre.y, p.x - a.centre.x);
+    double from = std::remainder(k * (at - (atEnd ? a.endAngle : a.startAngle)), 2.0 * kPi);
+    if (atEnd)
+        from = -from;
+    if (from < 0.0)
+        from += 2.0 * kPi;
+    turn = from;
+    return from > 0.0 && from < sweep && from < kPi / 2;
+}
+
 } // namespace
+
+x_TrailDataArray WithoutCornerLoops(const x_TrailDataArray& upper)
+{
+    // Loops before an arc, then loops after one (an arc may have both).
+    x_TrailDataArray before;
+    const int n = upper.GetSize();
+    for (int i = 0; i < n; ++i) {
+        const x_TrailData& e = upper[i];
+        double turn = 0.0;
+        // A line from P to Q, then an arc from Q through P.
+        if (e.role == 0 && e.IsLine() && e.start != e.end && i + 1 < n && upper[i + 1].role == 0
+            && x_Vector::Distance(upper[i + 1].StartPoint(), e.end) <= kJointExact
+            && ArcPassesNear(upper[i + 1], e.start, false, turn)) {
+            x_TrailData arc = upper[i + 1];
+            const double k = arc.direction != 0 ? -1.0 : 1.0;
+            arc.startAngle = std::fmod(arc.startAngle + k * turn + 4.0 * kPi, 2.0 * kPi);
+            before.Add(arc);
+            ++i;
+            continue;
+        }
+        before.Add(e);
+    }
+    x_TrailDataArray out;
+    const int m = before.GetSize();
+    for (int i = 0; i < m; ++i) {
+        const x_TrailData& e = before[i];
+        double turn = 0.0;
+        // An arc through P to Q, then a line from Q back to P.
+        if (e.role == 0 && e.IsArc() && i + 1 < m && before[i + 1].role == 0 && before[i + 1].IsLine()
+            && before[i + 1].start != before[i + 1].end
+            && x_Vector::Distance(e.EndPoint(), before[i + 1].start) <= kJointExact
+            && ArcPassesNear(e, before[i + 1].end, true, turn)) {
+            x_TrailData arc = e;
+            const double k = arc.direction != 0 ? -1.0 : 1.0;
+            arc.endAngle = std::fmod(arc.endAngle - k * turn + 4.0 * kPi, 2.0 * kPi);
+            out.Add(arc);
+            ++i;
+            continue;
+        }
+        out.Add(e);
+    }
+    return out;
+}
 
 bool ElementStays(const x_TrailData& e)
 {
@@ -230,8 +293,12 @@ PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* dra
     double area[2] = {0.0, 0.0};
     bool fullBefore = false;
     PathCheckResult r;
+    // A uniform taper's upper may loop back at a corner that moves along
+    // an arc on the way up: its wire holds that loop.
+    const bool loops = judged && !faces && surfaces == 2;
+    const x_TrailDataArray upper = loops ? WithoutCornerLoops(path.lists[1]) : x_TrailDataArray();
     for (int k = 0; k < surfaces && r.Ok(); ++k)
-        r = CheckSurface(path, k, faces, area[k], fullBefore);
+        r = CheckSurface(path, k, k == 1 && loops ? upper : path.lists[k], faces, area[k], fullBefore);
     if (r.Ok() && surfaces == 2 && path.lists[0].GetSize() != path.lists[1].GetSize())
         r = CountsDiffer(path.lists[0], path.lists[1]);
     if (r.Ok() && surfaces == 2 && path.params.closedCut != 0

@@ -157,26 +157,33 @@ inline CheckedBuild BuildChecked(const ChainRequest& r, const PathSettings& s, C
 // The largest distance, both ways, between the cutting elements of a list
 // and Clipper's offset of a closed contour by `offset` to `side` (0 right,
 // 1 left of its direction; negative: the other side), away from the
-// corners where arcs meet their neighbours on the miter's side.
+// corners where arcs meet their neighbours on the miter's side. A uniform
+// taper's upper (`loopComp`: its compensation; negative for any other
+// surface) is left alone about every corner of a line and an arc too
+// (CornerLoopZones).
 inline double ApartFromReference(const x_TrailData* list, int count, const x_TrailDataArray& contour, double offset,
-                                 int side, x_Vector* where = nullptr)
+                                 int side, x_Vector* where = nullptr, double loopComp = -1.0)
 {
 #ifdef ZORVA_HAVE_CLIPPER
     const Polyline polygon = ReferencePolygon(contour);
     // Right of a counter-clockwise contour is its outside.
     const bool outward = (TwiceSignedArea(polygon) > 0.0) == ((side == 0) == (offset >= 0.0));
     const std::vector<Polyline> reference = ClipperMiterOffset(polygon, outward ? std::fabs(offset) : -std::fabs(offset));
-    return FarthestApart({Flatten(list, count)}, reference, where, ArcCornerZones(contour, offset, side, true));
+    std::vector<Zone> zones = ArcCornerZones(contour, offset, side, true);
+    if (loopComp >= 0.0)
+        for (const Zone& z : CornerLoopZones(contour, offset, loopComp, true))
+            zones.push_back(z);
+    return FarthestApart({Flatten(list, count)}, reference, where, zones);
 #else
-    (void)list, (void)count, (void)contour, (void)offset, (void)side, (void)where;
+    (void)list, (void)count, (void)contour, (void)offset, (void)side, (void)where, (void)loopComp;
     return 0.0;
 #endif
 }
 
 inline double ApartFromReference(const x_TrailDataArray& list, const x_TrailDataArray& contour, double offset, int side,
-                                 x_Vector* where = nullptr)
+                                 x_Vector* where = nullptr, double loopComp = -1.0)
 {
-    return ApartFromReference(list.GetData(), list.GetSize(), contour, offset, side, where);
+    return ApartFromReference(list.GetData(), list.GetSize(), contour, offset, side, where, loopComp);
 }
 
 // tan(angle) x thickness, outward contours less, holes more.

@@ -342,6 +342,10 @@ protected:
                 side.push_back(run);
         }
         std::vector<Zone> zones = ArcCornerZones(path.unshifted[0], offset, p.sideKey - 1, false);
+        // A taper's upper may loop back at a corner of a line and an arc;
+        // its wire's judge holds it there.
+        const std::vector<Zone> loops = k == 1 ? CornerLoopZones(path.unshifted[0], offset, base, false) : std::vector<Zone>();
+        zones.insert(zones.end(), loops.begin(), loops.end());
         // An end piece whose offset vanished: the engine ends the surface
         // where its neighbour's offset meets that piece's carrier, not at
         // the square cut; the lead line takes over there.
@@ -358,7 +362,7 @@ protected:
             zones.push_back({flat.back(), 2.0 * d + 0.05});
         x_Vector w1, w2, w3;
         // No point of the surface nearer to the chain than its offset.
-        const double gouge = d - Nearest({built}, index, &w3);
+        const double gouge = d - Nearest({built}, index, loops, &w3);
         const double toBoundary = OneWay({built}, buffer, zones, &w1);
         const double toBuilt = OneWay(side, {built}, zones, &w2);
         if (where != nullptr)
@@ -399,7 +403,8 @@ protected:
     }
     // The least distance, up to the index's reach, from the points of the
     // polylines to the chain.
-    static double Nearest(const std::vector<Polyline>& from, const ChainIndex& chain, x_Vector* where)
+    static double Nearest(const std::vector<Polyline>& from, const ChainIndex& chain, const std::vector<Zone>& skip,
+                          x_Vector* where)
     {
         double least = 1e300;
         for (const Polyline& l : from)
@@ -407,6 +412,9 @@ protected:
                 const int n = std::max(1, static_cast<int>(std::ceil(x_Vector::Distance(l[i], l[i + 1]) / kSampleStep)));
                 for (int s = 0; s <= n; ++s) {
                     const x_Vector p = l[i] + (l[i + 1] - l[i]) * (static_cast<double>(s) / n);
+                    if (std::any_of(skip.begin(), skip.end(),
+                                    [&](const Zone& z) { return x_Vector::Distance(p, z.centre) <= z.radius; }))
+                        continue;
                     bool left = false;
                     const double dist = chain.Distance(p, left);
                     if (dist < least) {
@@ -494,14 +502,14 @@ TEST_F(OpenPathProperty, BuiltPathsLieOnTheOffsetOfTheirChainOrAreRefused)
 // A line, then an arc bending back across the line's carrier, cut on the
 // left (outside the arc) with a uniform taper of 1.9 degrees over 20 mm:
 // the part's corner shrinks along its bisector on the way up, the lower
-// arc starts at 25.6 degrees (past the corner), the upper at 11.0. The
-// straight wire from one to the other comes 0.02-0.03 mm nearer the arc
-// than its due at a quarter of the height (the judge finds it so). It was
-// built and printed done, an open contour's wire being left unjudged;
-// now it is refused, cut as a uniform taper, as a variable taper with the
-// one angle on both faces, and in two passes alike. An L of two lines cut
-// so is built, its lead lines on the first line's carrier and past the
-// last one's end kept.
+// arc starts at 25.6 degrees (past the corner), the upper at 11.0. Run
+// apart, the wire between them came 0.035 mm nearer the arc than its due
+// at half the height, an open contour's wire being left unjudged, and was
+// printed done. Built now with the upper looping back to the lower arc's
+// angle at the corner, as a uniform taper, as a variable taper with the
+// one angle on both faces, and in two passes: the judge passes each. An L
+// of two lines cut so is built, its lead lines on the first line's
+// carrier and past the last one's end kept.
 TEST_F(OpenPathProperty, AnOpenChainsTaperedWireIsJudgedAgainstThePart)
 {
 #ifndef ZORVA_HAVE_CLIPPER
@@ -549,23 +557,34 @@ TEST_F(OpenPathProperty, AnOpenChainsTaperedWireIsJudgedAgainstThePart)
             path = TrailPath();
             b = BuildChecked(r, settings, doc, chain, path);
         }
-        if (!j.arc) {
-            EXPECT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
-            const std::optional<double> wireShort = WireShort(p, uniform_ref::kSample);
-            ASSERT_TRUE(wireShort.has_value());
-            EXPECT_LE(*wireShort, kWireRefused);
-            continue;
-        }
-        ASSERT_FALSE(b.Built());
-        EXPECT_EQ(b.check.fault, kCheckTooNear) << PathCheckHint(b.check).ToUtf8();
-        EXPECT_TRUE(b.check.wire);
-        if (j.passes > 1) {
-            EXPECT_EQ(b.check.pass, 1);
-            continue;
-        }
+        EXPECT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
         const std::optional<double> wireShort = WireShort(p, uniform_ref::kSample);
         ASSERT_TRUE(wireShort.has_value());
-        EXPECT_GT(*wireShort, 0.01);
+        EXPECT_LE(*wireShort, kWireRefused);
+        if (!j.arc || j.mode != 1 || j.passes != 1)
+            continue;
+        // Without the loop (the upper arc run from its own corner against
+        // the lower one from its own, as before) the check refuses the wire.
+        x_TrailDataArray& lower = path.lists[0];
+        x_TrailDataArray& upper = path.lists[1];
+        int loop = -1;
+        for (int i = 0; i + 1 < upper.GetSize() && loop < 0; ++i)
+            if (upper[i].role == 0 && upper[i].IsLine() && upper[i + 1].IsArc() && lower[i].start == lower[i].end)
+                loop = i;
+        ASSERT_GE(loop, 0);
+        const x_Vector corner1 = upper[loop].start;
+        x_TrailData& arc = upper[loop + 1];
+        arc.startAngle = std::fmod(std::atan2(corner1.y - arc.centre.y, corner1.x - arc.centre.x) + kTwoPi, kTwoPi);
+        lower.RemoveAt(loop);
+        upper.RemoveAt(loop);
+        ChainRequest r = Request(first - startDir * 3.0, first, p.sideKey, p.comp);
+        r.pickPoints[2] = last;
+        r.pickPoints[3] = last + endDir * 3.0;
+        const DrawnContour drawn = ReadDrawnContour(doc, chain, settings, r);
+        const PathCheckResult twisted = CheckFinishedPath(path, &drawn);
+        EXPECT_EQ(twisted.fault, kCheckTooNear) << PathCheckHint(twisted).ToUtf8();
+        EXPECT_TRUE(twisted.wire);
+        EXPECT_GT(*WireShort(p, uniform_ref::kSample), 0.01);
     }
 }
 

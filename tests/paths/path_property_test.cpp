@@ -215,7 +215,8 @@ protected:
         double worst = 0.0;
         for (int k = 0; k < (p.taper != 0.0 ? 2 : 1); ++k) {
             const double offset = k == 0 ? p.comp : TaperedOffset(p.comp, p.taper, kThickness, path.outward[0] != 0);
-            worst = std::max(worst, ApartFromReference(path.lists[k], path.unshifted[0], offset, sideKey - 1));
+            worst = std::max(worst, ApartFromReference(path.lists[k], path.unshifted[0], offset, sideKey - 1, nullptr,
+                                                       k == 1 ? p.comp : -1.0));
         }
         return worst;
     }
@@ -265,7 +266,8 @@ protected:
                 const double offset = k == 0 ? base : TaperedOffset(base, p.taper, kThickness, outward);
                 const x_TrailDataArray list = p.passes > 1 ? Pass(path.lists[k], pass) : path.lists[k];
                 x_Vector where;
-                const double apart = ApartFromReference(list, path.unshifted[0], offset, sideKey - 1, &where);
+                const double apart =
+                    ApartFromReference(list, path.unshifted[0], offset, sideKey - 1, &where, k == 1 ? base : -1.0);
                 if (apart < kAgreement)
                     continue;
                 ADD_FAILURE() << name << Describe(p) << ": pass " << pass + 1 << " surface " << k << " lies " << apart
@@ -334,6 +336,22 @@ TEST_F(PathProperty, BuiltPathsAgreeWithTheOffsetOfTheirContourOrAreRefused)
         }
         if (!Agrees(p, name))
             return;
+        // A single pass's taper whose upper loops off its offset at a
+        // corner of a line and an arc (the lower standing meanwhile), which
+        // Agrees leaves alone: its wire keeps its due, within the judge's
+        // flattening at the top (with some compensation to keep: at none
+        // the judge cannot tell the wire's side at the bottom).
+        bool loops = false;
+        for (int i = 0; i < path.lists[0].GetSize() && p.taper != 0.0; ++i) {
+            const x_TrailData &lo = path.lists[0][i], &up = path.lists[1][i];
+            loops = loops || (lo.role == 0 && lo.IsLine() && lo.start == lo.end && up.IsLine() && up.start != up.end);
+        }
+        if (loops && p.passes == 1 && p.comp >= 0.01) {
+            const bool outward = path.outward[0] != 0;
+            const double move = TaperedOffset(p.comp, p.taper, kThickness, outward) - p.comp;
+            EXPECT_GE(JudgeUniformWire(path.unshifted[0], outward, p.comp, move, path.lists[0], path.lists[1], 0.02).worst,
+                      -0.015);
+        }
     }
     EXPECT_LE(spikes * 20, built);
     EXPECT_EQ(easyRefused, 0);

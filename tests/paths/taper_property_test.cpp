@@ -213,7 +213,8 @@ protected:
                 if (e.role == 0)
                     cut.Add(e);
             x_Vector at;
-            const double d = ApartFromReference(cut, path.unshifted[0], Offset(c, k), sideKey - 1, &at);
+            const double d =
+                ApartFromReference(cut, path.unshifted[0], Offset(c, k), sideKey - 1, &at, k == 1 ? kComp : -1.0);
             if (d > worst) {
                 worst = d;
                 surface = k;
@@ -723,33 +724,49 @@ TEST_F(TaperProperty, UniformTaperOverAChamferThatVanishesIsRefused)
     }
 }
 
-// A D: a 20 mm line closed by a half circle r 10, 20 mm thick, cut with a
-// uniform taper at 0.1 mm. As a punch at 2 degrees (smaller at the top)
-// each corner where the line meets the arc moves 3.6 degrees along the arc
-// on the way up; the lower arc starts at -0.6 degrees, the upper at 3.6,
-// and no wire between the two surfaces keeps the arc's due (the upper
-// would have to leave its offset to): refused, and the judge finds the
-// wire astray. As a die, or at -2 degrees, built and kept.
-TEST_F(TaperProperty, UniformTaperOfADIsRefusedOnlyWhereItsCornersMoveAlongTheArc)
+// A D (a 20 mm line closed by a half circle r 10) and a circle's segment
+// (a 16 mm chord of a circle r 10), 20 mm thick, cut with a uniform taper
+// at 0.1 mm. As a punch at 2 degrees (smaller at the top) each corner
+// where the line meets the arc moves 3.6 degrees along the arc on the way
+// up: the lower arc starts at -0.6 degrees, the upper at 3.6, and no wire
+// between the two offsets keeps the arc's due (the lower arc's points need
+// upper partners off the upper offset); they were refused. The upper now
+// loops back at each corner to the lower arc's angle, the lower standing,
+// then both arcs run together: built, and the judge finds every wire
+// keeping its due (the loop at 2 degrees goes 0.7 mm back, out of the D
+// at the top, whose upper offset lies 0.6 mm inside). As dies, and at -2
+// degrees, built as they were, without loops.
+TEST_F(TaperProperty, UniformTaperLoopsItsUpperWhereACornerMovesAlongTheArc)
 {
     settings.cutMode = 1;
     settings.thickness = 20.0;
-    const std::tuple<bool, double, bool> jobs[] = {{false, 2.0, false}, {true, 2.0, true}, {false, -2.0, true}};
-    for (const auto& [hole, angle, builds] : jobs) {
-        SCOPED_TRACE(testing::Message() << (hole ? "die" : "punch") << " at " << angle << " degrees");
+    const std::tuple<bool, bool, double> jobs[] = {{false, false, 2.0}, {false, false, 1.0}, {false, true, 2.0},
+                                                   {false, false, -2.0}, {true, false, 2.0}, {true, true, 2.0},
+                                                   {true, false, 1.0}};
+    for (const auto& [segment, hole, angle] : jobs) {
+        SCOPED_TRACE(testing::Message() << (segment ? "segment " : "D ") << (hole ? "die" : "punch") << " at " << angle
+                                        << " degrees");
         Clear();
         settings.taperAngle = angle;
-        TakeLine(-10, 0, 10, 0);
-        TakeArc({0, 0}, 10, {10, 0}, {-10, 0}, false);
+        const double half = segment ? 8.0 : 10.0;
+        TakeLine(-half, 0, half, 0);
+        TakeArc({0, segment ? -6.0 : 0.0}, 10, {half, 0}, {-half, 0}, false);
         leadIn = x_Vector(0, 0);
         thread.reset();
         const CheckedBuild b = BuildSide(hole, kComp);
-        EXPECT_EQ(b.Built(), builds) << PathCheckHint(b.check).ToUtf8();
-        EXPECT_EQ(UniformWireStrays(path, settings, kComp), !builds);
-        if (!builds) {
-            EXPECT_EQ(b.check.fault, kCheckTooNear);
-            EXPECT_TRUE(b.check.wire);
+        ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+        EXPECT_FALSE(UniformWireStrays(path, settings, kComp));
+        // The loops: the lower standing at its corner while the upper
+        // goes back along a line more than 0.1 mm long.
+        int loops = 0;
+        for (int i = 0; i < path.lists[0].GetSize(); ++i) {
+            const x_TrailData &lo = path.lists[0][i], &up = path.lists[1][i];
+            loops += lo.role == 0 && lo.IsLine() && lo.start == lo.end && up.IsLine()
+                             && x_Vector::Distance(up.start, up.end) > 0.1
+                         ? 1
+                         : 0;
         }
+        EXPECT_EQ(loops, !hole && angle > 0.0 ? 2 : 0);
     }
 }
 
