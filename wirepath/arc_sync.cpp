@@ -150,26 +150,32 @@ x_TrailData LineFrom(const x_TrailData& like, const x_Vector& a, const x_Vector&
     return e;
 }
 
-// How far p lies on the wire's side of line e (0 right, 1 left of it).
+// How far p lies on the wire's side of element e's carrier (the wire on
+// side `side` of e: 0 right, 1 left).
 double WireSideOf(const x_TrailData& e, const x_Vector& p, int side)
 {
+    if (e.IsArc()) {
+        // Left of a counter-clockwise arc is its centre.
+        const double outside = x_Vector::Distance(p, e.centre) - e.radius;
+        return (side == 1) == (e.direction != 0) ? outside : -outside;
+    }
     const x_Vector d = e.end - e.start;
     const double length = x_Vector::Distance(e.start, e.end);
     const double left = (d.x * (p.y - e.start.y) - d.y * (p.x - e.start.x)) / length;
     return side == 1 ? left : -left;
 }
 
-// Lines (lower, upper) then concentric arcs whose part lies inside their
-// circle, the lower arc starting first: the upper's loop.
+// Lines or arcs (lower, upper) then concentric arcs whose part lies inside
+// their circle, the lower arc starting first: the upper's loop.
 bool SameStart(const x_TrailData& ll, const x_TrailData& ul, const x_TrailData& la, const x_TrailData& ua, int side,
                Out& out)
 {
     const bool ccw = la.direction == 0;
     if (ccw != (side == 0))
         return false;
-    const x_Vector i0 = ll.end, i1 = ul.end;
+    const x_Vector i0 = ll.EndPoint(), i1 = ul.EndPoint();
     if (x_Vector::Distance(i0, la.StartPoint()) > kOnCarrier || x_Vector::Distance(i1, ua.StartPoint()) > kOnCarrier
-        || !(x_Vector::Distance(ul.start, ul.end) > 0.0))
+        || !(x_Vector::Distance(ul.StartPoint(), i1) > 0.0))
         return false;
     const double k = ccw ? 1.0 : -1.0;
     const double lead = Wrapped(k * (AngleAbout(ua, i1) - AngleAbout(la, i0)));
@@ -177,8 +183,8 @@ bool SameStart(const x_TrailData& ll, const x_TrailData& ul, const x_TrailData& 
         return false;
     const double upperSweep = SweepAngleAbs(ua.direction, ua.startAngle, ua.endAngle);
     const x_TrailData arc = Part(ua, ua.startAngle, -lead, upperSweep);
-    // The loop keeps to the wire's side of the upper line (the upper arc
-    // crosses it at the corner and runs back on that side).
+    // The loop keeps to the wire's side of the upper face before (the
+    // upper arc crosses it at the corner and runs back on that side).
     const x_Vector back = arc.StartPoint(), middle = PointAt(ua, ua.startAngle, -lead / 2.0);
     if (WireSideOf(ul, back, side) < 0.0 || WireSideOf(ul, middle, side) < 0.0)
         return false;
@@ -193,11 +199,13 @@ bool Cutting(const x_TrailData& e)
     return e.role == 0;
 }
 
-// Whether pairs i (lines) and j (concentric arcs) may meet at such a corner.
+// Whether pairs i (lines, or arcs about one centre) and j (concentric
+// arcs) may meet at such a corner.
 bool LineThenArc(const x_TrailDataArray& lower, const x_TrailDataArray& upper, int i, int j)
 {
-    return Cutting(lower[i]) && Cutting(lower[j]) && Cutting(upper[i]) && Cutting(upper[j]) && lower[i].IsLine()
-           && upper[i].IsLine() && Concentric(lower[j], upper[j]);
+    return Cutting(lower[i]) && Cutting(lower[j]) && Cutting(upper[i]) && Cutting(upper[j])
+           && ((lower[i].IsLine() && upper[i].IsLine()) || Concentric(lower[i], upper[i]))
+           && Concentric(lower[j], upper[j]);
 }
 
 void SameStartForward(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, bool closed)
@@ -260,9 +268,11 @@ void SameStartArcs(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, b
     bool any = false;
     for (int i = 0; i + 1 < n + (closed ? 1 : 0) && !any; ++i) {
         const int j = (i + 1) % n;
-        if (lower[i].IsLine() && upper[i].IsLine() && Concentric(lower[j], upper[j]))
+        const bool faceI = (lower[i].IsLine() && upper[i].IsLine()) || Concentric(lower[i], upper[i]);
+        const bool faceJ = (lower[j].IsLine() && upper[j].IsLine()) || Concentric(lower[j], upper[j]);
+        if (faceI && Concentric(lower[j], upper[j]))
             any = apart(lower[j], lower[j].StartPoint(), upper[j].StartPoint());
-        else if (Concentric(lower[i], upper[i]) && lower[j].IsLine() && upper[j].IsLine())
+        if (!any && faceJ && Concentric(lower[i], upper[i]))
             any = apart(lower[i], lower[i].EndPoint(), upper[i].EndPoint());
     }
     if (!any)

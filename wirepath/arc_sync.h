@@ -21,8 +21,8 @@ bool Concentric(const x_TrailData& a, const x_TrailData& b);
 // Lists of equal counts, changed in place (both get the same inserts).
 void SplitTwistedArcs(x_TrailDataArray& lower, x_TrailDataArray& upper);
 
-// Where a line meets an arc whose part lies inside its circle, a uniform
-// taper's corner may move along the arc on the way up: the lower arc
+// Where a line or an arc meets an arc whose part lies inside its circle,
+// a uniform taper's corner may move along it on the way up: the lower arc
 // starts before the upper one, and no wire between the two offsets keeps
 // the arc's due there (the lower arc's points need upper partners on
 // their own tangent planes). The upper instead goes back from its corner
@@ -34,8 +34,8 @@ void SplitTwistedArcs(x_TrailDataArray& lower, x_TrailDataArray& upper);
 //   upper  line ──|\______      arc ==========
 //                corner   back to the lower's angle, then on through the corner
 //
-// Arc-then-line corners alike, backwards; a closed contour's last element
-// and its first too. `side`: the wire's side of the lists' direction (0
+// Arc-then-line (or arc) corners alike, backwards; a closed contour's
+// last element and its first too. `side`: the wire's side of the lists' direction (0
 // right, 1 left).
 void SameStartArcs(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, bool closed);
 

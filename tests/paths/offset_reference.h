@@ -255,7 +255,7 @@ inline std::vector<Zone> ArcCornerZones(const x_TrailDataArray& contour, double 
     return zones;
 }
 
-// Where a line meets an arc, on either side: a uniform taper's upper may
+// Where an arc meets a line or an arc, on either side: a uniform taper's upper may
 // loop back there from its corner to the lower arc's angle (the corner
 // moves along the arc on the way up), off its offset; the wire's judge
 // holds it. Zones as ArcCornerZones' about such corners, the compensation
@@ -266,7 +266,7 @@ inline std::vector<Zone> CornerLoopZones(const x_TrailDataArray& contour, double
     const int n = contour.GetSize();
     for (int i = 0; i < n; ++i) {
         const int j = i + 1 < n ? i + 1 : (closed ? 0 : -1);
-        if (j < 0 || contour[i].kind > 3 || contour[j].kind > 3 || contour[i].IsLine() == contour[j].IsLine())
+        if (j < 0 || contour[i].kind > 3 || contour[j].kind > 3 || (contour[i].IsLine() && contour[j].IsLine()))
             continue;
         const x_Vector u = TravelTangent(contour[i], true), v = TravelTangent(contour[j], false);
         const double half = std::acos(std::clamp(u.x * v.x + u.y * v.y, -1.0, 1.0)) / 2.0;
