@@ -139,15 +139,7 @@ constexpr double kMostLead = kPi / 4;       // farther apart, the corners are le
 
 double AngleAbout(const x_TrailData& arc, const x_Vector& p)
 {
-    return std::atan2(p.y - arc.centre.y, p.x - arc.centre.x);
-}
-
-x_TrailData LineFrom(const x_TrailData& like, const x_Vector& a, const x_Vector& b)
-{
-    x_TrailData e = Standing(like, a);
-    e.tag = like.tag;
-    e.end = b;
-    return e;
+    return x_Vector::AngleTo(arc.centre, p);
 }
 
 // How far p lies on the wire's side of element e's carrier (the wire on
@@ -188,8 +180,10 @@ bool SameStart(const x_TrailData& ll, const x_TrailData& ul, const x_TrailData& 
     const x_Vector back = arc.StartPoint(), middle = PointAt(ua, ua.startAngle, -lead / 2.0);
     if (WireSideOf(ul, back, side) < 0.0 || WireSideOf(ul, middle, side) < 0.0)
         return false;
+    x_TrailData loop = Standing(ul, i1);
+    loop.end = back;
     out.Add(ll, ul);
-    out.Add(Standing(ll, i0), LineFrom(ul, i1, back));
+    out.Add(Standing(ll, i0), loop);
     out.Add(la, arc);
     return true;
 }
@@ -199,13 +193,18 @@ bool Cutting(const x_TrailData& e)
     return e.role == 0;
 }
 
-// Whether pairs i (lines, or arcs about one centre) and j (concentric
-// arcs) may meet at such a corner.
+// Whether pair i is a face's: two lines, or arcs about one centre.
+bool FacePair(const x_TrailDataArray& lower, const x_TrailDataArray& upper, int i)
+{
+    return (lower[i].IsLine() && upper[i].IsLine()) || Concentric(lower[i], upper[i]);
+}
+
+// Whether pairs i (a face's) and j (concentric arcs) may meet at such a
+// corner.
 bool LineThenArc(const x_TrailDataArray& lower, const x_TrailDataArray& upper, int i, int j)
 {
     return Cutting(lower[i]) && Cutting(lower[j]) && Cutting(upper[i]) && Cutting(upper[j])
-           && ((lower[i].IsLine() && upper[i].IsLine()) || Concentric(lower[i], upper[i]))
-           && Concentric(lower[j], upper[j]);
+           && FacePair(lower, upper, i) && Concentric(lower[j], upper[j]);
 }
 
 void SameStartForward(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, bool closed)
@@ -243,6 +242,8 @@ void SameStartForward(x_TrailDataArray& lower, x_TrailDataArray& upper, int side
     upper.SwapStorage(out.upper);
 }
 
+// In place, elements other than lines and arcs kept as they are (Reverse
+// would clear them, and the lists are turned back after).
 void Reversed(x_TrailDataArray& list)
 {
     const int n = list.GetSize();
@@ -268,11 +269,9 @@ void SameStartArcs(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, b
     bool any = false;
     for (int i = 0; i + 1 < n + (closed ? 1 : 0) && !any; ++i) {
         const int j = (i + 1) % n;
-        const bool faceI = (lower[i].IsLine() && upper[i].IsLine()) || Concentric(lower[i], upper[i]);
-        const bool faceJ = (lower[j].IsLine() && upper[j].IsLine()) || Concentric(lower[j], upper[j]);
-        if (faceI && Concentric(lower[j], upper[j]))
+        if (FacePair(lower, upper, i) && Concentric(lower[j], upper[j]))
             any = apart(lower[j], lower[j].StartPoint(), upper[j].StartPoint());
-        if (!any && faceJ && Concentric(lower[i], upper[i]))
+        if (!any && FacePair(lower, upper, j) && Concentric(lower[i], upper[i]))
             any = apart(lower[i], lower[i].EndPoint(), upper[i].EndPoint());
     }
     if (!any)

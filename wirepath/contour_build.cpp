@@ -153,13 +153,8 @@ int BuildTaperUpper(BuildWork& w)
             upper, w.closed);
         if (r != kOffsetOk)
             return OffsetRefused(w, r, 1, UpperIntent(w));
-        if (!lower.IsEmpty()) {
-            MergeTrailPair(lower, upper);
-            // Where a corner moves along an arc on the way up, the arcs
-            // after it start at other angles.
-            SameStartArcs(lower, upper, w.Side(), w.closed != 0);
-            SplitTwistedArcs(lower, upper);
-        }
+        if (!lower.IsEmpty())
+            PairUniformTaper(lower, upper, w.Side(), w.closed != 0);
         return kPathOk;
     }
     if (lower.IsEmpty())

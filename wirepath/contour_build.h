@@ -61,6 +61,11 @@ int CheckedOffsetForCutMode(const PathSettings& s, bool taperFlag, const x_Trail
 // Inserts zero-length partners so that elements the offset inserted (tag
 // 100) stand at the same index in both lists.
 void MergeTrailPair(x_TrailDataArray& a, x_TrailDataArray& b);
+// A uniform taper's lower and upper offsets paired for the wire: merged,
+// then where a corner moves along an arc on the way up (the arcs after it
+// start at other angles) the upper loops back (SameStartArcs) and arcs
+// about one centre run over the same angles (SplitTwistedArcs).
+void PairUniformTaper(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, bool closed);
 // Lead lines of both lists when one of them is shifted by (sx, sy).
 bool AddLeadLines(TrailPath& path, const LeadLines& lead, bool shiftLower, bool pause, double sx, double sy,
                   bool endAtCutOff);

@@ -6,6 +6,7 @@
 #include "geometry/CUnit.h"
 #include "wirepath/PathSettings.h"
 #include "wirepath/TrailPath.h"
+#include "wirepath/arc_sync.h"
 #include "wirepath/contour_build.h"
 #include "wirepath/offset_faces.h"
 #include "wirepath/trail_metrics.h"
@@ -208,4 +209,11 @@ bool AnglesRefused(const PathSettings& s, const CUnitArray& copies, double& angl
     if (s.InclineShiftsUpper() && !s.inclineAsDistance && (refused(s.inclineX) || refused(s.inclineY)))
         return true;
     return false;
+}
+
+void PairUniformTaper(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, bool closed)
+{
+    MergeTrailPair(lower, upper);
+    SameStartArcs(lower, upper, side, closed);
+    SplitTwistedArcs(lower, upper);
 }

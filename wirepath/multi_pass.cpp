@@ -172,18 +172,17 @@ int OffsetPasses(PassWork& w, int failure)
         }
     }
     // A variable taper's lists come paired element by element (as a
-    // single pass's do): its inserted pieces are not partnered again. A
-    // uniform taper's are partnered here; either's arcs about one centre
-    // then run over the same angles.
+    // single pass's do): its inserted pieces are not partnered again, its
+    // arcs about one centre run over the same angles. A uniform taper's are
+    // paired here, as a single pass's.
     const bool mixed = w.S == 2 && MixedTaper(w);
     if (w.S == 2)
         for (int p = 0; p < w.n; ++p)
             if (!w.main[p][0].IsEmpty()) {
-                if (!mixed) {
-                    MergeTrailPair(w.main[p][0], w.main[p][1]);
-                    SameStartArcs(w.main[p][0], w.main[p][1], w.side, w.closed != 0);
-                }
-                SplitTwistedArcs(w.main[p][0], w.main[p][1]);
+                if (mixed)
+                    SplitTwistedArcs(w.main[p][0], w.main[p][1]);
+                else
+                    PairUniformTaper(w.main[p][0], w.main[p][1], w.side, w.closed != 0);
             }
     return kPathOk;
 }
@@ -293,7 +292,10 @@ int CheckPasses(PassWork& w)
             PathCheckResult r = CheckJoints(list);
             if (r.Ok() && !WireJudged(w)) {
                 // A uniform taper's upper loops, where it loops, are its wire's to hold.
-                const x_TrailDataArray checked = s == 1 && UniformJudged(w) ? WithoutCornerLoops(list) : list;
+                x_TrailDataArray unlooped;
+                if (s == 1 && UniformJudged(w))
+                    unlooped = WithoutCornerLoops(list);
+                const x_TrailDataArray& checked = s == 1 && UniformJudged(w) ? unlooped : list;
                 r = CheckContour(checked.GetData(), checked.GetSize(), checked.GetSize(), w.base[s],
                                  PassIntent(w, p, s), w.closed != 0);
             }

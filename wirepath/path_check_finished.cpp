@@ -223,7 +223,7 @@ bool ArcPassesNear(const x_TrailData& a, const x_Vector& p, bool atEnd, double& 
     double sweep = std::fmod(k * (a.endAngle - a.startAngle) + 4.0 * kPi, 2.0 * kPi);
     if (sweep < 1e-12)
         sweep = 2.0 * kPi;
-    const double at = std::atan2(p.y - a.centre.y, p.x - a.centre.x);
+    const double at = x_Vector::AngleTo(a.centre, p);
     double from = std::remainder(k * (at - (atEnd ? a.endAngle : a.startAngle)), 2.0 * kPi);
     if (atEnd)
         from = -from;
@@ -233,47 +233,43 @@ bool ArcPassesNear(const x_TrailData& a, const x_Vector& p, bool atEnd, double& 
     return from > 0.0 && from < sweep && from < kPi / 2;
 }
 
+// Arc `arc` with the loop `line` beside it taken out: before it a line
+// from P to the arc's start, the arc then passing through P (`after`: the
+// arc's end, then a line back to P). The arc then starts (ends) at P;
+// false where the two make no such loop.
+bool TakeOutLoop(const x_TrailData& line, x_TrailData& arc, bool after)
+{
+    if (line.role != 0 || arc.role != 0 || !line.IsLine() || line.start == line.end)
+        return false;
+    const x_Vector p = after ? line.end : line.start, q = after ? line.start : line.end;
+    double turn = 0.0;
+    if (x_Vector::Distance(after ? arc.EndPoint() : arc.StartPoint(), q) > kJointExact
+        || !ArcPassesNear(arc, p, after, turn))
+        return false;
+    const double k = arc.direction != 0 ? -1.0 : 1.0;
+    double& angle = after ? arc.endAngle : arc.startAngle;
+    angle = std::fmod(angle + (after ? -k : k) * turn + 4.0 * kPi, 2.0 * kPi);
+    return true;
+}
+
 } // namespace
 
 x_TrailDataArray WithoutCornerLoops(const x_TrailDataArray& upper)
 {
     // Loops before an arc, then loops after one (an arc may have both).
     x_TrailDataArray before;
-    const int n = upper.GetSize();
-    for (int i = 0; i < n; ++i) {
-        const x_TrailData& e = upper[i];
-        double turn = 0.0;
-        // A line from P to Q, then an arc from Q through P.
-        if (e.role == 0 && e.IsLine() && e.start != e.end && i + 1 < n && upper[i + 1].role == 0
-            && x_Vector::Distance(upper[i + 1].StartPoint(), e.end) <= kJointExact
-            && ArcPassesNear(upper[i + 1], e.start, false, turn)) {
-            x_TrailData arc = upper[i + 1];
-            const double k = arc.direction != 0 ? -1.0 : 1.0;
-            arc.startAngle = std::fmod(arc.startAngle + k * turn + 4.0 * kPi, 2.0 * kPi);
-            before.Add(arc);
-            ++i;
-            continue;
-        }
-        before.Add(e);
+    for (int i = 0; i < upper.GetSize(); ++i) {
+        x_TrailData arc = i + 1 < upper.GetSize() ? upper[i + 1] : x_TrailData();
+        const bool loop = i + 1 < upper.GetSize() && TakeOutLoop(upper[i], arc, false);
+        before.Add(loop ? arc : upper[i]);
+        i += loop ? 1 : 0;
     }
     x_TrailDataArray out;
-    const int m = before.GetSize();
-    for (int i = 0; i < m; ++i) {
-        const x_TrailData& e = before[i];
-        double turn = 0.0;
-        // An arc through P to Q, then a line from Q back to P.
-        if (e.role == 0 && e.IsArc() && i + 1 < m && before[i + 1].role == 0 && before[i + 1].IsLine()
-            && before[i + 1].start != before[i + 1].end
-            && x_Vector::Distance(e.EndPoint(), before[i + 1].start) <= kJointExact
-            && ArcPassesNear(e, before[i + 1].end, true, turn)) {
-            x_TrailData arc = e;
-            const double k = arc.direction != 0 ? -1.0 : 1.0;
-            arc.endAngle = std::fmod(arc.endAngle - k * turn + 4.0 * kPi, 2.0 * kPi);
-            out.Add(arc);
-            ++i;
-            continue;
-        }
-        out.Add(e);
+    for (int i = 0; i < before.GetSize(); ++i) {
+        x_TrailData arc = before[i];
+        const bool loop = i + 1 < before.GetSize() && TakeOutLoop(before[i + 1], arc, true);
+        out.Add(arc);
+        i += loop ? 1 : 0;
     }
     return out;
 }

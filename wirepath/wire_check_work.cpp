@@ -217,6 +217,8 @@ double Work::LeastDistance() const
 // it (a wire far from every piece has no piece near to tell).
 bool Work::UniformSide()
 {
+    // An open contour's pieces as features, to ask the side of (made once).
+    std::vector<Feature> all;
     for (int i = 0; i < m_lower.GetSize(); ++i) {
         Pair p;
         if (!MakePair(m_lower[i], m_upper[i], p) || p.lead)
@@ -247,10 +249,12 @@ bool Work::UniformSide()
         } else {
             // An open contour winds about nothing: the side of the piece
             // nearest tells, past its ends nothing does.
-            std::vector<Feature> all(m_sec.pieces.size());
-            for (size_t j = 0; j < all.size(); ++j) {
-                all[j].q = m_sec.pieces[j];
-                all[j].face = m_drawn.pieces[j].face;
+            if (all.empty()) {
+                all.resize(m_sec.pieces.size());
+                for (size_t j = 0; j < all.size(); ++j) {
+                    all[j].q = m_sec.pieces[j];
+                    all[j].face = m_drawn.pieces[j].face;
+                }
             }
             const Feature* near = nullptr;
             const int side = SideAt(at, near, all);

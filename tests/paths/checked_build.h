@@ -186,6 +186,21 @@ inline double ApartFromReference(const x_TrailDataArray& list, const x_TrailData
     return ApartFromReference(list.GetData(), list.GetSize(), contour, offset, side, where, loopComp);
 }
 
+// How often a taper's upper loops back at a corner that moves along an
+// arc: the lower standing while the upper runs a line longer than `least`.
+inline int UpperLoops(const TrailPath& path, double least = 1e-6)
+{
+    int loops = 0;
+    for (int i = 0; i < path.lists[0].GetSize() && i < path.lists[1].GetSize(); ++i) {
+        const x_TrailData &lo = path.lists[0][i], &up = path.lists[1][i];
+        loops += lo.role == 0 && lo.IsLine() && lo.start == lo.end && up.IsLine()
+                         && x_Vector::Distance(up.start, up.end) > least
+                     ? 1
+                     : 0;
+    }
+    return loops;
+}
+
 // tan(angle) x thickness, outward contours less, holes more.
 inline double TaperedOffset(double comp, double degrees, double thickness, bool outward)
 {

@@ -269,6 +269,14 @@ protected:
         }
         return p;
     }
+    // Threaded 3 mm before the chain's start, along it; out 3 mm past its end.
+    ChainRequest OpenRequest(const Params& p)
+    {
+        ChainRequest r = Request(first - startDir * 3.0, first, p.sideKey, p.comp);
+        r.pickPoints[2] = last;
+        r.pickPoints[3] = last + endDir * 3.0;
+        return r;
+    }
     CheckedBuild Build(const Params& p)
     {
         settings.cutMode = p.taper != 0.0 ? 1 : 0;
@@ -279,9 +287,7 @@ protected:
         settings.passes.passCount = p.passes;
         for (int i = 0; i < 7; ++i)
             settings.passes.passCuts[i].allowance = p.allowance[i];
-        ChainRequest r = Request(first - startDir * 3.0, first, p.sideKey, p.comp);
-        r.pickPoints[2] = last;
-        r.pickPoints[3] = last + endDir * 3.0;
+        const ChainRequest r = OpenRequest(p);
         path = TrailPath();
         return BuildChecked(r, settings, doc, chain, path);
     }
@@ -551,9 +557,7 @@ TEST_F(OpenPathProperty, AnOpenChainsTaperedWireIsJudgedAgainstThePart)
         if (j.mode == 3) {
             settings.cutMode = 3;
             settings.taperAngle = 0.0;
-            ChainRequest r = Request(first - startDir * 3.0, first, p.sideKey, p.comp);
-            r.pickPoints[2] = last;
-            r.pickPoints[3] = last + endDir * 3.0;
+            const ChainRequest r = OpenRequest(p);
             path = TrailPath();
             b = BuildChecked(r, settings, doc, chain, path);
         }
@@ -577,9 +581,7 @@ TEST_F(OpenPathProperty, AnOpenChainsTaperedWireIsJudgedAgainstThePart)
         arc.startAngle = std::fmod(std::atan2(corner1.y - arc.centre.y, corner1.x - arc.centre.x) + kTwoPi, kTwoPi);
         lower.RemoveAt(loop);
         upper.RemoveAt(loop);
-        ChainRequest r = Request(first - startDir * 3.0, first, p.sideKey, p.comp);
-        r.pickPoints[2] = last;
-        r.pickPoints[3] = last + endDir * 3.0;
+        const ChainRequest r = OpenRequest(p);
         const DrawnContour drawn = ReadDrawnContour(doc, chain, settings, r);
         const PathCheckResult twisted = CheckFinishedPath(path, &drawn);
         EXPECT_EQ(twisted.fault, kCheckTooNear) << PathCheckHint(twisted).ToUtf8();

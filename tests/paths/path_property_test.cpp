@@ -341,12 +341,7 @@ TEST_F(PathProperty, BuiltPathsAgreeWithTheOffsetOfTheirContourOrAreRefused)
         // Agrees leaves alone: its wire keeps its due, within the judge's
         // flattening at the top (with some compensation to keep: at none
         // the judge cannot tell the wire's side at the bottom).
-        bool loops = false;
-        for (int i = 0; i < path.lists[0].GetSize() && p.taper != 0.0; ++i) {
-            const x_TrailData &lo = path.lists[0][i], &up = path.lists[1][i];
-            loops = loops || (lo.role == 0 && lo.IsLine() && lo.start == lo.end && up.IsLine() && up.start != up.end);
-        }
-        if (loops && p.passes == 1 && p.comp >= 0.01) {
+        if (p.taper != 0.0 && p.passes == 1 && p.comp >= 0.01 && UpperLoops(path) > 0) {
             const bool outward = path.outward[0] != 0;
             const double move = TaperedOffset(p.comp, p.taper, kThickness, outward) - p.comp;
             EXPECT_GE(JudgeUniformWire(path.unshifted[0], outward, p.comp, move, path.lists[0], path.lists[1], 0.02).worst,

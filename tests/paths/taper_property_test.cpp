@@ -756,17 +756,8 @@ TEST_F(TaperProperty, UniformTaperLoopsItsUpperWhereACornerMovesAlongTheArc)
         const CheckedBuild b = BuildSide(hole, kComp);
         ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
         EXPECT_FALSE(UniformWireStrays(path, settings, kComp));
-        // The loops: the lower standing at its corner while the upper
-        // goes back along a line more than 0.1 mm long.
-        int loops = 0;
-        for (int i = 0; i < path.lists[0].GetSize(); ++i) {
-            const x_TrailData &lo = path.lists[0][i], &up = path.lists[1][i];
-            loops += lo.role == 0 && lo.IsLine() && lo.start == lo.end && up.IsLine()
-                             && x_Vector::Distance(up.start, up.end) > 0.1
-                         ? 1
-                         : 0;
-        }
-        EXPECT_EQ(loops, !hole && angle > 0.0 ? 2 : 0);
+        // The loops: the upper going back more than 0.1 mm.
+        EXPECT_EQ(UpperLoops(path, 0.1), !hole && angle > 0.0 ? 2 : 0);
     }
 }
 
