@@ -163,7 +163,10 @@ bool SameStart(const x_TrailData& ll, const x_TrailData& ul, const x_TrailData& 
                Out& out)
 {
     const bool ccw = la.direction == 0;
-    if (ccw != (side == 0))
+    // The part inside the circle, shrinking on the way up (its corner then
+    // moves along the arc; where it grows the corner is a cone about the
+    // vertex, and the arcs' fan keeps its due).
+    if (ccw != (side == 0) || !(ua.radius < la.radius))
         return false;
     const x_Vector i0 = ll.EndPoint(), i1 = ul.EndPoint();
     if (x_Vector::Distance(i0, la.StartPoint()) > kOnCarrier || x_Vector::Distance(i1, ua.StartPoint()) > kOnCarrier

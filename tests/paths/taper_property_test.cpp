@@ -735,7 +735,8 @@ TEST_F(TaperProperty, UniformTaperOverAChamferThatVanishesIsRefused)
 // then both arcs run together: built, and the judge finds every wire
 // keeping its due (the loop at 2 degrees goes 0.7 mm back, out of the D
 // at the top, whose upper offset lies 0.6 mm inside). As dies, and at -2
-// degrees, built as they were, without loops.
+// degrees, built as they were, without loops; so is a gear punch that
+// grows on the way up.
 TEST_F(TaperProperty, UniformTaperLoopsItsUpperWhereACornerMovesAlongTheArc)
 {
     settings.cutMode = 1;
@@ -759,6 +760,20 @@ TEST_F(TaperProperty, UniformTaperLoopsItsUpperWhereACornerMovesAlongTheArc)
         // The loops: the upper going back more than 0.1 mm.
         EXPECT_EQ(UpperLoops(path, 0.1), !hole && angle > 0.0 ? 2 : 0);
     }
+    // A gear punch growing on the way up (z 30, m 1, -1 degree): its tips'
+    // corners are cones about their vertices, the arcs' fan keeps its due,
+    // and a loop there cut 0.25 mm into the part (refused): none is made.
+    Clear();
+    settings.taperAngle = -1.0;
+    ASSERT_TRUE(TakeGear(StandardGear(30, 1.0), false));
+    thread.reset();
+    const CheckedBuild gear = BuildSide(false, kComp);
+    ASSERT_TRUE(gear.Built()) << PathCheckHint(gear.check).ToUtf8();
+    EXPECT_EQ(UpperLoops(path), 0);
+    const bool outward = path.outward[0] != 0;
+    const double move = TaperedOffset(kComp, -1.0, settings.thickness, outward) - kComp;
+    EXPECT_GE(JudgeUniformWire(path.unshifted[0], outward, kComp, move, path.lists[0], path.lists[1], kBuiltSample).worst,
+              -kWireBuilt);
 }
 
 // A 20 x 10 die whose bottom has a 0.1 mm kink up at x = 10, 30 mm thick,
