@@ -289,3 +289,105 @@ void SameStartArcs(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, b
     Reversed(upper);
 }
 
+
+namespace {
+
+// Where the wire meets upper element `e`'s carrier on its way from centre
+// c against direction n (at c - rho n): rho, or a negative value where the
+// carrier is not met square there. `atEnd`: e's end side (else its start)
+// against the lower element `lowerNear` beside it.
+double PivotReach(const x_TrailData& e, const x_TrailData& lowerNear, bool atEnd, const x_Vector& c,
+                  const x_Vector& n)
+{
+    if (e.IsLine()) {
+        const double length = x_Vector::Distance(e.start, e.end);
+        if (!(length > 0.0))
+            return -1.0;
+        const x_Vector t = (e.end - e.start) / length;
+        const double square = t.x * n.y - t.y * n.x;
+        if (std::fabs(std::fabs(square) - 1.0) > kTangentJoint)
+            return -1.0;
+        const x_Vector d = c - e.start;
+        return (t.x * d.y - t.y * d.x) / square;
+    }
+    // An arc about its own centre: the wire reaches it at the lower's angle
+    // there (the two arcs touch on the line through both centres).
+    const x_Vector at = atEnd ? lowerNear.EndPoint() : lowerNear.StartPoint();
+    const x_Vector u = x_Vector::FromPolar(e.radius, x_Vector::AngleTo(e.centre, at));
+    const x_Vector p = e.centre + u;
+    const double rho = -((p.x - c.x) * n.x + (p.y - c.y) * n.y);
+    return x_Vector::Distance(p, c - n * rho) <= kOnCarrier ? rho : -1.0;
+}
+
+void MoveEnd(x_TrailData& e, const x_Vector& p, bool atEnd)
+{
+    if (e.IsLine()) {
+        (atEnd ? e.end : e.start) = p;
+        return;
+    }
+    (atEnd ? e.endAngle : e.startAngle) = Normal(x_Vector::AngleTo(e.centre, p));
+}
+
+// Whether p lies ahead of q along e at its end (behind at its start).
+bool Beyond(const x_TrailData& e, const x_Vector& p, const x_Vector& q, bool atEnd)
+{
+    x_Vector t;
+    if (e.IsLine()) {
+        t = e.end - e.start;
+    } else {
+        const x_Vector r = (atEnd ? e.EndPoint() : e.StartPoint()) - e.centre;
+        t = e.direction != 0 ? x_Vector(r.y, -r.x) : x_Vector(-r.y, r.x);
+    }
+    const double along = (p.x - q.x) * t.x + (p.y - q.y) * t.y;
+    return atEnd ? along > 0.0 : along < 0.0;
+}
+
+} // namespace
+
+void PivotVanishedArcs(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, bool closed)
+{
+    const int n = lower.GetSize();
+    if (upper.GetSize() != n)
+        return;
+    // A closed list's first cutting pair follows its last one (the lead
+    // lines come later, from its ends).
+    int first = 0, last = n - 1;
+    while (first < n && !Cutting(lower[first]))
+        ++first;
+    while (last > first && !Cutting(lower[last]))
+        --last;
+    for (int i = first; i <= last; ++i) {
+        const x_TrailData& la = lower[i];
+        const x_TrailData& up = upper[i];
+        if (!la.IsArc() || !Cutting(la) || !Cutting(up) || !up.IsLine() || up.start != up.end
+            || !(la.radius > kNoRadius) || (la.direction == 0) != (side == 0))
+            continue;
+        const int prev = i > first ? i - 1 : (closed ? last : -1), next = i < last ? i + 1 : (closed ? first : -1);
+        if (prev < 0 || next < 0 || prev == next || !FacePair(lower, upper, prev) || !FacePair(lower, upper, next)
+            || !Cutting(upper[prev]) || !Cutting(upper[next]))
+            continue;
+        const x_Vector q = up.start, c = la.centre;
+        if (x_Vector::Distance(upper[prev].EndPoint(), q) > kOnCarrier
+            || x_Vector::Distance(upper[next].StartPoint(), q) > kOnCarrier)
+            continue;
+        const x_Vector ns = (la.StartPoint() - c) / la.radius, ne = (la.EndPoint() - c) / la.radius;
+        const double rs = PivotReach(upper[prev], lower[prev], true, c, ns);
+        const double re = PivotReach(upper[next], lower[next], false, c, ne);
+        if (!(rs > kSamePoint) || !(re > kSamePoint) || std::fabs(rs - re) > kOnCarrier)
+            continue;
+        const double rho = 0.5 * (rs + re);
+        const x_Vector us = c - ns * rho, ue = c - ne * rho;
+        if (!Beyond(upper[prev], us, q, true) || !Beyond(upper[next], ue, q, false))
+            continue;
+        x_TrailData arc = la;
+        arc.radius = rho;
+        arc.startAngle = Normal(la.startAngle + kPi);
+        arc.endAngle = Normal(la.endAngle + kPi);
+        arc.tag = up.tag;
+        arc.start = us;
+        arc.end = ue;
+        upper[i] = arc;
+        MoveEnd(upper[prev], us, true);
+        MoveEnd(upper[next], ue, false);
+    }
+}

@@ -39,3 +39,18 @@ void SplitTwistedArcs(x_TrailDataArray& lower, x_TrailDataArray& upper);
 // right, 1 left).
 void SameStartArcs(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, bool closed);
 
+
+// A uniform taper's arc whose part lies inside its circle and shrinks on
+// the way up vanishes where the arc's offset radius reaches none: its upper
+// is the point where its neighbours' uppers meet, and the wire from the
+// lower arc to that point cuts through the cone the arc's due makes (its
+// apex below the top). The wire instead runs through the apex: the upper
+// becomes the arc about the same centre whose radius is the height above
+// the apex times the taper, each point opposite its lower partner, and the
+// neighbours' uppers run on to its ends, past their meeting: a loop of the
+// upper surface beyond the faces at the top.
+//
+//   lower  line ──────╮ arc            upper  line ──────┼─╮
+//                     │                                  ╰─┼── loop
+//                     line                                 line
+void PivotVanishedArcs(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, bool closed);

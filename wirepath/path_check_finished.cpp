@@ -252,10 +252,142 @@ bool TakeOutLoop(const x_TrailData& line, x_TrailData& arc, bool after)
     return true;
 }
 
+// Where the carriers of elements a and b (lines or arcs) meet.
+std::vector<x_Vector> CarrierMeetings(const x_TrailData& a, const x_TrailData& b)
+{
+    std::vector<x_Vector> out;
+    if (a.IsLine() && b.IsLine()) {
+        const x_Vector u = a.end - a.start, v = b.end - b.start, w = b.start - a.start;
+        const double den = u.x * v.y - u.y * v.x;
+        if (std::fabs(den) > kNoLength * x_Vector::Distance(a.start, a.end) * x_Vector::Distance(b.start, b.end))
+            out.push_back(a.start + u * ((w.x * v.y - w.y * v.x) / den));
+        return out;
+    }
+    if (a.IsLine() || b.IsLine()) {
+        const x_TrailData& line = a.IsLine() ? a : b;
+        const x_TrailData& arc = a.IsLine() ? b : a;
+        const double length = x_Vector::Distance(line.start, line.end);
+        if (!(length > 0.0))
+            return out;
+        const x_Vector t = (line.end - line.start) / length;
+        const x_Vector d = arc.centre - line.start;
+        const x_Vector foot = line.start + t * (d.x * t.x + d.y * t.y);
+        const double off = x_Vector::Distance(foot, arc.centre);
+        if (off > arc.radius)
+            return out;
+        const double h = std::sqrt(arc.radius * arc.radius - off * off);
+        out.push_back(foot - t * h);
+        out.push_back(foot + t * h);
+        return out;
+    }
+    const double d = x_Vector::Distance(a.centre, b.centre);
+    if (!(d > 0.0) || d > a.radius + b.radius || d < std::fabs(a.radius - b.radius))
+        return out;
+    const double along = (d * d + a.radius * a.radius - b.radius * b.radius) / (2.0 * d);
+    const double h = std::sqrt(std::max(0.0, a.radius * a.radius - along * along));
+    const x_Vector t = (b.centre - a.centre) / d, n(-t.y, t.x);
+    out.push_back(a.centre + t * along + n * h);
+    out.push_back(a.centre + t * along - n * h);
+    return out;
+}
+
+// How far along element e point p lies (radians of an arc's turn, mm of a
+// line), or a negative value where p is not on e.
+double AlongElement(const x_TrailData& e, const x_Vector& p)
+{
+    if (e.IsLine()) {
+        const double length = x_Vector::Distance(e.start, e.end);
+        const x_Vector d = e.end - e.start, q = p - e.start;
+        const double at = (q.x * d.x + q.y * d.y) / length;
+        const bool on = std::fabs(q.x * d.y - q.y * d.x) / length <= kJointExact && at >= 0.0 && at <= length;
+        return on ? at : -1.0;
+    }
+    if (std::fabs(x_Vector::Distance(e.centre, p) - e.radius) > kJointExact)
+        return -1.0;
+    const double k = e.direction != 0 ? -1.0 : 1.0;
+    const double sweep = std::fmod(k * (e.endAngle - e.startAngle) + 4.0 * kPi, 2.0 * kPi);
+    const double at = std::fmod(k * (x_Vector::AngleTo(e.centre, p) - e.startAngle) + 4.0 * kPi, 2.0 * kPi);
+    return at <= sweep ? at : -1.0;
+}
+
+void EndAt(x_TrailData& e, const x_Vector& p, bool atEnd)
+{
+    if (e.IsLine())
+        (atEnd ? e.end : e.start) = p;
+    else
+        (atEnd ? e.endAngle : e.startAngle) = std::fmod(x_Vector::AngleTo(e.centre, p) + 2.0 * kPi, 2.0 * kPi);
+}
+
+// Arc r between elements x and y that cross before it: x runs past their
+// crossing Q to r's start (or from Q), r turns less than a half turn to its
+// end, and y runs from there back through Q (or to Q). x then ends at Q, r
+// is the point Q, y starts at Q; false where the three make no such loop.
+bool TakeOutPivot(x_TrailData& x, x_TrailData& r, x_TrailData& y)
+{
+    if (x.role != 0 || r.role != 0 || y.role != 0 || !r.IsArc() || Degenerate(x) || Degenerate(y)
+        || Degenerate(r) || x_Vector::Distance(x.EndPoint(), r.StartPoint()) > kJointExact
+        || x_Vector::Distance(r.EndPoint(), y.StartPoint()) > kJointExact)
+        return false;
+    const double k = r.direction != 0 ? -1.0 : 1.0;
+    if (std::fmod(k * (r.endAngle - r.startAngle) + 4.0 * kPi, 2.0 * kPi) >= kPi)
+        return false;
+    bool found = false;
+    x_Vector q;
+    for (const x_Vector& m : CarrierMeetings(x, y)) {
+        const double onX = AlongElement(x, m), onY = AlongElement(y, m);
+        if (onX < 0.0 || onY < 0.0)
+            continue;
+        if (!found || x_Vector::Distance(m, r.StartPoint()) < x_Vector::Distance(q, r.StartPoint()))
+            q = m;
+        found = true;
+    }
+    if (!found)
+        return false;
+    EndAt(x, q, true);
+    EndAt(y, q, false);
+    x_TrailData point = r;
+    point.kind = 1;
+    point.start = point.end = q;
+    r = point;
+    return true;
+}
+
 } // namespace
 
-x_TrailDataArray WithoutCornerLoops(const x_TrailDataArray& upper)
+x_TrailDataArray WithoutCornerLoops(const x_TrailDataArray& looped, bool closed)
 {
+    // Pivots through a vanished arc first: its neighbours cross before it.
+    x_TrailDataArray upper = looped;
+    int first = 0, last = upper.GetSize() - 1;
+    while (first <= last && upper[first].role != 0)
+        ++first;
+    while (last > first && upper[last].role != 0)
+        --last;
+    for (int i = first; i <= last; ++i) {
+        const int prev = i > first ? i - 1 : (closed ? last : -1), next = i < last ? i + 1 : (closed ? first : -1);
+        if (prev >= 0 && next >= 0 && prev != next && upper[i].IsArc()) {
+            x_TrailData x = upper[prev], r = upper[i], y = upper[next];
+            if (TakeOutPivot(x, r, y)) {
+                // Across a closed contour's start the lead lines joined
+                // the loop's ends: they join the corner now.
+                const x_Vector q = r.start;
+                if (prev != i - 1 && i > 0 && upper[i - 1].IsLine() && x_Vector::Distance(upper[i - 1].end, upper[i].StartPoint()) <= kJointExact)
+                    upper[i - 1].end = q;
+                if (prev != i - 1 && prev + 1 < upper.GetSize() && upper[prev + 1].IsLine()
+                    && x_Vector::Distance(upper[prev + 1].start, upper[prev].EndPoint()) <= kJointExact)
+                    upper[prev + 1].start = q;
+                if (next != i + 1 && i + 1 < upper.GetSize() && upper[i + 1].IsLine()
+                    && x_Vector::Distance(upper[i + 1].start, upper[i].EndPoint()) <= kJointExact)
+                    upper[i + 1].start = q;
+                if (next != i + 1 && next > 0 && upper[next - 1].IsLine()
+                    && x_Vector::Distance(upper[next - 1].end, upper[next].StartPoint()) <= kJointExact)
+                    upper[next - 1].end = q;
+                upper[prev] = x;
+                upper[i] = r;
+                upper[next] = y;
+            }
+        }
+    }
     // Loops before an arc, then loops after one (an arc may have both).
     x_TrailDataArray before;
     for (int i = 0; i < upper.GetSize(); ++i) {
@@ -292,7 +424,7 @@ PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* dra
     // A uniform taper's upper may loop back at a corner that moves along
     // an arc on the way up: its wire holds that loop.
     const bool loops = judged && !faces && surfaces == 2;
-    const x_TrailDataArray upper = loops ? WithoutCornerLoops(path.lists[1]) : x_TrailDataArray();
+    const x_TrailDataArray upper = loops ? WithoutCornerLoops(path.lists[1], path.params.closedCut != 0) : x_TrailDataArray();
     for (int k = 0; k < surfaces && r.Ok(); ++k)
         r = CheckSurface(path, k, k == 1 && loops ? upper : path.lists[k], faces, area[k], fullBefore);
     if (r.Ok() && surfaces == 2 && path.lists[0].GetSize() != path.lists[1].GetSize())

@@ -776,6 +776,72 @@ TEST_F(TaperProperty, UniformTaperLoopsItsUpperWhereACornerMovesAlongTheArc)
               -kWireBuilt);
 }
 
+// A 20 x 10 punch with corners rounded by r 0.5, 40 mm thick, cut with a
+// uniform taper of 2 degrees: its faces move 1.397 mm in at the top, and
+// each fillet's due (a cone about its centre, radius 0.6 at the bottom)
+// closes 17.2 mm up. The wire from the lower arc to the corner where the
+// upper lines meet cuts through that cone and into the part a third of the
+// way up, and was refused. Through the apex instead, the upper is the arc about the
+// fillet's centre of radius 1.397 - 0.1 - 0.5 = 0.797, each point opposite
+// its lower partner, the lines running on to it past their meeting: built,
+// with the start beside a fillet, on one and in the middle of a line, in
+// one pass and in three, and the judge finds every wire at its due. The
+// same path with the upper's loops taken out is refused, the judge
+// agreeing.
+TEST_F(TaperProperty, UniformTaperTurnsAVanishingFilletThroughItsApex)
+{
+    settings.cutMode = 1;
+    settings.thickness = 40.0;
+    settings.taperAngle = 2.0;
+    const double r = 0.5, apexArc = 40.0 * std::tan(2.0 * kPi / 180.0) - kComp - r;
+    const x_Vector starts[] = {{10, 0}, {0.5, 0}, {0, 0.5}};
+    for (const int passes : {1, 3})
+        for (const x_Vector& start : starts) {
+            SCOPED_TRACE(testing::Message() << passes << " pass(es), start " << start.x << "," << start.y);
+            Clear();
+            SetPasses(passes);
+            TakeLine(r, 0, 20 - r, 0);
+            TakeArc({20 - r, r}, r, {20 - r, 0}, {20, r}, false);
+            TakeLine(20, r, 20, 10 - r);
+            TakeArc({20 - r, 10 - r}, r, {20, 10 - r}, {20 - r, 10}, false);
+            TakeLine(20 - r, 10, r, 10);
+            TakeArc({r, 10 - r}, r, {r, 10}, {0, 10 - r}, false);
+            TakeLine(0, 10 - r, 0, r);
+            TakeArc({r, r}, r, {0, r}, {r, 0}, false);
+            leadIn = start;
+            thread = x_Vector(10, -5);
+            const CheckedBuild b = BuildSide(false, kComp);
+            ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+            int apexes = 0;
+            for (int p = 0; p < passes; ++p)
+                for (const x_TrailData& e : PassOf(1, p, passes))
+                    apexes += e.IsArc() && std::fabs(e.radius - (apexArc - settings.passes.passCuts[p].allowance)) < 1e-9;
+            EXPECT_EQ(apexes, 4 * passes);
+            const bool outward = path.outward[0] != 0;
+            const double move = TaperedOffset(kComp, 2.0, settings.thickness, outward) - kComp;
+            std::vector<x_TrailDataArray> lists;
+            for (int p = 0; p < passes; ++p) {
+                lists.push_back(PassOf(0, p, passes));
+                lists.push_back(PassOf(1, p, passes));
+            }
+            std::vector<UniformWirePass> judged;
+            for (int p = 0; p < passes; ++p)
+                judged.push_back({&lists[2 * p], &lists[2 * p + 1], kComp + settings.passes.passCuts[p].allowance});
+            EXPECT_GE(JudgeUniformWire({ReferencePolygon(path.unshifted[0])}, outward, move, judged, kBuiltSample).worst,
+                      -kWireBuilt);
+            if (passes > 1)
+                continue;
+            TrailPath cornered = path;
+            cornered.lists[1] = WithoutCornerLoops(path.lists[1], true);
+            EXPECT_LT(JudgeUniformWire(path.unshifted[0], outward, kComp, move, cornered.lists[0], cornered.lists[1])
+                          .worst,
+                      -kComp);
+            const DrawnContour drawn = ReadDrawnContour(doc, chain, settings, Request(thread.value(), leadIn, sideKey, kComp));
+            const PathCheckResult refused = CheckFinishedPath(cornered, &drawn);
+            EXPECT_TRUE(!refused.Ok() && refused.wire) << PathCheckHint(refused).ToUtf8();
+        }
+}
+
 // A 20 x 10 die whose bottom has a 0.1 mm kink up at x = 10, 30 mm thick,
 // cut with a uniform taper of -3 degrees: the hole grows 1.57 mm towards
 // the top. Beside the kink the wire comes within its due of the part only

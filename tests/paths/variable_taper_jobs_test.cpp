@@ -446,9 +446,11 @@ TEST_F(VariableTaperJobs, RackWhoseTeethCloseAtTheTopIsBuilt)
 // is judged as a uniform taper's (it was not judged at all). A fillet or
 // a chamfer the taper closes before the top: the wire from the lower's
 // arc to the upper's corner cut 0.18 mm into the part, and printed done.
-// Refused, in one pass and in three, and the tests' own judge of a
-// uniform taper's wire finds that wire nearer than its due; a fillet the
-// taper keeps is built, its wire sound by the same judge.
+// The chamfer is refused, in one pass and in three, and the tests' own
+// judge of a uniform taper's wire finds that wire nearer than its due;
+// the fillet's wire now turns through the apex of its cone (the upper an
+// arc about its centre, beyond the corner) and is built, as is a fillet
+// the taper keeps, each wire sound by the same judge.
 TEST_F(VariableTaperJobs, OneAngleOnEveryFaceIsJudgedAsATaper)
 {
     struct Case {
@@ -456,7 +458,7 @@ TEST_F(VariableTaperJobs, OneAngleOnEveryFaceIsJudgedAsATaper)
         double fillet, angle;
         bool built;
     };
-    for (const Case c : {Case{false, 1.0, 3.0, false}, Case{true, 1.0, 3.0, false}, Case{false, 3.0, 1.0, true}})
+    for (const Case c : {Case{false, 1.0, 3.0, true}, Case{true, 1.0, 3.0, false}, Case{false, 3.0, 1.0, true}})
         for (const int passes : {1, 3}) {
             SCOPED_TRACE(std::string(c.chamfer ? "chamfer" : "fillet") + " " + std::to_string(passes));
             Clear();
