@@ -319,6 +319,41 @@ double PivotReach(const x_TrailData& e, const x_TrailData& lowerNear, bool atEnd
     return x_Vector::Distance(p, c - n * rho) <= kOnCarrier ? rho : -1.0;
 }
 
+// How far face pair j's upper lies from its lower (a line's carrier, or
+// an arc's radius).
+double PairMove(const x_TrailData& lower, const x_TrailData& upper)
+{
+    if (upper.IsArc())
+        return std::fabs(lower.radius - upper.radius);
+    const double length = x_Vector::Distance(lower.start, lower.end);
+    if (!(length > 0.0))
+        return -1.0;
+    const x_Vector d = lower.end - lower.start, p = upper.start - lower.start;
+    return std::fabs(d.x * p.y - d.y * p.x) / length;
+}
+
+// Where the line through a along t meets element e's carrier, nearest q.
+bool MeetCarrier(const x_Vector& a, const x_Vector& t, const x_TrailData& e, const x_Vector& q, x_Vector& out)
+{
+    if (e.IsLine()) {
+        const x_Vector v = e.end - e.start, w = e.start - a;
+        const double den = t.x * v.y - t.y * v.x;
+        if (!(std::fabs(den) > kTangentJoint * x_Vector::Distance(e.start, e.end)))
+            return false;
+        out = a + t * ((w.x * v.y - w.y * v.x) / den);
+        return true;
+    }
+    const x_Vector d = e.centre - a;
+    const x_Vector foot = a + t * (d.x * t.x + d.y * t.y);
+    const double off = x_Vector::Distance(foot, e.centre);
+    if (!(off < e.radius))
+        return false;
+    const double h = std::sqrt(e.radius * e.radius - off * off);
+    const x_Vector p0 = foot - t * h, p1 = foot + t * h;
+    out = x_Vector::Distance(p0, q) <= x_Vector::Distance(p1, q) ? p0 : p1;
+    return true;
+}
+
 void MoveEnd(x_TrailData& e, const x_Vector& p, bool atEnd)
 {
     if (e.IsLine()) {
@@ -342,6 +377,62 @@ bool Beyond(const x_TrailData& e, const x_Vector& p, const x_Vector& q, bool atE
     return atEnd ? along > 0.0 : along < 0.0;
 }
 
+// Whether the contour turns towards the part where element e (its end,
+// else its start) meets a line along t: the part's corner there.
+bool PartTurns(const x_TrailData& e, const x_Vector& t, bool atEnd, int side)
+{
+    x_Vector d;
+    if (e.IsLine()) {
+        d = e.end - e.start;
+    } else {
+        const x_Vector r = (atEnd ? e.EndPoint() : e.StartPoint()) - e.centre;
+        d = e.direction != 0 ? x_Vector(r.y, -r.x) : x_Vector(-r.y, r.x);
+    }
+    // The turn from the element into the line, or from the line into it.
+    const double turn = atEnd ? d.x * t.y - d.y * t.x : t.x * d.y - t.y * d.x;
+    // The wire on the left (side 1): the part on the right, its corners
+    // turning right.
+    return side == 1 ? turn < 0.0 : turn > 0.0;
+}
+
+// A line the taper closes before the top (a chamfer): its wire runs on its
+// own plane through the point where it closes, the upper the line's own
+// offset between its neighbours' uppers, run backwards.
+void PivotVanishedLine(x_TrailDataArray& lower, x_TrailDataArray& upper, int i, int first, int last, int side,
+                       bool closed)
+{
+    const x_TrailData& la = lower[i];
+    const int prev = i > first ? i - 1 : (closed ? last : -1), next = i < last ? i + 1 : (closed ? first : -1);
+    if (prev < 0 || next < 0 || prev == next || !FacePair(lower, upper, prev) || !FacePair(lower, upper, next)
+        || !Cutting(upper[prev]) || !Cutting(upper[next]))
+        return;
+    const x_Vector q = upper[i].start;
+    const double length = x_Vector::Distance(la.start, la.end);
+    const double move = PairMove(lower[prev], upper[prev]);
+    if (!(length > 0.0) || !(move > kSamePoint) || std::fabs(PairMove(lower[next], upper[next]) - move) > kOnCarrier
+        || x_Vector::Distance(upper[prev].EndPoint(), q) > kOnCarrier
+        || x_Vector::Distance(upper[next].StartPoint(), q) > kOnCarrier)
+        return;
+    // The part lies on the side away from the wire and turns towards it at
+    // both ends (a corner of the part, not of the waste); the line moves
+    // into it.
+    const x_Vector t = (la.end - la.start) / length;
+    if (!PartTurns(lower[prev], t, true, side) || !PartTurns(lower[next], t, false, side))
+        return;
+    const x_Vector into = side == 1 ? x_Vector(t.y, -t.x) : x_Vector(-t.y, t.x);
+    const x_Vector a = la.start + into * move;
+    x_Vector us, ue;
+    if (!MeetCarrier(a, t, upper[prev], q, us) || !MeetCarrier(a, t, upper[next], q, ue))
+        return;
+    const x_Vector run = ue - us;
+    if (!(run.x * t.x + run.y * t.y < 0.0) || !Beyond(upper[prev], us, q, true) || !Beyond(upper[next], ue, q, false))
+        return;
+    upper[i].start = us;
+    upper[i].end = ue;
+    MoveEnd(upper[prev], us, true);
+    MoveEnd(upper[next], ue, false);
+}
+
 } // namespace
 
 void PivotVanishedArcs(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, bool closed)
@@ -359,8 +450,13 @@ void PivotVanishedArcs(x_TrailDataArray& lower, x_TrailDataArray& upper, int sid
     for (int i = first; i <= last; ++i) {
         const x_TrailData& la = lower[i];
         const x_TrailData& up = upper[i];
-        if (!la.IsArc() || !Cutting(la) || !Cutting(up) || !up.IsLine() || up.start != up.end
-            || !(la.radius > kNoRadius) || (la.direction == 0) != (side == 0))
+        if (!Cutting(la) || !Cutting(up) || !up.IsLine() || up.start != up.end)
+            continue;
+        if (la.IsLine()) {
+            PivotVanishedLine(lower, upper, i, first, last, side, closed);
+            continue;
+        }
+        if (!la.IsArc() || !(la.radius > kNoRadius) || (la.direction == 0) != (side == 0))
             continue;
         const int prev = i > first ? i - 1 : (closed ? last : -1), next = i < last ? i + 1 : (closed ? first : -1);
         if (prev < 0 || next < 0 || prev == next || !FacePair(lower, upper, prev) || !FacePair(lower, upper, next)

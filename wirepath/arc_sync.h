@@ -48,7 +48,10 @@ void SameStartArcs(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, b
 // becomes the arc about the same centre whose radius is the height above
 // the apex times the taper, each point opposite its lower partner, and the
 // neighbours' uppers run on to its ends, past their meeting: a loop of the
-// upper surface beyond the faces at the top.
+// upper surface beyond the faces at the top. A line so closed (a chamfer)
+// alike: its upper is its own offset between its neighbours', run
+// backwards, the wire on the line's plane through the point where it
+// closes.
 //
 //   lower  line ──────╮ arc            upper  line ──────┼─╮
 //                     │                                  ╰─┼── loop

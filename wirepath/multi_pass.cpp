@@ -294,7 +294,7 @@ int CheckPasses(PassWork& w)
                 // A uniform taper's upper loops, where it loops, are its wire's to hold.
                 x_TrailDataArray unlooped;
                 if (s == 1 && UniformJudged(w))
-                    unlooped = WithoutCornerLoops(list, w.closed != 0);
+                    unlooped = WithoutCornerLoops(list, w.main[p][0], w.closed != 0);
                 const x_TrailDataArray& checked = s == 1 && UniformJudged(w) ? unlooped : list;
                 r = CheckContour(checked.GetData(), checked.GetSize(), checked.GetSize(), w.base[s],
                                  PassIntent(w, p, s), w.closed != 0);

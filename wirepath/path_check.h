@@ -135,12 +135,13 @@ PathCheckResult CountsDiffer(const x_TrailDataArray& lower, const x_TrailDataArr
 // (a line from P to Q, then an arc from Q through P, or backwards), the
 // arc starts at P and the line is left out; the wire check holds that
 // loop.
-// Before those, where two elements cross and an arc of less than a half
-// turn loops from the first's end to the second's start beyond their
-// crossing (a vanished arc's upper turning through its apex), each ends at
-// the crossing and the arc is the point there. `closed`: the last cutting
-// element runs on into the first.
-x_TrailDataArray WithoutCornerLoops(const x_TrailDataArray& upper, bool closed);
+// Before those, where two elements cross and a line or an arc of less than
+// a half turn loops from the first's end to the second's start beyond
+// their crossing, running against its lower partner (a vanished arc's or
+// line's upper, the wire turning through the point where its due closes),
+// each ends at the crossing and the loop is the point there. `closed`:
+// the last cutting element runs on into the first.
+x_TrailDataArray WithoutCornerLoops(const x_TrailDataArray& upper, const x_TrailDataArray& lower, bool closed);
 // An element that goes nowhere: a point, or a line or arc whose length is
 // within the joint rule (a loop cut left such a stub where the contour
 // starts, and the contour seemed to close there).

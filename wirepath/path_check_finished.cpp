@@ -318,24 +318,26 @@ void EndAt(x_TrailData& e, const x_Vector& p, bool atEnd)
         (atEnd ? e.endAngle : e.startAngle) = std::fmod(x_Vector::AngleTo(e.centre, p) + 2.0 * kPi, 2.0 * kPi);
 }
 
-// Arc r between elements x and y that cross before it: x runs past their
-// crossing Q to r's start (or from Q), r turns less than a half turn to its
-// end, and y runs from there back through Q (or to Q). x then ends at Q, r
-// is the point Q, y starts at Q; false where the three make no such loop.
+// Element r between elements x and y that cross before it: x runs past
+// their crossing Q to r's start, r (a line, or an arc of less than a half
+// turn) runs to its end, and y runs from there back through Q. x then ends
+// at Q, r is the point Q, y starts at Q; false where the three make no such
+// loop.
 bool TakeOutPivot(x_TrailData& x, x_TrailData& r, x_TrailData& y)
 {
-    if (x.role != 0 || r.role != 0 || y.role != 0 || !r.IsArc() || Degenerate(x) || Degenerate(y)
+    if (x.role != 0 || r.role != 0 || y.role != 0 || Degenerate(x) || Degenerate(y)
         || Degenerate(r) || x_Vector::Distance(x.EndPoint(), r.StartPoint()) > kJointExact
         || x_Vector::Distance(r.EndPoint(), y.StartPoint()) > kJointExact)
         return false;
     const double k = r.direction != 0 ? -1.0 : 1.0;
-    if (std::fmod(k * (r.endAngle - r.startAngle) + 4.0 * kPi, 2.0 * kPi) >= kPi)
+    if (r.IsArc() && std::fmod(k * (r.endAngle - r.startAngle) + 4.0 * kPi, 2.0 * kPi) >= kPi)
         return false;
     bool found = false;
     x_Vector q;
     for (const x_Vector& m : CarrierMeetings(x, y)) {
         const double onX = AlongElement(x, m), onY = AlongElement(y, m);
-        if (onX < 0.0 || onY < 0.0)
+        if (onX < 0.0 || onY < 0.0 || x_Vector::Distance(m, x.StartPoint()) <= kJointExact
+            || x_Vector::Distance(m, y.EndPoint()) <= kJointExact)
             continue;
         if (!found || x_Vector::Distance(m, r.StartPoint()) < x_Vector::Distance(q, r.StartPoint()))
             q = m;
@@ -352,9 +354,27 @@ bool TakeOutPivot(x_TrailData& x, x_TrailData& r, x_TrailData& y)
     return true;
 }
 
+// Whether upper element u runs against lower element i of `lower`: a line
+// the other way, an arc about the same centre each point opposite its
+// partner (the wire through the point where a face's due closes).
+bool RunsBack(const x_TrailData& u, const x_TrailDataArray& lower, int i)
+{
+    if (i >= lower.GetSize())
+        return false;
+    const x_TrailData& l = lower[i];
+    if (u.IsLine() && l.IsLine()) {
+        const x_Vector a = u.end - u.start, b = l.end - l.start;
+        return a.x * b.x + a.y * b.y < 0.0;
+    }
+    if (!u.IsArc() || !l.IsArc() || u.direction != l.direction || x_Vector::Distance(u.centre, l.centre) > kJointExact)
+        return false;
+    return std::fabs(std::remainder(u.startAngle - l.startAngle - kPi, 2.0 * kPi)) <= 1e-9
+           && std::fabs(std::remainder(u.endAngle - l.endAngle - kPi, 2.0 * kPi)) <= 1e-9;
+}
+
 } // namespace
 
-x_TrailDataArray WithoutCornerLoops(const x_TrailDataArray& looped, bool closed)
+x_TrailDataArray WithoutCornerLoops(const x_TrailDataArray& looped, const x_TrailDataArray& lower, bool closed)
 {
     // Pivots through a vanished arc first: its neighbours cross before it.
     x_TrailDataArray upper = looped;
@@ -365,7 +385,7 @@ x_TrailDataArray WithoutCornerLoops(const x_TrailDataArray& looped, bool closed)
         --last;
     for (int i = first; i <= last; ++i) {
         const int prev = i > first ? i - 1 : (closed ? last : -1), next = i < last ? i + 1 : (closed ? first : -1);
-        if (prev >= 0 && next >= 0 && prev != next && upper[i].IsArc()) {
+        if (prev >= 0 && next >= 0 && prev != next && RunsBack(upper[i], lower, i)) {
             x_TrailData x = upper[prev], r = upper[i], y = upper[next];
             if (TakeOutPivot(x, r, y)) {
                 // Across a closed contour's start the lead lines joined
@@ -424,7 +444,7 @@ PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* dra
     // A uniform taper's upper may loop back at a corner that moves along
     // an arc on the way up: its wire holds that loop.
     const bool loops = judged && !faces && surfaces == 2;
-    const x_TrailDataArray upper = loops ? WithoutCornerLoops(path.lists[1], path.params.closedCut != 0) : x_TrailDataArray();
+    const x_TrailDataArray upper = loops ? WithoutCornerLoops(path.lists[1], path.lists[0], path.params.closedCut != 0) : x_TrailDataArray();
     for (int k = 0; k < surfaces && r.Ok(); ++k)
         r = CheckSurface(path, k, k == 1 && loops ? upper : path.lists[k], faces, area[k], fullBefore);
     if (r.Ok() && surfaces == 2 && path.lists[0].GetSize() != path.lists[1].GetSize())

@@ -272,6 +272,30 @@ inline std::vector<Zone> CornerLoopZones(const x_TrailDataArray& contour, double
         const double half = std::acos(std::clamp(u.x * v.x + u.y * v.y, -1.0, 1.0)) / 2.0;
         zones.push_back({contour[i].EndPoint(), 2.0 * (std::fabs(offset) + comp) / std::max(std::cos(half), 0.05)});
     }
+    // A line between two corners turning alike, which the offset closes:
+    // the upper may run on past their neighbours' meeting to its own offset
+    // run backwards. Zones about such lines, as wide as the line and the
+    // corners' miters.
+    for (int i = 0; i < n; ++i) {
+        const int h = i > 0 ? i - 1 : (closed ? n - 1 : -1), j = i + 1 < n ? i + 1 : (closed ? 0 : -1);
+        if (h < 0 || j < 0 || !contour[i].IsLine() || contour[h].kind > 3 || contour[j].kind > 3)
+            continue;
+        const x_Vector t = TravelTangent(contour[i], false);
+        const x_Vector u = TravelTangent(contour[h], true), v = TravelTangent(contour[j], false);
+        const double in = u.x * t.y - u.y * t.x, out = t.x * v.y - t.y * v.x;
+        if ((in > 0.0) != (out > 0.0))
+            continue;
+        auto half = [](const x_Vector& a, const x_Vector& b) {
+            return std::min(std::acos(std::clamp(a.x * b.x + a.y * b.y, -1.0, 1.0)) / 2.0, 1.5);
+        };
+        const double h1 = half(u, t), h2 = half(t, v);
+        const double length = x_Vector::Distance(contour[i].start, contour[i].end);
+        const double reach = std::fabs(offset) + comp;
+        if (length > reach * (std::tan(h1) + std::tan(h2)))
+            continue;
+        zones.push_back({(contour[i].start + contour[i].end) / 2.0,
+                         length / 2.0 + 2.0 * reach / std::max(std::cos(std::max(h1, h2)), 0.05)});
+    }
     return zones;
 }
 

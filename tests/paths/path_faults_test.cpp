@@ -42,9 +42,12 @@ protected:
         OutlineTest::SetUp();
         thread = x_Vector(8, 4);
     }
-    double Apart(int surface, double offset)
+    // A taper's upper (`loopComp`, its compensation) is left alone where it
+    // may loop (CornerLoopZones); its wire is judged there.
+    double Apart(int surface, double offset, double loopComp = -1.0)
     {
-        return ApartFromReference(ContourOf(path.lists[surface]), path.unshifted[0], offset, sideKey - 1);
+        return ApartFromReference(ContourOf(path.lists[surface]), path.unshifted[0], offset, sideKey - 1, nullptr,
+                                  loopComp);
     }
 };
 
@@ -104,7 +107,8 @@ TEST_F(PathFaults, ClosedSplineTaperUpperContour)
             const CheckedBuild b = BuildSide(hole, 0.1);
             ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
             EXPECT_LT(Apart(0, 0.1), kAgreement);
-            EXPECT_LT(Apart(1, TaperedOffset(0.1, angle, 20, !hole)), kAgreement);
+            EXPECT_LT(Apart(1, TaperedOffset(0.1, angle, 20, !hole), 0.1), kAgreement);
+            EXPECT_FALSE(UniformWireStrays(path, settings, 0.1));
         }
     }
 }
@@ -165,7 +169,8 @@ TEST_F(PathFaults, TaperedGearIsExactOrRefused)
             if (!b.Built())
                 continue;
             EXPECT_LT(Apart(0, 0.1), kAgreement);
-            EXPECT_LT(Apart(1, TaperedOffset(0.1, angle, 20, !hole)), kAgreement);
+            EXPECT_LT(Apart(1, TaperedOffset(0.1, angle, 20, !hole), 0.1), kAgreement);
+            EXPECT_FALSE(UniformWireStrays(path, settings, 0.1));
         }
     }
 }

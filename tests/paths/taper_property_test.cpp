@@ -673,11 +673,13 @@ TEST_F(TaperProperty, WrongJoinOfFacesLeaningOtherwiseIsRefused)
 // A 20 x 10 punch with a 0.3 mm chamfer at one corner, 20 mm thick, cut
 // with a uniform taper. At 2 degrees its faces move 0.7 mm in at the top:
 // the chamfer is gone by 14.6 mm up, and the straight wire from its offset
-// to the sharp corner above cuts into it near the bottom (the tests' judge
-// finds it too); the check refuses the path and says to lessen the taper.
-// At half a degree the chamfer stays and the path is built. Cut in two
-// passes (the first 0.05 mm off), each pass's wire is judged alike.
-TEST_F(TaperProperty, UniformTaperOverAChamferThatVanishesIsRefused)
+// to the sharp corner above cut into it near the bottom; it was refused.
+// The wire now keeps the chamfer's plane through the point where it
+// closes, the upper the chamfer's offset run backwards beyond the corner:
+// built, in one pass and in two (the first 0.05 mm off), and the judge
+// finds each pass's wire at its due; the same path with that loop taken
+// out is refused, the judge agreeing. At half a degree the chamfer stays.
+TEST_F(TaperProperty, UniformTaperOverAVanishingChamferKeepsItsPlane)
 {
     settings.cutMode = 1;
     settings.thickness = 20.0;
@@ -685,42 +687,34 @@ TEST_F(TaperProperty, UniformTaperOverAChamferThatVanishesIsRefused)
     const std::pair<int, double> jobs[] = {{1, 2.0}, {1, 0.5}, {2, 2.0}, {2, 0.5}};
     for (const auto& [passes, angle] : jobs) {
         SCOPED_TRACE(testing::Message() << passes << " passes, " << angle << " degrees");
-        settings.multiPass = passes > 1;
-        settings.passCount = passes;
-        settings.passes.multiPass = passes > 1 ? 1 : 0;
-        settings.passes.passCount = passes;
+        SetPasses(passes);
         settings.passes.passCuts[0].allowance = passes > 1 ? 0.05 : 0.0;
-        settings.passes.passCuts[1].allowance = 0.0;
         Clear();
         TakePolygon({{0, 0}, {20, 0}, {20, 9.7}, {19.7, 10}, {0, 10}});
         leadIn = x_Vector(10, 0);
         settings.taperAngle = angle;
         const CheckedBuild b = BuildSide(false, kComp);
-        if (angle > 1.0) {
-            ASSERT_FALSE(b.Built());
-            EXPECT_EQ(b.check.fault, kCheckTooNear);
-            EXPECT_TRUE(b.check.wire);
-            if (passes == 1) {
-                EXPECT_TRUE(UniformWireStrays(path, settings, kComp));
-            } else {
-                EXPECT_EQ(b.check.pass, 1);
-                // The first pass alone strays as the judge sees it.
-                settings.multiPass = false;
-                settings.passCount = settings.passes.passCount = 1;
-                settings.passes.multiPass = 0;
-                settings.passes.passCuts[0].allowance = 0.0;
-                EXPECT_FALSE(BuildSide(false, kComp + 0.05).Built());
-                EXPECT_TRUE(UniformWireStrays(path, settings, kComp + 0.05));
-            }
-            const std::string hint = PathCheckHint(b.check).ToUtf8();
-            EXPECT_NE(hint.find("减小锥度或工件厚度"), std::string::npos) << hint;
-            EXPECT_EQ(hint.find("加宽"), std::string::npos) << hint;
-        } else {
-            EXPECT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
-            if (passes == 1) {
-                EXPECT_FALSE(UniformWireStrays(path, settings, kComp));
-            }
+        ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+        const bool outward = path.outward[0] != 0;
+        const double move = TaperedOffset(kComp, angle, settings.thickness, outward) - kComp;
+        std::vector<x_TrailDataArray> lists;
+        for (int p = 0; p < passes; ++p) {
+            lists.push_back(PassOf(0, p, passes));
+            lists.push_back(PassOf(1, p, passes));
         }
+        std::vector<UniformWirePass> judged;
+        for (int p = 0; p < passes; ++p)
+            judged.push_back({&lists[2 * p], &lists[2 * p + 1], kComp + settings.passes.passCuts[p].allowance});
+        EXPECT_GE(JudgeUniformWire({ReferencePolygon(path.unshifted[0])}, outward, move, judged, kBuiltSample).worst,
+                  -kWireBuilt);
+        if (passes > 1 || angle < 1.0)
+            continue;
+        TrailPath cornered = path;
+        cornered.lists[1] = WithoutCornerLoops(path.lists[1], path.lists[0], true);
+        EXPECT_TRUE(UniformWireStrays(cornered, settings, kComp));
+        const DrawnContour drawn = ReadDrawnContour(doc, chain, settings, Request(thread.value(), leadIn, sideKey, kComp));
+        const PathCheckResult refused = CheckFinishedPath(cornered, &drawn);
+        EXPECT_TRUE(!refused.Ok() && refused.wire) << PathCheckHint(refused).ToUtf8();
     }
 }
 
@@ -832,7 +826,7 @@ TEST_F(TaperProperty, UniformTaperTurnsAVanishingFilletThroughItsApex)
             if (passes > 1)
                 continue;
             TrailPath cornered = path;
-            cornered.lists[1] = WithoutCornerLoops(path.lists[1], true);
+            cornered.lists[1] = WithoutCornerLoops(path.lists[1], path.lists[0], true);
             EXPECT_LT(JudgeUniformWire(path.unshifted[0], outward, kComp, move, cornered.lists[0], cornered.lists[1])
                           .worst,
                       -kComp);

@@ -446,19 +446,18 @@ TEST_F(VariableTaperJobs, RackWhoseTeethCloseAtTheTopIsBuilt)
 // is judged as a uniform taper's (it was not judged at all). A fillet or
 // a chamfer the taper closes before the top: the wire from the lower's
 // arc to the upper's corner cut 0.18 mm into the part, and printed done.
-// The chamfer is refused, in one pass and in three, and the tests' own
-// judge of a uniform taper's wire finds that wire nearer than its due;
-// the fillet's wire now turns through the apex of its cone (the upper an
-// arc about its centre, beyond the corner) and is built, as is a fillet
-// the taper keeps, each wire sound by the same judge.
+// Both were refused. Their wire now turns through the point where their
+// due closes (the fillet's upper an arc about its centre, the chamfer's
+// its own offset run backwards, each beyond the corner): built, in one
+// pass and in three, as is a fillet the taper keeps, each wire at its due
+// by the tests' own judge of a uniform taper's wire.
 TEST_F(VariableTaperJobs, OneAngleOnEveryFaceIsJudgedAsATaper)
 {
     struct Case {
         bool chamfer;
         double fillet, angle;
-        bool built;
     };
-    for (const Case c : {Case{false, 1.0, 3.0, true}, Case{true, 1.0, 3.0, false}, Case{false, 3.0, 1.0, true}})
+    for (const Case c : {Case{false, 1.0, 3.0}, Case{true, 1.0, 3.0}, Case{false, 3.0, 1.0}})
         for (const int passes : {1, 3}) {
             SCOPED_TRACE(std::string(c.chamfer ? "chamfer" : "fillet") + " " + std::to_string(passes));
             Clear();
@@ -476,21 +475,13 @@ TEST_F(VariableTaperJobs, OneAngleOnEveryFaceIsJudgedAsATaper)
             leadIn = x_Vector(0, 0);
             thread = x_Vector(-5, -5);
             const CheckedBuild b = BuildSide(false, kComp);
-            ASSERT_EQ(b.Built(), c.built) << PathCheckHint(b.check).ToUtf8();
-            if (!b.Built()) {
-                EXPECT_TRUE(b.check.wire) << PathCheckHint(b.check).ToUtf8();
-            }
-            if (!c.built && passes > 1)
-                continue;
-            // The last pass, at the compensation, as built or as refused.
+            ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+            // The last pass, at the compensation.
             const bool outward = path.outward[0] != 0;
             const double move = TaperedOffset(kComp, c.angle, settings.thickness, outward) - kComp;
             const UniformWireVerdict v = JudgeUniformWire(path.unshifted[0], outward, kComp, move,
                                                           PassOf(0, passes - 1, passes), PassOf(1, passes - 1, passes));
-            if (c.built)
-                EXPECT_GE(v.worst, -0.001);
-            else
-                EXPECT_LT(v.worst, -0.001);
+            EXPECT_GE(v.worst, -0.001);
         }
 }
 
