@@ -4,6 +4,7 @@
 //
 //   lead-in | contour from S round to S (excursions inside) | over-cut | lead-out
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -299,15 +300,19 @@ double AlongElement(const x_TrailData& e, const x_Vector& p)
         const double length = x_Vector::Distance(e.start, e.end);
         const x_Vector d = e.end - e.start, q = p - e.start;
         const double at = (q.x * d.x + q.y * d.y) / length;
-        const bool on = std::fabs(q.x * d.y - q.y * d.x) / length <= kJointExact && at >= 0.0 && at <= length;
-        return on ? at : -1.0;
+        const bool on = std::fabs(q.x * d.y - q.y * d.x) / length <= kJointExact && at >= -kJointExact
+                        && at <= length + kJointExact;
+        return on ? std::clamp(at, 0.0, length) : -1.0;
     }
     if (std::fabs(x_Vector::Distance(e.centre, p) - e.radius) > kJointExact)
         return -1.0;
     const double k = e.direction != 0 ? -1.0 : 1.0;
     const double sweep = std::fmod(k * (e.endAngle - e.startAngle) + 4.0 * kPi, 2.0 * kPi);
     const double at = std::fmod(k * (x_Vector::AngleTo(e.centre, p) - e.startAngle) + 4.0 * kPi, 2.0 * kPi);
-    return at <= sweep ? at : -1.0;
+    const double slack = kJointExact / e.radius;
+    if (at > 2.0 * kPi - slack)
+        return 0.0;
+    return at <= sweep + slack ? std::min(at, sweep) : -1.0;
 }
 
 void EndAt(x_TrailData& e, const x_Vector& p, bool atEnd)
@@ -376,36 +381,47 @@ bool RunsBack(const x_TrailData& u, const x_TrailDataArray& lower, int i)
 
 x_TrailDataArray WithoutCornerLoops(const x_TrailDataArray& looped, const x_TrailDataArray& lower, bool closed)
 {
-    // Pivots through a vanished arc first: its neighbours cross before it.
+    // Pivots through a vanished arc or line first: its neighbours cross
+    // before it. A closed contour's last element is the one that closes it
+    // (an over-cut runs on after it).
     x_TrailDataArray upper = looped;
     int first = 0, last = upper.GetSize() - 1;
     while (first <= last && upper[first].role != 0)
         ++first;
     while (last > first && upper[last].role != 0)
         --last;
+    for (int j = first + 1; closed && j <= last; ++j)
+        if (upper[j].role == 0 && x_Vector::Distance(upper[j].EndPoint(), upper[first].StartPoint()) <= kJointExact) {
+            last = j;
+            break;
+        }
     for (int i = first; i <= last; ++i) {
         const int prev = i > first ? i - 1 : (closed ? last : -1), next = i < last ? i + 1 : (closed ? first : -1);
-        if (prev >= 0 && next >= 0 && prev != next && RunsBack(upper[i], lower, i)) {
-            x_TrailData x = upper[prev], r = upper[i], y = upper[next];
-            if (TakeOutPivot(x, r, y)) {
-                // Across a closed contour's start the lead lines joined
-                // the loop's ends: they join the corner now.
-                const x_Vector q = r.start;
-                if (prev != i - 1 && i > 0 && upper[i - 1].IsLine() && x_Vector::Distance(upper[i - 1].end, upper[i].StartPoint()) <= kJointExact)
-                    upper[i - 1].end = q;
-                if (prev != i - 1 && prev + 1 < upper.GetSize() && upper[prev + 1].IsLine()
-                    && x_Vector::Distance(upper[prev + 1].start, upper[prev].EndPoint()) <= kJointExact)
-                    upper[prev + 1].start = q;
-                if (next != i + 1 && i + 1 < upper.GetSize() && upper[i + 1].IsLine()
-                    && x_Vector::Distance(upper[i + 1].start, upper[i].EndPoint()) <= kJointExact)
-                    upper[i + 1].start = q;
-                if (next != i + 1 && next > 0 && upper[next - 1].IsLine()
-                    && x_Vector::Distance(upper[next - 1].end, upper[next].StartPoint()) <= kJointExact)
-                    upper[next - 1].end = q;
-                upper[prev] = x;
-                upper[i] = r;
-                upper[next] = y;
-            }
+        if (prev < 0 || next < 0 || prev == next || !RunsBack(upper[i], lower, i))
+            continue;
+        x_TrailData x = upper[prev], r = upper[i], y = upper[next];
+        if (!TakeOutPivot(x, r, y))
+            continue;
+        // Whatever else runs in the loop (lead lines from its ends, an
+        // over-cut's run over the start again) is taken to the corner too.
+        const x_TrailData x0 = upper[prev], y0 = upper[next];
+        const x_Vector q = r.start;
+        auto inLoop = [&](const x_Vector& p) {
+            const double onY = AlongElement(y0, p), onX = AlongElement(x0, p);
+            return (onY >= 0.0 && onY <= AlongElement(y0, q)) || (onX >= 0.0 && onX >= AlongElement(x0, q));
+        };
+        upper[prev] = x;
+        upper[i] = r;
+        upper[next] = y;
+        for (int j = 0; j < upper.GetSize(); ++j) {
+            x_TrailData& e = upper[j];
+            if (j == prev || j == i || j == next || !(e.IsLine() || e.IsArc()) || Degenerate(e))
+                continue;
+            const bool from = inLoop(e.StartPoint()), to = inLoop(e.EndPoint());
+            if (from)
+                EndAt(e, q, false);
+            if (to)
+                EndAt(e, q, true);
         }
     }
     // Loops before an arc, then loops after one (an arc may have both).

@@ -775,13 +775,13 @@ TEST_F(TaperProperty, UniformTaperLoopsItsUpperWhereACornerMovesAlongTheArc)
 // each fillet's due (a cone about its centre, radius 0.6 at the bottom)
 // closes 17.2 mm up. The wire from the lower arc to the corner where the
 // upper lines meet cuts through that cone and into the part a third of the
-// way up, and was refused. Through the apex instead, the upper is the arc about the
-// fillet's centre of radius 1.397 - 0.1 - 0.5 = 0.797, each point opposite
-// its lower partner, the lines running on to it past their meeting: built,
-// with the start beside a fillet, on one and in the middle of a line, in
-// one pass and in three, and the judge finds every wire at its due. The
-// same path with the upper's loops taken out is refused, the judge
-// agreeing.
+// way up, and was refused. Through the apex instead, the upper is the arc
+// about the fillet's centre of radius 1.397 - 0.1 - 0.5 = 0.797, each
+// point opposite its lower partner, the lines running on to it past their
+// meeting: built, with the start beside a fillet, on one and in the middle
+// of a line, in one pass, in three and with an over-cut, and the judge
+// finds every wire at its due. The same path with the upper's loops taken
+// out is refused, the judge agreeing.
 TEST_F(TaperProperty, UniformTaperTurnsAVanishingFilletThroughItsApex)
 {
     settings.cutMode = 1;
@@ -789,10 +789,14 @@ TEST_F(TaperProperty, UniformTaperTurnsAVanishingFilletThroughItsApex)
     settings.taperAngle = 2.0;
     const double r = 0.5, apexArc = 40.0 * std::tan(2.0 * kPi / 180.0) - kComp - r;
     const x_Vector starts[] = {{10, 0}, {0.5, 0}, {0, 0.5}};
-    for (const int passes : {1, 3})
+    // 0 passes: one with an over-cut of 0.3 mm, run over the loop at the
+    // start again.
+    for (const int job : {1, 3, 0})
         for (const x_Vector& start : starts) {
-            SCOPED_TRACE(testing::Message() << passes << " pass(es), start " << start.x << "," << start.y);
+            SCOPED_TRACE(testing::Message() << job << " pass(es), start " << start.x << "," << start.y);
+            const int passes = std::max(job, 1);
             Clear();
+            settings.overCut = job == 0 ? 0.3 : 0.0;
             SetPasses(passes);
             TakeLine(r, 0, 20 - r, 0);
             TakeArc({20 - r, r}, r, {20 - r, 0}, {20, r}, false);
@@ -810,7 +814,10 @@ TEST_F(TaperProperty, UniformTaperTurnsAVanishingFilletThroughItsApex)
             for (int p = 0; p < passes; ++p)
                 for (const x_TrailData& e : PassOf(1, p, passes))
                     apexes += e.IsArc() && std::fabs(e.radius - (apexArc - settings.passes.passCuts[p].allowance)) < 1e-9;
-            EXPECT_EQ(apexes, 4 * passes);
+            if (job == 0)
+                EXPECT_GE(apexes, 4);
+            else
+                EXPECT_EQ(apexes, 4 * passes);
             const bool outward = path.outward[0] != 0;
             const double move = TaperedOffset(kComp, 2.0, settings.thickness, outward) - kComp;
             std::vector<x_TrailDataArray> lists;
@@ -823,7 +830,7 @@ TEST_F(TaperProperty, UniformTaperTurnsAVanishingFilletThroughItsApex)
                 judged.push_back({&lists[2 * p], &lists[2 * p + 1], kComp + settings.passes.passCuts[p].allowance});
             EXPECT_GE(JudgeUniformWire({ReferencePolygon(path.unshifted[0])}, outward, move, judged, kBuiltSample).worst,
                       -kWireBuilt);
-            if (passes > 1)
+            if (job != 1)
                 continue;
             TrailPath cornered = path;
             cornered.lists[1] = WithoutCornerLoops(path.lists[1], path.lists[0], true);
