@@ -404,11 +404,12 @@ x_TrailDataArray WithoutCornerLoops(const x_TrailDataArray& looped, const x_Trai
             continue;
         // Whatever else runs in the loop (lead lines from its ends, an
         // over-cut's run over the start again) is taken to the corner too.
-        const x_TrailData x0 = upper[prev], y0 = upper[next];
+        const x_TrailData x0 = upper[prev], r0 = upper[i], y0 = upper[next];
         const x_Vector q = r.start;
         auto inLoop = [&](const x_Vector& p) {
             const double onY = AlongElement(y0, p), onX = AlongElement(x0, p);
-            return (onY >= 0.0 && onY <= AlongElement(y0, q)) || (onX >= 0.0 && onX >= AlongElement(x0, q));
+            return (onY >= 0.0 && onY <= AlongElement(y0, q)) || (onX >= 0.0 && onX >= AlongElement(x0, q))
+                   || AlongElement(r0, p) >= 0.0;
         };
         upper[prev] = x;
         upper[i] = r;
@@ -418,6 +419,11 @@ x_TrailDataArray WithoutCornerLoops(const x_TrailDataArray& looped, const x_Trai
             if (j == prev || j == i || j == next || !(e.IsLine() || e.IsArc()) || Degenerate(e))
                 continue;
             const bool from = inLoop(e.StartPoint()), to = inLoop(e.EndPoint());
+            if (from && to) {
+                e.kind = 1;
+                e.start = e.end = q;
+                continue;
+            }
             if (from)
                 EndAt(e, q, false);
             if (to)
