@@ -289,7 +289,6 @@ void SameStartArcs(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, b
     Reversed(upper);
 }
 
-
 namespace {
 
 // Where the wire meets upper element `e`'s carrier on its way from centre

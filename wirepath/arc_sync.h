@@ -39,7 +39,6 @@ void SplitTwistedArcs(x_TrailDataArray& lower, x_TrailDataArray& upper);
 // right, 1 left).
 void SameStartArcs(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, bool closed);
 
-
 // A uniform taper's arc whose part lies inside its circle and shrinks on
 // the way up vanishes where the arc's offset radius reaches none: its upper
 // is the point where its neighbours' uppers meet, and the wire from the

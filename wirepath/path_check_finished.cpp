@@ -373,8 +373,8 @@ bool RunsBack(const x_TrailData& u, const x_TrailDataArray& lower, int i)
     }
     if (!u.IsArc() || !l.IsArc() || u.direction != l.direction || x_Vector::Distance(u.centre, l.centre) > kJointExact)
         return false;
-    return std::fabs(std::remainder(u.startAngle - l.startAngle - kPi, 2.0 * kPi)) <= 1e-9
-           && std::fabs(std::remainder(u.endAngle - l.endAngle - kPi, 2.0 * kPi)) <= 1e-9;
+    return std::fabs(std::remainder(u.startAngle - l.startAngle - kPi, 2.0 * kPi)) <= kArcEndSlack
+           && std::fabs(std::remainder(u.endAngle - l.endAngle - kPi, 2.0 * kPi)) <= kArcEndSlack;
 }
 
 } // namespace
