@@ -377,14 +377,13 @@ bool RunsBack(const x_TrailData& u, const x_TrailDataArray& lower, int i)
            && std::fabs(std::remainder(u.endAngle - l.endAngle - kPi, 2.0 * kPi)) <= kArcEndSlack;
 }
 
-} // namespace
-
-x_TrailDataArray WithoutCornerLoops(const x_TrailDataArray& looped, const x_TrailDataArray& lower, bool closed)
+// The pivots' loops of an upper list taken out, in place (see
+// WithoutCornerLoops).
+void TakeOutPivots(x_TrailDataArray& upper, const x_TrailDataArray& lower, bool closed)
 {
     // Pivots through a vanished arc or line first: its neighbours cross
     // before it. A closed contour's last element is the one that closes it
     // (an over-cut runs on after it).
-    x_TrailDataArray upper = looped;
     int first = 0, last = upper.GetSize() - 1;
     while (first <= last && upper[first].role != 0)
         ++first;
@@ -430,6 +429,22 @@ x_TrailDataArray WithoutCornerLoops(const x_TrailDataArray& looped, const x_Trai
                 EndAt(e, q, true);
         }
     }
+}
+
+} // namespace
+
+x_TrailDataArray WithoutCornerLoops(const x_TrailDataArray& looped, const x_TrailDataArray& lower, bool closed)
+{
+    // Most uppers run against their lowers nowhere: no copy for them.
+    bool pivots = false;
+    for (int i = 0; i < looped.GetSize() && !pivots; ++i)
+        pivots = looped[i].role == 0 && RunsBack(looped[i], lower, i);
+    x_TrailDataArray pivoted;
+    if (pivots) {
+        pivoted = looped;
+        TakeOutPivots(pivoted, lower, closed);
+    }
+    const x_TrailDataArray& upper = pivots ? pivoted : looped;
     // Loops before an arc, then loops after one (an arc may have both).
     x_TrailDataArray before;
     for (int i = 0; i < upper.GetSize(); ++i) {
