@@ -5,6 +5,7 @@
 
 #include "geometry/curve_helpers.h"
 #include "platform/core/CompactVector.h"
+#include "wirepath/faces_pair_geometry.h"
 #include "wirepath/tolerances.h"
 
 using namespace tolerance;
@@ -331,67 +332,57 @@ double PairMove(const x_TrailData& lower, const x_TrailData& upper)
     return std::fabs(d.x * p.y - d.y * p.x) / length;
 }
 
-// Where the line through a along t meets element e's carrier, nearest q.
-bool MeetCarrier(const x_Vector& a, const x_Vector& t, const x_TrailData& e, const x_Vector& q, x_Vector& out)
-{
-    if (e.IsLine()) {
-        const x_Vector v = e.end - e.start, w = e.start - a;
-        const double den = t.x * v.y - t.y * v.x;
-        if (!(std::fabs(den) > kTangentJoint * x_Vector::Distance(e.start, e.end)))
-            return false;
-        out = a + t * ((w.x * v.y - w.y * v.x) / den);
-        return true;
-    }
-    const x_Vector d = e.centre - a;
-    const x_Vector foot = a + t * (d.x * t.x + d.y * t.y);
-    const double off = x_Vector::Distance(foot, e.centre);
-    if (!(off < e.radius))
-        return false;
-    const double h = std::sqrt(e.radius * e.radius - off * off);
-    const x_Vector p0 = foot - t * h, p1 = foot + t * h;
-    out = x_Vector::Distance(p0, q) <= x_Vector::Distance(p1, q) ? p0 : p1;
-    return true;
-}
-
-void MoveEnd(x_TrailData& e, const x_Vector& p, bool atEnd)
-{
-    if (e.IsLine()) {
-        (atEnd ? e.end : e.start) = p;
-        return;
-    }
-    (atEnd ? e.endAngle : e.startAngle) = Normal(x_Vector::AngleTo(e.centre, p));
-}
-
-// Whether p lies ahead of q along e at its end (behind at its start).
-bool Beyond(const x_TrailData& e, const x_Vector& p, const x_Vector& q, bool atEnd)
-{
-    x_Vector t;
-    if (e.IsLine()) {
-        t = e.end - e.start;
-    } else {
-        const x_Vector r = (atEnd ? e.EndPoint() : e.StartPoint()) - e.centre;
-        t = e.direction != 0 ? x_Vector(r.y, -r.x) : x_Vector(-r.y, r.x);
-    }
-    const double along = (p.x - q.x) * t.x + (p.y - q.y) * t.y;
-    return atEnd ? along > 0.0 : along < 0.0;
-}
-
 // Whether the contour turns towards the part where element e (its end,
 // else its start) meets a line along t: the part's corner there.
 bool PartTurns(const x_TrailData& e, const x_Vector& t, bool atEnd, int side)
 {
-    x_Vector d;
-    if (e.IsLine()) {
-        d = e.end - e.start;
-    } else {
-        const x_Vector r = (atEnd ? e.EndPoint() : e.StartPoint()) - e.centre;
-        d = e.direction != 0 ? x_Vector(r.y, -r.x) : x_Vector(-r.y, r.x);
-    }
+    const x_Vector d = pairing::TangentAt(e, atEnd);
     // The turn from the element into the line, or from the line into it.
     const double turn = atEnd ? d.x * t.y - d.y * t.x : t.x * d.y - t.y * d.x;
     // The wire on the left (side 1): the part on the right, its corners
     // turning right.
     return side == 1 ? turn < 0.0 : turn > 0.0;
+}
+
+// The face pairs before and after pair i whose uppers meet at q, upper
+// i's point, around a closed list; false where there are no such two.
+bool PivotNeighbours(const x_TrailDataArray& lower, const x_TrailDataArray& upper, int i, int first, int last,
+                     bool closed, int& prev, int& next)
+{
+    prev = i > first ? i - 1 : (closed ? last : -1);
+    next = i < last ? i + 1 : (closed ? first : -1);
+    if (prev < 0 || next < 0 || prev == next || !FacePair(lower, upper, prev) || !FacePair(lower, upper, next)
+        || !Cutting(upper[prev]) || !Cutting(upper[next]))
+        return false;
+    const x_Vector q = upper[i].start;
+    return x_Vector::Distance(upper[prev].EndPoint(), q) <= kOnCarrier
+           && x_Vector::Distance(upper[next].StartPoint(), q) <= kOnCarrier;
+}
+
+// Upper i turned into `turned`, its neighbours run on to its ends past
+// their meeting; false, nothing changed, where they do not lie past it.
+bool RunOnTo(x_TrailDataArray& upper, int i, int prev, int next, const x_TrailData& turned)
+{
+    const x_Vector us = turned.StartPoint(), ue = turned.EndPoint();
+    x_TrailData before = upper[prev], after = upper[next];
+    if (!pairing::OffEnd(before, us, true) || !pairing::OffEnd(after, ue, false) || !pairing::MoveEnd(before, us)
+        || !pairing::MoveStart(after, ue))
+        return false;
+    upper[prev] = before;
+    upper[i] = turned;
+    upper[next] = after;
+    return true;
+}
+
+// Where the carriers of a and b meet nearest q.
+bool Nearest(const x_TrailData& a, const x_TrailData& b, const x_Vector& q, x_Vector& at)
+{
+    x_Vector m[2];
+    const int n = pairing::Meetings(a, b, m);
+    if (n == 0)
+        return false;
+    at = n == 2 && x_Vector::Distance(m[1], q) < x_Vector::Distance(m[0], q) ? m[1] : m[0];
+    return true;
 }
 
 // A line the taper closes before the top (a chamfer): its wire runs on its
@@ -401,16 +392,13 @@ void PivotVanishedLine(x_TrailDataArray& lower, x_TrailDataArray& upper, int i, 
                        bool closed)
 {
     const x_TrailData& la = lower[i];
-    const int prev = i > first ? i - 1 : (closed ? last : -1), next = i < last ? i + 1 : (closed ? first : -1);
-    if (prev < 0 || next < 0 || prev == next || !FacePair(lower, upper, prev) || !FacePair(lower, upper, next)
-        || !Cutting(upper[prev]) || !Cutting(upper[next]))
+    int prev = -1, next = -1;
+    if (!PivotNeighbours(lower, upper, i, first, last, closed, prev, next))
         return;
     const x_Vector q = upper[i].start;
     const double length = x_Vector::Distance(la.start, la.end);
     const double move = PairMove(lower[prev], upper[prev]);
-    if (!(length > 0.0) || !(move > kSamePoint) || std::fabs(PairMove(lower[next], upper[next]) - move) > kOnCarrier
-        || x_Vector::Distance(upper[prev].EndPoint(), q) > kOnCarrier
-        || x_Vector::Distance(upper[next].StartPoint(), q) > kOnCarrier)
+    if (!(length > 0.0) || !(move > kSamePoint) || std::fabs(PairMove(lower[next], upper[next]) - move) > kOnCarrier)
         return;
     // The part lies on the side away from the wire and turns towards it at
     // both ends (a corner of the part, not of the waste); the line moves
@@ -418,23 +406,22 @@ void PivotVanishedLine(x_TrailDataArray& lower, x_TrailDataArray& upper, int i, 
     const x_Vector t = (la.end - la.start) / length;
     if (!PartTurns(lower[prev], t, true, side) || !PartTurns(lower[next], t, false, side))
         return;
-    const x_Vector into = side == 1 ? x_Vector(t.y, -t.x) : x_Vector(-t.y, t.x);
-    const x_Vector a = la.start + into * move;
+    const x_Vector a = la.start + pairing::SideNormal(t, 1 - side) * move;
+    const x_TrailData carrier = pairing::LineOf(upper[i], a, a + t);
     x_Vector us, ue;
-    if (!MeetCarrier(a, t, upper[prev], q, us) || !MeetCarrier(a, t, upper[next], q, ue))
+    if (!Nearest(carrier, upper[prev], q, us) || !Nearest(carrier, upper[next], q, ue))
         return;
     const x_Vector run = ue - us;
-    if (!(run.x * t.x + run.y * t.y < 0.0) || !Beyond(upper[prev], us, q, true) || !Beyond(upper[next], ue, q, false))
-        return;
-    upper[i].start = us;
-    upper[i].end = ue;
-    MoveEnd(upper[prev], us, true);
-    MoveEnd(upper[next], ue, false);
+    x_TrailData line = upper[i];
+    line.start = us;
+    line.end = ue;
+    if (run.x * t.x + run.y * t.y < 0.0)
+        RunOnTo(upper, i, prev, next, line);
 }
 
 } // namespace
 
-void PivotVanishedArcs(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, bool closed)
+void PivotVanishedFaces(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, bool closed)
 {
     const int n = lower.GetSize();
     if (upper.GetSize() != n)
@@ -455,34 +442,23 @@ void PivotVanishedArcs(x_TrailDataArray& lower, x_TrailDataArray& upper, int sid
             PivotVanishedLine(lower, upper, i, first, last, side, closed);
             continue;
         }
-        if (!la.IsArc() || !(la.radius > kNoRadius) || (la.direction == 0) != (side == 0))
+        int prev = -1, next = -1;
+        if (!la.IsArc() || !(la.radius > kNoRadius) || (la.direction == 0) != (side == 0)
+            || !PivotNeighbours(lower, upper, i, first, last, closed, prev, next))
             continue;
-        const int prev = i > first ? i - 1 : (closed ? last : -1), next = i < last ? i + 1 : (closed ? first : -1);
-        if (prev < 0 || next < 0 || prev == next || !FacePair(lower, upper, prev) || !FacePair(lower, upper, next)
-            || !Cutting(upper[prev]) || !Cutting(upper[next]))
-            continue;
-        const x_Vector q = up.start, c = la.centre;
-        if (x_Vector::Distance(upper[prev].EndPoint(), q) > kOnCarrier
-            || x_Vector::Distance(upper[next].StartPoint(), q) > kOnCarrier)
-            continue;
+        const x_Vector c = la.centre;
         const x_Vector ns = (la.StartPoint() - c) / la.radius, ne = (la.EndPoint() - c) / la.radius;
         const double rs = PivotReach(upper[prev], lower[prev], true, c, ns);
         const double re = PivotReach(upper[next], lower[next], false, c, ne);
         if (!(rs > kSamePoint) || !(re > kSamePoint) || std::fabs(rs - re) > kOnCarrier)
             continue;
-        const double rho = 0.5 * (rs + re);
-        const x_Vector us = c - ns * rho, ue = c - ne * rho;
-        if (!Beyond(upper[prev], us, q, true) || !Beyond(upper[next], ue, q, false))
-            continue;
         x_TrailData arc = la;
-        arc.radius = rho;
+        arc.radius = 0.5 * (rs + re);
         arc.startAngle = Normal(la.startAngle + kPi);
         arc.endAngle = Normal(la.endAngle + kPi);
         arc.tag = up.tag;
-        arc.start = us;
-        arc.end = ue;
-        upper[i] = arc;
-        MoveEnd(upper[prev], us, true);
-        MoveEnd(upper[next], ue, false);
+        arc.start = arc.StartPoint();
+        arc.end = arc.EndPoint();
+        RunOnTo(upper, i, prev, next, arc);
     }
 }

@@ -55,4 +55,4 @@ void SameStartArcs(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, b
 //   lower  line ──────╮ arc            upper  line ──────┼─╮
 //                     │                                  ╰─┼── loop
 //                     line                                 line
-void PivotVanishedArcs(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, bool closed);
+void PivotVanishedFaces(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, bool closed);

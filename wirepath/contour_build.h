@@ -63,8 +63,10 @@ int CheckedOffsetForCutMode(const PathSettings& s, bool taperFlag, const x_Trail
 void MergeTrailPair(x_TrailDataArray& a, x_TrailDataArray& b);
 // A uniform taper's lower and upper offsets paired for the wire: merged,
 // then where a corner moves along an arc on the way up (the arcs after it
-// start at other angles) the upper loops back (SameStartArcs) and arcs
-// about one centre run over the same angles (SplitTwistedArcs).
+// start at other angles) the upper loops back (SameStartArcs), arcs
+// about one centre run over the same angles (SplitTwistedArcs), and a
+// fillet or a chamfer the taper closes is cut through the point where it
+// closes (PivotVanishedFaces).
 void PairUniformTaper(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, bool closed);
 // Lead lines of both lists when one of them is shifted by (sx, sy).
 bool AddLeadLines(TrailPath& path, const LeadLines& lead, bool shiftLower, bool pause, double sx, double sy,

@@ -216,5 +216,5 @@ void PairUniformTaper(x_TrailDataArray& lower, x_TrailDataArray& upper, int side
     MergeTrailPair(lower, upper);
     SameStartArcs(lower, upper, side, closed);
     SplitTwistedArcs(lower, upper);
-    PivotVanishedArcs(lower, upper, side, closed);
+    PivotVanishedFaces(lower, upper, side, closed);
 }

@@ -292,10 +292,10 @@ int CheckPasses(PassWork& w)
             PathCheckResult r = CheckJoints(list);
             if (r.Ok() && !WireJudged(w)) {
                 // A uniform taper's upper loops, where it loops, are its wire's to hold.
-                x_TrailDataArray unlooped;
-                if (s == 1 && UniformJudged(w))
-                    unlooped = WithoutCornerLoops(list, w.main[p][0], w.closed != 0);
-                const x_TrailDataArray& checked = s == 1 && UniformJudged(w) ? unlooped : list;
+                const bool loops = s == 1 && UniformJudged(w);
+                const x_TrailDataArray unlooped =
+                    loops ? WithoutCornerLoops(list, w.main[p][0], w.closed != 0) : x_TrailDataArray();
+                const x_TrailDataArray& checked = loops ? unlooped : list;
                 r = CheckContour(checked.GetData(), checked.GetSize(), checked.GetSize(), w.base[s],
                                  PassIntent(w, p, s), w.closed != 0);
             }

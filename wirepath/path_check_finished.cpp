@@ -253,45 +253,6 @@ bool TakeOutLoop(const x_TrailData& line, x_TrailData& arc, bool after)
     return true;
 }
 
-// Where the carriers of elements a and b (lines or arcs) meet.
-std::vector<x_Vector> CarrierMeetings(const x_TrailData& a, const x_TrailData& b)
-{
-    std::vector<x_Vector> out;
-    if (a.IsLine() && b.IsLine()) {
-        const x_Vector u = a.end - a.start, v = b.end - b.start, w = b.start - a.start;
-        const double den = u.x * v.y - u.y * v.x;
-        if (std::fabs(den) > kNoLength * x_Vector::Distance(a.start, a.end) * x_Vector::Distance(b.start, b.end))
-            out.push_back(a.start + u * ((w.x * v.y - w.y * v.x) / den));
-        return out;
-    }
-    if (a.IsLine() || b.IsLine()) {
-        const x_TrailData& line = a.IsLine() ? a : b;
-        const x_TrailData& arc = a.IsLine() ? b : a;
-        const double length = x_Vector::Distance(line.start, line.end);
-        if (!(length > 0.0))
-            return out;
-        const x_Vector t = (line.end - line.start) / length;
-        const x_Vector d = arc.centre - line.start;
-        const x_Vector foot = line.start + t * (d.x * t.x + d.y * t.y);
-        const double off = x_Vector::Distance(foot, arc.centre);
-        if (off > arc.radius)
-            return out;
-        const double h = std::sqrt(arc.radius * arc.radius - off * off);
-        out.push_back(foot - t * h);
-        out.push_back(foot + t * h);
-        return out;
-    }
-    const double d = x_Vector::Distance(a.centre, b.centre);
-    if (!(d > 0.0) || d > a.radius + b.radius || d < std::fabs(a.radius - b.radius))
-        return out;
-    const double along = (d * d + a.radius * a.radius - b.radius * b.radius) / (2.0 * d);
-    const double h = std::sqrt(std::max(0.0, a.radius * a.radius - along * along));
-    const x_Vector t = (b.centre - a.centre) / d, n(-t.y, t.x);
-    out.push_back(a.centre + t * along + n * h);
-    out.push_back(a.centre + t * along - n * h);
-    return out;
-}
-
 // How far along element e point p lies (radians of an arc's turn, mm of a
 // line), or a negative value where p is not on e.
 double AlongElement(const x_TrailData& e, const x_Vector& p)
@@ -337,9 +298,15 @@ bool TakeOutPivot(x_TrailData& x, x_TrailData& r, x_TrailData& y)
     const double k = r.direction != 0 ? -1.0 : 1.0;
     if (r.IsArc() && std::fmod(k * (r.endAngle - r.startAngle) + 4.0 * kPi, 2.0 * kPi) >= kPi)
         return false;
+    CheckPiece px, py;
+    x_Vector meetings[2];
+    const int n = MakePiece(x, x_Vector(0.0, 0.0), px) && MakePiece(y, x_Vector(0.0, 0.0), py)
+                      ? CarrierMeetings(px, py, meetings)
+                      : 0;
     bool found = false;
     x_Vector q;
-    for (const x_Vector& m : CarrierMeetings(x, y)) {
+    for (int k = 0; k < n; ++k) {
+        const x_Vector& m = meetings[k];
         const double onX = AlongElement(x, m), onY = AlongElement(y, m);
         if (onX < 0.0 || onY < 0.0 || x_Vector::Distance(m, x.StartPoint()) <= kJointExact
             || x_Vector::Distance(m, y.EndPoint()) <= kJointExact)

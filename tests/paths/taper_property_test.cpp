@@ -67,6 +67,30 @@ protected:
         OutlineTest::SetUp();
         settings.thickness = kThickness;
     }
+    // The tests' uniform judge of every pass's wire at once, each pass kept
+    // `comp` plus its allowance from the part: the worst margin.
+    double EveryPassWorst(int passes, double comp, double move) const
+    {
+        std::vector<x_TrailDataArray> lists;
+        for (int p = 0; p < passes; ++p) {
+            lists.push_back(PassOf(0, p, passes));
+            lists.push_back(PassOf(1, p, passes));
+        }
+        std::vector<UniformWirePass> judged;
+        for (int p = 0; p < passes; ++p)
+            judged.push_back({&lists[2 * p], &lists[2 * p + 1], comp + settings.passes.passCuts[p].allowance});
+        return JudgeUniformWire({ReferencePolygon(path.unshifted[0])}, path.outward[0] != 0, move, judged, kBuiltSample)
+            .worst;
+    }
+    // The path as built with the upper's loops taken out (`cornered`), and
+    // the check's verdict on it.
+    PathCheckResult CheckedWithoutLoops(TrailPath& cornered, double comp)
+    {
+        cornered = path;
+        cornered.lists[1] = WithoutCornerLoops(path.lists[1], path.lists[0], true);
+        const DrawnContour drawn = ReadDrawnContour(doc, chain, settings, Request(thread.value(), leadIn, sideKey, comp));
+        return CheckFinishedPath(cornered, &drawn);
+    }
     // The shape of case c, with the angle typed on every edge.
     bool TakeShape(const std::string& shape, double taper)
     {
@@ -695,25 +719,13 @@ TEST_F(TaperProperty, UniformTaperOverAVanishingChamferKeepsItsPlane)
         settings.taperAngle = angle;
         const CheckedBuild b = BuildSide(false, kComp);
         ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
-        const bool outward = path.outward[0] != 0;
-        const double move = TaperedOffset(kComp, angle, settings.thickness, outward) - kComp;
-        std::vector<x_TrailDataArray> lists;
-        for (int p = 0; p < passes; ++p) {
-            lists.push_back(PassOf(0, p, passes));
-            lists.push_back(PassOf(1, p, passes));
-        }
-        std::vector<UniformWirePass> judged;
-        for (int p = 0; p < passes; ++p)
-            judged.push_back({&lists[2 * p], &lists[2 * p + 1], kComp + settings.passes.passCuts[p].allowance});
-        EXPECT_GE(JudgeUniformWire({ReferencePolygon(path.unshifted[0])}, outward, move, judged, kBuiltSample).worst,
-                  -kWireBuilt);
+        const double move = TaperedOffset(kComp, angle, settings.thickness, path.outward[0] != 0) - kComp;
+        EXPECT_GE(EveryPassWorst(passes, kComp, move), -kWireBuilt);
         if (passes > 1 || angle < 1.0)
             continue;
-        TrailPath cornered = path;
-        cornered.lists[1] = WithoutCornerLoops(path.lists[1], path.lists[0], true);
+        TrailPath cornered;
+        const PathCheckResult refused = CheckedWithoutLoops(cornered, kComp);
         EXPECT_TRUE(UniformWireStrays(cornered, settings, kComp));
-        const DrawnContour drawn = ReadDrawnContour(doc, chain, settings, Request(thread.value(), leadIn, sideKey, kComp));
-        const PathCheckResult refused = CheckFinishedPath(cornered, &drawn);
         EXPECT_TRUE(!refused.Ok() && refused.wire) << PathCheckHint(refused).ToUtf8();
     }
 }
@@ -820,25 +832,14 @@ TEST_F(TaperProperty, UniformTaperTurnsAVanishingFilletThroughItsApex)
                 EXPECT_EQ(apexes, 4 * passes);
             const bool outward = path.outward[0] != 0;
             const double move = TaperedOffset(kComp, 2.0, settings.thickness, outward) - kComp;
-            std::vector<x_TrailDataArray> lists;
-            for (int p = 0; p < passes; ++p) {
-                lists.push_back(PassOf(0, p, passes));
-                lists.push_back(PassOf(1, p, passes));
-            }
-            std::vector<UniformWirePass> judged;
-            for (int p = 0; p < passes; ++p)
-                judged.push_back({&lists[2 * p], &lists[2 * p + 1], kComp + settings.passes.passCuts[p].allowance});
-            EXPECT_GE(JudgeUniformWire({ReferencePolygon(path.unshifted[0])}, outward, move, judged, kBuiltSample).worst,
-                      -kWireBuilt);
+            EXPECT_GE(EveryPassWorst(passes, kComp, move), -kWireBuilt);
             if (job != 1)
                 continue;
-            TrailPath cornered = path;
-            cornered.lists[1] = WithoutCornerLoops(path.lists[1], path.lists[0], true);
+            TrailPath cornered;
+            const PathCheckResult refused = CheckedWithoutLoops(cornered, kComp);
             EXPECT_LT(JudgeUniformWire(path.unshifted[0], outward, kComp, move, cornered.lists[0], cornered.lists[1])
                           .worst,
                       -kComp);
-            const DrawnContour drawn = ReadDrawnContour(doc, chain, settings, Request(thread.value(), leadIn, sideKey, kComp));
-            const PathCheckResult refused = CheckFinishedPath(cornered, &drawn);
             EXPECT_TRUE(!refused.Ok() && refused.wire) << PathCheckHint(refused).ToUtf8();
         }
 }
