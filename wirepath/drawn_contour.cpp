@@ -61,7 +61,7 @@ double ExtraOf(ReadWork& w, const CUnit& u)
 void AddPiece(ReadWork& w, const x_TrailData& e, double angle, double extra, double slack)
 {
     CheckPiece q;
-    if (!MakePiece(e, x_Vector(0.0, 0.0), q))
+    if (!MakeLeanPiece(e, x_Vector(0.0, 0.0), q))
         return;
     DrawnPiece d;
     d.e = e;
@@ -232,6 +232,8 @@ DrawnContour ReadDrawnContour(const CUnitDocument& doc, const CArray<create_trai
 {
     ReadWork w(settings, request);
     w.running = request.pickPoints[1];
+    // A piece an entity most often (a curve's flattening grows it).
+    w.out.pieces.reserve(static_cast<size_t>(chain.GetSize()));
     for (const create_trail_pt_t& entry : chain) {
         if (entry.index < 0 || entry.index >= doc.m_unitList.GetSize())
             continue;

@@ -292,7 +292,7 @@ int CheckPasses(PassWork& w)
             PathCheckResult r = CheckJoints(list);
             if (r.Ok() && !WireJudged(w)) {
                 // A uniform taper's upper loops, where it loops, are its wire's to hold.
-                const bool loops = s == 1 && UniformJudged(w);
+                const bool loops = s == 1 && UniformJudged(w) && HasCornerLoops(list, w.main[p][0]);
                 const x_TrailDataArray unlooped =
                     loops ? WithoutCornerLoops(list, w.main[p][0], w.closed != 0) : x_TrailDataArray();
                 const x_TrailDataArray& checked = loops ? unlooped : list;

@@ -142,6 +142,9 @@ PathCheckResult CountsDiffer(const x_TrailDataArray& lower, const x_TrailDataArr
 // each ends at the crossing and the loop is the point there. `closed`:
 // the last cutting element runs on into the first.
 x_TrailDataArray WithoutCornerLoops(const x_TrailDataArray& upper, const x_TrailDataArray& lower, bool closed);
+// Whether the upper has such a loop (without it, WithoutCornerLoops gives
+// the upper as it is).
+bool HasCornerLoops(const x_TrailDataArray& upper, const x_TrailDataArray& lower);
 // An element that goes nowhere: a point, or a line or arc whose length is
 // within the joint rule (a loop cut left such a stub where the contour
 // starts, and the contour seemed to close there).

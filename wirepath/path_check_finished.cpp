@@ -15,6 +15,7 @@
 #include "wirepath/drawn_contour.h"
 #include "wirepath/path_check.h"
 #include "wirepath/tolerances.h"
+#include "wirepath/wire_anchor.h"
 #include "wirepath/wire_check.h"
 
 using namespace tolerance;
@@ -170,9 +171,26 @@ bool WireJudged(const TrailPath& path, const DrawnContour* drawn)
            && path.intent[1].shift.y == 0.0;
 }
 
+// Surface k as its check passed it (`list`, the upper with its corner
+// loops taken out).
+CheckedSurface Checked(const TrailPath& path, int k, const x_TrailDataArray& list)
+{
+    const SurfaceIntent& intent = path.intent[k];
+    CheckedSurface s;
+    if (!intent.set || intent.perElementTaper)
+        return s;
+    s.list = &list;
+    s.reference = &path.unshifted[intent.reference != 0 ? 1 : 0];
+    s.offset = intent.offset;
+    s.side = intent.side;
+    return s;
+}
+
 // `faces`: a variable taper whose faces lean by different angles, judged
-// face by face (else, with one angle on every face, as a uniform taper).
-PathCheckResult WireOf(const TrailPath& path, const DrawnContour& drawn, bool faces)
+// face by face (else, with one angle on every face, as a uniform taper,
+// its pairs proven where they can be from the surface checks that passed:
+// `upper` is the upper as checked).
+PathCheckResult WireOf(const TrailPath& path, const DrawnContour& drawn, bool faces, const x_TrailDataArray& upper)
 {
     WireRule rule;
     rule.compensation = path.intent[0].offset;
@@ -189,7 +207,11 @@ PathCheckResult WireOf(const TrailPath& path, const DrawnContour& drawn, bool fa
     } else {
         rule.negate = path.intent[1].negate;
     }
-    return CheckWire(drawn, rule, path.lists[0], path.lists[1]);
+    std::vector<std::uint8_t> anchored;
+    if (rule.uniform && PathCheckShortcuts())
+        anchored = AnchoredPairs(drawn, rule, path.lists[0], path.lists[1], Checked(path, 0, path.lists[0]),
+                                 Checked(path, 1, upper));
+    return CheckWire(drawn, rule, path.lists[0], path.lists[1], anchored.empty() ? nullptr : &anchored);
 }
 
 // Whether a plain path's lead lines are judged against the part as
@@ -400,6 +422,21 @@ void TakeOutPivots(x_TrailDataArray& upper, const x_TrailDataArray& lower, bool 
 
 } // namespace
 
+bool HasCornerLoops(const x_TrailDataArray& upper, const x_TrailDataArray& lower)
+{
+    const int n = upper.GetSize();
+    for (int i = 0; i < n; ++i) {
+        if (upper[i].role == 0 && RunsBack(upper[i], lower, i))
+            return true;
+        if (i + 1 == n)
+            break;
+        x_TrailData after = upper[i + 1], before = upper[i];
+        if (TakeOutLoop(upper[i], after, false) || TakeOutLoop(upper[i + 1], before, true))
+            return true;
+    }
+    return false;
+}
+
 x_TrailDataArray WithoutCornerLoops(const x_TrailDataArray& looped, const x_TrailDataArray& lower, bool closed)
 {
     // Most uppers run against their lowers nowhere: no copy for them.
@@ -447,7 +484,7 @@ PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* dra
     PathCheckResult r;
     // A uniform taper's upper may loop back at a corner that moves along
     // an arc on the way up: its wire holds that loop.
-    const bool loops = judged && !faces && surfaces == 2;
+    const bool loops = judged && !faces && surfaces == 2 && HasCornerLoops(path.lists[1], path.lists[0]);
     const x_TrailDataArray upper = loops ? WithoutCornerLoops(path.lists[1], path.lists[0], path.params.closedCut != 0) : x_TrailDataArray();
     for (int k = 0; k < surfaces && r.Ok(); ++k)
         r = CheckSurface(path, k, k == 1 && loops ? upper : path.lists[k], faces, area[k], fullBefore);
@@ -459,7 +496,7 @@ PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* dra
         r.surface = 1;
     }
     if (r.Ok() && judged)
-        r = WireOf(path, *drawn, faces);
+        r = WireOf(path, *drawn, faces, loops ? upper : path.lists[1]);
     if (r.Ok() && LeadsJudged(path, drawn))
         r = LeadsOf(path, *drawn);
     r.cutMode = path.params.cutMode;

@@ -225,13 +225,13 @@ bool MakePair(const x_TrailData& lower, const x_TrailData& upper, Pair& p)
 } // namespace wire
 
 PathCheckResult CheckWire(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
-                          const x_TrailDataArray& upper)
+                          const x_TrailDataArray& upper, const std::vector<std::uint8_t>* anchored)
 {
     if (drawn.Empty() || lower.IsEmpty())
         return {};
     if (upper.GetSize() != lower.GetSize())
         return CountsDiffer(lower, upper);
-    wire::Work w(drawn, rule, lower, upper);
+    wire::Work w(drawn, rule, lower, upper, anchored);
     PathCheckResult r = w.Run();
     // A face left uncut may have been cut by a pair proven at once, which
     // marks only the faces it cuts at every height: judge all again.
@@ -241,7 +241,7 @@ PathCheckResult CheckWire(const DrawnContour& drawn, const WireRule& rule, const
     }
     WireRule full = rule;
     full.straight = false;
-    wire::Work again(drawn, full, lower, upper);
+    wire::Work again(drawn, full, lower, upper, anchored);
     r = again.Run();
     again.NameVanishedFace(r);
     return r;

@@ -17,6 +17,9 @@
 // It reads the part from the drawing (DrawnContour) and the path's lists,
 // nothing the builder recorded besides them.
 
+#include <cstdint>
+#include <vector>
+
 #include "geometry/x_TrailData.h"
 #include "wirepath/path_check.h"
 
@@ -42,8 +45,14 @@ struct WireRule {
     double angle = 0.0;                 // the uniform taper's, as refusals name it
 };
 
+// `anchored`: per element, 1 where the pair is proven already
+// (wire_anchor.h).
 PathCheckResult CheckWire(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
-                          const x_TrailDataArray& upper);
+                          const x_TrailDataArray& upper, const std::vector<std::uint8_t>* anchored = nullptr);
+
+// Between the bottom and the top a uniform taper's wire may come so much
+// nearer the part than its due, besides the rule (wire_uniform.cpp).
+constexpr double kUniformStray = 0.004;
 
 // How far a face typed `degrees` moves at the top towards the wire.
 double FaceMove(double degrees, double thickness, bool negate);

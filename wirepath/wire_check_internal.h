@@ -77,8 +77,9 @@ struct Feature {
 
 class Work {
 public:
+    // `anchored`: pairs proven already (wire_anchor.h), one per element.
     Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
-         const x_TrailDataArray& upper);
+         const x_TrailDataArray& upper, const std::vector<std::uint8_t>* anchored = nullptr);
     PathCheckResult Run();
     // How many pairs were proven at once (wire_straight.h).
     int Proven() const { return m_proven; }
@@ -94,6 +95,8 @@ private:
     bool JudgePair(int i, const Pair& p);
     bool DecideSides();
     bool UniformSide();
+    bool Anchored(int i) const { return m_anchored != nullptr && (*m_anchored)[static_cast<size_t>(i)] != 0; }
+    StraightSection* Straight();
     double LeastDistance() const;
     // The drawn pieces that may come near a box at some height.
     void FindCandidates(double x0, double y0, double x1, double y1);
@@ -147,7 +150,12 @@ private:
     double m_thickness = 0.0;
     std::optional<PieceGrid> m_grid;
     std::optional<StraightSection> m_straight;
+    bool m_straightWanted = false;      // to be made when first asked for
+    double m_straightMove = 0.0;
+    const std::vector<std::uint8_t>* m_anchored = nullptr;
     int m_proven = 0;
+    int m_scans = 0;                    // queries answered without the grid
+    bool m_contourAnchored = false;     // every pair but the lead lines proven already
     bool m_leadsOnly = false;
     double m_grow = 0.0;                // a uniform taper's growth of the part at the top
     bool m_uniform = false;

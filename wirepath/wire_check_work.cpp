@@ -19,6 +19,10 @@ namespace {
 
 thread_local GridStorage t_grid;
 
+// Queries of the drawn pieces answered by looking at all of them before
+// the grid is made.
+constexpr int kMostScans = 8;
+
 // A wire proven at once keeps off the section by its due less the
 // proof's slack: where every due is at least this, it never meets the
 // section and runs on one side of it at every height.
@@ -78,8 +82,10 @@ bool SameAngles(const CheckPiece& a, const CheckPiece& b)
 }
 
 Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
-           const x_TrailDataArray& upper)
-    : m_drawn(drawn), m_lower(lower), m_upper(upper), m_thickness(rule.thickness), m_leadsOnly(rule.leadsOnly),
+           const x_TrailDataArray& upper, const std::vector<std::uint8_t>* anchored)
+    : m_drawn(drawn), m_lower(lower), m_upper(upper), m_thickness(rule.thickness),
+      m_anchored(anchored != nullptr && anchored->size() == static_cast<size_t>(lower.GetSize()) ? anchored : nullptr),
+      m_leadsOnly(rule.leadsOnly),
       m_grow(rule.uniform ? rule.move : 0.0), m_uniform(rule.uniform), m_angle(rule.angle)
 {
     m_sec.drawn = &drawn;
@@ -92,23 +98,37 @@ Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArr
     m_sec.Prepare();
     SetMiddles();
     m_sideKept = rule.uniform && LeastDistance() >= kSideKept;
-    // The straight section moves faces by their own angles. A uniform
-    // taper's moves every face alike: its section holds the part grown
-    // round about a corner the wire turns round (the straight one holds
-    // the miter there, more) and shrunk to the faces' planes, as the
-    // straight one does where it keeps no cliff. Its own section's moves
-    // stay naught: the judges below grow it by m_grow.
-    if (rule.straight && !rule.leadsOnly && !rule.uniform) {
-        m_straight.emplace(m_sec, false);
-    } else if (rule.straight && !rule.leadsOnly && m_sideKept) {
-        std::fill(m_sec.move.begin(), m_sec.move.end(), rule.move);
-        m_straight.emplace(m_sec, true);
-        std::fill(m_sec.move.begin(), m_sec.move.end(), 0.0);
-    }
+    m_straightWanted = rule.straight && !rule.leadsOnly && (!rule.uniform || m_sideKept);
+    m_contourAnchored = m_anchored != nullptr;
+    for (int i = 0; i < lower.GetSize() && m_contourAnchored; ++i)
+        m_contourAnchored = !(lower[i].kind <= 3 && ContourRole(lower[i].role)) || Anchored(i);
+    m_straightMove = rule.move;
     m_covered.assign(static_cast<size_t>(drawn.faces) * kHeights, 0);
     m_coverer.assign(static_cast<size_t>(drawn.faces) * kHeights, -1);
     m_side.assign(kHeights, 0);
     m_jointMark.assign(drawn.pieces.size(), 0u);
+}
+
+// The straight section, made when a pair is first to be proven (a path
+// whose pairs are all anchored needs none). It moves faces by their own
+// angles. A uniform taper's moves every face alike: its section holds the
+// part grown round about a corner the wire turns round (the straight one
+// holds the miter there, more) and shrunk to the faces' planes, as the
+// straight one does where it keeps no cliff. Its own section's moves stay
+// naught: the judges grow it by m_grow.
+StraightSection* Work::Straight()
+{
+    if (!m_straightWanted)
+        return nullptr;
+    m_straightWanted = false;
+    if (!m_uniform) {
+        m_straight.emplace(m_sec, false);
+    } else {
+        std::fill(m_sec.move.begin(), m_sec.move.end(), m_straightMove);
+        m_straight.emplace(m_sec, true);
+        std::fill(m_sec.move.begin(), m_sec.move.end(), 0.0);
+    }
+    return &*m_straight;
 }
 
 // The grid of the drawn pieces, made when a pair is first judged height
@@ -178,7 +198,7 @@ PathCheckResult Work::Run()
     for (const bool leads : {false, true})
         for (int i = 0; i < n && (leads || !m_leadsOnly); ++i) {
             Pair p;
-            if (!MakePair(m_lower[i], m_upper[i], p) || p.lead != leads)
+            if (Anchored(i) || !MakePair(m_lower[i], m_upper[i], p) || p.lead != leads)
                 continue;
             if (Prove(i, p))
                 continue;
@@ -189,8 +209,9 @@ PathCheckResult Work::Run()
     // cut every face's middle.
     if (m_leadsOnly)
         return m_result;
+    // Pairs proven from a surface's check run on the wire's side already.
     if (m_uniform) {
-        if (m_sideKept)
+        if (m_sideKept && !m_contourAnchored)
             UniformSide();
         return m_result;
     }
@@ -301,6 +322,8 @@ bool Work::DecideSides()
 // it cuts.
 bool Work::Prove(int i, const Pair& p)
 {
+    if (m_straightWanted && !p.lead)
+        Straight();
     if (!m_straight || !m_straight->Any() || !m_straight->Prove(p, m_cuts))
         return false;
     ++m_proven;
@@ -320,7 +343,17 @@ bool Work::Prove(int i, const Pair& p)
 void Work::FindCandidates(double x0, double y0, double x1, double y1)
 {
     m_candidates.clear();
-    Grid().Near(x0, y0, x1, y1, m_sec.maxDistance + m_sec.maxMove + kRule, [&](int k) {
+    const double reach = m_sec.maxDistance + m_sec.maxMove + kRule;
+    // The first few queries (the lead lines of a path whose contour is
+    // proven) look at every piece rather than make the grid.
+    if (!m_grid && m_scans < kMostScans) {
+        ++m_scans;
+        for (int k = 0; k < m_sec.Count(); ++k)
+            if (BoxGap(x0, y0, x1, y1, m_sec.pieces[static_cast<size_t>(k)]) <= reach)
+                m_candidates.push_back(k);
+        return;
+    }
+    Grid().Near(x0, y0, x1, y1, reach, [&](int k) {
         m_candidates.push_back(k);
         return true;
     });
@@ -425,6 +458,14 @@ bool Work::JudgeLead(int i, int h)
     const int n = std::clamp(static_cast<int>(std::ceil(length / kLeadStep)), 1, kMostLeadPoints);
     auto contour = [&](int j) { return j >= 0 && j < m_lower.GetSize() && m_lower[j].role != kRoleLead; };
     const int first = contour(i - 1) ? 1 : 0, last = contour(i + 1) ? n - 1 : n;
+    // Where the contour's surfaces are proven against the drawn part (a
+    // closed one: no path over a contour that crosses itself gets so far),
+    // a point outside the part by d vouches for the points within d of it
+    // (the distance changes no faster than the point moves), as far as
+    // the pieces looked at reach.
+    const bool vouch = m_contourAnchored && m_drawn.closed;
+    const double step = length / n, reach = m_sec.maxDistance + m_sec.maxMove + kRule;
+    const double least = std::max(0.0, Fraction(h) * m_grow - kRule);
     for (int k = first; k <= last; ++k) {
         const x_Vector at = m_trace.point ? m_trace.at : m_trace.pieces.front().At(static_cast<double>(k) / n);
         const Feature* nearest = nullptr;
@@ -437,8 +478,12 @@ bool Work::JudgeLead(int i, int h)
         }
         // A uniform taper's part, grown by g, holds the points less than g
         // outside the drawn part (shrunk, those more than -g inside it).
-        if (nearest == nullptr || !(inside > kRule - Fraction(h) * m_grow))
+        if (nearest == nullptr || !(inside > kRule - Fraction(h) * m_grow)) {
+            const double clear = std::min(-inside, reach) - least;
+            if (vouch && nearest != nullptr && step > 0.0 && clear > 2.0 * step)
+                k += static_cast<int>(std::floor(clear / step)) - 1;
             continue;
+        }
         // Beside an open contour the part is known only near it: as deep
         // as the wire keeps off it, and a little more.
         if (!m_drawn.closed && inside > m_sec.maxDistance + m_sec.maxMove + kOpenPartDepth)

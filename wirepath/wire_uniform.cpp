@@ -25,7 +25,7 @@ constexpr double kDepthStep = 0.002;        // mm between the wire's points judg
 // grown part's offset by a few thousandths where pieces of a curve
 // shorter than the move vanish on the way up (a gear's involute): it may
 // come so much nearer than its due, besides the rule.
-constexpr double kStray = 0.004;
+constexpr double kStray = kUniformStray;
 constexpr int kMostDepthPoints = 200000;
 constexpr double kNearSlack = 1e-6;         // beyond ties of the nearest pieces
 // How far clear of the drawn part every allowance taken the wire must

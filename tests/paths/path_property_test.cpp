@@ -14,6 +14,7 @@
 
 #include "tests/paths/outline_fixture.h"
 #include "wirepath/check_fast.h"
+#include "wirepath/drawn_contour.h"
 
 namespace {
 
@@ -356,14 +357,16 @@ TEST_F(PathProperty, BuiltPathsAgreeWithTheOffsetOfTheirContourOrAreRefused)
 #endif
 }
 
-// The check's shortcuts (the quick proof of a surface, and the stretches
-// that spare the full check its pair tests) pass no path that the full
-// check refuses and refuse none it passes: every path of the stream in one
-// pass, built or refused by its check, checked both ways.
+// The check's shortcuts (the quick proof of a surface, the stretches that
+// spare the full check its pair tests, and a uniform taper's pairs proven
+// from its surfaces' checks) pass no path that the full check refuses and
+// refuse none it passes: every path of the stream in one pass, built or
+// refused by its check, checked both ways (a taper's wire judged against
+// the drawing too).
 TEST_F(PathProperty, CheckShortcutsAgreeWithTheFullCheck)
 {
     std::mt19937 rng(PropertySeed(20250302));
-    int compared = 0, passed = 0;
+    int compared = 0, passed = 0, tapers = 0;
     const int cases = PropertyCases(240);
     for (int c = 0; c < cases; ++c) {
         const std::string name = TakeCase(rng, c);
@@ -380,7 +383,18 @@ TEST_F(PathProperty, CheckShortcutsAgreeWithTheFullCheck)
         EXPECT_EQ(quick.fault, full.fault) << PathCheckHint(full).ToUtf8();
         ++compared;
         passed += full.Ok() ? 1 : 0;
+        if (p.taper == 0.0 || !full.Ok())
+            continue;
+        const DrawnContour drawn =
+            ReadDrawnContour(doc, chain, settings, Request(thread.value_or(kClearThread), leadIn, sideKey, p.comp));
+        const PathCheckResult quickWire = CheckFinishedPath(path, &drawn);
+        UsePathCheckShortcuts(false);
+        const PathCheckResult fullWire = CheckFinishedPath(path, &drawn);
+        UsePathCheckShortcuts(true);
+        EXPECT_EQ(quickWire.fault, fullWire.fault) << PathCheckHint(fullWire).ToUtf8();
+        tapers += 1;
     }
+    EXPECT_GT(tapers * 240, 40 * cases);
     EXPECT_GT(compared * 240, 200 * cases);
     EXPECT_GT(passed * 240, 150 * cases);
 }

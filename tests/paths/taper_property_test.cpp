@@ -16,6 +16,7 @@
 
 #include "tests/paths/outline_fixture.h"
 #include "tests/paths/uniform_wire_reference.h"
+#include "wirepath/check_fast.h"
 #include "wirepath/drawn_contour.h"
 #include "wirepath/wire_check.h"
 
@@ -897,4 +898,65 @@ TEST_F(TaperProperty, UniformTaperWireOnThePartsSideIsRefused)
     const PathCheckResult c = CheckWire(drawn, rule, inside, inside);
     EXPECT_FALSE(c.Ok());
     EXPECT_EQ(c.fault, kCheckInsidePart);
+}
+
+// A 20 x 10 plate with r 5 corners, 20 mm thick, at 2 degrees either way:
+// its surfaces exact, its pairs proven from the surface the taper grows.
+// The first fillet's pair split apart, the lower at three tenths of its
+// sweep and the upper at seven: each surface is the same curve as before,
+// but the wire leans across the fillet and comes some 0.2 mm within its due
+// half way up. Refused, with the check's shortcuts and without, the judge
+// agreeing.
+TEST_F(TaperProperty, UniformTaperPairedAcrossAFilletIsRefused)
+{
+    settings.cutMode = 1;
+    settings.thickness = 20.0;
+    for (const double angle : {2.0, -2.0}) {
+        SCOPED_TRACE(angle);
+        Clear();
+        settings.taperAngle = angle;
+        const double r = 5.0;
+        TakeLine(r, 0, 20 - r, 0);
+        TakeArc({20 - r, r}, r, {20 - r, 0}, {20, r}, false);
+        TakeLine(20, r, 20, 10 - r);
+        TakeArc({20 - r, 10 - r}, r, {20, 10 - r}, {20 - r, 10}, false);
+        TakeLine(20 - r, 10, r, 10);
+        TakeArc({r, 10 - r}, r, {r, 10}, {0, 10 - r}, false);
+        TakeLine(0, 10 - r, 0, r);
+        TakeArc({r, r}, r, {0, r}, {r, 0}, false);
+        leadIn = x_Vector(10, 0);
+        thread = x_Vector(10, -5);
+        const CheckedBuild b = BuildSide(false, kComp);
+        ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+        const DrawnContour drawn = ReadDrawnContour(doc, chain, settings, Request(*thread, leadIn, sideKey, kComp));
+        int k = -1;
+        for (int i = 0; i < path.lists[0].GetSize() && k < 0; ++i) {
+            const x_TrailData &l = path.lists[0][i], &u = path.lists[1][i];
+            if (l.role == 0 && l.IsArc() && u.IsArc() && l.radius > 4.0)
+                k = i;
+        }
+        ASSERT_GE(k, 0);
+        TrailPath twisted = path;
+        for (const auto& [list, at] : {std::pair{0, 0.3}, std::pair{1, 0.7}}) {
+            x_TrailData first = path.lists[list][k], second = first;
+            const double ccw = first.direction == 0 ? 1.0 : -1.0;
+            const double sweep = std::fmod(ccw * (first.endAngle - first.startAngle) + 4.0 * kPi, 2.0 * kPi);
+            first.endAngle = second.startAngle = std::fmod(first.startAngle + ccw * at * sweep + 4.0 * kPi, 2.0 * kPi);
+            twisted.lists[list].RemoveAt(k);
+            twisted.lists[list].InsertAt(k, second);
+            twisted.lists[list].InsertAt(k, first);
+        }
+        ASSERT_TRUE(CheckFinishedPath(path, &drawn).Ok());
+        const PathCheckResult quick = CheckFinishedPath(twisted, &drawn);
+        UsePathCheckShortcuts(false);
+        const PathCheckResult full = CheckFinishedPath(twisted, &drawn);
+        UsePathCheckShortcuts(true);
+        EXPECT_EQ(quick.fault, kCheckTooNear) << PathCheckHint(quick).ToUtf8();
+        EXPECT_TRUE(quick.wire);
+        EXPECT_EQ(full.fault, quick.fault);
+        const bool outward = path.outward[0] != 0;
+        const double move = TaperedOffset(kComp, angle, settings.thickness, outward) - kComp;
+        EXPECT_LT(JudgeUniformWire(path.unshifted[0], outward, kComp, move, twisted.lists[0], twisted.lists[1]).worst,
+                  -0.05);
+    }
 }
