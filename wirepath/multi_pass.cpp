@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "wirepath/arc_sync.h"
+#include "wirepath/check_fast.h"
 #include "wirepath/contour_build.h"
 #include "wirepath/corner_clearing.h"
 #include "wirepath/drawn_contour.h"
@@ -20,6 +21,7 @@
 #include "wirepath/trail_lists.h"
 #include "wirepath/trail_metrics.h"
 #include "wirepath/trail_offset.h"
+#include "wirepath/wire_anchor.h"
 #include "wirepath/wire_check.h"
 
 using namespace tolerance;
@@ -287,17 +289,22 @@ WireRule PassRule(const PassWork& w, int p)
 int CheckPasses(PassWork& w)
 {
     for (int p = 0; p < w.n; ++p) {
+        // Each surface as its check passed it, for the wire check.
+        x_TrailDataArray unlooped;
+        CheckedSurface checked[2];
         for (int s = 0; s < w.S; ++s) {
             const x_TrailDataArray& list = w.main[p][s];
             PathCheckResult r = CheckJoints(list);
             if (r.Ok() && !WireJudged(w)) {
                 // A uniform taper's upper loops, where it loops, are its wire's to hold.
                 const bool loops = s == 1 && UniformJudged(w) && HasCornerLoops(list, w.main[p][0]);
-                const x_TrailDataArray unlooped =
-                    loops ? WithoutCornerLoops(list, w.main[p][0], w.closed != 0) : x_TrailDataArray();
-                const x_TrailDataArray& checked = loops ? unlooped : list;
-                r = CheckContour(checked.GetData(), checked.GetSize(), checked.GetSize(), w.base[s],
-                                 PassIntent(w, p, s), w.closed != 0);
+                if (loops)
+                    unlooped = WithoutCornerLoops(list, w.main[p][0], w.closed != 0);
+                const x_TrailDataArray& seen = loops ? unlooped : list;
+                const SurfaceIntent intent = PassIntent(w, p, s);
+                r = CheckContour(seen.GetData(), seen.GetSize(), seen.GetSize(), w.base[s], intent, w.closed != 0);
+                if (!intent.perElementTaper)
+                    checked[s] = {&seen, &w.base[s], intent.offset, intent.side};
             }
             if (!r.Ok())
                 return Refuse(w, r, p, s);
@@ -311,7 +318,13 @@ int CheckPasses(PassWork& w)
         }
         if (!WireJudged(w) && !UniformJudged(w))
             continue;
-        const PathCheckResult r = CheckWire(*w.req.drawn, PassRule(w, p), pass[0], pass[1]);
+        // A uniform taper's pairs proven from its surfaces' checks where
+        // they can be.
+        const WireRule rule = PassRule(w, p);
+        std::vector<std::uint8_t> anchored;
+        if (UniformJudged(w) && PathCheckShortcuts())
+            anchored = AnchoredPairs(*w.req.drawn, rule, pass[0], pass[1], checked[0], checked[1]);
+        const PathCheckResult r = CheckWire(*w.req.drawn, rule, pass[0], pass[1], anchored.empty() ? nullptr : &anchored);
         if (!r.Ok())
             return Refuse(w, r, p, 0);
     }
