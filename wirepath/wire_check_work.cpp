@@ -197,8 +197,9 @@ PathCheckResult Work::Run()
     const int n = m_lower.GetSize();
     for (const bool leads : {false, true})
         for (int i = 0; i < n && (leads || !m_leadsOnly); ++i) {
+            // Each pair made in its own round only (MakePair's lead flag).
             Pair p;
-            if (Anchored(i) || !MakePair(m_lower[i], m_upper[i], p) || p.lead != leads)
+            if (Anchored(i) || (m_lower[i].role == kRoleLead) != leads || !MakePair(m_lower[i], m_upper[i], p))
                 continue;
             if (Prove(i, p))
                 continue;
