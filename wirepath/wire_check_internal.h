@@ -96,7 +96,7 @@ private:
     bool DecideSides();
     bool UniformSide();
     bool Anchored(int i) const { return m_anchored != nullptr && (*m_anchored)[static_cast<size_t>(i)] != 0; }
-    StraightSection* Straight();
+    void MakeStraight();
     double LeastDistance() const;
     // The drawn pieces that may come near a box at some height.
     void FindCandidates(double x0, double y0, double x1, double y1);

@@ -116,10 +116,8 @@ Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArr
 // holds the miter there, more) and shrunk to the faces' planes, as the
 // straight one does where it keeps no cliff. Its own section's moves stay
 // naught: the judges grow it by m_grow.
-StraightSection* Work::Straight()
+void Work::MakeStraight()
 {
-    if (!m_straightWanted)
-        return nullptr;
     m_straightWanted = false;
     if (!m_uniform) {
         m_straight.emplace(m_sec, false);
@@ -128,7 +126,6 @@ StraightSection* Work::Straight()
         m_straight.emplace(m_sec, true);
         std::fill(m_sec.move.begin(), m_sec.move.end(), 0.0);
     }
-    return &*m_straight;
 }
 
 // The grid of the drawn pieces, made when a pair is first judged height
@@ -324,7 +321,7 @@ bool Work::DecideSides()
 bool Work::Prove(int i, const Pair& p)
 {
     if (m_straightWanted && !p.lead)
-        Straight();
+        MakeStraight();
     if (!m_straight || !m_straight->Any() || !m_straight->Prove(p, m_cuts))
         return false;
     ++m_proven;
