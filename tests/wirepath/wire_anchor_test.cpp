@@ -2,11 +2,14 @@
 // reference it trusts must be the drawn contour, and only pairs whose
 // elements never part by more than the move are proven.
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "tests/wirepath/trail_fixture.h"
+#include "wirepath/check_segments.h"
 #include "wirepath/drawn_contour.h"
 #include "wirepath/wire_anchor.h"
 #include "wirepath/wire_check.h"
@@ -156,6 +159,84 @@ TEST(WireAnchor, ProvesOnlyPairsThatPartNoMoreThanTheMove)
     DrawnContour extra = drawn;
     extra.pieces[2].extra = 0.05;
     EXPECT_TRUE(AnchoredPairs(extra, rule, s.lower, s.upper, lower, upper).empty());
+}
+
+// Random pairs of lines, arcs and points near one another, some parting
+// by about the move: a pair proven must never part by more than the move
+// and the uniform check's stray at any place along it (sampled finely).
+TEST(WireAnchor, ProvesNoPairThatPartsMoreThanTheMoveAnywhere)
+{
+    Square s;
+    DrawnContour drawn;
+    for (int i = 0; i < s.reference.GetSize(); ++i) {
+        DrawnPiece p;
+        p.e = s.reference[i];
+        p.face = drawn.faces++;
+        drawn.pieces.push_back(p);
+    }
+    drawn.closed = true;
+    WireRule rule;
+    rule.uniform = true;
+    rule.compensation = 0.1;
+    rule.move = 0.4;
+    std::mt19937 rng(20261215);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto jitter = [&](double size) { return (unit(rng) - 0.5) * 2.0 * size; };
+    x_TrailDataArray lower, upper;
+    for (int i = 0; i < 3000; ++i) {
+        const int kind = static_cast<int>(unit(rng) * 4.0);
+        const double size = unit(rng) < 0.5 ? 0.002 : 0.2;
+        if (kind == 0) {            // two lines about the move apart
+            const double x = jitter(5.0), y = jitter(5.0), len = 0.1 + unit(rng) * 3.0;
+            lower.Add(Line(x, y, x + len, y));
+            upper.Add(Line(x + jitter(size), y - 0.4 + jitter(size), x + len + jitter(size), y - 0.4 + jitter(size)));
+        } else if (kind == 1) {     // two arcs about one centre, radii the move apart
+            const double r = 0.2 + unit(rng) * 5.0, a0 = unit(rng) * 6.0, sweep = 0.1 + unit(rng) * 2.0;
+            const bool cw = unit(rng) < 0.5;
+            const double a1 = cw ? a0 - sweep : a0 + sweep;
+            auto angle = [](double a) { return std::fmod(a + 8.0 * kPiHalf * 4.0, 4.0 * kPiHalf); };
+            lower.Add(Arc(0, 0, r, angle(a0), angle(a1), cw));
+            upper.Add(Arc(jitter(size), jitter(size), r + 0.4 + jitter(size), angle(a0 + jitter(size)),
+                          angle(a1 + jitter(size)), cw));
+        } else if (kind == 2) {     // a point and an arc about it
+            const double r = 0.4 + jitter(size), a0 = unit(rng) * 6.0;
+            lower.Add(Line(jitter(size), jitter(size), 0, 0));
+            lower[lower.GetSize() - 1].end = lower[lower.GetSize() - 1].start;
+            upper.Add(Arc(0, 0, r, std::fmod(a0, 4.0 * kPiHalf), std::fmod(a0 + 1.0, 4.0 * kPiHalf), false));
+        } else {                    // an arc and a line near its chord
+            const double r = 1.0 + unit(rng) * 20.0, a0 = unit(rng) * 6.0, sweep = 0.01 + unit(rng) * 0.1;
+            x_TrailData arc = Arc(0, 0, r, std::fmod(a0, 4.0 * kPiHalf), std::fmod(a0 + sweep, 4.0 * kPiHalf), false);
+            CheckPiece q;
+            ASSERT_TRUE(MakePiece(arc, x_Vector(0, 0), q));
+            lower.Add(arc);
+            // The line beside the chord on either side: the arc bulging
+            // towards it or away.
+            const double side = unit(rng) < 0.5 ? 1.0 : -1.0;
+            const x_Vector out = (q.a + q.b) * 0.5 / Norm((q.a + q.b) * 0.5) * (side * (0.4 + jitter(size)));
+            upper.Add(Line(q.a.x + out.x, q.a.y + out.y, q.b.x + out.x, q.b.y + out.y));
+        }
+    }
+    const CheckedSurface none;
+    const CheckedSurface checked{&upper, &s.reference, 0.5, 0};
+    const std::vector<std::uint8_t> proven = AnchoredPairs(drawn, rule, lower, upper, none, checked);
+    ASSERT_EQ(proven.size(), static_cast<size_t>(lower.GetSize()));
+    int count = 0;
+    for (int i = 0; i < lower.GetSize(); ++i) {
+        if (!proven[static_cast<size_t>(i)])
+            continue;
+        ++count;
+        CheckPiece l, u;
+        const bool lp = !MakePiece(lower[i], x_Vector(0, 0), l), up = !MakePiece(upper[i], x_Vector(0, 0), u);
+        double most = 0.0;
+        for (int k = 0; k <= 2000; ++k) {
+            const double t = k / 2000.0;
+            const x_Vector a = lp ? lower[i].StartPoint() : l.At(t), b = up ? upper[i].StartPoint() : u.At(t);
+            most = std::max(most, Norm(b - a));
+        }
+        EXPECT_LE(most, 0.4 + kUniformStray) << "pair " << i;
+    }
+    // Not a vacuous pass: the near pairs are proven.
+    EXPECT_GT(count, 500);
 }
 
 } // namespace
