@@ -89,11 +89,13 @@ public:
     ContourWalk(const DrawnContour& drawn, double slack) : m_drawn(drawn), m_slack(slack), m_n(static_cast<int>(drawn.pieces.size())) {}
 
     bool Take(const x_TrailData& e);
+    // Round once: to the end of the piece before the first, which the
+    // first element starts, or back on the first to where it started.
     bool Closed() const
     {
         const double step = m_slack / m_firstLength;
         if (m_advances == m_n - 1)
-            return m_at >= 1.0 - step && m_firstFrom <= step;
+            return m_at >= 1.0 - m_slack / m_pieceLength && m_firstFrom <= step;
         return m_advances == m_n && std::fabs(m_at - m_firstFrom) <= step;
     }
 

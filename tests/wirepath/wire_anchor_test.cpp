@@ -79,6 +79,13 @@ TEST(WireAnchor, TrustsOnlyAReferenceThatIsTheDrawnContour)
     };
     for (const auto& c : cases)
         EXPECT_EQ(SameClosedContour(List(c.reference), drawn, 1e-7), c.same) << c.what;
+    // A long last piece stopped 1e-5 short of a first piece 0.001 long: the
+    // gap is measured on the long piece.
+    const DrawnContour thin = Drawn({Line(0, 0, 0, 0.001), Line(0, 0.001, 100, 50), Line(100, 50, 0, 0)});
+    EXPECT_TRUE(SameClosedContour(List({Line(0, 0, 0, 0.001), Line(0, 0.001, 100, 50), Line(100, 50, 0, 0)}), thin, 1e-7));
+    const double back = 1e-5 / std::hypot(100.0, 50.0);
+    EXPECT_FALSE(SameClosedContour(
+        List({Line(0, 0, 0, 0.001), Line(0, 0.001, 100, 50), Line(100, 50, 100 * back, 50 * back)}), thin, 1e-7));
 }
 
 // A 10 x 10 square punch tapered outwards (the move grows the part's
