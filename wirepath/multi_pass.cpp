@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "wirepath/arc_sync.h"
-#include "wirepath/check_fast.h"
 #include "wirepath/contour_build.h"
 #include "wirepath/corner_clearing.h"
 #include "wirepath/drawn_contour.h"
@@ -303,8 +302,7 @@ int CheckPasses(PassWork& w)
                 const x_TrailDataArray& seen = loops ? unlooped : list;
                 const SurfaceIntent intent = PassIntent(w, p, s);
                 r = CheckContour(seen.GetData(), seen.GetSize(), seen.GetSize(), w.base[s], intent, w.closed != 0);
-                if (!intent.perElementTaper)
-                    checked[s] = {&seen, &w.base[s], intent.offset, intent.side};
+                checked[s] = SurfaceChecked(seen, w.base[s], intent);
             }
             if (!r.Ok())
                 return Refuse(w, r, p, s);
@@ -320,11 +318,8 @@ int CheckPasses(PassWork& w)
             continue;
         // A uniform taper's pairs proven from its surfaces' checks where
         // they can be.
-        const WireRule rule = PassRule(w, p);
-        std::vector<std::uint8_t> anchored;
-        if (UniformJudged(w) && PathCheckShortcuts())
-            anchored = AnchoredPairs(*w.req.drawn, rule, pass[0], pass[1], checked[0], checked[1]);
-        const PathCheckResult r = CheckWire(*w.req.drawn, rule, pass[0], pass[1], anchored.empty() ? nullptr : &anchored);
+        const PathCheckResult r =
+            CheckAnchoredWire(*w.req.drawn, PassRule(w, p), pass[0], pass[1], checked[0], checked[1]);
         if (!r.Ok())
             return Refuse(w, r, p, 0);
     }

@@ -176,14 +176,7 @@ bool WireJudged(const TrailPath& path, const DrawnContour* drawn)
 CheckedSurface Checked(const TrailPath& path, int k, const x_TrailDataArray& list)
 {
     const SurfaceIntent& intent = path.intent[k];
-    CheckedSurface s;
-    if (!intent.set || intent.perElementTaper)
-        return s;
-    s.list = &list;
-    s.reference = &path.unshifted[intent.reference != 0 ? 1 : 0];
-    s.offset = intent.offset;
-    s.side = intent.side;
-    return s;
+    return SurfaceChecked(list, path.unshifted[intent.reference != 0 ? 1 : 0], intent);
 }
 
 // `faces`: a variable taper whose faces lean by different angles, judged
@@ -207,11 +200,8 @@ PathCheckResult WireOf(const TrailPath& path, const DrawnContour& drawn, bool fa
     } else {
         rule.negate = path.intent[1].negate;
     }
-    std::vector<std::uint8_t> anchored;
-    if (rule.uniform && PathCheckShortcuts())
-        anchored = AnchoredPairs(drawn, rule, path.lists[0], path.lists[1], Checked(path, 0, path.lists[0]),
-                                 Checked(path, 1, upper));
-    return CheckWire(drawn, rule, path.lists[0], path.lists[1], anchored.empty() ? nullptr : &anchored);
+    return CheckAnchoredWire(drawn, rule, path.lists[0], path.lists[1], Checked(path, 0, path.lists[0]),
+                             Checked(path, 1, upper));
 }
 
 // Whether a plain path's lead lines are judged against the part as
@@ -420,16 +410,22 @@ void TakeOutPivots(x_TrailDataArray& upper, const x_TrailDataArray& lower, bool 
     }
 }
 
+// Whether some cutting element of the upper runs against its lower partner.
+bool HasPivots(const x_TrailDataArray& upper, const x_TrailDataArray& lower)
+{
+    for (int i = 0; i < upper.GetSize(); ++i)
+        if (upper[i].role == 0 && RunsBack(upper[i], lower, i))
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool HasCornerLoops(const x_TrailDataArray& upper, const x_TrailDataArray& lower)
 {
-    const int n = upper.GetSize();
-    for (int i = 0; i < n; ++i) {
-        if (upper[i].role == 0 && RunsBack(upper[i], lower, i))
-            return true;
-        if (i + 1 == n)
-            break;
+    if (HasPivots(upper, lower))
+        return true;
+    for (int i = 0; i + 1 < upper.GetSize(); ++i) {
         x_TrailData after = upper[i + 1], before = upper[i];
         if (TakeOutLoop(upper[i], after, false) || TakeOutLoop(upper[i + 1], before, true))
             return true;
@@ -440,9 +436,7 @@ bool HasCornerLoops(const x_TrailDataArray& upper, const x_TrailDataArray& lower
 x_TrailDataArray WithoutCornerLoops(const x_TrailDataArray& looped, const x_TrailDataArray& lower, bool closed)
 {
     // Most uppers run against their lowers nowhere: no copy for them.
-    bool pivots = false;
-    for (int i = 0; i < looped.GetSize() && !pivots; ++i)
-        pivots = looped[i].role == 0 && RunsBack(looped[i], lower, i);
+    const bool pivots = HasPivots(looped, lower);
     x_TrailDataArray pivoted;
     if (pivots) {
         pivoted = looped;
@@ -485,9 +479,10 @@ PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* dra
     // A uniform taper's upper may loop back at a corner that moves along
     // an arc on the way up: its wire holds that loop.
     const bool loops = judged && !faces && surfaces == 2 && HasCornerLoops(path.lists[1], path.lists[0]);
-    const x_TrailDataArray upper = loops ? WithoutCornerLoops(path.lists[1], path.lists[0], path.params.closedCut != 0) : x_TrailDataArray();
+    const x_TrailDataArray unlooped = loops ? WithoutCornerLoops(path.lists[1], path.lists[0], path.params.closedCut != 0) : x_TrailDataArray();
+    const x_TrailDataArray& upper = loops ? unlooped : path.lists[1];
     for (int k = 0; k < surfaces && r.Ok(); ++k)
-        r = CheckSurface(path, k, k == 1 && loops ? upper : path.lists[k], faces, area[k], fullBefore);
+        r = CheckSurface(path, k, k == 1 ? upper : path.lists[k], faces, area[k], fullBefore);
     if (r.Ok() && surfaces == 2 && path.lists[0].GetSize() != path.lists[1].GetSize())
         r = CountsDiffer(path.lists[0], path.lists[1]);
     if (r.Ok() && surfaces == 2 && path.params.closedCut != 0
@@ -496,7 +491,7 @@ PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* dra
         r.surface = 1;
     }
     if (r.Ok() && judged)
-        r = WireOf(path, *drawn, faces, loops ? upper : path.lists[1]);
+        r = WireOf(path, *drawn, faces, upper);
     if (r.Ok() && LeadsJudged(path, drawn))
         r = LeadsOf(path, *drawn);
     r.cutMode = path.params.cutMode;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "wirepath/check_fast.h"
 #include "wirepath/check_reference.h"
 #include "wirepath/check_segments.h"
 #include "wirepath/drawn_contour.h"
@@ -308,4 +309,22 @@ std::vector<std::uint8_t> AnchoredPairs(const DrawnContour& drawn, const WireRul
             proven[static_cast<size_t>(i)] = 1;
     }
     return proven;
+}
+
+CheckedSurface SurfaceChecked(const x_TrailDataArray& list, const x_TrailDataArray& reference,
+                              const SurfaceIntent& intent)
+{
+    if (!intent.set || intent.perElementTaper)
+        return {};
+    return {&list, &reference, intent.offset, intent.side};
+}
+
+PathCheckResult CheckAnchoredWire(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
+                                  const x_TrailDataArray& upper, const CheckedSurface& lowerChecked,
+                                  const CheckedSurface& upperChecked)
+{
+    const std::vector<std::uint8_t> anchored =
+        PathCheckShortcuts() ? AnchoredPairs(drawn, rule, lower, upper, lowerChecked, upperChecked)
+                             : std::vector<std::uint8_t>();
+    return CheckWire(drawn, rule, lower, upper, anchored.empty() ? nullptr : &anchored);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "geometry/x_TrailData.h"
+#include "wirepath/path_check.h"
 
 struct DrawnContour;
 struct WireRule;
@@ -29,6 +30,18 @@ struct CheckedSurface {
     double offset = 0.0;                // signed: negative lies on the other side
     int side = 0;                       // 0 right, 1 left of the reference's direction
 };
+
+// A surface whose check against `reference` by `intent` passed (`list`
+// as checked); none for an upper whose faces are each due apart.
+CheckedSurface SurfaceChecked(const x_TrailDataArray& list, const x_TrailDataArray& reference,
+                              const SurfaceIntent& intent);
+
+// The wire check of lower and upper by `rule`, with the pairs the two
+// surfaces' checks prove taken as proven (while the check's shortcuts are
+// on).
+PathCheckResult CheckAnchoredWire(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
+                                  const x_TrailDataArray& upper, const CheckedSurface& lowerChecked,
+                                  const CheckedSurface& upperChecked);
 
 // Per pair of lower[i] and upper[i]: 1 where proven, the others (lead
 // lines among them) left to the wire check. `lowerChecked` and

@@ -151,7 +151,6 @@ private:
     std::optional<PieceGrid> m_grid;
     std::optional<StraightSection> m_straight;
     bool m_straightWanted = false;      // to be made when first asked for
-    double m_straightMove = 0.0;
     const std::vector<std::uint8_t>* m_anchored = nullptr;
     int m_proven = 0;
     int m_scans = 0;                    // queries answered without the grid

@@ -102,7 +102,6 @@ Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArr
     m_contourAnchored = m_anchored != nullptr;
     for (int i = 0; i < lower.GetSize() && m_contourAnchored; ++i)
         m_contourAnchored = !(lower[i].kind <= 3 && ContourRole(lower[i].role)) || Anchored(i);
-    m_straightMove = rule.move;
     m_covered.assign(static_cast<size_t>(drawn.faces) * kHeights, 0);
     m_coverer.assign(static_cast<size_t>(drawn.faces) * kHeights, -1);
     m_side.assign(kHeights, 0);
@@ -122,7 +121,7 @@ void Work::MakeStraight()
     if (!m_uniform) {
         m_straight.emplace(m_sec, false);
     } else {
-        std::fill(m_sec.move.begin(), m_sec.move.end(), m_straightMove);
+        std::fill(m_sec.move.begin(), m_sec.move.end(), m_grow);
         m_straight.emplace(m_sec, true);
         std::fill(m_sec.move.begin(), m_sec.move.end(), 0.0);
     }

@@ -92,6 +92,19 @@ protected:
         const DrawnContour drawn = ReadDrawnContour(doc, chain, settings, Request(thread.value(), leadIn, sideKey, comp));
         return CheckFinishedPath(cornered, &drawn);
     }
+    // A 20 x 10 plate from the origin with its corners rounded by r,
+    // counter-clockwise from the bottom edge.
+    void TakeRoundedPlate(double r)
+    {
+        TakeLine(r, 0, 20 - r, 0);
+        TakeArc({20 - r, r}, r, {20 - r, 0}, {20, r}, false);
+        TakeLine(20, r, 20, 10 - r);
+        TakeArc({20 - r, 10 - r}, r, {20, 10 - r}, {20 - r, 10}, false);
+        TakeLine(20 - r, 10, r, 10);
+        TakeArc({r, 10 - r}, r, {r, 10}, {0, 10 - r}, false);
+        TakeLine(0, 10 - r, 0, r);
+        TakeArc({r, r}, r, {0, r}, {r, 0}, false);
+    }
     // The shape of case c, with the angle typed on every edge.
     bool TakeShape(const std::string& shape, double taper)
     {
@@ -811,14 +824,7 @@ TEST_F(TaperProperty, UniformTaperTurnsAVanishingFilletThroughItsApex)
             Clear();
             settings.overCut = job == 0 ? 0.3 : 0.0;
             SetPasses(passes);
-            TakeLine(r, 0, 20 - r, 0);
-            TakeArc({20 - r, r}, r, {20 - r, 0}, {20, r}, false);
-            TakeLine(20, r, 20, 10 - r);
-            TakeArc({20 - r, 10 - r}, r, {20, 10 - r}, {20 - r, 10}, false);
-            TakeLine(20 - r, 10, r, 10);
-            TakeArc({r, 10 - r}, r, {r, 10}, {0, 10 - r}, false);
-            TakeLine(0, 10 - r, 0, r);
-            TakeArc({r, r}, r, {0, r}, {r, 0}, false);
+            TakeRoundedPlate(r);
             leadIn = start;
             thread = x_Vector(10, -5);
             const CheckedBuild b = BuildSide(false, kComp);
@@ -916,14 +922,7 @@ TEST_F(TaperProperty, UniformTaperPairedAcrossAFilletIsRefused)
         Clear();
         settings.taperAngle = angle;
         const double r = 5.0;
-        TakeLine(r, 0, 20 - r, 0);
-        TakeArc({20 - r, r}, r, {20 - r, 0}, {20, r}, false);
-        TakeLine(20, r, 20, 10 - r);
-        TakeArc({20 - r, 10 - r}, r, {20, 10 - r}, {20 - r, 10}, false);
-        TakeLine(20 - r, 10, r, 10);
-        TakeArc({r, 10 - r}, r, {r, 10}, {0, 10 - r}, false);
-        TakeLine(0, 10 - r, 0, r);
-        TakeArc({r, r}, r, {0, r}, {r, 0}, false);
+        TakeRoundedPlate(r);
         leadIn = x_Vector(10, 0);
         thread = x_Vector(10, -5);
         const CheckedBuild b = BuildSide(false, kComp);

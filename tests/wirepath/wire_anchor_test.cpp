@@ -109,6 +109,23 @@ struct Square {
         }
         reference = Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
     }
+    // The square as drawn, and the rule its surfaces were built by.
+    DrawnContour Drawing() const
+    {
+        std::vector<x_TrailData> pieces;
+        for (const x_TrailData& e : reference)
+            pieces.push_back(e);
+        return Drawn(pieces);
+    }
+    static WireRule Rule()
+    {
+        WireRule rule;
+        rule.uniform = true;
+        rule.compensation = 0.1;
+        rule.move = 0.4;
+        rule.thickness = 20.0;
+        return rule;
+    }
 };
 
 int CountProven(const std::vector<std::uint8_t>& proven)
@@ -122,20 +139,8 @@ int CountProven(const std::vector<std::uint8_t>& proven)
 TEST(WireAnchor, ProvesOnlyPairsThatPartNoMoreThanTheMove)
 {
     Square s;
-    DrawnContour drawn;
-    for (int i = 0; i < s.reference.GetSize(); ++i) {
-        DrawnPiece p;
-        p.e = s.reference[i];
-        p.face = drawn.faces++;
-        drawn.pieces.push_back(p);
-    }
-    drawn.closed = true;
-    drawn.wireSide = 0;
-    WireRule rule;
-    rule.uniform = true;
-    rule.compensation = 0.1;
-    rule.move = 0.4;
-    rule.thickness = 20.0;
+    const DrawnContour drawn = s.Drawing();
+    const WireRule rule = Square::Rule();
     const CheckedSurface lower{&s.lower, &s.reference, 0.1, 0};
     const CheckedSurface upper{&s.upper, &s.reference, 0.5, 0};
     EXPECT_EQ(CountProven(AnchoredPairs(drawn, rule, s.lower, s.upper, lower, upper)), 8);
@@ -174,18 +179,8 @@ TEST(WireAnchor, ProvesOnlyPairsThatPartNoMoreThanTheMove)
 TEST(WireAnchor, ProvesNoPairThatPartsMoreThanTheMoveAnywhere)
 {
     Square s;
-    DrawnContour drawn;
-    for (int i = 0; i < s.reference.GetSize(); ++i) {
-        DrawnPiece p;
-        p.e = s.reference[i];
-        p.face = drawn.faces++;
-        drawn.pieces.push_back(p);
-    }
-    drawn.closed = true;
-    WireRule rule;
-    rule.uniform = true;
-    rule.compensation = 0.1;
-    rule.move = 0.4;
+    const DrawnContour drawn = s.Drawing();
+    const WireRule rule = Square::Rule();
     std::mt19937 rng(20261215);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     auto jitter = [&](double size) { return (unit(rng) - 0.5) * 2.0 * size; };
