@@ -1,11 +1,14 @@
 #include "wirepath/arc_sync.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "geometry/curve_helpers.h"
 #include "platform/core/CompactVector.h"
 #include "wirepath/faces_pair_geometry.h"
+#include "wirepath/faces_tangent.h"
 #include "wirepath/tolerances.h"
 
 using namespace tolerance;
@@ -288,6 +291,122 @@ void SameStartArcs(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, b
     SameStartForward(lower, upper, 1 - side, closed);
     Reversed(lower);
     Reversed(upper);
+}
+
+namespace {
+
+// A corner's chord that comes no farther into the arc's cone than this
+// (mm) is left: within the allowance the path check gives a uniform taper.
+constexpr double kChordAllowance = 0.005;
+
+// Whether the contour turns towards the wire (side 0 right, 1 left) where
+// e ends and f starts: their offsets cross there.
+bool TurnsToWire(const x_TrailData& e, const x_TrailData& f, int side)
+{
+    const double turn = pairing::Cross(pairing::TangentAt(e, true), pairing::TangentAt(f, false));
+    return side == 1 ? turn > kKeptDirection : turn < -kKeptDirection;
+}
+
+// Pair a's and pair b's corner on both surfaces through the tangent planes
+// of the arc whose part lies inside it: a's and b's elements changed and
+// the pairs between in `out`; false, nothing changed.
+bool TangentCorner(x_TrailData& la, x_TrailData& ua, x_TrailData& lb, x_TrailData& ub, int side,
+                   pairing::Bridge& out)
+{
+    if (!Cutting(la) || !Cutting(ua) || !Cutting(lb) || !Cutting(ub) || Concentric(la, lb)
+        || x_Vector::Distance(la.EndPoint(), lb.StartPoint()) > kOnCarrier
+        || x_Vector::Distance(ua.EndPoint(), ub.StartPoint()) > kOnCarrier || !TurnsToWire(la, lb, side))
+        return false;
+    auto face = [](const x_TrailData& l, const x_TrailData& u) {
+        return (l.IsLine() && u.IsLine()) || Concentric(l, u);
+    };
+    // Each surface keeps to its offset: the elements at the corner are only
+    // cut short, never run on past it (and back over themselves).
+    auto kept = [](const x_TrailData& was, const x_Vector& p) {
+        return x_Vector::Distance(p, was.StartPoint()) <= kOnCarrier
+               || x_Vector::Distance(p, was.EndPoint()) <= kOnCarrier || pairing::OnElement(was, p);
+    };
+    auto within = [&](const x_TrailData& a0, const x_TrailData& b0, const x_TrailData& a, const x_TrailData& b) {
+        return kept(a0, a.EndPoint()) && kept(b0, b.StartPoint());
+    };
+    const bool aOutside = Concentric(la, ua) && pairing::ArcOutside(ua, side);
+    const bool bOutside = Concentric(lb, ub) && pairing::ArcOutside(ub, side);
+    // A chord that keeps within the taper's allowance of the arc's cone is
+    // left as it is.
+    const x_TrailData& cone = bOutside ? lb : la;
+    const double topRadius = bOutside ? ub.radius : ua.radius;
+    double cut = 0.0;
+    for (const double h : {0.25, 0.5, 0.75}) {
+        const x_Vector at = la.EndPoint() * (1.0 - h) + ua.EndPoint() * h;
+        cut = std::max(cut, cone.radius + (topRadius - cone.radius) * h - x_Vector::Distance(at, cone.centre));
+    }
+    // Where the wire runs outside both arcs, keeping off both cones takes
+    // a surface out past its corner and back: left as it is.
+    if (aOutside == bOutside || !(cut > kChordAllowance))
+        return false;
+    x_TrailData a = la, u = ua, b = lb, v = ub;
+    pairing::Bridge bridge;
+    if (bOutside) {
+        if (!face(la, ua) || !pairing::TangentTransition(a, u, b, v, false, bridge))
+            return false;
+    } else {
+        if (!face(lb, ub))
+            return false;
+        // The arc before the face: the same run backwards.
+        x_TrailData ra = pairing::Reversed(lb), ru = pairing::Reversed(ub), rb = pairing::Reversed(la),
+                    rv = pairing::Reversed(ua);
+        pairing::Bridge back;
+        if (!pairing::TangentTransition(ra, ru, rb, rv, false, back))
+            return false;
+        a = pairing::Reversed(rb), u = pairing::Reversed(rv), b = pairing::Reversed(ra), v = pairing::Reversed(ru);
+        bridge.AddReversed(back);
+    }
+    if (!within(la, lb, a, b) || !within(ua, ub, u, v))
+        return false;
+    la = a, ua = u, lb = b, ub = v;
+    out = bridge;
+    return true;
+}
+
+} // namespace
+
+void CornersThroughTangentPlanes(x_TrailDataArray& lower, x_TrailDataArray& upper, int side)
+{
+    const int n = lower.GetSize();
+    if (upper.GetSize() != n)
+        return;
+    // Most lists have no such corner: none is copied then.
+    std::vector<pairing::Bridge> after;
+    std::vector<x_TrailData> low, up;
+    for (int i = 0; i + 1 < n; ++i) {
+        const bool copied = !after.empty();
+        const size_t k = static_cast<size_t>(i);
+        x_TrailData la = copied ? low[k] : lower[i], ua = copied ? up[k] : upper[i];
+        x_TrailData lb = lower[i + 1], ub = upper[i + 1];
+        pairing::Bridge bridge;
+        if (!TangentCorner(la, ua, lb, ub, side, bridge))
+            continue;
+        if (!copied) {
+            low.assign(lower.GetData(), lower.GetData() + n);
+            up.assign(upper.GetData(), upper.GetData() + n);
+            after.resize(static_cast<size_t>(n));
+        }
+        low[k] = la, up[k] = ua, low[k + 1] = lb, up[k + 1] = ub;
+        after[k] = bridge;
+    }
+    if (after.empty())
+        return;
+    CompactVector<x_TrailData> outLow, outUp;
+    for (size_t k = 0; k < low.size(); ++k) {
+        outLow.push_back(low[k]);
+        outUp.push_back(up[k]);
+        for (size_t j = 0; j < after[k].lower.size(); ++j) {
+            outLow.push_back(after[k].lower[j]);
+            outUp.push_back(after[k].upper[j]);
+        }
+    }
+    lower.SwapStorage(outLow);
+    upper.SwapStorage(outUp);
 }
 
 namespace {

@@ -39,6 +39,21 @@ void SplitTwistedArcs(x_TrailDataArray& lower, x_TrailDataArray& upper);
 // right, 1 left).
 void SameStartArcs(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, bool closed);
 
+// Where a face meets an arc whose part lies inside its circle at a corner
+// where their offsets cross (the contour turns towards the wire), a
+// uniform taper's lower and upper corners that SameStartArcs leaves at
+// other angles about the arc's centre are joined by a chord of the arc's
+// cone of due, which cuts into it. Where it cuts farther than the path
+// check allows, the wire runs through the cone's tangent planes instead
+// (pairing::TangentTransition): both surfaces keep their offsets, one cut
+// short where it meets the tangent at the other's corner's angle, and a
+// pair between runs one surface's arc from the one corner's angle to the
+// other's while the other runs on to its corner. Arc-then-face corners
+// alike, backwards. Left as they are: a corner of two such arcs, one whose
+// surfaces would have to run on past it, and a closed contour's corner at
+// its start (the lead-in ends there on both surfaces).
+void CornersThroughTangentPlanes(x_TrailDataArray& lower, x_TrailDataArray& upper, int side);
+
 // A uniform taper's arc whose part lies inside its circle and shrinks on
 // the way up vanishes where the arc's offset radius reaches none: its upper
 // is the point where its neighbours' uppers meet, and the wire from the

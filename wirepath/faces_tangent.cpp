@@ -14,10 +14,11 @@
 //      lower  ────J0 ╮ along the lower arc to J1's angle
 //                     ╰───
 
+#include "wirepath/faces_tangent.h"
+
 #include <cmath>
 
 #include "wirepath/faces_pair_geometry.h"
-#include "wirepath/faces_pair_internal.h"
 #include "wirepath/tolerances.h"
 
 using namespace tolerance;

@@ -19,6 +19,8 @@
 #include "tests/wirepath/chain_fixture.h"
 #include "tests/paths/checked_build.h"
 #include "tests/paths/wire_reference.h"
+#include "wirepath/tolerances.h"
+#include "wirepath/wire_check.h"
 
 // The seed and the number of cases of a property test: its own, or for a
 // wider sweep by hand ZORVA_PROPERTY_SEED and ZORVA_PROPERTY_CASES.
@@ -163,6 +165,30 @@ protected:
                                                 back ? arc.startAngle : arc.endAngle, ccw, e, comp));
         }
         return k;
+    }
+    // The built wire against the contour's faces, each moved by `move` at
+    // the top, within the uniform taper's allowance (the tests' judge of
+    // the faces as drawn; the wire's side is the one its bottom keeps).
+    bool FacesKeepTheirDue(double comp, double move) const
+    {
+        for (int side = 0; side < 2; ++side) {
+            wire_ref::WireCase wc;
+            wc.contour.wireSide = side;
+            wc.contour.tolerance = tolerance::kRule + kUniformStray;
+            for (const x_TrailData& e : path.unshifted[0])
+                if (e.IsLine())
+                    wc.contour.faces.push_back(wire_ref::LineFace(e.start, e.end, move, comp));
+                else if (e.IsArc())
+                    wc.contour.faces.push_back(
+                        wire_ref::ArcFace(e.centre, e.radius, e.startAngle, e.endAngle, e.direction == 0, move, comp));
+            for (int k = 0; k < 2; ++k)
+                for (const x_TrailData& e : path.lists[k])
+                    if (e.role == 0)
+                        (k == 0 ? wc.lower : wc.upper).Add(e);
+            if (wire_ref::Judge(wc).ok)
+                return true;
+        }
+        return false;
     }
     // Pass p's elements of list k (its lead lines and links left out).
     x_TrailDataArray PassOf(int k, int p, int passes) const

@@ -173,11 +173,12 @@ protected:
         return BuildSide(c.hole, kComp);
     }
 #ifdef ZORVA_HAVE_CLIPPER
-    // The wire of a uniform taper as built, by the tests' own judge.
-    UniformWireVerdict UniformWire(const TaperCase& c, double sample) const
+    // The wire of a uniform taper as built, by the tests' own judge
+    // (`top`: at the top too).
+    UniformWireVerdict UniformWire(const TaperCase& c, double sample, bool top) const
     {
         return JudgeUniformWire(path.unshifted[0], !c.hole, kComp, Offset(c, 1) - kComp, path.lists[0], path.lists[1],
-                                sample);
+                                sample, top);
     }
 #endif
     double Offset(const TaperCase& c, int k) const
@@ -317,9 +318,11 @@ TEST_P(TaperPropertyEighth, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrItsO
         // due within the check's allowance and the judge's flattening;
         // refused, it strays beyond the rule.
         // Built, the judge looks for faults larger than its allowance, on
-        // a coarser step.
+        // a coarser step, below the top: there the wire is the upper
+        // surface, held to its offset by Apart below.
         // A variable taper with one angle on every face is a uniform taper.
-        const std::optional<UniformWireVerdict> wire = UniformWire(c, b.Built() ? kBuiltSample : uniform_ref::kSample);
+        const std::optional<UniformWireVerdict> wire =
+            UniformWire(c, b.Built() ? kBuiltSample : uniform_ref::kSample, !b.Built());
         if (!b.Built()) {
             if (!onePolygon) {
                 ++refusedSplit;
@@ -333,7 +336,11 @@ TEST_P(TaperPropertyEighth, TaperedGearsAndRacksAreTheOffsetOfTheirContourOrItsO
             }
             continue;
         }
-        if (wire && wire->worst < -kWireBuilt) {
+        // Where a punch shrinks towards the top, Clipper's section runs an
+        // arc on past an inside corner of the part along its last chord,
+        // the arc's own surface along its circle: near the top the judge of
+        // the faces as drawn decides, within the taper's allowance.
+        if (wire && wire->worst < -kWireBuilt && !FacesKeepTheirDue(kComp, Offset(c, 1) - kComp)) {
             ++wrong;
             ADD_FAILURE() << Describe(c) << ": the wire comes " << -wire->worst << " mm nearer than its due at ("
                           << wire->where.x << ", " << wire->where.y << "), " << wire->height << " of the thickness up";
@@ -794,6 +801,41 @@ TEST_F(TaperProperty, UniformTaperLoopsItsUpperWhereACornerMovesAlongTheArc)
     const double move = TaperedOffset(kComp, -1.0, settings.thickness, outward) - kComp;
     EXPECT_GE(JudgeUniformWire(path.unshifted[0], outward, kComp, move, path.lists[0], path.lists[1], kBuiltSample).worst,
               -kWireBuilt);
+}
+
+// A mushroom punch (a disc r 10 on a stem 6 wide, 40 mm thick): the
+// stem's sides meet the disc at inside corners of the part, where the
+// offsets cross and the corner moves round the disc on the way up. The
+// straight wire from the lower corner to the upper one is a chord of the
+// disc's cone of due and cut into it: refused at 2 and 4 degrees either
+// way (by up to 0.01 mm). The wire now runs
+// through the cone's tangent planes there (the line's upper stops where
+// the upper circle's tangent at the lower corner's angle meets it, and
+// runs on to its corner while the lower runs round the disc to that
+// corner's angle): built, and the tests' judge of the faces as drawn finds
+// every wire at its due. (A chord within the check's allowance is left.)
+TEST_F(TaperProperty, UniformTaperRunsThroughTheArcsTangentPlanesAtAnInsideCorner)
+{
+    settings.cutMode = 1;
+    settings.thickness = 40.0;
+    for (const double angle : {-4.0, -2.0, 2.0, 4.0}) {
+        SCOPED_TRACE(testing::Message() << angle << " degrees");
+        Clear();
+        settings.taperAngle = angle;
+        const double y = -std::sqrt(100.0 - 9.0);
+        TakeLine(-3, -20, 3, -20);
+        TakeLine(3, -20, 3, y);
+        TakeArc({0, 0}, 10, {3, y}, {-3, y}, false);
+        TakeLine(-3, y, -3, -20);
+        leadIn = x_Vector(0, -20);
+        thread = x_Vector(0, -25);
+        const CheckedBuild b = BuildSide(false, kComp);
+        ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+        // The judge reads each face's angle from the drawing.
+        for (int k = 0; k < doc.m_unitList.GetSize(); ++k)
+            doc.m_unitList[k]->taperAngle = angle;
+        EXPECT_EQ(JudgeWire(1, kComp), "");
+    }
 }
 
 // A 20 x 10 punch with corners rounded by r 0.5, 40 mm thick, cut with a

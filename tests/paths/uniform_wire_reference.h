@@ -130,16 +130,19 @@ struct UniformWirePass {
 // The wire of each pass's lower and upper (contour elements alone) against
 // the part drawn as `polygons`, whose inside is the part (`punch`) or the
 // waste; the worst of them. `sample`: mm between wire samples (coarser
-// looks for larger faults).
+// looks for larger faults). `top`: the top judged too, where the wire is
+// the upper surface (Clipper's section of a part shrunk at the top runs an
+// arc on past an inside corner along its last chord, the arc's own surface
+// along its circle, as the surface's offset does).
 inline UniformWireVerdict JudgeUniformWire(const std::vector<Polyline>& polygons, bool punch, double topMove,
                                            const std::vector<UniformWirePass>& passes,
-                                           double sample = uniform_ref::kSample)
+                                           double sample = uniform_ref::kSample, bool top = true)
 {
     using namespace uniform_ref;
     UniformWireVerdict v;
     // Clipper grows the polygon's inside for a positive delta, whichever
     // way round it runs.
-    for (int h = 0; h <= kHeights; ++h) {
+    for (int h = 0; h <= (top ? kHeights : kHeights - 1); ++h) {
         const double s = static_cast<double>(h) / kHeights;
         const double grow = s * topMove;
         const SegmentGrid g = SectionOf(polygons, punch ? grow : -grow, punch);
@@ -178,9 +181,9 @@ inline UniformWireVerdict JudgeUniformWire(const std::vector<Polyline>& polygons
 
 inline UniformWireVerdict JudgeUniformWire(const x_TrailDataArray& contour, bool punch, double comp, double topMove,
                                            const x_TrailDataArray& lower, const x_TrailDataArray& upper,
-                                           double sample = uniform_ref::kSample)
+                                           double sample = uniform_ref::kSample, bool top = true)
 {
-    return JudgeUniformWire({ReferencePolygon(contour)}, punch, topMove, {{&lower, &upper, comp}}, sample);
+    return JudgeUniformWire({ReferencePolygon(contour)}, punch, topMove, {{&lower, &upper, comp}}, sample, top);
 }
 
 // The part beside an open chain, as a polygon whose inside is the part:

@@ -86,6 +86,7 @@ struct Contour {
     std::vector<Face> faces;
     bool closed = true;
     int wireSide = 0;                       // 0: the wire runs right of travel, 1: left
+    double tolerance = kTol;                // mm the wire may come nearer than its distance
 };
 
 struct WireCase {
@@ -799,7 +800,7 @@ inline std::vector<x_Vector> ScanWire(const Contour& k, const Section& sec, cons
             contourPoints.push_back(p);
             const int face = inside ? nearFace : sec.pieces[static_cast<size_t>(pr.worstPiece)].face;
             const double d = inside ? -pr.d : pr.worstD;
-            w.near.Note(k.faces[static_cast<size_t>(face)].c - kTol - d, p, s, d, face, tr.element);
+            w.near.Note(k.faces[static_cast<size_t>(face)].c - k.tolerance - d, p, s, d, face, tr.element);
         }
     }
     return contourPoints;
@@ -835,7 +836,7 @@ inline void CheckFacesCut(const Contour& k, const Section& sec, const std::vecto
         for (const x_Vector& p : wire)
             best = std::min(best, Dot(p - m, p - m));
         best = std::sqrt(best);
-        w.uncut.Note(best - k.faces[static_cast<size_t>(r.face)].c - kTol, m, s, best, r.face, -1);
+        w.uncut.Note(best - k.faces[static_cast<size_t>(r.face)].c - k.tolerance, m, s, best, r.face, -1);
     }
 }
 
