@@ -310,10 +310,21 @@ bool TurnsToWire(const x_TrailData& e, const x_TrailData& f, int side)
 // Pair a's and pair b's corner on both surfaces through the tangent planes
 // of the arc whose part lies inside it: a's and b's elements changed and
 // the pairs between in `out`; false, nothing changed.
+// Whether pair a or pair b, not both, is an arc about one centre whose part
+// lies inside it (most corners have none).
+bool OneArcHoldsPart(const x_TrailData& la, const x_TrailData& ua, const x_TrailData& lb, const x_TrailData& ub,
+                     int side)
+{
+    const bool a = Concentric(la, ua) && pairing::ArcOutside(ua, side);
+    return a != (Concentric(lb, ub) && pairing::ArcOutside(ub, side));
+}
+
 bool TangentCorner(x_TrailData& la, x_TrailData& ua, x_TrailData& lb, x_TrailData& ub, int side,
                    pairing::Bridge& out)
 {
-    if (!Cutting(la) || !Cutting(ua) || !Cutting(lb) || !Cutting(ub) || Concentric(la, lb)
+    const bool aOutside = Concentric(la, ua) && pairing::ArcOutside(ua, side);
+    const bool bOutside = Concentric(lb, ub) && pairing::ArcOutside(ub, side);
+    if (aOutside == bOutside || !Cutting(la) || !Cutting(ua) || !Cutting(lb) || !Cutting(ub) || Concentric(la, lb)
         || x_Vector::Distance(la.EndPoint(), lb.StartPoint()) > kOnCarrier
         || x_Vector::Distance(ua.EndPoint(), ub.StartPoint()) > kOnCarrier || !TurnsToWire(la, lb, side))
         return false;
@@ -329,8 +340,6 @@ bool TangentCorner(x_TrailData& la, x_TrailData& ua, x_TrailData& lb, x_TrailDat
     auto within = [&](const x_TrailData& a0, const x_TrailData& b0, const x_TrailData& a, const x_TrailData& b) {
         return kept(a0, a.EndPoint()) && kept(b0, b.StartPoint());
     };
-    const bool aOutside = Concentric(la, ua) && pairing::ArcOutside(ua, side);
-    const bool bOutside = Concentric(lb, ub) && pairing::ArcOutside(ub, side);
     // A chord that keeps within the taper's allowance of the arc's cone is
     // left as it is.
     const x_TrailData& cone = bOutside ? lb : la;
@@ -340,9 +349,9 @@ bool TangentCorner(x_TrailData& la, x_TrailData& ua, x_TrailData& lb, x_TrailDat
         const x_Vector at = la.EndPoint() * (1.0 - h) + ua.EndPoint() * h;
         cut = std::max(cut, cone.radius + (topRadius - cone.radius) * h - x_Vector::Distance(at, cone.centre));
     }
-    // Where the wire runs outside both arcs, keeping off both cones takes
-    // a surface out past its corner and back: left as it is.
-    if (aOutside == bOutside || !(cut > kChordAllowance))
+    // (Where the wire runs outside both arcs, keeping off both cones takes
+    // a surface out past its corner and back: such corners are left.)
+    if (!(cut > kChordAllowance))
         return false;
     x_TrailData a = la, u = ua, b = lb, v = ub;
     pairing::Bridge bridge;
@@ -381,6 +390,8 @@ void CornersThroughTangentPlanes(x_TrailDataArray& lower, x_TrailDataArray& uppe
     for (int i = 0; i + 1 < n; ++i) {
         const bool copied = !after.empty();
         const size_t k = static_cast<size_t>(i);
+        if (!OneArcHoldsPart(copied ? low[k] : lower[i], copied ? up[k] : upper[i], lower[i + 1], upper[i + 1], side))
+            continue;
         x_TrailData la = copied ? low[k] : lower[i], ua = copied ? up[k] : upper[i];
         x_TrailData lb = lower[i + 1], ub = upper[i + 1];
         pairing::Bridge bridge;
