@@ -200,10 +200,15 @@ bool Cutting(const x_TrailData& e)
     return e.role == 0;
 }
 
-// Whether pair i is a face's: two lines, or arcs about one centre.
+// Whether a pair is a face's: two lines, or arcs about one centre.
+bool FacePair(const x_TrailData& lower, const x_TrailData& upper)
+{
+    return (lower.IsLine() && upper.IsLine()) || Concentric(lower, upper);
+}
+
 bool FacePair(const x_TrailDataArray& lower, const x_TrailDataArray& upper, int i)
 {
-    return (lower[i].IsLine() && upper[i].IsLine()) || Concentric(lower[i], upper[i]);
+    return FacePair(lower[i], upper[i]);
 }
 
 // Whether pairs i (a face's) and j (concentric arcs) may meet at such a
@@ -328,9 +333,6 @@ bool TangentCorner(x_TrailData& la, x_TrailData& ua, x_TrailData& lb, x_TrailDat
         || x_Vector::Distance(la.EndPoint(), lb.StartPoint()) > kOnCarrier
         || x_Vector::Distance(ua.EndPoint(), ub.StartPoint()) > kOnCarrier || !TurnsToWire(la, lb, side))
         return false;
-    auto face = [](const x_TrailData& l, const x_TrailData& u) {
-        return (l.IsLine() && u.IsLine()) || Concentric(l, u);
-    };
     // Each surface keeps to its offset: the elements at the corner are only
     // cut short, never run on past it (and back over themselves).
     auto kept = [](const x_TrailData& was, const x_Vector& p) {
@@ -356,10 +358,10 @@ bool TangentCorner(x_TrailData& la, x_TrailData& ua, x_TrailData& lb, x_TrailDat
     x_TrailData a = la, u = ua, b = lb, v = ub;
     pairing::Bridge bridge;
     if (bOutside) {
-        if (!face(la, ua) || !pairing::TangentTransition(a, u, b, v, false, bridge))
+        if (!FacePair(la, ua) || !pairing::TangentTransition(a, u, b, v, false, bridge))
             return false;
     } else {
-        if (!face(lb, ub))
+        if (!FacePair(lb, ub))
             return false;
         // The arc before the face: the same run backwards.
         x_TrailData ra = pairing::Reversed(lb), ru = pairing::Reversed(ub), rb = pairing::Reversed(la),
@@ -408,14 +410,7 @@ void CornersThroughTangentPlanes(x_TrailDataArray& lower, x_TrailDataArray& uppe
     if (after.empty())
         return;
     CompactVector<x_TrailData> outLow, outUp;
-    for (size_t k = 0; k < low.size(); ++k) {
-        outLow.push_back(low[k]);
-        outUp.push_back(up[k]);
-        for (size_t j = 0; j < after[k].lower.size(); ++j) {
-            outLow.push_back(after[k].lower[j]);
-            outUp.push_back(after[k].upper[j]);
-        }
-    }
+    pairing::EmitBridged(low, up, after, outLow, outUp);
     lower.SwapStorage(outLow);
     upper.SwapStorage(outUp);
 }

@@ -161,22 +161,9 @@ void Walk::JoinAll()
     }
 }
 
-void Bridge::AddReversed(const Bridge& b)
-{
-    for (size_t k = b.lower.size(); k-- > 0;)
-        Add(Reversed(b.lower[k]), Reversed(b.upper[k]));
-}
-
 void Walk::Emit()
 {
-    for (size_t k = 0; k < low.size(); ++k) {
-        outLow.push_back(low[k]);
-        outUp.push_back(up[k]);
-        for (size_t j = 0; j < after[k].lower.size(); ++j) {
-            outLow.push_back(after[k].lower[j]);
-            outUp.push_back(after[k].upper[j]);
-        }
-    }
+    EmitBridged(low, up, after, outLow, outUp);
 }
 
 void Walk::Join(size_t a, size_t b)

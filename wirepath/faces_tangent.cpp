@@ -17,6 +17,7 @@
 #include "wirepath/faces_tangent.h"
 
 #include <cmath>
+#include <vector>
 
 #include "wirepath/faces_pair_geometry.h"
 #include "wirepath/tolerances.h"
@@ -186,6 +187,26 @@ bool BothCones(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x_TrailDa
 }
 
 } // namespace
+
+void Bridge::AddReversed(const Bridge& b)
+{
+    for (size_t k = b.lower.size(); k-- > 0;)
+        Add(Reversed(b.lower[k]), Reversed(b.upper[k]));
+}
+
+void EmitBridged(const std::vector<x_TrailData>& low, const std::vector<x_TrailData>& up,
+                 const std::vector<Bridge>& after, CompactVector<x_TrailData>& outLow,
+                 CompactVector<x_TrailData>& outUp)
+{
+    for (size_t k = 0; k < low.size(); ++k) {
+        outLow.push_back(low[k]);
+        outUp.push_back(up[k]);
+        for (size_t j = 0; j < after[k].lower.size(); ++j) {
+            outLow.push_back(after[k].lower[j]);
+            outUp.push_back(after[k].upper[j]);
+        }
+    }
+}
 
 bool ArcOutside(const x_TrailData& e, int side)
 {

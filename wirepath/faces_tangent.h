@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/x_TrailData.h"
+#include "platform/core/CompactVector.h"
 
 namespace pairing {
 
@@ -22,6 +23,12 @@ struct Bridge {
     // A bridge built on the lists run backwards, turned round and added.
     void AddReversed(const Bridge& b);
 };
+
+// Each lower element with its upper, and after each the bridge that
+// follows it, into the two lists.
+void EmitBridged(const std::vector<x_TrailData>& low, const std::vector<x_TrailData>& up,
+                 const std::vector<Bridge>& after, CompactVector<x_TrailData>& outLow,
+                 CompactVector<x_TrailData>& outUp);
 
 // Whether the wire runs outside arc e (its centre on the part's side).
 bool ArcOutside(const x_TrailData& e, int side);
