@@ -356,9 +356,9 @@ bool CurvedCarrierGapAtLeast(const CheckPiece& p, const CheckPiece& q, double le
     return (apart >= 0.0 && d2 >= apart * apart) || (nested >= 0.0 && d2 <= nested * nested);
 }
 
-PieceGrid::PieceGrid(const std::vector<CheckPiece>& pieces, double minCell, GridStorage& storage)
-    : m_pieces(pieces), m_s(storage)
+void PieceGrid::Build(double minCell)
 {
+    const std::vector<PieceBox>& pieces = m_s.boxes;
     m_s.seen.assign(pieces.size(), 0u);
     m_s.stamp = 0;
     for (GridLevel& level : m_s.levels)
@@ -367,7 +367,7 @@ PieceGrid::PieceGrid(const std::vector<CheckPiece>& pieces, double minCell, Grid
         return;
     double sizes = 0.0;
     m_x0 = pieces[0].x0, m_y0 = pieces[0].y0, m_x1 = pieces[0].x1, m_y1 = pieces[0].y1;
-    for (const CheckPiece& q : pieces) {
+    for (const PieceBox& q : pieces) {
         m_x0 = std::min(m_x0, q.x0);
         m_y0 = std::min(m_y0, q.y0);
         m_x1 = std::max(m_x1, q.x1);
@@ -383,7 +383,7 @@ PieceGrid::PieceGrid(const std::vector<CheckPiece>& pieces, double minCell, Grid
     m_s.ranges.resize(pieces.size());
     size_t used = 1;
     for (size_t k = 0; k < pieces.size(); ++k) {
-        const CheckPiece& q = pieces[k];
+        const PieceBox& q = pieces[k];
         size_t l = 0;
         double c = cell;
         CellRange g = RangeOf(q.x0, q.y0, q.x1, q.y1, c);
@@ -417,7 +417,7 @@ void PieceGrid::Place(size_t levelIndex, size_t& entries)
 {
     GridLevel& level = m_s.levels[levelIndex];
     size_t cells = 0;
-    for (size_t k = 0; k < m_pieces.size(); ++k) {
+    for (size_t k = 0; k < m_s.boxes.size(); ++k) {
         const CellRange& g = m_s.ranges[k];
         if (m_s.level[k] == levelIndex)
             cells += static_cast<size_t>((g.c1 - g.c0 + 1) * (g.r1 - g.r0 + 1));
@@ -431,7 +431,7 @@ void PieceGrid::Place(size_t levelIndex, size_t& entries)
     if (m_s.entrySlots.size() < entries + cells)
         m_s.entrySlots.resize(entries + cells);
     const size_t first = entries;
-    for (size_t k = 0; k < m_pieces.size(); ++k) {
+    for (size_t k = 0; k < m_s.boxes.size(); ++k) {
         if (m_s.level[k] != levelIndex)
             continue;
         const CellRange& g = m_s.ranges[k];
@@ -453,7 +453,7 @@ void PieceGrid::Place(size_t levelIndex, size_t& entries)
     }
     level.items.resize(cells);
     size_t e = first;
-    for (size_t k = 0; k < m_pieces.size(); ++k) {
+    for (size_t k = 0; k < m_s.boxes.size(); ++k) {
         if (m_s.level[k] != levelIndex)
             continue;
         const CellRange& g = m_s.ranges[k];

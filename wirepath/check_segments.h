@@ -196,8 +196,15 @@ int CarrierMeetings(const CheckPiece& p, const CheckPiece& q, x_Vector out[2]);
 // A point where two pieces meet, or else the end of one nearest the
 // other (pieces that touch without crossing).
 x_Vector MeetingPoint(const CheckPiece& p, const CheckPiece& q);
-// The distance between two boxes (0 when they overlap).
-inline double BoxGap(double ax0, double ay0, double ax1, double ay1, const CheckPiece& q)
+// A box alone, where a piece's other fields are not needed.
+struct PieceBox {
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+};
+
+// The distance between two boxes (0 when they overlap); q a CheckPiece or
+// a PieceBox.
+template <class Boxed>
+inline double BoxGap(double ax0, double ay0, double ax1, double ay1, const Boxed& q)
 {
     const double dx = std::max(q.x0 - ax1, ax0 - q.x1);
     const double dy = std::max(q.y0 - ay1, ay0 - q.y1);
@@ -232,6 +239,7 @@ struct GridLevel {
 // The memory of a grid, kept by its owner from one grid to the next: a
 // long contour's check would otherwise fault in megabytes of fresh pages.
 struct GridStorage {
+    std::vector<PieceBox> boxes;                // each piece's, copied
     std::vector<GridLevel> levels;
     std::vector<std::uint8_t> level;            // each piece's
     std::vector<CellRange> ranges;              // each piece's cells on its level
@@ -250,7 +258,16 @@ class PieceGrid {
 public:
     // Cells at least `minCell` wide: a query that reaches that far looks
     // at four cells or fewer around a point.
-    PieceGrid(const std::vector<CheckPiece>& pieces, double minCell, GridStorage& storage);
+    // Each piece's box (x0, y0, x1, y1) is copied: `pieces` may be pieces
+    // or boxes, and need not outlive the grid.
+    template <class Boxed>
+    PieceGrid(const std::vector<Boxed>& pieces, double minCell, GridStorage& storage) : m_s(storage)
+    {
+        m_s.boxes.resize(pieces.size());
+        for (size_t k = 0; k < pieces.size(); ++k)
+            m_s.boxes[k] = {pieces[k].x0, pieces[k].y0, pieces[k].x1, pieces[k].y1};
+        Build(minCell);
+    }
     // Calls visit(index) once for every piece whose box comes within
     // `reach` of the box; visit returns false to stop.
     template <class Visit> bool Near(double x0, double y0, double x1, double y1, double reach, Visit&& visit);
@@ -263,10 +280,10 @@ private:
     std::int64_t Column(double x, double cell) const;
     std::int64_t Row(double y, double cell) const;
     CellRange RangeOf(double x0, double y0, double x1, double y1, double cell) const;
+    void Build(double minCell);
     static size_t Find(const GridLevel& level, std::int64_t key);
     void Place(size_t levelIndex, size_t& entries);
 
-    const std::vector<CheckPiece>& m_pieces;
     GridStorage& m_s;
     double m_x0 = 0.0, m_y0 = 0.0, m_x1 = 0.0, m_y1 = 0.0;
 };
@@ -298,11 +315,11 @@ template <class Visit> bool PieceGrid::Near(double x0, double y0, double x1, dou
         if (seen == m_s.stamp)
             return true;
         seen = m_s.stamp;
-        if (BoxGap(x0, y0, x1, y1, m_pieces[static_cast<size_t>(k)]) > reach)
+        if (BoxGap(x0, y0, x1, y1, m_s.boxes[static_cast<size_t>(k)]) > reach)
             return true;
         return visit(k);
     };
-    if (m_pieces.empty())
+    if (m_s.boxes.empty())
         return true;
     for (const GridLevel& level : m_s.levels) {
         if (level.items.empty())

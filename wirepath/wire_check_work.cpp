@@ -95,7 +95,6 @@ Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArr
         CheckPiece& q = m_sec.pieces.emplace_back();
         MakePiece(d.e, x_Vector(0.0, 0.0), q);
     }
-    m_sec.Prepare();
     SetMiddles();
     m_sideKept = rule.uniform && LeastDistance() >= kSideKept;
     m_straightWanted = rule.straight && !rule.leadsOnly && (!rule.uniform || m_sideKept);

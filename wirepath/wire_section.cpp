@@ -109,8 +109,9 @@ int Section::Previous(int j) const
     return drawn->closed ? Count() - 1 : -1;
 }
 
-void Section::Prepare()
+void Section::Prepare() const
 {
+    prepared = true;
     // Kept from one check to the next: a long contour's check would
     // otherwise fault in megabytes of fresh pages.
     thread_local HeightTable<SectionJoint> t_next, t_alive;
@@ -235,6 +236,7 @@ SectionJoint MakeJoint(const Section& sec, int j, int k, int h)
 // The joint of piece j with the piece after it, kept.
 const SectionJoint& NextJoint(const Section& sec, int j, int h)
 {
+    sec.Ready();
     return sec.nextJoint->Get(j, h, [&](SectionJoint& out) { out = MakeJoint(sec, j, sec.Next(j), h); });
 }
 
@@ -311,6 +313,7 @@ bool NearAlive(const Section& sec, int j, int h)
 {
     if (h == 0)
         return true;
+    sec.Ready();
     const std::int8_t known = sec.nearAlive[static_cast<size_t>(j) * kHeights + static_cast<size_t>(h)];
     return known == 0 ? FindNearAlive(sec, j, h) : known == 1;
 }
@@ -326,6 +329,7 @@ double LengthOf(const Section& sec, int j)
 // pass over.
 std::pair<int, int> GapAbout(const Section& sec, int g, int h)
 {
+    sec.Ready();
     const std::int64_t key = static_cast<std::int64_t>(g) * kHeights + h;
     const auto known = sec.gaps.find(key);
     if (known != sec.gaps.end())
@@ -384,6 +388,7 @@ bool MayPassOver(const Section& sec, int steps, double run)
 
 bool FindAlive(const Section& sec, int j, int h)
 {
+    sec.Ready();
     bool left = NearAlive(sec, j, h);
     // The nearest piece each way that its neighbours leave nothing of, as
     // far as a gap may reach: the gap about it may take j in.
@@ -434,6 +439,7 @@ const SectionJoint& JointAt(const Section& sec, int j, int k, int h)
 {
     if (k >= 0 && k == sec.Next(j))
         return NextJoint(sec, j, h);
+    sec.Ready();
     return sec.aliveJoint->Get(j, h, [&](SectionJoint& out) { out = MakeJoint(sec, j, k, h); });
 }
 
@@ -454,6 +460,7 @@ const SectionJoint& JointWith(const Section& sec, int j, int k, int h)
 
 const LeftPart& LeftPartAt(const Section& sec, int j, int h)
 {
+    sec.Ready();
     return sec.leftPart->Get(j, h, [&](LeftPart& out) {
         out.alive = Alive(sec, j, h);
         out.previous = PreviousAlive(sec, j, h);

@@ -101,8 +101,13 @@ struct Section {
     // The piece after j at a joint, -1 at the end of an open contour.
     int Next(int j) const;
     int Previous(int j) const;
-    // Sizes the tables below for the pieces.
-    void Prepare();
+    // Sizes the tables below for the pieces when first asked for: a path
+    // whose pairs are all proven at once asks for none.
+    void Ready() const
+    {
+        if (!prepared)
+            Prepare();
+    }
 
     // What the functions below work out, kept: each joint and each piece's
     // part is asked for by every pair near it at every height.
@@ -112,6 +117,10 @@ struct Section {
     mutable HeightTable<SectionJoint>* nextJoint = nullptr;     // with the piece after
     mutable HeightTable<SectionJoint>* aliveJoint = nullptr;    // with the next piece left of
     mutable HeightTable<LeftPart>* leftPart = nullptr;
+
+private:
+    void Prepare() const;
+    mutable bool prepared = false;
 };
 
 // Piece j moved at height h; false where it vanished (an arc's radius
@@ -136,6 +145,7 @@ inline bool Alive(const Section& sec, int j, int h)
 {
     if (h == 0)
         return true;
+    sec.Ready();
     const std::int8_t known = sec.alive[static_cast<size_t>(j) * kHeights + static_cast<size_t>(h)];
     return known == 0 ? FindAlive(sec, j, h) : known == 1;
 }

@@ -267,7 +267,7 @@ bool TurnedClear(const x_Vector& n, const x_Vector& d, const x_Vector& at0, cons
     return true;
 }
 
-void Grow(CheckPiece& box, const x_Vector& v)
+void Grow(PieceBox& box, const x_Vector& v)
 {
     box.x0 = std::min(box.x0, v.x), box.x1 = std::max(box.x1, v.x);
     box.y0 = std::min(box.y0, v.y), box.y1 = std::max(box.y1, v.y);
@@ -531,7 +531,7 @@ StraightSection::StraightSection(const Section& sec, bool uniform) : m_sec(sec),
     m_boxes.resize(m_pieces.size());
     for (size_t j = 0; j < m_pieces.size(); ++j) {
         const StraightPiece& s = m_pieces[j];
-        CheckPiece& box = m_boxes[j];
+        PieceBox& box = m_boxes[j];
         if (s.known) {
             box.x0 = box.x1 = s.a0.x;
             box.y0 = box.y1 = s.a0.y;
@@ -586,9 +586,9 @@ StraightSection::StraightSection(const Section& sec, bool uniform) : m_sec(sec),
             m_gridPieces.emplace_back(i, i);
             continue;
         }
-        CheckPiece box = m_boxes[static_cast<size_t>(first[j])];
+        PieceBox box = m_boxes[static_cast<size_t>(first[j])];
         for (int c = first[j] + 1; c <= last[j]; ++c) {
-            const CheckPiece& b = m_boxes[static_cast<size_t>(c)];
+            const PieceBox& b = m_boxes[static_cast<size_t>(c)];
             box.x0 = std::min(box.x0, b.x0), box.x1 = std::max(box.x1, b.x1);
             box.y0 = std::min(box.y0, b.y0), box.y1 = std::max(box.y1, b.y1);
         }
@@ -737,6 +737,12 @@ bool StraightSection::ProveWhole(const Pair& p, std::vector<int>& crossed) const
             continue;
         if (!s.known)
             return false;
+        // The cone's test first: it is the cheapest, and holds for the
+        // chords of a cone pair's own arc.
+        const double due = s.due - kProofSlack;
+        const bool cone = ConeKeeps(p, s.a0, s.b0, s.a1, s.b1, due);
+        if (cone && !s.middle)
+            continue;
         span.Along(s.n, s.d);
         double lo, hi;
         if (s.middle) {
@@ -744,9 +750,8 @@ bool StraightSection::ProveWhole(const Pair& p, std::vector<int>& crossed) const
             if (!(lo > 0.0 || hi < 0.0))
                 crossed.push_back(f);
         }
-        const double due = s.due - kProofSlack;
         bool behind, past;
-        if (KeptByCarriers(s, m_pieces, due, span, behind, past) || ConeKeeps(p, s.a0, s.b0, s.a1, s.b1, due))
+        if (cone || KeptByCarriers(s, m_pieces, due, span, behind, past))
             continue;
         if ((behind && FanKeeps(p, s.a0, s.a1, due)) || (past && FanKeeps(p, s.b0, s.b1, due)))
             continue;
@@ -839,15 +844,20 @@ void StraightSection::AddCut(int f, const Corners& k, double slack, std::vector<
     // wholly before it, the patch crosses it at no height.
     if ((v[0] > 0.0 && v[2] > 0.0) || (v[1] < 0.0 && v[3] < 0.0))
         return;
+    // Heights cut by a pair taken already need not be measured again.
+    const std::uint32_t known = m_cut[static_cast<size_t>(s.face)];
+    const double most = s.middleDue + slack;
     std::uint32_t heights = 0;
-    for (int h = 0; h <= kSteps; ++h) {
+    for (int h = 0; h <= kSteps && most >= 0.0; ++h) {
+        if ((known >> h & 1u) != 0)
+            continue;
         const double t = Fraction(h);
         const double from = v[0] + (v[2] - v[0]) * t, to = v[1] + (v[3] - v[1]) * t;
         if (!(from <= 0.0 && to >= 0.0 && to > from))
             continue;
         const double u = from / (from - to);
         const x_Vector at = Lerp(Lerp(k.c[0], k.c[2], t), Lerp(k.c[1], k.c[3], t), u);
-        if (Dist(at, Lerp(s.m0, s.m1, t)) <= s.middleDue + slack)
+        if (Within(at, Lerp(s.m0, s.m1, t), most))
             heights |= 1u << h;
     }
     if (heights != 0)

@@ -87,11 +87,11 @@ private:
     bool m_uniform = false;
     std::vector<CheckPiece> m_top;              // the drawn pieces moved to the top
     std::vector<StraightPiece> m_pieces;        // the drawn pieces, then arcs' chords and cliffs
-    std::vector<CheckPiece> m_boxes;            // each one's box over all heights
+    std::vector<PieceBox> m_boxes;              // each one's box over all heights
     // Where arcs stand as chords, the grid holds each piece but the
     // chords, and for each arc its chords' box: an entry stands for the
     // pieces [first, second]. Else (none) it holds m_boxes.
-    std::vector<CheckPiece> m_gridBoxes;
+    std::vector<PieceBox> m_gridBoxes;
     std::vector<std::pair<int, int>> m_gridPieces;
     std::optional<PieceGrid> m_grid;
     double m_reach = 0.0;
