@@ -39,7 +39,8 @@ bool Judged(const x_TrailData& e)
 void MakeEnd(const x_TrailData& e, CheckPiece& piece, bool& point, x_Vector& at)
 {
     point = !MakePiece(e, x_Vector(0.0, 0.0), piece);
-    at = e.StartPoint();
+    // Only a point's is read: a piece's ends are its own.
+    at = point ? e.StartPoint() : piece.a;
     if (point) {
         piece = CheckPiece();
         piece.a = piece.b = at;

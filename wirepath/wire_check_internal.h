@@ -173,6 +173,12 @@ private:
     std::vector<std::uint8_t> m_covered;        // face x height
     std::vector<int> m_coverer;                 // face x height: the pair that covered it, -1
     std::vector<std::int8_t> m_side;            // each height: 0 unknown, 1 the wire's, -1 the part's
+    // SideAt's distance from each feature, and where on it.
+    struct SideNear {
+        double distance = 0.0;
+        NearestAt at = kAtInside;
+    };
+    mutable std::vector<SideNear> m_sideNear;
     Trace m_trace;
     std::vector<std::pair<double, double>> m_stretches;  // stretches of a trace piece judged at once
     PathCheckResult m_result;

@@ -500,10 +500,19 @@ int Work::SideAt(const x_Vector& p, const Feature*& nearest, const std::vector<F
 {
     nearest = nullptr;
     double least = 1e300;
-    for (const Feature& f : features) {
-        const double d = PointPieceDistance(p, f.q);
-        if (d < least) {
-            least = d;
+    // Each distance taken once; a piece whose box lies farther than the
+    // nearest so far, and the corners' slack, plays no part.
+    m_sideNear.resize(features.size());
+    for (size_t k = 0; k < features.size(); ++k) {
+        const Feature& f = features[k];
+        SideNear& near = m_sideNear[k];
+        if (BoxGap(p.x, p.y, p.x, p.y, f.q) > least + kSamePoint) {
+            near.distance = 1e300;
+            continue;
+        }
+        near.distance = PointPieceDistance(p, f.q, &near.at);
+        if (near.distance < least) {
+            least = near.distance;
             nearest = &f;
         }
     }
@@ -511,10 +520,10 @@ int Work::SideAt(const x_Vector& p, const Feature*& nearest, const std::vector<F
         return 0;
     const Feature *ending = nullptr, *starting = nullptr, *beside = nullptr;
     bool inside = true;
-    for (const Feature& f : features) {
-        NearestAt at;
-        const double d = PointPieceDistance(p, f.q, &at);
-        if (d > least + kSamePoint)
+    for (size_t k = 0; k < features.size(); ++k) {
+        const Feature& f = features[k];
+        const NearestAt at = m_sideNear[k].at;
+        if (m_sideNear[k].distance > least + kSamePoint)
             continue;
         if (at == kAtInside) {
             beside = beside != nullptr ? beside : &f;

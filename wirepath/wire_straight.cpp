@@ -320,10 +320,32 @@ bool KeptByCarriers(const StraightPiece& s, const std::vector<StraightPiece>& pi
     return false;
 }
 
-// How many chords stand for arc q (at the bottom; `top` at the top).
-int ChordCount(const CheckPiece& q, const CheckPiece& top)
+// The tests of ProveWhole for one piece s whose due is `due` (less the
+// slack), `span` along its normal and direction.
+bool KeptWhole(const Pair& p, const StraightPiece& s, const std::vector<StraightPiece>& pieces, double due, bool cone,
+               const WholeSpans& span)
 {
-    const double most = std::max(q.r, top.r);
+    bool behind, past;
+    if (cone || KeptByCarriers(s, pieces, due, span, behind, past))
+        return true;
+    if ((behind && FanKeeps(p, s.a0, s.a1, due)) || (past && FanKeeps(p, s.b0, s.b1, due)))
+        return true;
+    // Wholly behind its start (past its end), that point is the nearest; a
+    // cone that starts (ends) there, beside the piece by rounding at most,
+    // is nearer the piece than the point by less than kEndRounding.
+    double lo, hi;
+    span(s.d, s.a0, s.a1, lo, hi);
+    if (hi <= kEndRounding && ConeKeeps(p, s.a0, s.a0, s.a1, s.a1, due + kEndRounding))
+        return true;
+    span(s.d, s.b0, s.b1, lo, hi);
+    return lo >= -kEndRounding && ConeKeeps(p, s.b0, s.b0, s.b1, s.b1, due + kEndRounding);
+}
+
+// How many chords stand for arc q (at the bottom; of radius `top` at the
+// top).
+int ChordCount(const CheckPiece& q, double top)
+{
+    const double most = std::max(q.r, top);
     // 1 - cos(step / 2) <= sag / most
     const double step = 2.0 * std::acos(std::max(-1.0, 1.0 - kChordSag / most));
     const double count = std::max(2.0, std::ceil(std::fabs(q.sweep) / step));
@@ -419,16 +441,17 @@ StraightSection::StraightSection(const Section& sec, bool uniform) : m_sec(sec),
     const DrawnContour& drawn = *sec.drawn;
     const int n = sec.Count();
     const size_t nn = static_cast<size_t>(n);
-    m_pieces.resize(nn);
     // Lines, and arcs of half a turn or less whose radius stays.
     std::vector<std::uint8_t> simple(nn), plain(nn);
     std::vector<int> faceCount(static_cast<size_t>(std::max(drawn.faces, 0)), 0);
     m_top.resize(nn);
+    CheckPiece top;
     for (int j = 0; j < n; ++j) {
         const size_t jj = static_cast<size_t>(j);
         const CheckPiece& q = sec.pieces[jj];
-        simple[jj] = drawn.pieces[jj].slack == 0.0 && MovedPiece(sec, j, kSteps, m_top[jj])
-                     && (!q.arc || (std::fabs(q.sweep) <= kPi && m_top[jj].r > kSure));
+        simple[jj] = drawn.pieces[jj].slack == 0.0 && MovedPiece(sec, j, kSteps, top)
+                     && (!q.arc || (std::fabs(q.sweep) <= kPi && top.r > kSure));
+        m_top[jj] = {top.a, top.b, top.r};
         const int f = drawn.pieces[jj].face;
         if (f >= 0 && f < drawn.faces)
             ++faceCount[static_cast<size_t>(f)];
@@ -438,9 +461,10 @@ StraightSection::StraightSection(const Section& sec, bool uniform) : m_sec(sec),
     for (int j = 0; j < n; ++j) {
         const size_t jj = static_cast<size_t>(j);
         if (simple[jj] && sec.pieces[jj].arc)
-            chords += static_cast<size_t>(std::min(ChordCount(sec.pieces[jj], m_top[jj]), kMostArcChords));
+            chords += static_cast<size_t>(std::min(ChordCount(sec.pieces[jj], m_top[jj].r), kMostArcChords));
     }
     m_pieces.reserve(2 * nn + chords);
+    m_pieces.resize(nn);
     std::vector<Joint> joints(nn);
     for (int j = 0; j < n; ++j) {
         const int k = sec.Next(j);
@@ -605,7 +629,7 @@ bool StraightSection::AddChords(int j)
 {
     const CheckPiece& q = m_sec.pieces[static_cast<size_t>(j)];
     const double r0 = q.r, r1 = m_top[static_cast<size_t>(j)].r, most = std::max(r0, r1);
-    const int count = ChordCount(q, m_top[static_cast<size_t>(j)]);
+    const int count = ChordCount(q, r1);
     if (count > kMostArcChords)
         return false;
     const double sag = most * (1.0 - std::cos(std::fabs(q.sweep) / count / 2.0));
@@ -693,7 +717,10 @@ bool StraightSection::Prove(const Pair& p, std::vector<Cut>& cuts)
     });
     // Proven whole, the chords are taken only for the middles of faces
     // the pair may cross.
-    const bool whole = n > 1 && ProveWhole(p, m_crossed);
+    // Not proven whole, the chords are tested only against the pieces the
+    // whole pair's tests left open.
+    const bool curved = n > 1;
+    const bool whole = curved && ProveWhole(p, m_crossed, m_open);
     if (whole && m_crossed.empty())
         return true;
     m_ends.resize(static_cast<size_t>(2 * (n + 1)));
@@ -708,14 +735,14 @@ bool StraightSection::Prove(const Pair& p, std::vector<Cut>& cuts)
         k.c[1] = m_ends[static_cast<size_t>(2 * i + 2)];
         k.c[2] = m_ends[static_cast<size_t>(2 * i + 1)];
         k.c[3] = m_ends[static_cast<size_t>(2 * i + 3)];
-        if (whole) {
+        if (curved) {
             SetBox(k);
             for (const int f : m_crossed)
                 if (BoxGap(k.x0, k.y0, k.x1, k.y1, m_boxes[static_cast<size_t>(f)]) < m_pieces[static_cast<size_t>(f)].due)
                     AddCut(f, k, slack, cuts);
-        } else if (!ProvePatch(k, slack, cuts, 0)) {
-            return false;
         }
+        if (!whole && !ProvePatch(k, slack, cuts, 0, curved ? m_open : m_near))
+            return false;
     }
     return true;
 }
@@ -727,16 +754,19 @@ bool StraightSection::Prove(const Pair& p, std::vector<Cut>& cuts)
 // (ConeKeeps). A piece those tests leave open sends
 // it to the chords; the faces whose middles it may cross are in
 // `crossed`, for the chords to tell where it cuts them.
-bool StraightSection::ProveWhole(const Pair& p, std::vector<int>& crossed) const
+bool StraightSection::ProveWhole(const Pair& p, std::vector<int>& crossed, std::vector<int>& open) const
 {
     crossed.clear();
+    open.clear();
     WholeSpans span(p);
     for (const int f : m_near) {
         const StraightPiece& s = m_pieces[static_cast<size_t>(f)];
         if (BoxGap(p.x0, p.y0, p.x1, p.y1, m_boxes[static_cast<size_t>(f)]) >= s.due || s.chorded)
             continue;
-        if (!s.known)
-            return false;
+        if (!s.known) {
+            open.push_back(f);
+            continue;
+        }
         // The cone's test first: it is the cheapest, and holds for the
         // chords of a cone pair's own arc.
         const double due = s.due - kProofSlack;
@@ -745,37 +775,28 @@ bool StraightSection::ProveWhole(const Pair& p, std::vector<int>& crossed) const
             continue;
         span.Along(s.n, s.d);
         double lo, hi;
+        bool crosses = false;
         if (s.middle) {
             span(s.d, s.m0, s.m1, lo, hi);
-            if (!(lo > 0.0 || hi < 0.0))
-                crossed.push_back(f);
+            crosses = !(lo > 0.0 || hi < 0.0);
         }
-        bool behind, past;
-        if (cone || KeptByCarriers(s, m_pieces, due, span, behind, past))
-            continue;
-        if ((behind && FanKeeps(p, s.a0, s.a1, due)) || (past && FanKeeps(p, s.b0, s.b1, due)))
-            continue;
-        // Wholly behind its start (past its end), that point is the
-        // nearest; a cone that starts (ends) there, beside the piece by
-        // rounding at most, is nearer the piece than the point by less
-        // than kEndRounding.
-        span(s.d, s.a0, s.a1, lo, hi);
-        if (hi <= kEndRounding && ConeKeeps(p, s.a0, s.a0, s.a1, s.a1, due + kEndRounding))
-            continue;
-        span(s.d, s.b0, s.b1, lo, hi);
-        if (lo >= -kEndRounding && ConeKeeps(p, s.b0, s.b0, s.b1, s.b1, due + kEndRounding))
-            continue;
-        return false;
+        if (!KeptWhole(p, s, m_pieces, due, cone, span))
+            open.push_back(f);
+        else if (crosses)
+            crossed.push_back(f);
     }
-    return true;
+    return open.empty();
 }
+
+
 
 // A patch not proven whole may be in halves: nearer a corner, a piece's
 // carrier or its end alone decides.
-bool StraightSection::ProvePatch(Corners& k, double slack, std::vector<Cut>& cuts, int depth)
+bool StraightSection::ProvePatch(Corners& k, double slack, std::vector<Cut>& cuts, int depth,
+                                  const std::vector<int>& pieces)
 {
     SetBox(k);
-    if (ProveCorners(k, slack, cuts))
+    if (ProveCorners(k, slack, cuts, pieces))
         return true;
     if (depth >= kMostHalvings)
         return false;
@@ -783,14 +804,15 @@ bool StraightSection::ProvePatch(Corners& k, double slack, std::vector<Cut>& cut
     Corners first = k, second = k;
     first.c[1] = second.c[0] = lower;
     first.c[3] = second.c[2] = upper;
-    return ProvePatch(first, slack, cuts, depth + 1) && ProvePatch(second, slack, cuts, depth + 1);
+    return ProvePatch(first, slack, cuts, depth + 1, pieces) && ProvePatch(second, slack, cuts, depth + 1, pieces);
 }
 
 // Whether the bilinear patch between the corners keeps its due, less
 // `slack`, from every piece near the pair at every height.
-bool StraightSection::ProveCorners(const Corners& k, double slack, std::vector<Cut>& cuts)
+bool StraightSection::ProveCorners(const Corners& k, double slack, std::vector<Cut>& cuts,
+                                    const std::vector<int>& pieces)
 {
-    for (const int f : m_near)
+    for (const int f : pieces)
         if (!KeepsDue(m_pieces[static_cast<size_t>(f)], f, k, slack, cuts))
             return false;
     return true;
@@ -844,22 +866,25 @@ void StraightSection::AddCut(int f, const Corners& k, double slack, std::vector<
     // wholly before it, the patch crosses it at no height.
     if ((v[0] > 0.0 && v[2] > 0.0) || (v[1] < 0.0 && v[3] < 0.0))
         return;
-    // Heights cut by a pair taken already need not be measured again.
-    const std::uint32_t known = m_cut[static_cast<size_t>(s.face)];
     const double most = s.middleDue + slack;
+    if (!(most >= 0.0))
+        return;
+    // At height t the patch crosses the line at u = from / (from - to)
+    // between its lower edge A and upper edge B; (point - middle) times
+    // (to - from) is measured, without the division.
+    const double most2 = most * most * (1.0 - kRelativeRounding);
     std::uint32_t heights = 0;
-    for (int h = 0; h <= kSteps && most >= 0.0; ++h) {
-        if ((known >> h & 1u) != 0)
-            continue;
+    for (int h = 0; h <= kSteps; ++h) {
         const double t = Fraction(h);
         const double from = v[0] + (v[2] - v[0]) * t, to = v[1] + (v[3] - v[1]) * t;
-        if (!(from <= 0.0 && to >= 0.0 && to > from))
-            continue;
-        const double u = from / (from - to);
-        const x_Vector at = Lerp(Lerp(k.c[0], k.c[2], t), Lerp(k.c[1], k.c[3], t), u);
-        if (Within(at, Lerp(s.m0, s.m1, t), most))
-            heights |= 1u << h;
+        const double span = to - from;
+        const x_Vector a = Lerp(k.c[0], k.c[2], t), b = Lerp(k.c[1], k.c[3], t), m = Lerp(s.m0, s.m1, t);
+        const x_Vector w = (a - m) * span - (b - a) * from;
+        const bool crosses = from <= 0.0 && to >= 0.0 && span > 0.0;
+        heights |= static_cast<std::uint32_t>(crosses && Dot(w, w) <= most2 * span * span) << h;
     }
+    // Heights cut by a pair taken already are known.
+    heights &= ~m_cut[static_cast<size_t>(s.face)];
     if (heights != 0)
         cuts.push_back({s.face, heights});
 }

@@ -74,9 +74,9 @@ private:
         bool ok = false, cliff = false;
         x_Vector end0, end1, start0, start1;   // the piece before's end, the piece after's start
     };
-    bool ProvePatch(Corners& k, double slack, std::vector<Cut>& cuts, int depth);
-    bool ProveWhole(const Pair& p, std::vector<int>& crossed) const;
-    bool ProveCorners(const Corners& k, double slack, std::vector<Cut>& cuts);
+    bool ProvePatch(Corners& k, double slack, std::vector<Cut>& cuts, int depth, const std::vector<int>& pieces);
+    bool ProveWhole(const Pair& p, std::vector<int>& crossed, std::vector<int>& open) const;
+    bool ProveCorners(const Corners& k, double slack, std::vector<Cut>& cuts, const std::vector<int>& pieces);
     bool KeepsDue(const StraightPiece& s, int f, const Corners& k, double slack, std::vector<Cut>& cuts) const;
     Joint MakeJoint(int j, int k) const;
     bool AddChords(int j);
@@ -85,7 +85,12 @@ private:
 
     const Section& m_sec;
     bool m_uniform = false;
-    std::vector<CheckPiece> m_top;              // the drawn pieces moved to the top
+    // A drawn piece moved to the top: its ends, and an arc's radius.
+    struct Top {
+        x_Vector a, b;
+        double r = 0.0;
+    };
+    std::vector<Top> m_top;
     std::vector<StraightPiece> m_pieces;        // the drawn pieces, then arcs' chords and cliffs
     std::vector<PieceBox> m_boxes;              // each one's box over all heights
     // Where arcs stand as chords, the grid holds each piece but the
@@ -101,6 +106,7 @@ private:
     std::vector<x_Vector> m_ends;       // the pair's chords' ends, lower and upper in turn
     std::vector<int> m_near;            // the pieces near the pair
     std::vector<int> m_crossed;         // the faces' middles a pair proven whole may cross
+    std::vector<int> m_open;            // the pieces near a curved pair its whole tests left open
 };
 
 } // namespace wire
