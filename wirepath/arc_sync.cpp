@@ -381,14 +381,21 @@ bool TangentCorner(x_TrailData& la, x_TrailData& ua, x_TrailData& lb, x_TrailDat
 
 } // namespace
 
-void CornersThroughTangentPlanes(x_TrailDataArray& lower, x_TrailDataArray& upper, int side)
+void CornersThroughTangentPlanes(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, bool closed)
 {
     const int n = lower.GetSize();
-    if (upper.GetSize() != n)
+    if (upper.GetSize() != n || n == 0)
         return;
     // Most lists have no such corner: none is copied then.
     std::vector<pairing::Bridge> after;
     std::vector<x_TrailData> low, up;
+    auto copy = [&] {
+        if (!after.empty())
+            return;
+        low.assign(lower.GetData(), lower.GetData() + n);
+        up.assign(upper.GetData(), upper.GetData() + n);
+        after.resize(static_cast<size_t>(n));
+    };
     for (int i = 0; i + 1 < n; ++i) {
         const bool copied = !after.empty();
         const size_t k = static_cast<size_t>(i);
@@ -399,17 +406,40 @@ void CornersThroughTangentPlanes(x_TrailDataArray& lower, x_TrailDataArray& uppe
         pairing::Bridge bridge;
         if (!TangentCorner(la, ua, lb, ub, side, bridge))
             continue;
-        if (!copied) {
-            low.assign(lower.GetData(), lower.GetData() + n);
-            up.assign(upper.GetData(), upper.GetData() + n);
-            after.resize(static_cast<size_t>(n));
-        }
+        copy();
         low[k] = la, up[k] = ua, low[k + 1] = lb, up[k + 1] = ub;
         after[k] = bridge;
+    }
+    // A closed contour's last element meets its first where the lead-in
+    // ends: the pairs between go after the last where the first still
+    // starts at the lower corner, else before the first where they start
+    // there.
+    pairing::Bridge before;
+    const bool copied = !after.empty();
+    const size_t last = static_cast<size_t>(n - 1);
+    if (closed && n > 1
+        && OneArcHoldsPart(copied ? low[last] : lower[n - 1], copied ? up[last] : upper[n - 1],
+                           copied ? low[0] : lower[0], copied ? up[0] : upper[0], side)) {
+        x_TrailData la = copied ? low[last] : lower[n - 1], ua = copied ? up[last] : upper[n - 1];
+        x_TrailData lb = copied ? low[0] : lower[0], ub = copied ? up[0] : upper[0];
+        const x_Vector corner = lb.StartPoint();
+        pairing::Bridge bridge;
+        if (TangentCorner(la, ua, lb, ub, side, bridge) && !bridge.lower.empty()) {
+            const bool atEnd = x_Vector::Distance(lb.StartPoint(), corner) <= kOnCarrier;
+            if (atEnd || x_Vector::Distance(bridge.lower.front().StartPoint(), corner) <= kOnCarrier) {
+                copy();
+                low[last] = la, up[last] = ua, low[0] = lb, up[0] = ub;
+                (atEnd ? after[last] : before) = bridge;
+            }
+        }
     }
     if (after.empty())
         return;
     CompactVector<x_TrailData> outLow, outUp;
+    for (size_t j = 0; j < before.lower.size(); ++j) {
+        outLow.push_back(before.lower[j]);
+        outUp.push_back(before.upper[j]);
+    }
     pairing::EmitBridged(low, up, after, outLow, outUp);
     lower.SwapStorage(outLow);
     upper.SwapStorage(outUp);

@@ -49,10 +49,12 @@ void SameStartArcs(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, b
 // short where it meets the tangent at the other's corner's angle, and a
 // pair between runs one surface's arc from the one corner's angle to the
 // other's while the other runs on to its corner. Arc-then-face corners
-// alike, backwards. Left as they are: a corner of two such arcs, one whose
-// surfaces would have to run on past it, and a closed contour's corner at
-// its start (the lead-in ends there on both surfaces).
-void CornersThroughTangentPlanes(x_TrailDataArray& lower, x_TrailDataArray& upper, int side);
+// alike, backwards. A closed contour's corner at its start alike, its
+// pairs between at the list's end or its start, whichever keeps the lower
+// starting at its corner (where the lead-in ends). Left as they are: a
+// corner of two such arcs, and one whose surfaces would have to run on
+// past it.
+void CornersThroughTangentPlanes(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, bool closed);
 
 // A uniform taper's arc whose part lies inside its circle and shrinks on
 // the way up vanishes where the arc's offset radius reaches none: its upper

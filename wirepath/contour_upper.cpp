@@ -215,7 +215,7 @@ void PairUniformTaper(x_TrailDataArray& lower, x_TrailDataArray& upper, int side
 {
     MergeTrailPair(lower, upper);
     SameStartArcs(lower, upper, side, closed);
-    CornersThroughTangentPlanes(lower, upper, side);
+    CornersThroughTangentPlanes(lower, upper, side, closed);
     SplitTwistedArcs(lower, upper);
     PivotVanishedFaces(lower, upper, side, closed);
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -814,28 +815,44 @@ TEST_F(TaperProperty, UniformTaperLoopsItsUpperWhereACornerMovesAlongTheArc)
 // runs on to its corner while the lower runs round the disc to that
 // corner's angle): built, and the tests' judge of the faces as drawn finds
 // every wire at its due. (A chord within the check's allowance is left.)
+// The same with the lead-in at either corner (refused at every angle
+// before: the corner at the contour's start was left), in one pass and
+// in three.
 TEST_F(TaperProperty, UniformTaperRunsThroughTheArcsTangentPlanesAtAnInsideCorner)
 {
     settings.cutMode = 1;
     settings.thickness = 40.0;
-    for (const double angle : {-4.0, -2.0, 2.0, 4.0}) {
-        SCOPED_TRACE(testing::Message() << angle << " degrees");
-        Clear();
-        settings.taperAngle = angle;
-        const double y = -std::sqrt(100.0 - 9.0);
-        TakeLine(-3, -20, 3, -20);
-        TakeLine(3, -20, 3, y);
-        TakeArc({0, 0}, 10, {3, y}, {-3, y}, false);
-        TakeLine(-3, y, -3, -20);
-        leadIn = x_Vector(0, -20);
-        thread = x_Vector(0, -25);
-        const CheckedBuild b = BuildSide(false, kComp);
-        ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
-        // The judge reads each face's angle from the drawing.
-        for (int k = 0; k < doc.m_unitList.GetSize(); ++k)
-            doc.m_unitList[k]->taperAngle = angle;
-        EXPECT_EQ(JudgeWire(1, kComp), "");
-    }
+    const double y = -std::sqrt(100.0 - 9.0);
+    // The start below the stem, and at either corner (the contour ending,
+    // or starting, with the line beside the disc).
+    const x_Vector starts[][2] = {{{0, -20}, {0, -25}}, {{3, y}, {6, -14}}, {{-3, y}, {-6, -14}}};
+    for (const double angle : {-4.0, -2.0, 2.0, 4.0})
+        for (const auto& start : starts) {
+            const int passes = start[0].x == 0.0 || angle < 0.0 ? 1 : 3;
+            SCOPED_TRACE(testing::Message() << angle << " degrees, start " << start[0].x << "," << start[0].y << ", "
+                                            << passes << " pass(es)");
+            Clear();
+            SetPasses(passes);
+            settings.taperAngle = angle;
+            // The chain runs from the start.
+            const std::function<void()> faces[] = {[&] { TakeLine(-3, -20, 3, -20); }, [&] { TakeLine(3, -20, 3, y); },
+                                                   [&] { TakeArc({0, 0}, 10, {3, y}, {-3, y}, false); },
+                                                   [&] { TakeLine(-3, y, -3, -20); }};
+            const int first = start[0].x == 0.0 ? 0 : (start[0].x > 0.0 ? 2 : 3);
+            for (int k = 0; k < 4; ++k)
+                faces[(first + k) % 4]();
+            leadIn = start[0];
+            thread = start[1];
+            const CheckedBuild b = BuildSide(false, kComp);
+            if (!b.Built()) {
+                ADD_FAILURE() << PathCheckHint(b.check).ToUtf8();
+                continue;
+            }
+            // The judge reads each face's angle from the drawing.
+            for (int k = 0; k < doc.m_unitList.GetSize(); ++k)
+                doc.m_unitList[k]->taperAngle = angle;
+            EXPECT_EQ(JudgeWire(passes, kComp), "");
+        }
 }
 
 // A 20 x 10 punch with corners rounded by r 0.5, 40 mm thick, cut with a
