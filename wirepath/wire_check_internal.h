@@ -104,6 +104,7 @@ private:
     int OwnPiece(const Pair& p) const;
     bool JudgeHeight(int i, const Pair& p, int h, int own, double& least);
     bool JudgeLead(int i, int h);
+    bool LeadClear();
     bool UniformCone(const Pair& p);
     int UniformOwn(const Pair& p) const;
     bool JudgeUniformPair(int i, const Pair& p);

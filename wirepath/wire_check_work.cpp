@@ -450,6 +450,8 @@ bool Work::Clear(const CheckPiece& q, double due, double slack, double& least) c
 // The end it shares with the contour is the contour's to keep clear.
 bool Work::JudgeLead(int i, int h)
 {
+    if (LeadClear())
+        return true;
     const double length = m_trace.point ? 0.0 : m_trace.pieces.front().Length();
     const int n = std::clamp(static_cast<int>(std::ceil(length / kLeadStep)), 1, kMostLeadPoints);
     auto contour = [&](int j) { return j >= 0 && j < m_lower.GetSize() && m_lower[j].role != kRoleLead; };
@@ -489,6 +491,23 @@ bool Work::JudgeLead(int i, int h)
         return false;
     }
     return true;
+}
+
+// Where no piece of a closed contour's section comes within the rule of
+// a lead's trace, the trace crosses none and lies on one side of it: one
+// point tells which (as JudgeLead's points would each tell). A uniform
+// taper's leads keep their own judge.
+bool Work::LeadClear()
+{
+    if (m_uniform || !m_drawn.closed || m_trace.point || m_trace.pieces.size() != 1)
+        return false;
+    const CheckPiece& t = m_trace.pieces.front();
+    for (const Feature& f : m_features)
+        if (BoxGap(t.x0, t.y0, t.x1, t.y1, f.q) <= kRule && !(PieceDistance(t, f.q) > kRule))
+            return false;
+    const Feature* nearest = nullptr;
+    const int side = SideAt(t.At(0.5), nearest);
+    return side > 0 || (side == 0 && nearest == nullptr);
 }
 
 // Which side of the section near it p lies on: 1 the wire's, -1 the
