@@ -816,8 +816,8 @@ TEST_F(TaperProperty, UniformTaperLoopsItsUpperWhereACornerMovesAlongTheArc)
 // corner's angle): built, and the tests' judge of the faces as drawn finds
 // every wire at its due. (A chord within the check's allowance is left.)
 // The same with the lead-in at either corner (refused at every angle
-// before: the corner at the contour's start was left), in one pass and
-// in three.
+// before: the corner at the contour's start was left), in one pass, in
+// three and with an over-cut.
 TEST_F(TaperProperty, UniformTaperRunsThroughTheArcsTangentPlanesAtAnInsideCorner)
 {
     settings.cutMode = 1;
@@ -828,11 +828,15 @@ TEST_F(TaperProperty, UniformTaperRunsThroughTheArcsTangentPlanesAtAnInsideCorne
     const x_Vector starts[][2] = {{{0, -20}, {0, -25}}, {{3, y}, {6, -14}}, {{-3, y}, {-6, -14}}};
     for (const double angle : {-4.0, -2.0, 2.0, 4.0})
         for (const auto& start : starts) {
-            const int passes = start[0].x == 0.0 || angle < 0.0 ? 1 : 3;
+            // At a corner: in three passes at 2 degrees, with an over-cut
+            // of 0.3 mm at 4.
+            const bool corner = start[0].x != 0.0;
+            const int passes = corner && angle == 2.0 ? 3 : 1;
             SCOPED_TRACE(testing::Message() << angle << " degrees, start " << start[0].x << "," << start[0].y << ", "
                                             << passes << " pass(es)");
             Clear();
             SetPasses(passes);
+            settings.overCut = corner && angle == 4.0 ? 0.3 : 0.0;
             settings.taperAngle = angle;
             // The chain runs from the start.
             const std::function<void()> faces[] = {[&] { TakeLine(-3, -20, 3, -20); }, [&] { TakeLine(3, -20, 3, y); },
