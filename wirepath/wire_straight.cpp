@@ -51,9 +51,25 @@ void Span(const x_Vector& u, const x_Vector& at0, const x_Vector& at1, const Str
 // The least and most of w.u over the directions u of arc q.
 void DirectionSpan(const x_Vector& w, const CheckPiece& q, double& lo, double& hi)
 {
-    const double e0 = Dot(w, q.u0), e1 = Dot(w, q.u1), length = Norm(w);
-    lo = InSpan(q, w * -1.0) ? -length : std::min(e0, e1);
-    hi = InSpan(q, w) ? length : std::max(e0, e1);
+    const double e0 = Dot(w, q.u0), e1 = Dot(w, q.u1);
+    // InSpan(q, w) and InSpan(q, -w), their cross products taken once.
+    bool along = true, against = true;
+    if (std::fabs(q.sweep) < kTwoPi - kSpanSlack) {
+        const double slack = kSpanSlack * std::max(std::fabs(w.x), std::fabs(w.y));
+        const double sign = q.sweep > 0.0 ? 1.0 : -1.0;
+        if (std::fabs(q.sweep) <= kPi) {
+            const double c0 = sign * Cross(q.u0, w), c1 = sign * Cross(w, q.u1);
+            along = c0 >= -slack && c1 >= -slack;
+            against = c0 <= slack && c1 <= slack;
+        } else {
+            const double c1 = sign * Cross(q.u1, w), c0 = sign * Cross(w, q.u0);
+            along = !(c1 > slack && c0 > slack);
+            against = !(c1 < -slack && c0 < -slack);
+        }
+    }
+    const double length = along || against ? Norm(w) : 0.0;
+    lo = against ? -length : std::min(e0, e1);
+    hi = along ? length : std::max(e0, e1);
 }
 
 // The least and most of u.(x - at) over the points x of one element of a
