@@ -35,10 +35,11 @@ bool Judged(const x_TrailData& e)
     return e.kind <= 3 && (ContourRole(e.role) || e.role == kRoleLead);
 }
 
-// An element as a piece, or the point it stays at.
-void MakeEnd(const x_TrailData& e, CheckPiece& piece, bool& point, x_Vector& at)
+// An element as a piece (`lean`: without its chord), or the point it
+// stays at.
+void MakeEnd(const x_TrailData& e, CheckPiece& piece, bool& point, x_Vector& at, bool lean)
 {
-    point = !MakePiece(e, x_Vector(0.0, 0.0), piece);
+    point = !(lean ? MakeLeanPiece(e, x_Vector(0.0, 0.0), piece) : MakePiece(e, x_Vector(0.0, 0.0), piece));
     // Only a point's is read: a piece's ends are its own.
     at = point ? e.StartPoint() : piece.a;
     if (point) {
@@ -213,10 +214,10 @@ x_Vector TraceMiddle(const Trace& t)
     return c.At(t.pieces.size() % 2 == 1 ? 0.5 : 0.0);
 }
 
-bool MakePair(const x_TrailData& lower, const x_TrailData& upper, Pair& p)
+bool MakePair(const x_TrailData& lower, const x_TrailData& upper, Pair& p, bool lean)
 {
-    MakeEnd(lower, p.lower, p.lowerPoint, p.lowerAt);
-    MakeEnd(upper, p.upper, p.upperPoint, p.upperAt);
+    MakeEnd(lower, p.lower, p.lowerPoint, p.lowerAt, lean);
+    MakeEnd(upper, p.upper, p.upperPoint, p.upperAt, lean);
     p.x0 = std::min(p.lower.x0, p.upper.x0), p.y0 = std::min(p.lower.y0, p.upper.y0);
     p.x1 = std::max(p.lower.x1, p.upper.x1), p.y1 = std::max(p.lower.y1, p.upper.y1);
     p.lead = lower.role == kRoleLead;

@@ -51,8 +51,9 @@ struct Trace {
 };
 
 // False for elements the check leaves to the joint rule (links, moves,
-// excursions).
-bool MakePair(const x_TrailData& lower, const x_TrailData& upper, Pair& p);
+// excursions). `lean`: the pieces without their chords (chordU,
+// chordLength, sagitta), which only the straight section's proof may take.
+bool MakePair(const x_TrailData& lower, const x_TrailData& upper, Pair& p, bool lean = false);
 void TraceAt(const Pair& p, double s, Trace& out);
 double TraceDistance(const Trace& t, const CheckPiece& q);
 double TracePointDistance(const Trace& t, const x_Vector& p);

@@ -193,11 +193,14 @@ PathCheckResult Work::Run()
     for (const bool leads : {false, true})
         for (int i = 0; i < n && (leads || !m_leadsOnly); ++i) {
             // Each pair made in its own round only (MakePair's lead flag).
+            // Made lean for the straight section's proof, whole for a judge.
             Pair p;
-            if (Anchored(i) || (m_lower[i].role == kRoleLead) != leads || !MakePair(m_lower[i], m_upper[i], p))
+            if (Anchored(i) || (m_lower[i].role == kRoleLead) != leads || !MakePair(m_lower[i], m_upper[i], p, true))
                 continue;
             if (Prove(i, p))
                 continue;
+            p = Pair();
+            MakePair(m_lower[i], m_upper[i], p);
             if (m_uniform && !leads ? !JudgeUniformPair(i, p) : !JudgePair(i, p))
                 return m_result;
         }
