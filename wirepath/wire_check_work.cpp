@@ -140,10 +140,16 @@ void Work::SetMoves(const WireRule& rule)
     const size_t n = m_drawn.pieces.size();
     m_sec.move.resize(n);
     m_sec.distance.resize(n);
+    // Faces side by side mostly share their angle: its move is taken once.
+    double lastAngle = 0.0, lastMove = FaceMove(0.0, rule.thickness, rule.negate);
     for (size_t j = 0; j < n; ++j) {
         const DrawnPiece& d = m_drawn.pieces[j];
+        if (!rule.uniform && d.angle != lastAngle) {
+            lastAngle = d.angle;
+            lastMove = FaceMove(d.angle, rule.thickness, rule.negate);
+        }
         // A uniform taper's section is the drawn one grown (m_grow).
-        const double move = rule.uniform ? 0.0 : FaceMove(d.angle, rule.thickness, rule.negate);
+        const double move = rule.uniform ? 0.0 : lastMove;
         m_sec.move[j] = move;
         m_sec.distance[j] = rule.compensation + d.extra;
         m_sec.maxMove = std::max(m_sec.maxMove, std::fabs(rule.uniform ? rule.move : move));
