@@ -767,9 +767,10 @@ bool StraightSection::Prove(const Pair& p, std::vector<Cut>& cuts)
 // keeps its due by the tests that need no patch: its carriers, by a
 // moving line's least and most over the pair (WholeSpan), a fan's distance
 // from a moving point (FanKeeps) and a cone's from what lies inside it
-// (ConeKeeps). A piece those tests leave open sends
-// it to the chords; the faces whose middles it may cross are in
-// `crossed`, for the chords to tell where it cuts them.
+// (ConeKeeps). The pieces those tests leave open are in `open`, for the
+// chords to be tested against; the faces whose middles the pair may cross
+// (of the pieces kept) are in `crossed`, for the chords to tell where it
+// cuts them.
 bool StraightSection::ProveWhole(const Pair& p, std::vector<int>& crossed, std::vector<int>& open) const
 {
     crossed.clear();
@@ -803,8 +804,6 @@ bool StraightSection::ProveWhole(const Pair& p, std::vector<int>& crossed, std::
     }
     return open.empty();
 }
-
-
 
 // A patch not proven whole may be in halves: nearer a corner, a piece's
 // carrier or its end alone decides.
