@@ -668,6 +668,7 @@ bool StraightSection::AddChords(int j)
         c.n = SideNormal(c.d, m_sec.drawn->wireSide);
         c.due = m_sec.distance[static_cast<size_t>(j)] + sag;
         c.known = true;
+        c.arc = j;
         c.before = i > 0 ? base + i - 1 : -1;
         c.after = i + 1 < count ? base + i + 1 : -1;
         m_pieces.push_back(c);
@@ -737,7 +738,7 @@ bool StraightSection::Prove(const Pair& p, std::vector<Cut>& cuts)
     // whole pair's tests left open.
     const bool curved = n > 1;
     const bool whole = curved && ProveWhole(p, m_crossed, m_open);
-    if (whole && m_crossed.empty())
+    if (whole && (m_crossed.empty() || ConeCutsMiddles(p, slack, cuts)))
         return true;
     m_ends.resize(static_cast<size_t>(2 * (n + 1)));
     for (int i = 0; i <= n; ++i) {
@@ -803,6 +804,45 @@ bool StraightSection::ProveWhole(const Pair& p, std::vector<int>& crossed, std::
             crossed.push_back(f);
     }
     return open.empty();
+}
+
+// Where a cone pair proven whole crosses only the middles of arcs about
+// its own centre, the heights it cuts them at, without chords: at the
+// middle's angle, inside the pair's span, its wire lies |r(h) - R(h)|
+// from the middle (r the pair's radius, R the arc's at that height), as
+// near as the centres and the angles differ; linear in the height, that
+// is most at the bottom or the top. False: the chords are to tell.
+bool StraightSection::ConeCutsMiddles(const Pair& p, double slack, std::vector<Cut>& cuts) const
+{
+    if (p.lowerPoint || p.upperPoint || !p.lower.arc || !p.upper.arc)
+        return false;
+    const double twist = std::fabs(p.upper.a0 - p.lower.a0) + std::fabs(p.upper.sweep - p.lower.sweep);
+    if (!(twist <= kConeTwist))
+        return false;
+    const size_t before = cuts.size();
+    for (const int f : m_crossed) {
+        const StraightPiece& s = m_pieces[static_cast<size_t>(f)];
+        if (s.arc < 0) {
+            cuts.resize(before);
+            return false;
+        }
+        if (m_cut[static_cast<size_t>(s.face)] == kEveryHeight)
+            continue;
+        const x_Vector& c = m_sec.pieces[static_cast<size_t>(s.arc)].c;
+        const double apart = std::max(Dist(p.lower.c, c), Dist(p.upper.c, c));
+        const double r0 = Dist(s.m0, c), r1 = Dist(s.m1, c);
+        // Within the span by the span test's slack at most, the wire there
+        // lies that much farther round.
+        const double stray = apart + std::max(p.lower.r, p.upper.r) * (twist + 2.0 * kSpanSlack);
+        const bool over = InSpan(p.lower, s.m0 - c) && InSpan(p.upper, s.m1 - c);
+        if (!over
+            || !(std::max(std::fabs(p.lower.r - r0), std::fabs(p.upper.r - r1)) + stray <= s.middleDue + slack)) {
+            cuts.resize(before);
+            return false;
+        }
+        cuts.push_back({s.face, kEveryHeight & ~m_cut[static_cast<size_t>(s.face)]});
+    }
+    return true;
 }
 
 // A patch not proven whole may be in halves: nearer a corner, a piece's

@@ -37,6 +37,7 @@ struct StraightPiece {
                                         // heights only, an arc met at a corner): its box holds it
                                         // at every height
     bool chorded = false;               // an arc its chords stand for
+    int arc = -1;                       // a chord's: the drawn arc it stands for
     // A drawn piece that is a face of its own: its middle at the bottom and top.
     bool middle = false;
     int face = -1;
@@ -76,6 +77,7 @@ private:
     };
     bool ProvePatch(Corners& k, double slack, std::vector<Cut>& cuts, int depth, const std::vector<int>& pieces);
     bool ProveWhole(const Pair& p, std::vector<int>& crossed, std::vector<int>& open) const;
+    bool ConeCutsMiddles(const Pair& p, double slack, std::vector<Cut>& cuts) const;
     bool ProveCorners(const Corners& k, double slack, std::vector<Cut>& cuts, const std::vector<int>& pieces);
     bool KeepsDue(const StraightPiece& s, int f, const Corners& k, double slack, std::vector<Cut>& cuts) const;
     Joint MakeJoint(int j, int k) const;

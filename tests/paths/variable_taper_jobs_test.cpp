@@ -658,6 +658,34 @@ TEST_F(VariableTaperJobs, ElementsMovedTowardsThePartAreRefusedEitherWay)
     }
 }
 
+// The rounded rectangle whose fillets lean as their lines (their pairs
+// cones, proven whole, each crossing its fillet's middle): a fillet's
+// upper moved 0.004 mm away from the part leaves that fillet's middle
+// uncut at the top, whether its pair is proven at once or judged height
+// by height.
+TEST_F(VariableTaperJobs, AConesUpperMovedAwayFromThePartLeavesItsMiddleUncut)
+{
+    RoundedRectangle(30, 22, 3, {1, 1, 1, 1, 1, 1, 1, 2});
+    thread = x_Vector(15, -5);
+    leadIn = x_Vector(15, 0);
+    ASSERT_TRUE(BuildSide(false, kComp).Built());
+    const DrawnContour drawn = Drawn(kComp);
+    int moved = 0;
+    for (int i = 0; i < path.lists[1].GetSize(); ++i) {
+        const x_TrailData& e = path.lists[1][i];
+        if (e.role != 0 || !e.IsArc() || e.Length() < 1.0)
+            continue;
+        SCOPED_TRACE("element " + std::to_string(i));
+        TrailPath p = path;
+        // The fillets' centres lie inside the part.
+        p.lists[1][i].radius = e.radius + 0.004;
+        EXPECT_EQ(WireFault(drawn, p.lists[0], p.lists[1], true), kCheckUncovered);
+        EXPECT_EQ(WireFault(drawn, p.lists[0], p.lists[1], false), kCheckUncovered);
+        ++moved;
+    }
+    EXPECT_EQ(moved, 4);
+}
+
 // A punch whose top edge runs into a gentle arc (r 1000, 1.8 mm, tangent
 // to its lines and at their angle: its pair a cone, its section known
 // at every height, two chords), the arc's pair split into three pairs
