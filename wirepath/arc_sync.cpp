@@ -312,23 +312,28 @@ bool TurnsToWire(const x_TrailData& e, const x_TrailData& f, int side)
     return side == 1 ? turn > kKeptDirection : turn < -kKeptDirection;
 }
 
-// Pair a's and pair b's corner on both surfaces through the tangent planes
-// of the arc whose part lies inside it: a's and b's elements changed and
-// the pairs between in `out`; false, nothing changed.
-// Whether pair a or pair b, not both, is an arc about one centre whose part
-// lies inside it (most corners have none).
+// Whether a pair is an arc about one centre whose part lies inside it.
+bool HoldsPart(const x_TrailData& lower, const x_TrailData& upper, int side)
+{
+    return Concentric(lower, upper) && pairing::ArcOutside(upper, side);
+}
+
+// Whether pair a or pair b, not both, is such an arc (most corners have
+// none).
 bool OneArcHoldsPart(const x_TrailData& la, const x_TrailData& ua, const x_TrailData& lb, const x_TrailData& ub,
                      int side)
 {
-    const bool a = Concentric(la, ua) && pairing::ArcOutside(ua, side);
-    return a != (Concentric(lb, ub) && pairing::ArcOutside(ub, side));
+    return HoldsPart(la, ua, side) != HoldsPart(lb, ub, side);
 }
 
+// Pair a's and pair b's corner on both surfaces through the tangent planes
+// of the arc whose part lies inside it: a's and b's elements changed and
+// the pairs between in `out`; false, nothing changed.
 bool TangentCorner(x_TrailData& la, x_TrailData& ua, x_TrailData& lb, x_TrailData& ub, int side,
                    pairing::Bridge& out)
 {
-    const bool aOutside = Concentric(la, ua) && pairing::ArcOutside(ua, side);
-    const bool bOutside = Concentric(lb, ub) && pairing::ArcOutside(ub, side);
+    const bool aOutside = HoldsPart(la, ua, side);
+    const bool bOutside = HoldsPart(lb, ub, side);
     if (aOutside == bOutside || !Cutting(la) || !Cutting(ua) || !Cutting(lb) || !Cutting(ub) || Concentric(la, lb)
         || x_Vector::Distance(la.EndPoint(), lb.StartPoint()) > kOnCarrier
         || x_Vector::Distance(ua.EndPoint(), ub.StartPoint()) > kOnCarrier || !TurnsToWire(la, lb, side))
@@ -396,13 +401,14 @@ void CornersThroughTangentPlanes(x_TrailDataArray& lower, x_TrailDataArray& uppe
         up.assign(upper.GetData(), upper.GetData() + n);
         after.resize(static_cast<size_t>(n));
     };
+    // Element i as it stands: changed by a corner before, once copied.
+    auto lowAt = [&](int i) -> const x_TrailData& { return after.empty() ? lower[i] : low[static_cast<size_t>(i)]; };
+    auto upAt = [&](int i) -> const x_TrailData& { return after.empty() ? upper[i] : up[static_cast<size_t>(i)]; };
     for (int i = 0; i + 1 < n; ++i) {
-        const bool copied = !after.empty();
         const size_t k = static_cast<size_t>(i);
-        if (!OneArcHoldsPart(copied ? low[k] : lower[i], copied ? up[k] : upper[i], lower[i + 1], upper[i + 1], side))
+        if (!OneArcHoldsPart(lowAt(i), upAt(i), lowAt(i + 1), upAt(i + 1), side))
             continue;
-        x_TrailData la = copied ? low[k] : lower[i], ua = copied ? up[k] : upper[i];
-        x_TrailData lb = lower[i + 1], ub = upper[i + 1];
+        x_TrailData la = lowAt(i), ua = upAt(i), lb = lowAt(i + 1), ub = upAt(i + 1);
         pairing::Bridge bridge;
         if (!TangentCorner(la, ua, lb, ub, side, bridge))
             continue;
@@ -415,13 +421,9 @@ void CornersThroughTangentPlanes(x_TrailDataArray& lower, x_TrailDataArray& uppe
     // starts at the lower corner, else before the first where they start
     // there.
     pairing::Bridge before;
-    const bool copied = !after.empty();
     const size_t last = static_cast<size_t>(n - 1);
-    if (closed && n > 1
-        && OneArcHoldsPart(copied ? low[last] : lower[n - 1], copied ? up[last] : upper[n - 1],
-                           copied ? low[0] : lower[0], copied ? up[0] : upper[0], side)) {
-        x_TrailData la = copied ? low[last] : lower[n - 1], ua = copied ? up[last] : upper[n - 1];
-        x_TrailData lb = copied ? low[0] : lower[0], ub = copied ? up[0] : upper[0];
+    if (closed && n > 1 && OneArcHoldsPart(lowAt(n - 1), upAt(n - 1), lowAt(0), upAt(0), side)) {
+        x_TrailData la = lowAt(n - 1), ua = upAt(n - 1), lb = lowAt(0), ub = upAt(0);
         const x_Vector corner = lb.StartPoint();
         pairing::Bridge bridge;
         if (TangentCorner(la, ua, lb, ub, side, bridge) && !bridge.lower.empty()) {

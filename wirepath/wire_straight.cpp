@@ -195,6 +195,17 @@ constexpr double kEndRounding = 1e-9;
 // taken for a cone.
 constexpr double kConeTwist = 1e-9;
 
+// Whether the pair is a cone: lower and upper arcs of the same angles.
+// Angles that differ by rounding (`twist`, radians) move the upper's
+// points, and the wire's, by the radius times the difference at most.
+bool IsCone(const Pair& p, double& twist)
+{
+    if (p.lowerPoint || p.upperPoint || !p.lower.arc || !p.upper.arc)
+        return false;
+    twist = std::fabs(p.upper.a0 - p.lower.a0) + std::fabs(p.upper.sweep - p.lower.sweep);
+    return twist <= kConeTwist;
+}
+
 // Whether a cone pair (lower and upper arcs of the same angles: at each
 // height the wire's trace is the arc of the moving radius about the
 // moving centre) keeps `due` from the segment moving straight from a0-b0
@@ -206,12 +217,8 @@ constexpr double kConeTwist = 1e-9;
 bool ConeKeeps(const Pair& p, const x_Vector& a0, const x_Vector& b0, const x_Vector& a1, const x_Vector& b1,
                double due)
 {
-    if (p.lowerPoint || p.upperPoint || !p.lower.arc || !p.upper.arc)
-        return false;
-    // Angles that differ by rounding move the upper's points, and the
-    // wire's, by the radius times the difference at most.
-    const double twist = std::fabs(p.upper.a0 - p.lower.a0) + std::fabs(p.upper.sweep - p.lower.sweep);
-    if (!(twist <= kConeTwist))
+    double twist;
+    if (!IsCone(p, twist))
         return false;
     due += p.upper.r * twist;
     const double bottom = p.lower.r - std::max(Dist(a0, p.lower.c), Dist(b0, p.lower.c));
@@ -814,10 +821,8 @@ bool StraightSection::ProveWhole(const Pair& p, std::vector<int>& crossed, std::
 // is most at the bottom or the top. False: the chords are to tell.
 bool StraightSection::ConeCutsMiddles(const Pair& p, double slack, std::vector<Cut>& cuts) const
 {
-    if (p.lowerPoint || p.upperPoint || !p.lower.arc || !p.upper.arc)
-        return false;
-    const double twist = std::fabs(p.upper.a0 - p.lower.a0) + std::fabs(p.upper.sweep - p.lower.sweep);
-    if (!(twist <= kConeTwist))
+    double twist;
+    if (!IsCone(p, twist))
         return false;
     const size_t before = cuts.size();
     for (const int f : m_crossed) {
