@@ -105,7 +105,8 @@ private:
     int OwnPiece(const Pair& p) const;
     bool JudgeHeight(int i, const Pair& p, int h, int own, double& least);
     bool JudgeLead(int i, int h);
-    bool LeadClear();
+    bool LeadClear(double end, double sure);
+    int SureSide(const x_Vector& p, double sure) const;
     bool UniformCone(const Pair& p);
     int UniformOwn(const Pair& p) const;
     bool JudgeUniformPair(int i, const Pair& p);

@@ -457,14 +457,24 @@ bool Work::Clear(const CheckPiece& q, double due, double slack, double& least) c
 // outline where the lead is none), but not into it: its points, every
 // kLeadStep, each on the wire's side of the section piece nearest it.
 // The end it shares with the contour is the contour's to keep clear.
+//
+// Only the pieces near the lead are looked at: a point farther than
+// `sure` from all of them may lie nearer a piece not looked at, which
+// decides its side. The points are judged from the end on the contour,
+// and such a point takes the side of the points before it (the trace
+// crosses no piece between points so far from every one).
 bool Work::JudgeLead(int i, int h)
 {
-    if (LeadClear())
+    auto contour = [&](int j) { return j >= 0 && j < m_lower.GetSize() && m_lower[j].role != kRoleLead; };
+    const bool before = contour(i - 1), after = contour(i + 1);
+    // -1: no end on the contour.
+    const double end = after && !before ? 1.0 : (before && !after ? 0.0 : -1.0);
+    const double sure = m_sec.maxDistance + kRule;
+    if (LeadClear(end, sure))
         return true;
     const double length = m_trace.point ? 0.0 : m_trace.pieces.front().Length();
     const int n = std::clamp(static_cast<int>(std::ceil(length / kLeadStep)), 1, kMostLeadPoints);
-    auto contour = [&](int j) { return j >= 0 && j < m_lower.GetSize() && m_lower[j].role != kRoleLead; };
-    const int first = contour(i - 1) ? 1 : 0, last = contour(i + 1) ? n - 1 : n;
+    const int first = before ? 1 : 0, last = after ? n - 1 : n;
     // Where the contour's surfaces are proven against the drawn part (a
     // closed one: no path over a contour that crosses itself gets so far),
     // a point outside the part by d vouches for the points within d of it
@@ -473,22 +483,33 @@ bool Work::JudgeLead(int i, int h)
     const bool vouch = m_contourAnchored && m_drawn.closed;
     const double step = length / n, reach = m_sec.maxDistance + m_sec.maxMove + kRule;
     const double least = std::max(0.0, Fraction(h) * m_grow - kRule);
-    for (int k = first; k <= last; ++k) {
+    const int dir = end == 1.0 ? -1 : 1;
+    int known = 0;  // the side of the last point whose nearest piece is surely the nearest
+    if (!m_uniform && end >= 0.0 && !m_trace.point)
+        known = SureSide(m_trace.pieces.front().At(end), sure);
+    for (int k = dir > 0 ? first : last; k >= first && k <= last; k += dir) {
         const x_Vector at = m_trace.point ? m_trace.at : m_trace.pieces.front().At(static_cast<double>(k) / n);
         const Feature* nearest = nullptr;
-        double inside = 0.0;
+        double inside = 0.0, cap = reach;
         if (m_uniform) {
             inside = -UniformSigned(at, nearest);
         } else {
-            const int side = SideAt(at, nearest);
-            inside = nearest == nullptr || side == 0 ? 0.0 : (side < 0 ? 1.0 : -1.0) * PointPieceDistance(at, nearest->q);
+            int side = SideAt(at, nearest);
+            const double d = nearest == nullptr ? 0.0 : PointPieceDistance(at, nearest->q);
+            if (nearest != nullptr && d > sure && known != 0) {
+                side = known;
+                cap = sure;
+            } else if (nearest != nullptr && side != 0) {
+                known = side;
+            }
+            inside = nearest == nullptr || side == 0 ? 0.0 : (side < 0 ? 1.0 : -1.0) * d;
         }
         // A uniform taper's part, grown by g, holds the points less than g
         // outside the drawn part (shrunk, those more than -g inside it).
         if (nearest == nullptr || !(inside > kRule - Fraction(h) * m_grow)) {
-            const double clear = std::min(-inside, reach) - least;
+            const double clear = std::min(-inside, cap) - least;
             if (vouch && nearest != nullptr && step > 0.0 && clear > 2.0 * step)
-                k += static_cast<int>(std::floor(clear / step)) - 1;
+                k += dir * (static_cast<int>(std::floor(clear / step)) - 1);
             continue;
         }
         // Beside an open contour the part is known only near it: as deep
@@ -502,11 +523,21 @@ bool Work::JudgeLead(int i, int h)
     return true;
 }
 
+// The side p lies on where the nearest piece looked at lies within
+// `sure` of it (so it is the nearest of all), else 0.
+int Work::SureSide(const x_Vector& p, double sure) const
+{
+    const Feature* nearest = nullptr;
+    const int side = SideAt(p, nearest);
+    return nearest != nullptr && PointPieceDistance(p, nearest->q) <= sure ? side : 0;
+}
+
 // Where no piece of a closed contour's section comes within the rule of
 // a lead's trace, the trace crosses none and lies on one side of it: one
-// point tells which (as JudgeLead's points would each tell). A uniform
+// point tells which, where the nearest piece looked at is surely the
+// nearest (the end on the contour, at `end`, or the middle). A uniform
 // taper's leads keep their own judge.
-bool Work::LeadClear()
+bool Work::LeadClear(double end, double sure)
 {
     if (m_uniform || !m_drawn.closed || m_trace.point || m_trace.pieces.size() != 1)
         return false;
@@ -514,9 +545,15 @@ bool Work::LeadClear()
     for (const Feature& f : m_features)
         if (BoxGap(t.x0, t.y0, t.x1, t.y1, f.q) <= kRule && !(PieceDistance(t, f.q) > kRule))
             return false;
-    const Feature* nearest = nullptr;
-    const int side = SideAt(t.At(0.5), nearest);
-    return side > 0 || (side == 0 && nearest == nullptr);
+    if (m_features.empty())
+        return true;
+    for (const double at : {end, 0.5})
+        if (at >= 0.0) {
+            const int side = SureSide(t.At(at), sure);
+            if (side != 0)
+                return side > 0;
+        }
+    return false;
 }
 
 // Which side of the section near it p lies on: 1 the wire's, -1 the

@@ -594,6 +594,43 @@ TEST_F(VariableTaperJobs, DamagedPathsAreRefused)
     }
 }
 
+// A punch whose outline leaves the lead-in corner at 20 degrees in faces
+// 1 mm long at 1 and 2 degrees, threaded on the x axis below them: the
+// lead's far points were told inside the part by the last face near the
+// lead (where a 2 degree face steps to 1 degree, the pieces past it not
+// looked at), and a sound path threaded 20 or 75 mm away was refused.
+// Built now, and the judge passes the wire; threads whose lead runs
+// through the part (from inside it, or across its far wall) are refused.
+TEST_F(VariableTaperJobs, ALongLeadBelowShallowFacesIsJudgedByItsSide)
+{
+    const double deg = kPi / 180.0;
+    std::vector<x_Vector> outline = {{0, 0}};
+    for (int k = 0; k < 4; ++k)
+        outline.push_back(outline.back() + x_Vector(std::cos((20 + k) * deg), std::sin((20 + k) * deg)));
+    outline.push_back({outline.back().x, 10});
+    outline.push_back({-10, 10});
+    outline.push_back({-10, -3});
+    const struct {
+        x_Vector thread;
+        bool sound;
+    } jobs[] = {{{5, 0}, true}, {{20, 0}, true}, {{75, 0}, true}, {{30, -12}, true},
+                {{-5, 5}, false}, {{-20, 5}, false}, {{-20, -2}, false}};
+    for (const auto& job : jobs) {
+        SCOPED_TRACE(testing::Message() << "thread " << job.thread.x << "," << job.thread.y);
+        Clear();
+        Polygon(outline, {1, 1, 2, 1, 1, 1, 1, 1});
+        thread = job.thread;
+        const CheckedBuild b = BuildSide(false, kComp);
+        if (job.sound) {
+            ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+            EXPECT_EQ(JudgeWire(1, kComp), "");
+        } else {
+            EXPECT_FALSE(b.Built());
+            EXPECT_EQ(b.check.fault, kCheckLeadCrosses);
+        }
+    }
+}
+
 // Outlines whose section moves straight: a pentagon with faces at 1 and 2
 // degrees (each corner where the moved lines cross), and a rectangle with
 // tangent r 3 fillets at 2 degrees beside lines at 1 and 0 (cliffs at the
