@@ -195,6 +195,77 @@ constexpr double kEndRounding = 1e-9;
 // taken for a cone.
 constexpr double kConeTwist = 1e-9;
 
+// The least distance of a fan's wire (one element an arc q, the other a
+// line from A0 to A1 or a point, A0 = A1) from a point moving straight,
+// or less; `arcAt` and `otherAt` are the point at the arc's height and at
+// the other's. The wire's point less the moving point, W, is a blend of
+// the other's a(t) = A(t) - otherAt and the arc's b(t) = c - arcAt + r e(t)
+// (e(t) the arc's direction at place t), so |W| >= W.e(t), a blend of
+// f(t) = a(t).e(t) and r + (c - arcAt).e(t): the least of the two.
+// f is bounded by its ends, its slopes there and the least its second
+// derivative can be (the ends alone where the builder turned the line's
+// points with the arc's, a fan round a corner as near as its due).
+double FanLeast(const CheckPiece& q, const x_Vector& arcAt, const x_Vector& A0, const x_Vector& A1,
+                const x_Vector& otherAt)
+{
+    double lo, hi;
+    DirectionSpan(q.c - arcAt, q, lo, hi);
+    const double arcLeast = q.r + lo;
+    const x_Vector a0 = A0 - otherAt, a1 = A1 - otherAt, delta = A1 - A0;
+    if (Dot(delta, delta) == 0.0) {
+        DirectionSpan(a0, q, lo, hi);
+        return std::min(lo, arcLeast);
+    }
+    auto perp = [](const x_Vector& u) { return x_Vector(-u.y, u.x); };
+    const double w = q.sweep, w2 = w * w, f0 = Dot(a0, q.u0), f1 = Dot(a1, q.u1);
+    const double slope0 = Dot(delta, q.u0) + w * Dot(a0, perp(q.u0));
+    const double slope1 = Dot(delta, q.u1) + w * Dot(a1, perp(q.u1));
+    // f'' = 2 w delta.e' - w^2 a.e, e' turning by w at most from an end.
+    const double g = std::max(w * Dot(delta, perp(q.u0)), w * Dot(delta, perp(q.u1))) - w2 * Norm(delta);
+    const double bend = 2.0 * g - w2 * std::max(Norm(a0), Norm(a1));
+    const double f = std::max(f0 + std::min(0.0, slope0), f1 - std::max(0.0, slope1)) + std::min(0.0, bend) / 2.0;
+    return std::min(f, arcLeast);
+}
+
+// Whether a fan pair that turns round the end of piece s (the point
+// moving straight from v0 to v1; `past` the direction past it) keeps
+// `due` from s. Past the end the end is the nearest point of s; beside
+// it or behind its start, the carrier is no farther. So s is kept where
+// every point of the wire keeps `due` from the end (FanLeast) and
+// (n + k past).(W - end) >= due for some k >= 0: beside s that is off
+// its carrier by `due` on the wire's side or more. k is taken from the
+// pair's four ends, then the whole pair is tried with it.
+bool FanRoundsEnd(const Pair& p, const StraightPiece& s, const x_Vector& v0, const x_Vector& v1,
+                  const x_Vector& past, double due)
+{
+    const bool upperArc = !p.upperPoint && p.upper.arc && !p.lower.arc;
+    const bool lowerArc = !p.lowerPoint && p.lower.arc && !p.upper.arc;
+    if (!upperArc && !lowerArc)
+        return false;
+    const CheckPiece& arc = upperArc ? p.upper : p.lower;
+    const CheckPiece& other = upperArc ? p.lower : p.upper;
+    const bool point = upperArc ? p.lowerPoint : p.upperPoint;
+    const x_Vector& stay = upperArc ? p.lowerAt : p.upperAt;
+    const x_Vector& arcAt = upperArc ? v1 : v0;
+    const x_Vector& otherAt = upperArc ? v0 : v1;
+    if (FanLeast(arc, arcAt, point ? stay : other.a, point ? stay : other.b, otherAt) < due)
+        return false;
+    const x_Vector ends[4] = {(point ? stay : other.a) - otherAt, (point ? stay : other.b) - otherAt,
+                              arc.a - arcAt, arc.b - arcAt};
+    // k for a little more than `due`: an end held at it exactly is not
+    // lost to rounding.
+    const double aim = due + kEndRounding;
+    double k = 0.0;
+    for (const x_Vector& e : ends) {
+        const double along = Dot(e, past), off = Dot(e, s.n);
+        if (along > 0.0 && off < aim)
+            k = std::max(k, (aim - off) / along);
+    }
+    double lo, hi;
+    WholeSpan(s.n + past * k, v0, v1, p, lo, hi);
+    return lo >= due;
+}
+
 // Whether the pair is a cone: lower and upper arcs of the same angles.
 // Angles that differ by rounding (`twist`, radians) move the upper's
 // points, and the wire's, by the radius times the difference at most.
@@ -352,6 +423,8 @@ bool KeptWhole(const Pair& p, const StraightPiece& s, const std::vector<Straight
     if (cone || KeptByCarriers(s, pieces, due, span, behind, past))
         return true;
     if ((behind && FanKeeps(p, s.a0, s.a1, due)) || (past && FanKeeps(p, s.b0, s.b1, due)))
+        return true;
+    if (FanRoundsEnd(p, s, s.b0, s.b1, s.d, due) || FanRoundsEnd(p, s, s.a0, s.a1, s.d * -1.0, due))
         return true;
     // Wholly behind its start (past its end), that point is the nearest; a
     // cone that starts (ends) there, beside the piece by rounding at most,

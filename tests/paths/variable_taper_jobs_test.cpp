@@ -631,6 +631,87 @@ TEST_F(VariableTaperJobs, ALongLeadBelowShallowFacesIsJudgedByItsSide)
     }
 }
 
+// A 360-gon (faces 1 mm long, turning by 1 degree) with its faces at 1
+// and 2 degrees in turn: where they meet, a cliff, the upper turning
+// round the cliff's corner on an arc of the compensation's radius while
+// the lower runs on along the next face or stands. Those fans are proven
+// whole (the wire keeps its due from the corner and lies past it, or off
+// the face beside it). An arc shrunk by 0.004 mm, or a lower line under
+// one moved that far towards the part, is refused as too near whether
+// proven at once or judged height by height; by 0.0008 mm (within the
+// rule) both pass.
+TEST_F(VariableTaperJobs, FansRoundACliffsCornerMovedTowardsThePartAreRefusedEitherWay)
+{
+    std::vector<x_Vector> outline;
+    const double radius = 180.0 / kPi;
+    for (int i = 0; i < 360; ++i)
+        outline.push_back({radius * std::cos(i * kPi / 180.0), radius * std::sin(i * kPi / 180.0)});
+    Polygon(outline, {1, 2});
+    thread = x_Vector(radius + 5.0, 0.0);
+    ASSERT_TRUE(BuildSide(false, kComp).Built());
+    const DrawnContour drawn = Drawn(kComp);
+    ASSERT_EQ(WireFault(drawn, path.lists[0], path.lists[1], true), kCheckOk);
+    int arcs = 0, lines = 0;
+    for (int i = 0; i < path.lists[0].GetSize() && (arcs < 4 || lines < 4); ++i) {
+        const x_TrailData &lo = path.lists[0][i], &up = path.lists[1][i];
+        if (lo.role != 0 || !up.IsArc() || std::fabs(up.radius - kComp) > 1e-9)
+            continue;
+        const bool line = lo.IsLine() && lo.Length() > 1e-3;
+        if (line ? lines >= 4 : arcs >= 4)
+            continue;
+        ++(line ? lines : arcs);
+        for (const double by : {0.004, 0.0008}) {
+            TrailPath p = path;
+            if (line) {
+                // Towards the centre, inside the part.
+                x_TrailData& m = p.lists[0][i];
+                const x_Vector mid = (lo.start + lo.end) / 2.0;
+                const x_Vector in = mid / -std::hypot(mid.x, mid.y);
+                m.start = lo.start + in * by;
+                m.end = lo.end + in * by;
+            } else {
+                p.lists[1][i].radius = up.radius - by;
+            }
+            SCOPED_TRACE(testing::Message() << (line ? "lower line " : "upper arc ") << i << " by " << by);
+            const PathFault expected = by > 0.001 ? kCheckTooNear : kCheckOk;
+            EXPECT_EQ(WireFault(drawn, p.lists[0], p.lists[1], true), expected);
+            EXPECT_EQ(WireFault(drawn, p.lists[0], p.lists[1], false), expected);
+        }
+    }
+    EXPECT_EQ(arcs, 4);
+    EXPECT_EQ(lines, 4);
+    // A fan's pieces made one: the lower standing at the first one's
+    // start while the upper runs the whole arc round the corner. The
+    // wire's ends keep the corner's due and lie past it, but halfway up
+    // it passes the corner 0.004 mm nearer (the arc turns 34 degrees):
+    // refused either way.
+    int first = -1, count = 0;
+    for (int i = 0; i < path.lists[0].GetSize() && count < 3; ++i) {
+        const x_TrailData &lo = path.lists[0][i], &up = path.lists[1][i];
+        const bool fan = lo.role == 0 && lo.IsLine() && lo.Length() > 1e-3 && up.IsArc()
+                         && std::fabs(up.radius - kComp) < 1e-9;
+        if (fan && count > 0 && x_Vector::Distance(up.centre, path.lists[1][first].centre) < 1e-9) {
+            ++count;
+        } else {
+            first = fan ? i : -1;
+            count = fan ? 1 : 0;
+        }
+    }
+    ASSERT_EQ(count, 3);
+    TrailPath p = path;
+    for (int k = 0; k < 2; ++k) {
+        x_TrailDataArray& list = p.lists[k];
+        if (k == 0)
+            list[first].end = list[first].start;
+        else
+            list[first].endAngle = list[first + count - 1].endAngle;
+        for (int j = 1; j < count; ++j)
+            list.RemoveAt(first + 1);
+    }
+    EXPECT_EQ(WireFault(drawn, p.lists[0], p.lists[1], true), kCheckTooNear);
+    EXPECT_EQ(WireFault(drawn, p.lists[0], p.lists[1], false), kCheckTooNear);
+}
+
 // Outlines whose section moves straight: a pentagon with faces at 1 and 2
 // degrees (each corner where the moved lines cross), and a rectangle with
 // tangent r 3 fillets at 2 degrees beside lines at 1 and 0 (cliffs at the
