@@ -159,9 +159,11 @@ int BuildTaperUpper(BuildWork& w)
     }
     if (lower.IsEmpty())
         return OffsetRefused(w, kOffsetFailed, 1, UpperIntent(w));
-    const int r = BuildFacesPair(lower, base, upper, w.closed, w.Side(), d, std::move(moves));
+    int closing = 0;
+    const int r = BuildFacesPair(lower, base, upper, w.closed, w.Side(), d, std::move(moves), &closing);
     if (r != kOffsetOk)
         return OffsetRefused(w, r, 1, UpperIntent(w));
+    StartWhereTheLeadArrives(lower, upper, w.Side(), w.req.pickPoints[0], closing);
     SplitTwistedArcs(lower, upper);
     return kPathOk;
 }

@@ -579,7 +579,7 @@ bool OneMove(const std::vector<double>& moves)
 }
 
 int BuildFacesPair(x_TrailDataArray& lower, const x_TrailDataArray& base, x_TrailDataArray& upper,
-                   std::uint8_t closed, int side, double offset, std::vector<double> moves)
+                   std::uint8_t closed, int side, double offset, std::vector<double> moves, int* closing)
 {
     using pairing::Walk;
     upper.RemoveAll();
@@ -596,8 +596,82 @@ int BuildFacesPair(x_TrailDataArray& lower, const x_TrailDataArray& base, x_Trai
     if (PathRunCancelled())
         return kOffsetFailed;
     w.JoinAll();
+    if (closing != nullptr)
+        *closing = closed != 0 && !w.after.empty() ? static_cast<int>(w.after.back().lower.size()) : 0;
     w.Emit();
     lower.SwapStorage(w.outLow);
     upper.SwapStorage(w.outUp);
     return kOffsetOk;
+}
+
+namespace pairing {
+namespace {
+
+// The direction of travel where the first element from `from` with a
+// length (going on, or back from it) starts (ends); none where none has.
+bool TravelAt(const x_TrailDataArray& list, int from, bool forward, x_Vector& t)
+{
+    const int n = list.GetSize();
+    for (int j = 0; j < n; ++j) {
+        const x_TrailData& e = list[((forward ? from + j : from - j) % n + n) % n];
+        if (!Stays(e)) {
+            t = TangentAt(e, !forward);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a lead from `thread` to where the upper leaves along `out`,
+// having come in along `in`, comes from the wire's side: the directions
+// turned from `out` towards that side as far as back along `in`.
+bool ArrivesFromTheWiresSide(const x_Vector& at, const x_Vector& out, const x_Vector& in, const x_Vector& thread,
+                             int side)
+{
+    const x_Vector x = thread - at;
+    if (!(Norm(x) > kMet))
+        return true;
+    // The turn from `out` to v towards the wire's side, in [0, 2 pi).
+    auto turn = [&](const x_Vector& v) {
+        const double cross = side == 1 ? Cross(out, v) : -Cross(out, v);
+        const double a = std::atan2(cross, Dot(out, v));
+        return a < 0.0 ? a + kTwoPi : a;
+    };
+    return turn(x) < turn(in * -1.0);
+}
+
+} // namespace
+} // namespace pairing
+
+void StartWhereTheLeadArrives(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, const x_Vector& thread,
+                              int closing)
+{
+    using namespace pairing;
+    const int n = lower.GetSize(), k = closing;
+    if (!thread.valid || k <= 0 || k >= n - 1 || upper.GetSize() != n)
+        return;
+    x_Vector outA, inA, outB, inB;
+    if (!TravelAt(upper, 0, true, outA) || !TravelAt(upper, n - 1, false, inA) || !TravelAt(upper, n - k, true, outB)
+        || !TravelAt(upper, n - k - 1, false, inB))
+        return;
+    if (ArrivesFromTheWiresSide(upper[0].StartPoint(), outA, inA, thread, side)
+        || !ArrivesFromTheWiresSide(upper[n - k].StartPoint(), outB, inB, thread, side))
+        return;
+    // A contour closes where it first comes back to its start: neither
+    // list may pass there before its end (an upper that steps out and back
+    // at that joint), elements that stay where they are aside.
+    for (const x_TrailDataArray* list : {&lower, &upper}) {
+        const x_Vector at = (*list)[n - k].StartPoint();
+        for (int j = 1; j < n; ++j) {
+            const x_TrailData& e = (*list)[(n - k + j - 1) % n];
+            const bool stays = Stays(e) || (e.IsLine() && !(Norm(e.end - e.start) > kJointExact));
+            if (!stays && Norm(e.EndPoint() - at) <= kJointExact)
+                return;
+        }
+    }
+    for (x_TrailDataArray* list : {&lower, &upper}) {
+        const x_TrailDataArray was = *list;
+        for (int j = 0; j < n; ++j)
+            (*list)[j] = was[(n - k + j) % n];
+    }
 }

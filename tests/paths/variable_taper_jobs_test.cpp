@@ -631,6 +631,39 @@ TEST_F(VariableTaperJobs, ALongLeadBelowShallowFacesIsJudgedByItsSide)
     }
 }
 
+// A punch whose lead-in corner joins a face leaning out of the part (-1
+// degree) to one leaning in (1 or 2): a cliff stands there, and the wire
+// turns round its top at the contour's end. A lead from the first face's
+// side (threaded east or south-east) came to the contour's start, past
+// that turn, across the cliff's corner, and was refused ("引入或引出线穿过
+// 工件", up to 0.014 mm in). The contour now starts before the turn where
+// the lead comes from that side: built in one pass, three, and with an
+// over-cut, and the judge passes every wire; from the other side as before.
+TEST_F(VariableTaperJobs, ALeadInAtACliffComesToTheContourFromItsOwnSide)
+{
+    const std::vector<x_Vector> outline = {{0, 0}, {-3, 20}, {-25, 20}, {-25, -20}, {0.5, -20}};
+    // The angle leaning in, the thread, passes (0: one with an over-cut).
+    const struct {
+        double in;
+        x_Vector thread;
+        int job;
+    } jobs[] = {{1, {30, -5}, 1},   {1, {30, -5}, 3},   {1, {30, -5}, 0}, {1, {20, -150}, 1}, {1, {20, -150}, 3},
+                {2, {30, -5}, 1},   {2, {20, -150}, 1}, {1, {-20, 150}, 1}, {2, {-20, 150}, 3}};
+    for (const auto& j : jobs) {
+        SCOPED_TRACE(testing::Message() << j.in << " degrees, thread " << j.thread.x << "," << j.thread.y << ", job "
+                                        << j.job);
+        Clear();
+        const int passes = std::max(j.job, 1);
+        SetPasses(passes);
+        settings.overCut = j.job == 0 ? 0.3 : 0.0;
+        Polygon(outline, {j.in, 0, 0, 0, -1});
+        thread = j.thread;
+        const CheckedBuild b = BuildSide(false, kComp);
+        ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+        EXPECT_EQ(JudgeWire(passes, kComp), "");
+    }
+}
+
 // A 360-gon (faces 1 mm long, turning by 1 degree) with its faces at 1
 // and 2 degrees in turn: where they meet, a cliff, the upper turning
 // round the cliff's corner on an arc of the compensation's radius while

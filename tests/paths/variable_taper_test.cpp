@@ -251,7 +251,7 @@ TEST_F(VariableTaper, CheckRefusesAPieceBuiltWithoutTheAngleTypedForItsEntity)
     EXPECT_TRUE(Paths().empty());
     EXPECT_FALSE(Printed(CString(u"轨迹生成->操作完成")));
     EXPECT_TRUE(Printed(CString(u"#生成失败！请检查参数或实线；  code：-2")));
-    EXPECT_TRUE(Printed(CString(u"*轨迹检查：在(10.100,0.100)高5.000mm处钢丝离工件0.0127mm，小于应有的0.1000mm，"
+    EXPECT_TRUE(Printed(CString(u"*轨迹检查：在(10.026,0.273)高10.000mm处钢丝离工件0.0983mm，小于应有的0.1000mm，"
                                 u"在直线(10.000,0.000)-(20.000,0.000)锥度1.000°旁")));
     EXPECT_TRUE(Printed(CString(u"*请减小补偿，或使该面与相邻面的锥度相同或相近，或减小工件厚度")));
 }
