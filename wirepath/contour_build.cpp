@@ -159,11 +159,9 @@ int BuildTaperUpper(BuildWork& w)
     }
     if (lower.IsEmpty())
         return OffsetRefused(w, kOffsetFailed, 1, UpperIntent(w));
-    int closing = 0;
-    const int r = BuildFacesPair(lower, base, upper, w.closed, w.Side(), d, std::move(moves), &closing);
+    const int r = BuildFacesPair(lower, base, upper, w.closed, w.Side(), d, std::move(moves), w.req.pickPoints[0]);
     if (r != kOffsetOk)
         return OffsetRefused(w, r, 1, UpperIntent(w));
-    StartWhereTheLeadArrives(lower, upper, w.Side(), w.req.pickPoints[0], closing);
     SplitTwistedArcs(lower, upper);
     return kPathOk;
 }

@@ -15,6 +15,7 @@
 #include "wirepath/arc_sync.h"
 #include "wirepath/faces_pair_geometry.h"
 #include "wirepath/faces_pair_internal.h"
+#include "wirepath/path_check.h"
 #include "wirepath/tolerances.h"
 #include "wirepath/trail_offset.h"
 
@@ -578,32 +579,6 @@ bool OneMove(const std::vector<double>& moves)
     return std::all_of(moves.begin(), moves.end(), [&](double m) { return m == moves.front(); });
 }
 
-int BuildFacesPair(x_TrailDataArray& lower, const x_TrailDataArray& base, x_TrailDataArray& upper,
-                   std::uint8_t closed, int side, double offset, std::vector<double> moves, int* closing)
-{
-    using pairing::Walk;
-    upper.RemoveAll();
-    // The drawing's own small steps (tangent arcs that do not quite touch)
-    // closed first: the wire turns round a cliff from the lower's joint.
-    CloseSmallJoints(lower, closed != 0);
-    Walk w(base, side, closed != 0, offset);
-    if (!pairing::MapFaces(lower, base.GetSize(), w.face))
-        return kOffsetFailed;
-    if (moves.size() != static_cast<size_t>(base.GetSize()))
-        return kOffsetFailed;
-    w.move = std::move(moves);
-    w.MoveAll(lower);
-    if (PathRunCancelled())
-        return kOffsetFailed;
-    w.JoinAll();
-    if (closing != nullptr)
-        *closing = closed != 0 && !w.after.empty() ? static_cast<int>(w.after.back().lower.size()) : 0;
-    w.Emit();
-    lower.SwapStorage(w.outLow);
-    upper.SwapStorage(w.outUp);
-    return kOffsetOk;
-}
-
 namespace pairing {
 namespace {
 
@@ -640,13 +615,13 @@ bool ArrivesFromTheWiresSide(const x_Vector& at, const x_Vector& out, const x_Ve
     return turn(x) < turn(in * -1.0);
 }
 
-} // namespace
-} // namespace pairing
-
+// A closed contour's lists started before the `closing` pairs that end
+// them (the wire turning round its last joint) where a lead-in from
+// `thread` would come to the upper's start from the part's side, and
+// comes to theirs from the wire's.
 void StartWhereTheLeadArrives(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, const x_Vector& thread,
                               int closing)
 {
-    using namespace pairing;
     const int n = lower.GetSize(), k = closing;
     if (!thread.valid || k <= 0 || k >= n - 1 || upper.GetSize() != n)
         return;
@@ -659,13 +634,12 @@ void StartWhereTheLeadArrives(x_TrailDataArray& lower, x_TrailDataArray& upper, 
         return;
     // A contour closes where it first comes back to its start: neither
     // list may pass there before its end (an upper that steps out and back
-    // at that joint), elements that stay where they are aside.
+    // at that joint), elements that go nowhere aside (as the check takes them).
     for (const x_TrailDataArray* list : {&lower, &upper}) {
         const x_Vector at = (*list)[n - k].StartPoint();
         for (int j = 1; j < n; ++j) {
             const x_TrailData& e = (*list)[(n - k + j - 1) % n];
-            const bool stays = Stays(e) || (e.IsLine() && !(Norm(e.end - e.start) > kJointExact));
-            if (!stays && Norm(e.EndPoint() - at) <= kJointExact)
+            if (!ElementStays(e) && Norm(e.EndPoint() - at) <= kJointExact)
                 return;
         }
     }
@@ -674,4 +648,35 @@ void StartWhereTheLeadArrives(x_TrailDataArray& lower, x_TrailDataArray& upper, 
         for (int j = 0; j < n; ++j)
             (*list)[j] = was[(n - k + j) % n];
     }
+}
+
+} // namespace
+} // namespace pairing
+
+int BuildFacesPair(x_TrailDataArray& lower, const x_TrailDataArray& base, x_TrailDataArray& upper,
+                   std::uint8_t closed, int side, double offset, std::vector<double> moves,
+                   const x_Vector& thread)
+{
+    using pairing::Walk;
+    upper.RemoveAll();
+    // The drawing's own small steps (tangent arcs that do not quite touch)
+    // closed first: the wire turns round a cliff from the lower's joint.
+    CloseSmallJoints(lower, closed != 0);
+    Walk w(base, side, closed != 0, offset);
+    if (!pairing::MapFaces(lower, base.GetSize(), w.face))
+        return kOffsetFailed;
+    if (moves.size() != static_cast<size_t>(base.GetSize()))
+        return kOffsetFailed;
+    w.move = std::move(moves);
+    w.MoveAll(lower);
+    if (PathRunCancelled())
+        return kOffsetFailed;
+    w.JoinAll();
+    // The pairs the last element's joint adds close the contour.
+    const int closing = closed != 0 && !w.after.empty() ? static_cast<int>(w.after.back().lower.size()) : 0;
+    w.Emit();
+    lower.SwapStorage(w.outLow);
+    upper.SwapStorage(w.outUp);
+    pairing::StartWhereTheLeadArrives(lower, upper, side, thread, closing);
+    return kOffsetOk;
 }

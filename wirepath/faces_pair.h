@@ -37,16 +37,13 @@
 // `lower`, inserting partners into both where the wire turns round a
 // cliff. A code of OffsetTrail's: kOffsetFailed when the lists do not
 // pair.
-// `closing`: the number of pairs at the end that turn round the closed
-// contour's last joint.
+// A closed contour's lists start before the pairs that turn round its
+// last joint where a lead-in from `thread` (none where not valid) would
+// come to the upper's start from the part's side of that turn, and comes
+// to the turn's start from the wire's.
 int BuildFacesPair(x_TrailDataArray& lower, const x_TrailDataArray& base, x_TrailDataArray& upper,
-                   std::uint8_t closed, int side, double offset, std::vector<double> moves, int* closing = nullptr);
-// A closed contour's lists started before the `closing` pairs that end
-// them (the wire turning round its last joint) where a lead-in from
-// `thread` would come to the upper's start from the part's side, and
-// comes to theirs from the wire's.
-void StartWhereTheLeadArrives(x_TrailDataArray& lower, x_TrailDataArray& upper, int side, const x_Vector& thread,
-                              int closing);
+                   std::uint8_t closed, int side, double offset, std::vector<double> moves,
+                   const x_Vector& thread);
 // Each element's move for a variable taper: tan(its angle) x thickness,
 // negated where `negate`.
 std::vector<double> VariableMoves(const x_TrailDataArray& base, double offset, int negate, double thickness);

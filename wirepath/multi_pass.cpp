@@ -155,16 +155,13 @@ int OffsetPasses(PassWork& w, int failure)
         for (int p = 0; p < w.n; ++p) {
             // A variable taper's upper surface is made from the pass's lower one.
             const double d = w.req.compensation + w.m.passCuts[p].allowance;
-            const bool mixed = s == 1 && MixedTaper(w);
-            int closing = 0;
-            const int r = mixed ? BuildFacesPair(w.main[p][0], w.base[1], w.main[p][1], w.closed, w.side, d,
-                                                 VariableMoves(w.base[1], d, w.path.outward[1], w.s.thickness),
-                                                 &closing)
-                                : CheckedOffsetForCutMode(w.s, s == 1, w.base[s], w.main[p][s], w.path.outward[s],
-                                                          w.side, w.closed, w.req.compensation,
-                                                          w.m.passCuts[p].allowance, w.path.outward[s]);
-            if (mixed && r == kOffsetOk)
-                StartWhereTheLeadArrives(w.main[p][0], w.main[p][1], w.side, w.req.pickPoints[0], closing);
+            const int r = s == 1 && MixedTaper(w)
+                              ? BuildFacesPair(w.main[p][0], w.base[1], w.main[p][1], w.closed, w.side, d,
+                                               VariableMoves(w.base[1], d, w.path.outward[1], w.s.thickness),
+                                               w.req.pickPoints[0])
+                              : CheckedOffsetForCutMode(w.s, s == 1, w.base[s], w.main[p][s], w.path.outward[s],
+                                                        w.side, w.closed, w.req.compensation,
+                                                        w.m.passCuts[p].allowance, w.path.outward[s]);
             if (r != kOffsetOk) {
                 PathCheckResult fault = OffsetFault(r == kOffsetSelfCrossing, w.main[p][s], w.base[s],
                                                     PassIntent(w, p, s), w.closed != 0);
