@@ -186,6 +186,41 @@ bool BothCones(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x_TrailDa
     return true;
 }
 
+// Where A too is an arc the wire runs outside of and neither way above
+// keeps the joints' wires in the cones' tangent planes, the surface whose
+// joint lies behind runs on along A's carrier, in step with the other, to
+// the angle of the joint ahead; there the other stands while it crosses
+// straight to B's carrier at that joint's angle about B's centre, from
+// where B's element of that surface starts, in step again. Past its own
+// joint that surface lies beyond B's face (A's carrier runs outside B's
+// there), so each face keeps its wires on its own cone.
+//
+//      upper  ──A──J1──r          r: A's upper at J0's angle
+//                     ╱           q: B's upper at J0's angle
+//      upper  ──B──q ╯
+//      lower  ──A──J0──B──
+bool Overrun(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x_TrailData& upB, bool upperAhead, Bridge& out)
+{
+    x_TrailData& runsA = upperAhead ? lowA : upA;
+    x_TrailData& runsB = upperAhead ? lowB : upB;
+    const x_TrailData& standsA = upperAhead ? upA : lowA;
+    if (!runsA.IsArc() || !runsB.IsArc())
+        return false;
+    const x_Vector ahead = standsA.EndPoint();
+    const x_Vector r = OnCarrier(runsA, ahead), q = OnCarrier(runsB, ahead);
+    if (!OffEnd(runsA, r, true))
+        return false;
+    x_TrailData a = runsA, b = runsB;
+    if (!MoveEnd(a, r) || !MoveStart(b, q) || Stays(a) || Stays(b))
+        return false;
+    Bridge bridge;
+    AddOn(bridge, !upperAhead, LineOf(runsA, r, q), PointOf(standsA, ahead));
+    runsA = a;
+    runsB = b;
+    out = bridge;
+    return true;
+}
+
 } // namespace
 
 void Bridge::AddReversed(const Bridge& b)
@@ -229,7 +264,9 @@ bool TangentTransition(x_TrailData& lowA, x_TrailData& upA, x_TrailData& lowB, x
     x_TrailData la = lowA, ua = upA, lb = lowB, ub = upB;
     Bridge bridge;
     const bool upperAhead = ahead > 0.0;
-    if (aOutside && (BothCones(la, ua, lb, ub, upperAhead, bridge) || Crossover(la, ua, lb, ub, upperAhead, bridge))) {
+    if (aOutside
+        && (BothCones(la, ua, lb, ub, upperAhead, bridge) || Crossover(la, ua, lb, ub, upperAhead, bridge)
+            || Overrun(la, ua, lb, ub, upperAhead, bridge))) {
         lowA = la, upA = ua, lowB = lb, upB = ub;
         out = bridge;
         return true;

@@ -1254,3 +1254,59 @@ TEST_F(VariableTaperJobs, AShallowCornerIsAMiterAllTheWayUp)
             EXPECT_EQ(BuiltSoundOrRefused(true, kComp, true), "");
         }
 }
+
+// Punches whose outline has points where two arcs meet at other angles
+// (lenses, a pointed arch on a base line): the part's corner moves along
+// an arc on the way up, and the wire, running from the lower joint to the
+// upper one while the other guide stood, cut a chord into the arc's face
+// (refused "钢丝离工件0.0964mm，小于应有的0.1000mm" at the lens at 0 and 2
+// degrees). The guide whose joint lies behind runs on along the arc to
+// the other's angle and crosses over there; each case is built and the
+// tests' judge passes its wire, whichever guide runs on.
+TEST_F(VariableTaperJobs, ArcsMeetingAtAPointOfThePartAreCutWithAGuideRunningOn)
+{
+    enum Shape { kLens, kSharpLens, kSmallLens, kArch };
+    struct Case {
+        Shape shape;
+        double first, second;
+    };
+    const Case cases[] = {
+        // The upper runs on.
+        {kLens, 0, 2}, {kLens, 0.5, 3}, {kSharpLens, -2, 3}, {kSmallLens, -1, 2}, {kArch, 2, 0}, {kArch, 1, -1},
+        // The lower runs on.
+        {kLens, 0, -2}, {kLens, 2, -1}, {kLens, -2, 3}, {kSmallLens, 1, -2}, {kArch, -1, 2}, {kArch, 0, 2},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        thread.reset();
+        switch (c.shape) {
+        case kLens:
+            Arc({0, -6}, 10, {-8, 0}, {8, 0}, true, c.first);
+            Arc({0, 6}, 10, {8, 0}, {-8, 0}, true, c.second);
+            leadIn = x_Vector(-8, 0);
+            break;
+        case kSharpLens: {
+            const double x = std::sqrt(19.0);
+            Arc({0, -9}, 10, {-x, 0}, {x, 0}, true, c.first);
+            Arc({0, 9}, 10, {x, 0}, {-x, 0}, true, c.second);
+            leadIn = x_Vector(-x, 0);
+            break;
+        }
+        case kSmallLens:
+            Arc({0, -2}, 5, {-3, 2}, {3, 2}, true, c.first);
+            Arc({0, 6}, 5, {3, 2}, {-3, 2}, true, c.second);
+            leadIn = x_Vector(-3, 2);
+            break;
+        case kArch: {
+            const double top = std::sqrt(75.0);
+            Line({-5, 0}, {5, 0}, c.first);
+            Arc({-5, 0}, 10, {5, 0}, {0, top}, false, c.second);
+            Arc({5, 0}, 10, {0, top}, {-5, 0}, false, c.first);
+            leadIn = x_Vector(-5, 0);
+            break;
+        }
+        }
+        EXPECT_EQ(BuiltSoundOrRefused(false, kComp, true), "")
+            << "shape " << c.shape << " at " << c.first << " and " << c.second << " degrees";
+    }
+}
