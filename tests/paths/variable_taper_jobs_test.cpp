@@ -1262,23 +1262,28 @@ TEST_F(VariableTaperJobs, AShallowCornerIsAMiterAllTheWayUp)
 // (refused "钢丝离工件0.0964mm，小于应有的0.1000mm" at the lens at 0 and 2
 // degrees). The guide whose joint lies behind runs on along the arc to
 // the other's angle and crosses over there; each case is built and the
-// tests' judge passes its wire, whichever guide runs on.
+// tests' judge passes its wire (every pass of three), whichever guide
+// runs on.
 TEST_F(VariableTaperJobs, ArcsMeetingAtAPointOfThePartAreCutWithAGuideRunningOn)
 {
     enum Shape { kLens, kSharpLens, kSmallLens, kArch };
     struct Case {
         Shape shape;
         double first, second;
+        int passes = 1;
     };
     const Case cases[] = {
         // The upper runs on.
         {kLens, 0, 2}, {kLens, 0.5, 3}, {kSharpLens, -2, 3}, {kSmallLens, -1, 2}, {kArch, 2, 0}, {kArch, 1, -1},
         // The lower runs on.
         {kLens, 0, -2}, {kLens, 2, -1}, {kLens, -2, 3}, {kSmallLens, 1, -2}, {kArch, -1, 2}, {kArch, 0, 2},
+        // Each pass's surfaces.
+        {kLens, 0, 2, 3}, {kLens, 2, -1, 3},
     };
     for (const Case& c : cases) {
         Clear();
         thread.reset();
+        SetPasses(c.passes);
         switch (c.shape) {
         case kLens:
             Arc({0, -6}, 10, {-8, 0}, {8, 0}, true, c.first);
@@ -1306,7 +1311,9 @@ TEST_F(VariableTaperJobs, ArcsMeetingAtAPointOfThePartAreCutWithAGuideRunningOn)
             break;
         }
         }
-        EXPECT_EQ(BuiltSoundOrRefused(false, kComp, true), "")
-            << "shape " << c.shape << " at " << c.first << " and " << c.second << " degrees";
+        const CheckedBuild b = BuildSide(false, kComp);
+        EXPECT_EQ(b.Built() ? JudgeWire(c.passes, kComp) : "refused: " + PathCheckHint(b.check).ToUtf8(), "")
+            << "shape " << c.shape << " at " << c.first << " and " << c.second << " degrees, " << c.passes
+            << " pass(es)";
     }
 }
