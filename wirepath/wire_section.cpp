@@ -323,6 +323,29 @@ double LengthOf(const Section& sec, int j)
     return sec.pieces[static_cast<size_t>(j)].length;
 }
 
+constexpr int kOpenEnd = -1;            // the open contour ends there
+constexpr int kNoneNear = -2;           // none left of within a walk's reach
+
+// The first piece before (after, `forward`) piece j that its own
+// neighbours leave a part of, passing over those they do not as far as a
+// walk may, and not reaching `stop`.
+int NearAliveBeyond(const Section& sec, int j, int stop, int h, bool forward)
+{
+    double run = 0.0;
+    int k = j;
+    for (int steps = 0; MayPassOver(sec, steps, run); ++steps) {
+        k = forward ? sec.Next(k) : sec.Previous(k);
+        if (k < 0)
+            return kOpenEnd;
+        if (k == j || k == stop)
+            return kNoneNear;
+        if (NearAlive(sec, k, h))
+            return k;
+        run += LengthOf(sec, k);
+    }
+    return kNoneNear;
+}
+
 // The pieces left out at height h about piece g, which the pieces next to
 // it leave nothing of: with it, those beside it that vanish too, and those
 // the faces past them leave nothing of, one by one, as far as a walk may
@@ -349,13 +372,19 @@ std::pair<int, int> GapAbout(const Section& sec, int g, int h)
         } else {
             // The faces either side of the gap meet: one of them may be
             // left nothing between that meeting and its other joint.
+            // Its other joint is with the piece past those beside it that
+            // vanish (a chamfer gone at each end of a tooth's side).
             const SectionJoint across = MakeJoint(sec, a, b, h);
-            const int pa = sec.Previous(a), nb = sec.Next(b);
-            const double fromA = pa < 0 ? 0.0 : NextJoint(sec, pa, h).startAfter;
-            const double toB = nb < 0 ? 1.0 : NextJoint(sec, b, h).endBefore;
-            if ((pa < 0 || NearAlive(sec, pa, h)) && across.endBefore <= fromA)
+            const int pa = NearAliveBeyond(sec, a, b, h, false), nb = NearAliveBeyond(sec, b, a, h, true);
+            const double fromA = pa == kOpenEnd ? 0.0
+                                 : pa == sec.Previous(a) ? NextJoint(sec, pa, h).startAfter
+                                 : pa >= 0 ? MakeJoint(sec, pa, a, h).startAfter : 0.0;
+            const double toB = nb == kOpenEnd ? 1.0
+                               : nb == sec.Next(b) ? NextJoint(sec, b, h).endBefore
+                               : nb >= 0 ? MakeJoint(sec, b, nb, h).endBefore : 1.0;
+            if (pa != kNoneNear && across.endBefore <= fromA)
                 take = a;
-            else if ((nb < 0 || NearAlive(sec, nb, h)) && across.startAfter >= toB)
+            else if (nb != kNoneNear && across.startAfter >= toB)
                 take = b;
         }
         if (take < 0)

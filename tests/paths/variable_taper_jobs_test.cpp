@@ -1317,3 +1317,72 @@ TEST_F(VariableTaperJobs, ArcsMeetingAtAPointOfThePartAreCutWithAGuideRunningOn)
             << " pass(es)";
     }
 }
+
+// Teeth whose tip sinks below their roots on the way up (the tip leaning
+// into the part, the roots out of it), with short chamfers at the ends of
+// their sides. Each side vanishes before the top: its meetings with the
+// tip and the roots, across the chamfers gone before it, leave nothing
+// of it. The check judged it by the chamfers alone, kept it, and passed a
+// wire 0.136 mm inside the part at the top of a 40 mm punch (the same
+// tooth without chamfers is refused). Refused as the side vanishing, in
+// one pass and in three; thinner, the tooth is built with a sound wire.
+TEST_F(VariableTaperJobs, ASideGoesWithTheChamfersBesideIt)
+{
+    // A block with one tooth 2 wide and 1.5 high, chamfered 0.1 at its
+    // tip and 0.05 at its roots: roots at -1.5, sides at -1, tip at 1.5.
+    const auto chamfered = [&] {
+        Line({0, -5}, {10, -5}, 0);
+        Line({10, -5}, {10, 0}, 0);
+        Line({10, 0}, {6.05, 0}, -1.5);
+        Line({6.05, 0}, {6, 0.05}, 0);
+        Line({6, 0.05}, {6, 1.4}, -1);
+        Line({6, 1.4}, {5.9, 1.5}, 0);
+        Line({5.9, 1.5}, {4.1, 1.5}, 1.5);
+        Line({4.1, 1.5}, {4, 1.4}, 0);
+        Line({4, 1.4}, {4, 0.05}, -1);
+        Line({4, 0.05}, {3.95, 0}, 0);
+        Line({3.95, 0}, {0, 0}, -1.5);
+        Line({0, 0}, {0, -5}, 0);
+        leadIn = x_Vector(0, -5);
+    };
+    // A rack's tooth with slanting sides: roots at -2, root chamfers at
+    // -1, sides and tip chamfers at -0.5, the tip at 2.
+    const auto rack = [&] {
+        const x_Vector r1(28.419292, 0.036925), r2(25.167691, 0.036925);
+        Line({20, -5}, {34, -5}, 0);
+        Line({34, -5}, {34, 0}, 0);
+        Line({34, 0}, {28.467573, 0}, -2);
+        Line({28.467573, 0}, r1, -1);
+        Line(r1, {27.926133, 1.854050}, -0.5);
+        Line({27.926133, 1.854050}, {27.246949, 2.373476}, -0.5);
+        Line({27.246949, 2.373476}, {26.340034, 2.373476}, 2);
+        Line({26.340034, 2.373476}, {25.660849, 1.854050}, -0.5);
+        Line({25.660849, 1.854050}, r2, -0.5);
+        Line(r2, {25.119409, 0}, -1);
+        Line({25.119409, 0}, {20, 0}, -2);
+        Line({20, 0}, {20, -5}, 0);
+        leadIn = x_Vector(20, -5);
+    };
+    struct Case {
+        bool rack;
+        double thickness;
+        int passes;
+    };
+    for (const Case& c : {Case{false, 40, 1}, Case{true, 40, 1}, Case{true, 40, 3}}) {
+        Clear();
+        thread.reset();
+        settings.thickness = c.thickness;
+        SetPasses(c.passes);
+        c.rack ? rack() : chamfered();
+        const CheckedBuild b = BuildSide(false, kComp);
+        EXPECT_FALSE(b.Built()) << (c.rack ? "rack" : "chamfered") << " tooth, " << c.passes << " pass(es): "
+                                << JudgeWire(c.passes, kComp);
+        EXPECT_EQ(b.check.fault, kCheckFaceVanishes) << PathCheckHint(b.check).ToUtf8();
+    }
+    Clear();
+    thread.reset();
+    settings.thickness = 34;
+    SetPasses(1);
+    rack();
+    EXPECT_EQ(BuiltSoundOrRefused(false, kComp, true), "");
+}
