@@ -181,7 +181,8 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
         break;
     case kCheckUncovered:
         if (r.wire)
-            what = at + HeightText(r) + u"该面中部没有切到（应离" + MeasuredLength(r.intended) + u"）";
+            what = at + HeightText(r) + (r.beside ? u"该面没有切到（应离" : u"该面中部没有切到（应离")
+                   + MeasuredLength(r.intended) + u"）";
         else
             what = CString(u"在图形") + PointText(r.where) + u"处没有" + InParts(p) + u"的轨迹，轮廓缺失";
         remedy = SmallerDistance(p, r.placed);

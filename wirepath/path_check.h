@@ -102,6 +102,7 @@ struct PathCheckResult {
     // from a face across a narrow place (`across`), that face.
     FaceNote faces[2];
     bool across = false;
+    bool beside = false;                // kCheckUncovered: not at the face's middle but beside it
 
     bool Ok() const { return fault == kCheckOk; }
 };

@@ -16,6 +16,10 @@
 
 namespace wire {
 
+// The points of a face that may have to be cut (CutPoints): its middle,
+// and a quarter of what is left of it from either end.
+constexpr int kCutPoints = 3;
+constexpr double kCutFraction[kCutPoints] = {0.5, 0.25, 0.75};
 // Every fourth height (wire_section.h) is always judged.
 constexpr int kCoarseStep = 4;
 // A pair whose wire comes this near its due at a judged height is judged
@@ -123,7 +127,7 @@ private:
     void CollectFeatures(int h, int own);
     void AddFeature(const CheckPiece& q, int face, int otherFace, double due, double slack, bool ownCarrier);
     void Cover(const Trace& t, int i, int h);
-    bool CoveredBetween(int face, int h);
+    bool CoveredBetween(int face, int point, int h);
     bool DecideSide(const Trace& t, int h);
     void NearFeatures(const CheckPiece& t);
     int SideAt(const x_Vector& p, const Feature*& nearest) const { return SideAt(p, nearest, m_features); }
@@ -139,8 +143,31 @@ private:
     bool TurnsTowardPart(const CheckPiece& ending, const CheckPiece& starting) const;
     bool Fault(PathFault f, int i, const Trace& t, int h, const Feature& near, double d);
     PathCheckResult CheckCoverage();
-    PathCheckResult Uncovered(int face, int h);
-    bool MiddleAt(int face, int h, x_Vector& at, x_Vector& normal) const;
+    PathCheckResult Uncovered(int face, int point, int h);
+    // Where point `point` (kCutFraction) of face f lies at height h, and
+    // the normal there towards the wire.
+    bool MiddleAt(int face, int point, int h, x_Vector& at, x_Vector& normal) const;
+    // The points of a face that must be cut: its middle, and those a
+    // quarter of what is left of it from either end where it is one line
+    // whose joints change their kind on the way up (a face beside it
+    // vanishes).
+    int CutPoints(int face)
+    {
+        if (m_cutPoints.empty())
+            SetCutPoints();
+        return m_cutPoints[static_cast<size_t>(face)];
+    }
+    void SetCutPoints();
+    // The slot of a face's point at a height in m_covered and m_coverer:
+    // the middles first, then the quarters of the faces that have them.
+    size_t CoverSlot(int face, int point, int h) const
+    {
+        if (point == 0)
+            return static_cast<size_t>(face) * kHeights + static_cast<size_t>(h);
+        const size_t q = static_cast<size_t>(m_quartersOf[static_cast<size_t>(face)]) * (kCutPoints - 1)
+                         + static_cast<size_t>(point - 1);
+        return (static_cast<size_t>(m_drawn.faces) + q) * kHeights + static_cast<size_t>(h);
+    }
     double FaceLength(int face, int h) const;
     bool Adjacent(int a, int b) const;
     FaceNote Note(int face) const;
@@ -172,9 +199,11 @@ private:
     unsigned m_jointRound = 0;
     std::vector<int> m_middleOf;        // each drawn piece: the face it is the middle of, -1
     std::vector<double> m_middleFraction;
+    std::vector<std::uint8_t> m_cutPoints;      // each face's (CutPoints), set when first asked for
+    std::vector<int> m_quartersOf;              // each face with quarters: its place among them
     std::vector<int> m_firstPiece, m_lastPiece;
-    std::vector<std::uint8_t> m_covered;        // face x height
-    std::vector<int> m_coverer;                 // face x height: the pair that covered it, -1
+    std::vector<std::uint8_t> m_covered;        // CoverSlot: face, point, height
+    std::vector<int> m_coverer;                 // CoverSlot: the pair that covered it, -1
     std::vector<std::int8_t> m_side;            // each height: 0 unknown, 1 the wire's, -1 the part's
     // SideAt's distance from each feature, and where on it.
     struct SideNear {

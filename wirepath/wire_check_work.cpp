@@ -126,6 +126,37 @@ void Work::MakeStraight()
     }
 }
 
+// A face of one line whose joints keep their kind (the straight
+// section's known pieces) is cut where its middle is: its neighbours stay
+// and its ends move straight. Any other may lose a neighbour on the way
+// up, and what is left of it may reach past where the wire turns off it
+// (a die's shoulder that sinks below the top: the wire went on along it
+// and left the wall above uncut): it is cut at its quarters too. Both the
+// proof at once and the judges height by height ask the same.
+void Work::SetCutPoints()
+{
+    m_cutPoints.assign(static_cast<size_t>(m_drawn.faces), 1);
+    m_quartersOf.assign(static_cast<size_t>(m_drawn.faces), -1);
+    if (m_uniform)
+        return;
+    std::optional<StraightSection> own;
+    if (!m_straight && m_straightWanted)
+        MakeStraight();
+    const StraightSection* known = m_straight ? &*m_straight : &own.emplace(m_sec, false);
+    int quarters = 0;
+    for (int f = 0; f < m_drawn.faces; ++f) {
+        const int a = m_firstPiece[static_cast<size_t>(f)];
+        if (a >= 0 && a == m_lastPiece[static_cast<size_t>(f)] && !m_sec.pieces[static_cast<size_t>(a)].arc
+            && !known->Known(a)) {
+            m_cutPoints[static_cast<size_t>(f)] = kCutPoints;
+            m_quartersOf[static_cast<size_t>(f)] = quarters++;
+        }
+    }
+    const size_t slots = (static_cast<size_t>(m_drawn.faces) + static_cast<size_t>(quarters) * (kCutPoints - 1)) * kHeights;
+    m_covered.resize(slots, 0);
+    m_coverer.resize(slots, -1);
+}
+
 // The grid of the drawn pieces, made when a pair is first judged height
 // by height: a path proven at once needs none.
 PieceGrid& Work::Grid()
@@ -335,7 +366,7 @@ bool Work::Prove(int i, const Pair& p)
     for (const StraightSection::Cut& c : m_cuts) {
         m_straight->Take(c);
         for (int h = 0; h <= kSteps; ++h) {
-            const size_t at = static_cast<size_t>(c.face) * kHeights + static_cast<size_t>(h);
+            const size_t at = CoverSlot(c.face, 0, h);
             if ((c.heights >> h & 1u) != 0 && m_covered[at] == 0) {
                 m_covered[at] = 1;
                 m_coverer[at] = i;
@@ -715,23 +746,25 @@ void Work::AddFeature(const CheckPiece& q, int face, int otherFace, double due, 
     f.ownCarrier = ownCarrier;
 }
 
-// The faces whose middles this trace (of pair i) passes at their due.
+// The faces' points this trace (of pair i) passes at their due.
 void Work::Cover(const Trace& t, int i, int h)
 {
     for (const int j : m_candidates) {
         const int face = m_middleOf[static_cast<size_t>(j)];
         if (face < 0)
             continue;
-        std::uint8_t& covered = m_covered[static_cast<size_t>(face) * kHeights + static_cast<size_t>(h)];
-        if (covered != 0)
-            continue;
-        x_Vector m, n;
-        if (!MiddleAt(face, h, m, n))
-            continue;
-        const double due = m_sec.distance[static_cast<size_t>(j)];
-        if (TracePointDistance(t, m) <= due + kRule + m_drawn.pieces[static_cast<size_t>(j)].slack + t.slack) {
-            covered = 1;
-            m_coverer[static_cast<size_t>(face) * kHeights + static_cast<size_t>(h)] = i;
+        for (int c = 0; c < CutPoints(face); ++c) {
+            std::uint8_t& covered = m_covered[CoverSlot(face, c, h)];
+            if (covered != 0)
+                continue;
+            x_Vector m, n;
+            if (!MiddleAt(face, c, h, m, n))
+                continue;
+            const double due = m_sec.distance[static_cast<size_t>(j)];
+            if (TracePointDistance(t, m) <= due + kRule + m_drawn.pieces[static_cast<size_t>(j)].slack + t.slack) {
+                covered = 1;
+                m_coverer[CoverSlot(face, c, h)] = i;
+            }
         }
     }
 }

@@ -15,7 +15,7 @@ using namespace tolerance;
 
 namespace wire {
 
-bool Work::MiddleAt(int face, int h, x_Vector& at, x_Vector& normal) const
+bool Work::MiddleAt(int face, int point, int h, x_Vector& at, x_Vector& normal) const
 {
     const int a = m_firstPiece[static_cast<size_t>(face)], b = m_lastPiece[static_cast<size_t>(face)];
     int j = a;
@@ -25,13 +25,14 @@ bool Work::MiddleAt(int face, int h, x_Vector& at, x_Vector& normal) const
         return false;
     const LeftPart& part = LeftPartAt(m_sec, j, h);
     const double from = part.from, to = part.to;
-    // One piece: the middle of what its joints leave of it, or of its
+    // One piece: the point of what its joints leave of it, or of its
     // carrier between its meetings where they carry it wholly beyond.
-    double t = a == b ? (from + to) / 2.0 : std::clamp(m_middleFraction[static_cast<size_t>(j)], from, to);
+    const double f = kCutFraction[point];
+    double t = a == b ? from + (to - from) * f : std::clamp(m_middleFraction[static_cast<size_t>(j)], from, to);
     if (!part.trimmed) {
         if (!part.alive || a != b)
             return false;
-        t = (part.meetFrom + part.meetTo) / 2.0;
+        t = part.meetFrom + (part.meetTo - part.meetFrom) * f;
     }
     CheckPiece q;
     if (!MovedPiece(m_sec, j, h, q))
@@ -55,32 +56,32 @@ PathCheckResult Work::CheckCoverage()
         for (int h = 0; h <= kSteps; ++h) {
             if ((h % kCoarseStep == 0) != coarse)
                 continue;
-            for (int f = 0; f < m_drawn.faces; ++f) {
-                if (m_covered[static_cast<size_t>(f) * kHeights + static_cast<size_t>(h)] != 0
-                    || (!coarse && CoveredBetween(f, h)))
-                    continue;
-                const PathCheckResult r = Uncovered(f, h);
-                if (!r.Ok())
-                    return r;
-            }
+            for (int f = 0; f < m_drawn.faces; ++f)
+                for (int c = 0; c < CutPoints(f); ++c) {
+                    if (m_covered[CoverSlot(f, c, h)] != 0 || (!coarse && CoveredBetween(f, c, h)))
+                        continue;
+                    const PathCheckResult r = Uncovered(f, c, h);
+                    if (!r.Ok())
+                        return r;
+                }
         }
     return {};
 }
 
-// Whether a pair that cut face f's middle at the judged heights either
+// Whether a pair that cut face f's point at the judged heights either
 // side of h cuts it at h too.
-bool Work::CoveredBetween(int face, int h)
+bool Work::CoveredBetween(int face, int point, int h)
 {
     const int below = h / kCoarseStep * kCoarseStep;
     x_Vector m, n;
-    if (!MiddleAt(face, h, m, n))
+    if (!MiddleAt(face, point, h, m, n))
         return false;
     int j = m_firstPiece[static_cast<size_t>(face)];
     while (m_middleOf[static_cast<size_t>(j)] != face)
         ++j;
     const double due = m_sec.distance[static_cast<size_t>(j)];
     for (const int at : {below, below + kCoarseStep}) {
-        const int i = at <= kSteps ? m_coverer[static_cast<size_t>(face) * kHeights + static_cast<size_t>(at)] : -1;
+        const int i = at <= kSteps ? m_coverer[CoverSlot(face, point, at)] : -1;
         Pair p;
         if (i < 0 || !MakePair(m_lower[i], m_upper[i], p))
             continue;
@@ -91,9 +92,9 @@ bool Work::CoveredBetween(int face, int h)
     return false;
 }
 
-// Why face f's middle was not cut at height h, or nothing where the
+// Why face f's point was not cut at height h, or nothing where the
 // wire could not come there.
-PathCheckResult Work::Uncovered(int face, int h)
+PathCheckResult Work::Uncovered(int face, int point, int h)
 {
     PathCheckResult r;
     r.wire = true;
@@ -102,7 +103,7 @@ PathCheckResult Work::Uncovered(int face, int h)
     r.placed = true;
     x_Vector m, n;
     // A face gone at this height has no due there.
-    if (!MiddleAt(face, h, m, n))
+    if (!MiddleAt(face, point, h, m, n))
         return {};
     const int j = m_firstPiece[static_cast<size_t>(face)];
     const double due = m_sec.distance[static_cast<size_t>(j)];
@@ -133,6 +134,7 @@ PathCheckResult Work::Uncovered(int face, int h)
     if (blocked && across < 0)
         return {};
     r.where = m;
+    r.beside = point != 0;
     r.measured = due;
     r.intended = due;
     r.due.compensation = due;

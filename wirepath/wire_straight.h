@@ -63,6 +63,9 @@ public:
     // measured again.
     void Take(const Cut& c);
     bool Any() const { return m_known > 0; }
+    // Whether drawn piece j is known: its joints keep their kind at every
+    // height, its ends move straight.
+    bool Known(int j) const { return m_pieces[static_cast<size_t>(j)].known; }
 
     // The four ends of a pair, the lower two at the bottom, and their box.
     struct Corners {

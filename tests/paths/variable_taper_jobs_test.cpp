@@ -1386,3 +1386,50 @@ TEST_F(VariableTaperJobs, ASideGoesWithTheChamfersBesideIt)
     rack();
     EXPECT_EQ(BuiltSoundOrRefused(false, kComp, true), "");
 }
+
+// A die: a pocket with a tapering slot on its top between two narrow
+// shoulders that lean into the hole, the rest at 0 degrees. Thick enough,
+// the shoulders sink below where the slot's sides meet the pocket's walls
+// and vanish; the builder's wire went on along them and left the walls
+// above uncut (0.17 mm from the wall at the top of a 30 mm die), while
+// the middle of what was left of each wall was cut. Where a face's
+// neighbour vanishes, it is cut at its quarters too: refused, saying the
+// wall is not cut; thinner, or with wider shoulders, built and sound.
+TEST_F(VariableTaperJobs, AWallBesideAShoulderThatSinksIsCutToItsNewCorner)
+{
+    struct Case {
+        double shoulder, angle, thickness, depth;
+        bool built;
+    };
+    const Case cases[] = {
+        {0.2, 1.5, 30, 1.5, false},
+        {0.3, 3, 20, 2, false},
+        {0.3, 2, 20, 1.5, true},
+        {0.5, 2, 30, 5, true},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        thread.reset();
+        settings.thickness = c.thickness;
+        const double b = 0.75 + 3.0 * std::tan(20.0 * kPi / 180.0), w = 2 * c.shoulder + 2 * b, m = w / 2;
+        Line({0, -c.depth}, {w, -c.depth}, 0);
+        Line({w, -c.depth}, {w, 0}, 0);
+        Line({w, 0}, {m + b, 0}, c.angle);
+        Line({m + b, 0}, {m + 0.75, 3}, 0);
+        Line({m + 0.75, 3}, {m - 0.75, 3}, 0);
+        Line({m - 0.75, 3}, {m - b, 0}, 0);
+        Line({m - b, 0}, {0, 0}, c.angle);
+        Line({0, 0}, {0, -c.depth}, 0);
+        leadIn = x_Vector(m, -c.depth);
+        const CheckedBuild built = BuildSide(true, kComp);
+        const std::string name = "shoulders " + std::to_string(c.shoulder) + " at " + std::to_string(c.angle) + ", "
+                                 + std::to_string(c.thickness) + " thick";
+        if (c.built) {
+            EXPECT_EQ(built.Built() ? JudgeWire(1, kComp) : "refused: " + PathCheckHint(built.check).ToUtf8(), "")
+                << name;
+            continue;
+        }
+        EXPECT_FALSE(built.Built()) << name << ": " << JudgeWire(1, kComp);
+        EXPECT_EQ(built.check.fault, kCheckUncovered) << name << ": " << PathCheckHint(built.check).ToUtf8();
+    }
+}
