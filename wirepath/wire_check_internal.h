@@ -17,9 +17,9 @@
 namespace wire {
 
 // The points of a face that may have to be cut (CutPoints): its middle,
-// and a quarter of what is left of it from either end.
-constexpr int kCutPoints = 3;
-constexpr double kCutFraction[kCutPoints] = {0.5, 0.25, 0.75};
+// and those a quarter and an eighth of what is left of it from either end.
+constexpr int kCutPoints = 5;
+constexpr double kCutFraction[kCutPoints] = {0.5, 0.25, 0.75, 0.125, 0.875};
 // Every fourth height (wire_section.h) is always judged.
 constexpr int kCoarseStep = 4;
 // A pair whose wire comes this near its due at a judged height is judged
@@ -148,9 +148,9 @@ private:
     // the normal there towards the wire.
     bool MiddleAt(int face, int point, int h, x_Vector& at, x_Vector& normal) const;
     // The points of a face that must be cut: its middle, and those a
-    // quarter of what is left of it from either end where it is one line
-    // whose joints change their kind on the way up (a face beside it
-    // vanishes).
+    // quarter and an eighth of what is left of it from either end where it
+    // is one line whose joints change their kind on the way up (a face
+    // beside it vanishes).
     int CutPoints(int face)
     {
         if (m_cutPoints.empty())
@@ -159,7 +159,7 @@ private:
     }
     void SetCutPoints();
     // The slot of a face's point at a height in m_covered and m_coverer:
-    // the middles first, then the quarters of the faces that have them.
+    // the middles first, then the other points of the faces that have them.
     size_t CoverSlot(int face, int point, int h) const
     {
         if (point == 0)
@@ -200,7 +200,7 @@ private:
     std::vector<int> m_middleOf;        // each drawn piece: the face it is the middle of, -1
     std::vector<double> m_middleFraction;
     std::vector<std::uint8_t> m_cutPoints;      // each face's (CutPoints), set when first asked for
-    std::vector<int> m_quartersOf;              // each face with quarters: its place among them
+    std::vector<int> m_quartersOf;              // each face with more points than its middle: its place among them
     std::vector<int> m_firstPiece, m_lastPiece;
     std::vector<std::uint8_t> m_covered;        // CoverSlot: face, point, height
     std::vector<int> m_coverer;                 // CoverSlot: the pair that covered it, -1

@@ -131,7 +131,8 @@ void Work::MakeStraight()
 // and its ends move straight. Any other may lose a neighbour on the way
 // up, and what is left of it may reach past where the wire turns off it
 // (a die's shoulder that sinks below the top: the wire went on along it
-// and left the wall above uncut): it is cut at its quarters too. Both the
+// and left the wall above uncut): it is cut at its quarters and eighths
+// from either end too. Both the
 // proof at once and the judges height by height ask the same.
 void Work::SetCutPoints()
 {

@@ -118,13 +118,21 @@ PathCheckResult Work::Uncovered(int face, int point, int h)
     // reaches only to where it meets the face.
     FindCandidates(ideal.x, ideal.y, ideal.x, ideal.y);
     CollectFeatures(h, -1);
+    // The faces it meets there: those next to it, and those past faces
+    // gone between (a tooth's side and its root, the chamfer gone).
+    const int before = PreviousAlive(m_sec, m_firstPiece[static_cast<size_t>(face)], h);
+    const int after = NextAlive(m_sec, m_lastPiece[static_cast<size_t>(face)], h);
+    auto meets = [&](int g) {
+        return Adjacent(face, g) || (before >= 0 && m_drawn.pieces[static_cast<size_t>(before)].face == g)
+               || (after >= 0 && m_drawn.pieces[static_cast<size_t>(after)].face == g);
+    };
     for (const Feature& f : m_features) {
         if (!(PointPieceDistance(ideal, f.q) < f.due - kRule))
             continue;
         blocked = true;
-        if (!Adjacent(face, f.face))
+        if (!meets(f.face))
             across = f.face;
-        else if (f.otherFace >= 0 && !Adjacent(face, f.otherFace))
+        else if (f.otherFace >= 0 && !meets(f.otherFace))
             across = f.otherFace;
         if (across >= 0)
             break;

@@ -1393,8 +1393,9 @@ TEST_F(VariableTaperJobs, ASideGoesWithTheChamfersBesideIt)
 // and vanish; the builder's wire went on along them and left the walls
 // above uncut (0.17 mm from the wall at the top of a 30 mm die), while
 // the middle of what was left of each wall was cut. Where a face's
-// neighbour vanishes, it is cut at its quarters too: refused, saying the
-// wall is not cut; thinner, or with wider shoulders, built and sound.
+// neighbour vanishes, it is cut at its quarters and eighths too: refused,
+// saying the wall is not cut (in a deep pocket the stretch left lay past
+// the quarter); thinner, or with wider shoulders, built and sound.
 TEST_F(VariableTaperJobs, AWallBesideAShoulderThatSinksIsCutToItsNewCorner)
 {
     struct Case {
@@ -1404,6 +1405,7 @@ TEST_F(VariableTaperJobs, AWallBesideAShoulderThatSinksIsCutToItsNewCorner)
     const Case cases[] = {
         {0.2, 1.5, 30, 1.5, false},
         {0.3, 3, 20, 2, false},
+        {0.9726, 4, 44.512, 5, false},
         {0.3, 2, 20, 1.5, true},
         {0.5, 2, 30, 5, true},
     };
