@@ -164,7 +164,7 @@ private:
     {
         if (point == 0)
             return static_cast<size_t>(face) * kHeights + static_cast<size_t>(h);
-        const size_t q = static_cast<size_t>(m_quartersOf[static_cast<size_t>(face)]) * (kCutPoints - 1)
+        const size_t q = static_cast<size_t>(m_morePointsOf[static_cast<size_t>(face)]) * (kCutPoints - 1)
                          + static_cast<size_t>(point - 1);
         return (static_cast<size_t>(m_drawn.faces) + q) * kHeights + static_cast<size_t>(h);
     }
@@ -200,7 +200,7 @@ private:
     std::vector<int> m_middleOf;        // each drawn piece: the face it is the middle of, -1
     std::vector<double> m_middleFraction;
     std::vector<std::uint8_t> m_cutPoints;      // each face's (CutPoints), set when first asked for
-    std::vector<int> m_quartersOf;              // each face with more points than its middle: its place among them
+    std::vector<int> m_morePointsOf;            // each face with more points than its middle: its place among them
     std::vector<int> m_firstPiece, m_lastPiece;
     std::vector<std::uint8_t> m_covered;        // CoverSlot: face, point, height
     std::vector<int> m_coverer;                 // CoverSlot: the pair that covered it, -1

@@ -132,28 +132,28 @@ void Work::MakeStraight()
 // up, and what is left of it may reach past where the wire turns off it
 // (a die's shoulder that sinks below the top: the wire went on along it
 // and left the wall above uncut): it is cut at its quarters and eighths
-// from either end too. Both the
-// proof at once and the judges height by height ask the same.
+// from either end too. Both the proof at once and the judges height by
+// height ask the same.
 void Work::SetCutPoints()
 {
     m_cutPoints.assign(static_cast<size_t>(m_drawn.faces), 1);
-    m_quartersOf.assign(static_cast<size_t>(m_drawn.faces), -1);
+    m_morePointsOf.assign(static_cast<size_t>(m_drawn.faces), -1);
     if (m_uniform)
         return;
     std::optional<StraightSection> own;
     if (!m_straight && m_straightWanted)
         MakeStraight();
     const StraightSection* known = m_straight ? &*m_straight : &own.emplace(m_sec, false);
-    int quarters = 0;
+    int more = 0;
     for (int f = 0; f < m_drawn.faces; ++f) {
         const int a = m_firstPiece[static_cast<size_t>(f)];
         if (a >= 0 && a == m_lastPiece[static_cast<size_t>(f)] && !m_sec.pieces[static_cast<size_t>(a)].arc
             && !known->Known(a)) {
             m_cutPoints[static_cast<size_t>(f)] = kCutPoints;
-            m_quartersOf[static_cast<size_t>(f)] = quarters++;
+            m_morePointsOf[static_cast<size_t>(f)] = more++;
         }
     }
-    const size_t slots = (static_cast<size_t>(m_drawn.faces) + static_cast<size_t>(quarters) * (kCutPoints - 1)) * kHeights;
+    const size_t slots = (static_cast<size_t>(m_drawn.faces) + static_cast<size_t>(more) * (kCutPoints - 1)) * kHeights;
     m_covered.resize(slots, 0);
     m_coverer.resize(slots, -1);
 }

@@ -1280,27 +1280,27 @@ TEST_F(VariableTaperJobs, ArcsMeetingAtAPointOfThePartAreCutWithAGuideRunningOn)
         // Each pass's surfaces.
         {kLens, 0, 2, 3}, {kLens, 2, -1, 3},
     };
+    // Two arcs of radius r about points h below and above (0, y), meeting
+    // at its height, clockwise from the left point.
+    const auto lens = [&](double y, double h, double r, const Case& c) {
+        const double x = std::sqrt(r * r - h * h);
+        Arc({0, y - h}, r, {-x, y}, {x, y}, true, c.first);
+        Arc({0, y + h}, r, {x, y}, {-x, y}, true, c.second);
+        leadIn = x_Vector(-x, y);
+    };
     for (const Case& c : cases) {
         Clear();
         thread.reset();
         SetPasses(c.passes);
         switch (c.shape) {
         case kLens:
-            Arc({0, -6}, 10, {-8, 0}, {8, 0}, true, c.first);
-            Arc({0, 6}, 10, {8, 0}, {-8, 0}, true, c.second);
-            leadIn = x_Vector(-8, 0);
+            lens(0, 6, 10, c);
             break;
-        case kSharpLens: {
-            const double x = std::sqrt(19.0);
-            Arc({0, -9}, 10, {-x, 0}, {x, 0}, true, c.first);
-            Arc({0, 9}, 10, {x, 0}, {-x, 0}, true, c.second);
-            leadIn = x_Vector(-x, 0);
+        case kSharpLens:
+            lens(0, 9, 10, c);
             break;
-        }
         case kSmallLens:
-            Arc({0, -2}, 5, {-3, 2}, {3, 2}, true, c.first);
-            Arc({0, 6}, 5, {3, 2}, {-3, 2}, true, c.second);
-            leadIn = x_Vector(-3, 2);
+            lens(2, 4, 5, c);
             break;
         case kArch: {
             const double top = std::sqrt(75.0);
