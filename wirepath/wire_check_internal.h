@@ -17,9 +17,10 @@
 namespace wire {
 
 // The points of a face that may have to be cut (CutPoints): its middle,
-// and those a quarter and an eighth of what is left of it from either end.
-constexpr int kCutPoints = 5;
-constexpr double kCutFraction[kCutPoints] = {0.5, 0.25, 0.75, 0.125, 0.875};
+// those a quarter and an eighth of what is left of it from either end,
+// and its ends as far as the wire can reach into them (0 and 1: Reach).
+constexpr int kCutPoints = 7;
+constexpr double kCutFraction[kCutPoints] = {0.5, 0.25, 0.75, 0.125, 0.875, 0.0, 1.0};
 // Every fourth height (wire_section.h) is always judged.
 constexpr int kCoarseStep = 4;
 // A pair whose wire comes this near its due at a judged height is judged
@@ -147,10 +148,14 @@ private:
     // Where point `point` (kCutFraction) of face f lies at height h, and
     // the normal there towards the wire.
     bool MiddleAt(int face, int point, int h, x_Vector& at, x_Vector& normal) const;
-    // The points of a face that must be cut: its middle, and those a
-    // quarter and an eighth of what is left of it from either end where it
-    // is one line whose joints change their kind on the way up (a face
-    // beside it vanishes).
+    // Where an end of a line face meets a line in a corner the wire
+    // cannot reach into, the foot of the wire's corner (t moved there).
+    bool Reach(const CheckPiece& q, const x_Vector& offset, int other, double inner, double& t, int h) const;
+    // The points of a face that must be cut: its middle, and where it is
+    // one line whose joints change their kind on the way up (a face beside
+    // it vanishes) those a quarter and an eighth of what is left of it
+    // from either end and its ends as far as the wire can reach them, the
+    // stretches its joints carry it on beyond its drawn ends included.
     int CutPoints(int face)
     {
         if (m_cutPoints.empty())

@@ -132,8 +132,11 @@ void Work::MakeStraight()
 // up, and what is left of it may reach past where the wire turns off it
 // (a die's shoulder that sinks below the top: the wire went on along it
 // and left the wall above uncut): it is cut at its quarters and eighths
-// from either end too. Both the proof at once and the judges height by
-// height ask the same.
+// from either end and at its ends as far as the wire reaches them too, of
+// all that is left of it (where a tip sinks while its sides lean out, it
+// reaches past its drawn ends, and the wire stood on the sides' line
+// there). Both the proof at once and the judges height by height ask the
+// same.
 void Work::SetCutPoints()
 {
     m_cutPoints.assign(static_cast<size_t>(m_drawn.faces), 1);

@@ -24,26 +24,56 @@ bool Work::MiddleAt(int face, int point, int h, x_Vector& at, x_Vector& normal) 
     if (j > b)
         return false;
     const LeftPart& part = LeftPartAt(m_sec, j, h);
-    const double from = part.from, to = part.to;
     // One piece: the point of what its joints leave of it, or of its
-    // carrier between its meetings where they carry it wholly beyond.
+    // carrier between its meetings where they carry it wholly beyond. Its
+    // points beside the middle: of all it is left, the stretches its
+    // joints carry it on beyond its ends included.
     const double f = kCutFraction[point];
+    const bool whole = !part.trimmed || point != 0;
+    const double from = whole ? part.meetFrom : part.from, to = whole ? part.meetTo : part.to;
+    if (!part.alive || (whole && a != b))
+        return false;
     double t = a == b ? from + (to - from) * f : std::clamp(m_middleFraction[static_cast<size_t>(j)], from, to);
-    if (!part.trimmed) {
-        if (!part.alive || a != b)
-            return false;
-        t = part.meetFrom + (part.meetTo - part.meetFrom) * f;
-    }
     CheckPiece q;
     if (!MovedPiece(m_sec, j, h, q))
         return false;
-    at = q.At(t);
     if (!q.arc) {
         normal = SideNormal(q.u0, m_drawn.wireSide);
+        if ((f == 0.0 || f == 1.0)
+            && !Reach(q, normal * m_sec.distance[static_cast<size_t>(j)], f == 0.0 ? part.previous : part.next,
+                      (from + to) / 2.0, t, h))
+            return false;
+        at = q.At(t);
         return true;
     }
+    at = q.At(t);
     const bool towardCentre = (q.sweep > 0.0) == (m_drawn.wireSide == 1);
     normal = (at - q.c) / q.r * (towardCentre ? -1.0 : 1.0);
+    return true;
+}
+
+// How far toward its end at t line piece q (the wire's place beside it
+// q's points moved by `offset`) the wire can come where the line piece it
+// meets there (`other`) keeps the wire's place out of the corner: to the
+// foot of the corner their dues leave (t moved there). False where there
+// is no such corner: the wire goes round the end, or the piece it meets
+// is an arc (its quarters and eighths tell).
+bool Work::Reach(const CheckPiece& q, const x_Vector& offset, int other, double inner, double& t, int h) const
+{
+    CheckPiece o;
+    if (other < 0 || !MovedPiece(m_sec, other, h, o) || o.arc)
+        return false;
+    const x_Vector n = SideNormal(o.u0, m_drawn.wireSide);
+    const double due = m_sec.distance[static_cast<size_t>(other)];
+    // The wire's place's distance from the other's line: s0 + t k. Where
+    // it grows toward the end the corner is outer.
+    const double s0 = Dot(q.a + offset - o.a, n), k = Dot(q.b - q.a, n), end = t;
+    if ((end - inner) * k >= 0.0 || s0 + end * k >= due)
+        return false;
+    const double foot = (due - s0) / k;
+    if (!(inner <= end ? foot > inner && foot < end : foot < inner && foot > end))
+        return false;
+    t = foot;
     return true;
 }
 
@@ -138,8 +168,10 @@ PathCheckResult Work::Uncovered(int face, int point, int h)
             break;
     }
     // Its own curve or a face it meets keeps the wire out (an inner
-    // corner): left as the wire leaves it.
-    if (blocked && across < 0)
+    // corner): left as the wire leaves it. So is an end kept out by any
+    // face: which corners are too narrow its middle tells.
+    const bool end = kCutFraction[point] == 0.0 || kCutFraction[point] == 1.0;
+    if (blocked && (across < 0 || end))
         return {};
     r.where = m;
     r.beside = point != 0;

@@ -51,6 +51,25 @@ protected:
         Arc({r, r}, r, {0, r}, {r, 0}, false, angles[7]);
         leadIn = x_Vector(r, 0);
     }
+    // A block 14 x 5 with one tooth of a rack's on its top (sides 15
+    // degrees from upright, chamfered at the tip and the roots), punch.
+    void RackTooth(double tip, double root, double rootChamfer, double side, double tipChamfer)
+    {
+        const x_Vector r1(28.419292, 0.036925), r2(25.167691, 0.036925);
+        Line({20, -5}, {34, -5}, 0);
+        Line({34, -5}, {34, 0}, 0);
+        Line({34, 0}, {28.467573, 0}, root);
+        Line({28.467573, 0}, r1, rootChamfer);
+        Line(r1, {27.926133, 1.854050}, side);
+        Line({27.926133, 1.854050}, {27.246949, 2.373476}, tipChamfer);
+        Line({27.246949, 2.373476}, {26.340034, 2.373476}, tip);
+        Line({26.340034, 2.373476}, {25.660849, 1.854050}, tipChamfer);
+        Line({25.660849, 1.854050}, r2, side);
+        Line(r2, {25.119409, 0}, rootChamfer);
+        Line({25.119409, 0}, {20, 0}, root);
+        Line({20, 0}, {20, -5}, 0);
+        leadIn = x_Vector(20, -5);
+    }
     void Polygon(const std::vector<x_Vector>& p, const std::vector<double>& angles)
     {
         for (size_t i = 0; i < p.size(); ++i)
@@ -1325,7 +1344,7 @@ TEST_F(VariableTaperJobs, ArcsMeetingAtAPointOfThePartAreCutWithAGuideRunningOn)
 // of it. The check judged it by the chamfers alone, kept it, and passed a
 // wire 0.136 mm inside the part at the top of a 40 mm punch (the same
 // tooth without chamfers is refused). Refused as the side vanishing, in
-// one pass and in three; thinner, the tooth is built with a sound wire.
+// one pass and in three.
 TEST_F(VariableTaperJobs, ASideGoesWithTheChamfersBesideIt)
 {
     // A block with one tooth 2 wide and 1.5 high, chamfered 0.1 at its
@@ -1345,24 +1364,7 @@ TEST_F(VariableTaperJobs, ASideGoesWithTheChamfersBesideIt)
         Line({0, 0}, {0, -5}, 0);
         leadIn = x_Vector(0, -5);
     };
-    // A rack's tooth with slanting sides: roots at -2, root chamfers at
-    // -1, sides and tip chamfers at -0.5, the tip at 2.
-    const auto rack = [&] {
-        const x_Vector r1(28.419292, 0.036925), r2(25.167691, 0.036925);
-        Line({20, -5}, {34, -5}, 0);
-        Line({34, -5}, {34, 0}, 0);
-        Line({34, 0}, {28.467573, 0}, -2);
-        Line({28.467573, 0}, r1, -1);
-        Line(r1, {27.926133, 1.854050}, -0.5);
-        Line({27.926133, 1.854050}, {27.246949, 2.373476}, -0.5);
-        Line({27.246949, 2.373476}, {26.340034, 2.373476}, 2);
-        Line({26.340034, 2.373476}, {25.660849, 1.854050}, -0.5);
-        Line({25.660849, 1.854050}, r2, -0.5);
-        Line(r2, {25.119409, 0}, -1);
-        Line({25.119409, 0}, {20, 0}, -2);
-        Line({20, 0}, {20, -5}, 0);
-        leadIn = x_Vector(20, -5);
-    };
+    const auto rack = [&] { RackTooth(2, -2, -1, -0.5, -0.5); };
     struct Case {
         bool rack;
         double thickness;
@@ -1379,12 +1381,41 @@ TEST_F(VariableTaperJobs, ASideGoesWithTheChamfersBesideIt)
                                 << JudgeWire(c.passes, kComp);
         EXPECT_EQ(b.check.fault, kCheckFaceVanishes) << PathCheckHint(b.check).ToUtf8();
     }
-    Clear();
-    thread.reset();
-    settings.thickness = 34;
-    SetPasses(1);
-    rack();
-    EXPECT_EQ(BuiltSoundOrRefused(false, kComp, true), "");
+}
+
+// A rack's tooth whose tip leans into the part while its sides lean out
+// (its roots out too): on the way up the tip sinks and the sides part, so
+// the tip reaches past its drawn ends, out to the sides, and its chamfers
+// are gone. At 10 of 20 mm (tip 3, roots -3, root chamfers -2, sides and
+// tip chamfers -1 degree) the tip lies at y 2.373 - 0.524 = 1.849 from
+// x 25.48 to 28.11, where the sides, moved out 0.175, cross it; the
+// builder's wire at that height ran up the right side's line to
+// (28.17, 2.02), along the chamfer's to (27.39, 2.61), and came down to
+// the tip's due only at its drawn end (27.28, 1.95): the tip at x 27.69
+// was 0.421 from the wire where 0.1 is due, while its middle was cut. The
+// points beside a face's middle are taken of all that is left of it:
+// refused as the tip not cut, at 20 and 34 mm, one pass and three.
+TEST_F(VariableTaperJobs, ATipThatSinksBetweenSidesLeaningOutIsCutToTheSides)
+{
+    struct Case {
+        double tip, root, rootChamfer, side, tipChamfer, thickness;
+        int passes;
+    };
+    const Case cases[] = {
+        {3, -3, -2, -1, -1, 20, 1},
+        {3, -3, -2, -1, -1, 20, 3},
+        {2, -2, -1, -0.5, -0.5, 34, 1},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        thread.reset();
+        settings.thickness = c.thickness;
+        SetPasses(c.passes);
+        RackTooth(c.tip, c.root, c.rootChamfer, c.side, c.tipChamfer);
+        const CheckedBuild b = BuildSide(false, kComp);
+        EXPECT_FALSE(b.Built()) << c.thickness << " mm, " << c.passes << " pass(es): " << JudgeWire(c.passes, kComp);
+        EXPECT_EQ(b.check.fault, kCheckUncovered) << PathCheckHint(b.check).ToUtf8();
+    }
 }
 
 // A die: a pocket with a tapering slot on its top between two narrow
@@ -1406,6 +1437,7 @@ TEST_F(VariableTaperJobs, AWallBesideAShoulderThatSinksIsCutToItsNewCorner)
         {0.2, 1.5, 30, 1.5, false},
         {0.3, 3, 20, 2, false},
         {0.9726, 4, 44.512, 5, false},
+        {0.9726, 4, 40, 5, false},
         {0.3, 2, 20, 1.5, true},
         {0.5, 2, 30, 5, true},
     };
