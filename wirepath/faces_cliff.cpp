@@ -135,7 +135,7 @@ bool RoundCliff(const x_TrailData& lowA, const x_TrailData& upA, x_TrailData& lo
         // the wire's distance from the cliff. Else the lower runs on to
         // the radial of the upper's foot while the upper runs down: a fan
         // there, its upper standing, would cut a chord into B's cone.
-        x_Vector to = from;
+        x_Vector to = from, foot = at;
         if (upB.IsArc()) {
             const x_Vector radial = upB.centre + Unit(from - upB.centre) * upB.radius;
             if (Dot(radial - p, u) >= c - kLeastTurn)
@@ -143,7 +143,14 @@ bool RoundCliff(const x_TrailData& lowA, const x_TrailData& upA, x_TrailData& lo
             else if (Concentric(lowB, upB))
                 to = RadialFoot(lowB, from, at);
         }
-        bridge.Add(to == from ? PointOf(lowB, from) : CarrierPart(lowB, from, to), LineOf(upA, p + u * c, at));
+        // Taken up at the radial, the upper still runs down the cliff to
+        // its foot and on along B's upper there: straight across to the
+        // radial it would leave B's top uncut.
+        x_TrailData onB = upB;
+        const bool along = at != foot && MoveStart(onB, foot) && OnElement(onB, at) && Norm(at - foot) > kLeastRun;
+        bridge.Add(to == from ? PointOf(lowB, from) : CarrierPart(lowB, from, to), LineOf(upA, p + u * c, along ? foot : at));
+        if (along)
+            bridge.Add(PointOf(lowB, from), CarrierPart(upB, foot, at));
         from = to;
     }
     x_TrailData lb = lowB, ub = upB;

@@ -1467,3 +1467,79 @@ TEST_F(VariableTaperJobs, AWallBesideAShoulderThatSinksIsCutToItsNewCorner)
         EXPECT_EQ(built.check.fault, kCheckUncovered) << name << ": " << PathCheckHint(built.check).ToUtf8();
     }
 }
+
+// A rack punch (m 2, 20 degrees, root fillets r 0.4) whose roots and
+// root fillets lean 2 degrees and the rest 1, 20 mm thick: at the top
+// each root fillet's cone has sunk 0.35 mm below its flank's plane, a
+// step at their tangent point. The upper ran down the step's side and
+// then straight across to where the lower stood on the fillet, 14
+// degrees of the fillet's top left up to 0.14 mm uncut (the check asks an
+// arc only its middle). Worked by hand: at the top the fillet's wire
+// circle has radius 0.4 + 20 tan 2 - 0.1 = 0.998, and the wire must keep
+// it up to where it comes within 0.1 of the step, asin(0.1 / 0.998) short
+// of the tangent point.
+TEST_F(VariableTaperJobs, ARootFilletSunkBelowItsFlankIsCutUpToTheStep)
+{
+    RackInputs in = StandardRack(3, 2.0);
+    in.rootFillet = 0.4;
+    in.tipFillet = 0.2;
+    ASSERT_TRUE(TakeRack(in));
+    double top = 0;
+    for (CUnit* u : doc.m_unitList)
+        top = std::max({top, u->GetStartPoint().y, u->GetEndPoint().y});
+    std::vector<CArc*> roots;
+    for (CUnit* u : doc.m_unitList) {
+        const x_Vector a = u->GetStartPoint(), b = u->GetEndPoint();
+        CArc* arc = dynamic_cast<CArc*>(u);
+        const bool low = a.y >= 0 && b.y >= 0 && (a.y + b.y) / 2 < top / 2;
+        const bool flat = std::fabs(a.y - b.y) < 1e-9;
+        u->taperAngle = a.y < 0 || b.y < 0 ? 0.0 : (low && (arc != nullptr || flat) ? 2.0 : 1.0);
+        if (arc != nullptr && low)
+            roots.push_back(arc);
+    }
+    ASSERT_EQ(roots.size(), 6u);
+    ASSERT_EQ(BuiltSoundOrRefused(false, kComp, true), "");
+    // The upper list's least distance from p.
+    const auto fromUpper = [&](const x_Vector& p) {
+        double least = 1e9;
+        for (const x_TrailData& e : path.lists[1]) {
+            if (e.role != 0)
+                continue;
+            const x_Vector a = e.StartPoint(), b = e.EndPoint();
+            least = std::min({least, x_Vector::Distance(p, a), x_Vector::Distance(p, b)});
+            if (e.IsArc()) {
+                // Within the arc's sweep its circle is nearest.
+                const auto angle = [&](const x_Vector& q) { return std::atan2(q.y - e.centre.y, q.x - e.centre.x); };
+                const double ccw = e.direction == 0 ? 1.0 : -1.0;
+                const double sweep = std::fmod(ccw * (angle(b) - angle(a)) + 4 * kPi, 2 * kPi);
+                const double at = std::fmod(ccw * (angle(p) - angle(a)) + 4 * kPi, 2 * kPi);
+                if (at <= sweep)
+                    least = std::min(least, std::fabs(x_Vector::Distance(p, e.centre) - e.radius));
+            } else {
+                const x_Vector u = b - a;
+                const double len2 = u.x * u.x + u.y * u.y;
+                if (len2 > 0) {
+                    const double t = std::clamp(((p - a).x * u.x + (p - a).y * u.y) / len2, 0.0, 1.0);
+                    least = std::min(least, x_Vector::Distance(p, a + u * t));
+                }
+            }
+        }
+        return least;
+    };
+    const double wire = 0.4 + 20.0 * std::tan(2.0 * kPi / 180.0) - kComp;
+    const double shy = std::asin(kComp / wire);
+    for (CArc* arc : roots) {
+        const x_Vector c = arc->geometry.arc.centre, a = arc->GetStartPoint(), b = arc->GetEndPoint();
+        // From the end on the root line to the end on the flank.
+        const x_Vector onRoot = std::fabs(a.y) < 1e-9 ? a : b, onFlank = std::fabs(a.y) < 1e-9 ? b : a;
+        const double from = std::atan2(onRoot.y - c.y, onRoot.x - c.x);
+        const double turn = std::remainder(std::atan2(onFlank.y - c.y, onFlank.x - c.x) - from, 2 * kPi);
+        const double to = from + turn - (turn > 0 ? shy : -shy) * 1.02;
+        for (int k = 0; k <= 40; ++k) {
+            const double angle = from + (to - from) * k / 40;
+            const x_Vector p = c + x_Vector(std::cos(angle), std::sin(angle)) * wire;
+            EXPECT_LT(fromUpper(p), 0.001) << "fillet about (" << c.x << ", " << c.y << ") at "
+                                           << angle * 180 / kPi << " degrees";
+        }
+    }
+}
