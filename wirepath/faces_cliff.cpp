@@ -147,7 +147,7 @@ bool RoundCliff(const x_TrailData& lowA, const x_TrailData& upA, x_TrailData& lo
         // its foot and on along B's upper there: straight across to the
         // radial it would leave B's top uncut.
         x_TrailData onB = upB;
-        const bool along = at != foot && MoveStart(onB, foot) && OnElement(onB, at) && Norm(at - foot) > kLeastRun;
+        const bool along = Norm(at - foot) > kLeastRun && MoveStart(onB, foot) && OnElement(onB, at);
         bridge.Add(to == from ? PointOf(lowB, from) : CarrierPart(lowB, from, to), LineOf(upA, p + u * c, along ? foot : at));
         if (along)
             bridge.Add(PointOf(lowB, from), CarrierPart(upB, foot, at));

@@ -21,6 +21,7 @@ namespace wire {
 // and its ends as far as the wire can reach into them (0 and 1: Reach).
 constexpr int kCutPoints = 7;
 constexpr double kCutFraction[kCutPoints] = {0.5, 0.25, 0.75, 0.125, 0.875, 0.0, 1.0};
+constexpr bool IsEndPoint(int point) { return kCutFraction[point] == 0.0 || kCutFraction[point] == 1.0; }
 // Every fourth height (wire_section.h) is always judged.
 constexpr int kCoarseStep = 4;
 // A pair whose wire comes this near its due at a judged height is judged

@@ -39,7 +39,7 @@ bool Work::MiddleAt(int face, int point, int h, x_Vector& at, x_Vector& normal) 
         return false;
     if (!q.arc) {
         normal = SideNormal(q.u0, m_drawn.wireSide);
-        if ((f == 0.0 || f == 1.0)
+        if (IsEndPoint(point)
             && !Reach(q, normal * m_sec.distance[static_cast<size_t>(j)], f == 0.0 ? part.previous : part.next,
                       (from + to) / 2.0, t, h))
             return false;
@@ -170,8 +170,7 @@ PathCheckResult Work::Uncovered(int face, int point, int h)
     // Its own curve or a face it meets keeps the wire out (an inner
     // corner): left as the wire leaves it. So is an end kept out by any
     // face: which corners are too narrow its middle tells.
-    const bool end = kCutFraction[point] == 0.0 || kCutFraction[point] == 1.0;
-    if (blocked && (across < 0 || end))
+    if (blocked && (across < 0 || IsEndPoint(point)))
         return {};
     r.where = m;
     r.beside = point != 0;

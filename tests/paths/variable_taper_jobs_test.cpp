@@ -1499,30 +1499,23 @@ TEST_F(VariableTaperJobs, ARootFilletSunkBelowItsFlankIsCutUpToTheStep)
     }
     ASSERT_EQ(roots.size(), 6u);
     ASSERT_EQ(BuiltSoundOrRefused(false, kComp, true), "");
-    // The upper list's least distance from p.
+    // The upper list's least distance from p, each element taken as the
+    // judge's piece of its carrier.
     const auto fromUpper = [&](const x_Vector& p) {
         double least = 1e9;
         for (const x_TrailData& e : path.lists[1]) {
             if (e.role != 0)
                 continue;
-            const x_Vector a = e.StartPoint(), b = e.EndPoint();
-            least = std::min({least, x_Vector::Distance(p, a), x_Vector::Distance(p, b)});
+            wire_ref::Piece piece;
             if (e.IsArc()) {
-                // Within the arc's sweep its circle is nearest.
-                const auto angle = [&](const x_Vector& q) { return std::atan2(q.y - e.centre.y, q.x - e.centre.x); };
-                const double ccw = e.direction == 0 ? 1.0 : -1.0;
-                const double sweep = std::fmod(ccw * (angle(b) - angle(a)) + 4 * kPi, 2 * kPi);
-                const double at = std::fmod(ccw * (angle(p) - angle(a)) + 4 * kPi, 2 * kPi);
-                if (at <= sweep)
-                    least = std::min(least, std::fabs(x_Vector::Distance(p, e.centre) - e.radius));
+                const double turn = wire_ref::ElementTurn(e);
+                piece.carrier = {.arc = true, .c = e.centre, .r = e.radius, .a0 = e.startAngle,
+                                 .k = turn < 0 ? -1.0 : 1.0, .len = std::fabs(turn)};
             } else {
-                const x_Vector u = b - a;
-                const double len2 = u.x * u.x + u.y * u.y;
-                if (len2 > 0) {
-                    const double t = std::clamp(((p - a).x * u.x + (p - a).y * u.y) / len2, 0.0, 1.0);
-                    least = std::min(least, x_Vector::Distance(p, a + u * t));
-                }
+                piece.carrier = wire_ref::SegmentCarrier(e.start, e.end);
             }
+            piece.to = piece.carrier.len;
+            least = std::min(least, wire_ref::NearestOn(piece, p).d);
         }
         return least;
     };
