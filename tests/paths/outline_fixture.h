@@ -201,11 +201,14 @@ protected:
     }
     // Every pass's wire by the tests' own judge (pass p kept `comp` plus
     // its allowance from the part): the failure, or "".
-    std::string JudgeWire(int passes, double comp)
+    // `edgesCut`: false where a shape is known to leave a face uncut beside
+    // a corner at the bottom or the top (only its middle is then asked).
+    std::string JudgeWire(int passes, double comp, bool edgesCut = true)
     {
         for (int p = 0; p < passes; ++p) {
             wire_ref::WireCase wc;
             wc.contour = DrawnFaces(comp + settings.passes.passCuts[p].allowance);
+            wc.contour.edgesCut = edgesCut;
             wc.lower = PassOf(0, p, passes);
             wc.upper = PassOf(1, p, passes);
             const wire_ref::Verdict v = wire_ref::Judge(wc);

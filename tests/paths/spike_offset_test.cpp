@@ -158,7 +158,9 @@ std::vector<Polyline> TwoDistanceReference(double h, double side, double face1, 
 // different angles (-1 degree on every edge but the spike's second face):
 // the tip is rounded, the lower surface agrees with Clipper's offset and
 // the wire with the tests' own judge; the tip run on to its miter (up to
-// 240 mm out) is refused.
+// 240 mm out) is refused. Rounded at the farther distance, the tip leaves
+// the nearer face uncut beside it by the difference, so the judge asks
+// each face only its middle.
 TEST_F(SpikePaths, VariableTaperSpikeWithFacesOfTwoAnglesIsRoundedAtTheFartherDistance)
 {
 #ifndef ZORVA_HAVE_CLIPPER
@@ -192,7 +194,7 @@ TEST_F(SpikePaths, VariableTaperSpikeWithFacesOfTwoAnglesIsRoundedAtTheFartherDi
                                     &where),
                       kAgreement)
                 << "lower at (" << where.x << ", " << where.y << ")";
-            EXPECT_EQ(JudgeWire(1, kComp), "");
+            EXPECT_EQ(JudgeWire(1, kComp, false), "");
             // The tip run on to its miter is refused.
             const x_Vector apex = x_Vector(13, 5) + x_Vector(std::max(d, d2) / std::sin(tip / 2.0 * kPi / 180.0), 0);
             TrailPath mitred = path;

@@ -8,8 +8,10 @@
 // moved carriers meet near the corner and by a straight cliff elsewhere.
 // The wire between lower element i and upper element i is sampled finely
 // at 17 heights and checked: it keeps its distance from the section and
-// stays out of the part, it passes by every face, and lead lines never
-// enter the part. Slow and plain on purpose.
+// stays out of the part, it passes by every face's middle (at the bottom
+// and the top, where the wire can follow the part exactly, by every
+// fortieth of each face), and lead lines never enter the part. Slow and
+// plain on purpose.
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +40,8 @@ constexpr double kProbe = 4 * kChord;       // mm either side of a face its sepa
 // cut at its middle: the round wire may not reach into it (a fillet
 // smaller than the wire, an inner corner's flat).
 constexpr double kShortFace = 3.2;
+// At the bottom and the top each face is cut at every so many-th of it.
+constexpr int kEdgePoints = 40;
 constexpr double kFar = std::numeric_limits<double>::infinity();
 
 inline double Cross(const x_Vector& p, const x_Vector& q) { return p.x * q.y - p.y * q.x; }
@@ -87,6 +91,9 @@ struct Contour {
     bool closed = true;
     int wireSide = 0;                       // 0: the wire runs right of travel, 1: left
     double tolerance = kTol;                // mm the wire may come nearer than its distance
+    // At the bottom and the top every fortieth of each face is cut, not
+    // its middle only: the wire can follow the part exactly there.
+    bool edgesCut = true;
 };
 
 struct WireCase {
@@ -728,7 +735,7 @@ inline std::vector<Track> TracksOf(const WireCase& wc)
     return out;
 }
 
-enum class Rule { None, TooNear, FaceNotCut, LeadInside, ListsDiffer };
+enum class Rule { None, TooNear, FaceNotCut, LeadInside, ListsDiffer, EdgeNotCut };
 
 struct Vanish {
     int face = -1;
@@ -766,7 +773,7 @@ struct Worst {
 };
 
 struct Worsts {
-    Worst near, uncut, lead;
+    Worst near, uncut, lead, edge;
 };
 
 // Every wire point at height s against the section; the contour's points
@@ -837,6 +844,23 @@ inline void CheckFacesCut(const Contour& k, const Section& sec, const std::vecto
             best = std::min(best, Dot(p - m, p - m));
         best = std::sqrt(best);
         w.uncut.Note(best - k.faces[static_cast<size_t>(r.face)].c - k.tolerance, m, s, best, r.face, -1);
+        if (!k.edgesCut || !(s == 0.0 || s == 1.0) || !(lo < hi))
+            continue;
+        // Each fortieth of the face where the wire can stand at its due:
+        // kept out by no face, outside the part.
+        for (int i = 0; i <= kEdgePoints; ++i) {
+            const double t = lo + (hi - lo) * i / kEdgePoints;
+            const x_Vector q = r.carrier.At(t);
+            const x_Vector at = q + WireNormal(r.carrier.Tangent(t), k.wireSide) * c;
+            const Probe kept = ProbeAt(k, sec, at);
+            if ((kept.worstPiece >= 0 && kept.margin < -kTol) || InsideAt(sec, at, kept))
+                continue;
+            double near = kFar;
+            for (const x_Vector& p : wire)
+                near = std::min(near, Dot(p - q, p - q));
+            near = std::sqrt(near);
+            w.edge.Note(near - c - k.tolerance, q, s, near, r.face, -1);
+        }
     }
 }
 
@@ -888,6 +912,8 @@ inline Verdict Judge(const WireCase& wc)
         return Failed(Rule::FaceNotCut, w.uncut, vanished);
     if (w.lead.any)
         return Failed(Rule::LeadInside, w.lead, vanished);
+    if (w.edge.any && w.edge.excess > 0.0)
+        return Failed(Rule::EdgeNotCut, w.edge, vanished);
     return {.vanished = vanished};
 }
 
@@ -899,6 +925,7 @@ inline const char* RuleName(Rule r)
     case Rule::FaceNotCut: return "face not cut";
     case Rule::LeadInside: return "lead line in the part";
     case Rule::ListsDiffer: return "lower and upper lists differ in count";
+    case Rule::EdgeNotCut: return "face not cut at the bottom or top";
     }
     return "?";
 }

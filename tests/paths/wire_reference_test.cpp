@@ -194,6 +194,11 @@ TEST(WireReference, RectangleMiterOffsetAndItsFaults)
              {"bottom element 0.003 out from the part",
               [](WireCase& w) { w.lower[0] = w.upper[0] = WireLine(-0.1, -0.103, 20.1, -0.103); },
               {Rule::FaceNotCut, 0, 0.0, 1.0, 0.103}},
+             // Its middle cut, the bottom face's last millimetre is not: (19.5, 0)
+             // lies √0.26 from the element's new end (19, -0.1).
+             {"bottom element stopping 1.1 short of the corner",
+              [](WireCase& w) { w.lower[0] = w.upper[0] = WireLine(-0.1, -0.1, 19.0, -0.1); },
+              {Rule::EdgeNotCut, 0, 0.0, 1.0, std::sqrt(0.26)}},
              // Round each convex corner at 0.1 about the drawn corner: still 0.1 everywhere.
              {"corners rounded about the drawn corners pass", [](WireCase& w) { w.lower = w.upper = Rounded(0.1); },
               kPasses}});
