@@ -372,18 +372,19 @@ TEST_F(VariableTaperJobs, GearTaperedOutsideIsBuiltAsATaper)
 // took only the last as gone, carried the tip back to the next one's
 // carrier, 0.02 mm past where it meets the flank, and refused the
 // punches of module 1 and 2, whose wire is sound.
-TEST_F(VariableTaperJobs, GearWithTipsAtAnotherAngle)
+class GearModuleJobs : public VariableTaperJobs, public testing::WithParamInterface<double> {};
+
+TEST_P(GearModuleJobs, GearWithTipsAtAnotherAngle)
 {
-    for (const double m : {1.0, 2.0, 4.0}) {
-        SCOPED_TRACE(m);
-        Clear();
-        ASSERT_TRUE(TakeGear(StandardGear(40, m), false));
-        for (CUnit* u : doc.m_unitList)
-            u->taperAngle = u->GetType() == 1 ? 2.0 : 1.0;
-        thread.reset();
-        EXPECT_EQ(BuiltSoundOrRefused(false, kComp, m < 3.0), "");
-    }
+    const double m = GetParam();
+    ASSERT_TRUE(TakeGear(StandardGear(40, m), false));
+    for (CUnit* u : doc.m_unitList)
+        u->taperAngle = u->GetType() == 1 ? 2.0 : 1.0;
+    thread.reset();
+    EXPECT_EQ(BuiltSoundOrRefused(false, kComp, m < 3.0), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(EachModule, GearModuleJobs, testing::Values(1.0, 2.0, 4.0));
 
 // A fine gear (z 12, m 0.5) as a punch, its tips at -1 degree and the rest
 // at 0: its involute flanks are sampled more finely than 0.001 mm where
@@ -418,25 +419,29 @@ TEST_F(VariableTaperJobs, FineGearFlanksKeepTheirCurveWhereTheyLeaveTheBaseCircl
 // curve. Where it would bow into it (0.0014 mm on the last two punches),
 // each face keeps its whole upper and the wire steps from one to the
 // other, the lower standing.
-TEST_F(VariableTaperJobs, GearsWhoseTipsLeanOtherwiseMeetTheFlanksWhereTheyCross)
+// Each gear a test of its own: judged by the tests' judge, each takes
+// minutes under the sanitizers, and the test shards share them.
+class GearTipJobs : public VariableTaperJobs, public testing::WithParamInterface<int> {};
+
+TEST_P(GearTipJobs, GearsWhoseTipsLeanOtherwiseMeetTheFlanksWhereTheyCross)
 {
     struct Job {
         bool hole;
         int z;
         double m, tip, rest, thickness, comp;
     };
-    for (const Job& j : {Job{true, 20, 3.0, 2.0, 0.5, 17.71, 0.132}, Job{true, 24, 1.0, 0.5, -2.0, 16.2, 0.102},
-                         Job{false, 30, 3.0, 0.5, 0.0, 20.58, 0.131}, Job{false, 17, 2.0, 2.0, 1.0, 32.85, 0.097},
-                         Job{false, 20, 2.0, 2.0, 0.5, 33.64, 0.069}}) {
-        SCOPED_TRACE(j.z);
-        Clear();
-        ASSERT_TRUE(TakeGear(StandardGear(j.z, j.m), j.hole));
-        TipsAt(j.tip, j.rest);
-        settings.thickness = j.thickness;
-        thread.reset();
-        EXPECT_EQ(BuiltSoundOrRefused(j.hole, j.comp, true), "");
-    }
+    const Job jobs[] = {{true, 20, 3.0, 2.0, 0.5, 17.71, 0.132}, {true, 24, 1.0, 0.5, -2.0, 16.2, 0.102},
+                        {false, 30, 3.0, 0.5, 0.0, 20.58, 0.131}, {false, 17, 2.0, 2.0, 1.0, 32.85, 0.097},
+                        {false, 20, 2.0, 2.0, 0.5, 33.64, 0.069}};
+    const Job& j = jobs[GetParam()];
+    ASSERT_TRUE(TakeGear(StandardGear(j.z, j.m), j.hole));
+    TipsAt(j.tip, j.rest);
+    settings.thickness = j.thickness;
+    thread.reset();
+    EXPECT_EQ(BuiltSoundOrRefused(j.hole, j.comp, true), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(EachGear, GearTipJobs, testing::Range(0, 5));
 
 // A rack die (7 teeth, m 0.5, 19.11 mm) whose flanks and roots lean 2
 // degrees, its tips and base 1 the other way: at the top the part's
@@ -920,7 +925,9 @@ TEST_F(VariableTaperJobs, APairAlongAnArcFaceAwayFromItsMiddleIsJudged)
 // the turn (the upper went down the bisector and came up to 5 um inside
 // the due at the cliff's foot). Convex corners (punch) and concave (die),
 // turns both ways, each built with a sound wire.
-TEST_F(VariableTaperJobs, SmallTurnsBetweenFacesOfTwoAngles)
+class SmallTurnJobs : public VariableTaperJobs, public testing::WithParamInterface<int> {};
+
+TEST_P(SmallTurnJobs, SmallTurnsBetweenFacesOfTwoAngles)
 {
     const auto regular = [](int n, double radius) {
         std::vector<x_Vector> p;
@@ -954,15 +961,17 @@ TEST_F(VariableTaperJobs, SmallTurnsBetweenFacesOfTwoAngles)
         {"three lobes, 2 and 1 degrees", lobed(300, 45), {2, 1}},
         {"zigzag bar, 1 and 2 degrees", zigzag, {1, 2}},
     };
-    for (const Case& c : cases)
-        for (const bool hole : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (hole ? ", die" : ", punch"));
-            Clear();
-            Polygon(c.shape, c.angles);
-            thread.reset();
-            EXPECT_EQ(BuiltSoundOrRefused(hole, kComp, true), "");
-        }
+    const Case& c = cases[GetParam()];
+    for (const bool hole : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + (hole ? ", die" : ", punch"));
+        Clear();
+        Polygon(c.shape, c.angles);
+        thread.reset();
+        EXPECT_EQ(BuiltSoundOrRefused(hole, kComp, true), "");
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachShape, SmallTurnJobs, testing::Range(0, 3));
 
 // A keyhole die whose left wall is drawn as two lines (the lead-in between
 // them): the 4 degree right wall and the 0 degree left wall vanish under
