@@ -820,6 +820,15 @@ inline bool Meets(const Contour& k, int a, int b)
     return std::abs(a - b) <= 1 || (k.closed && n > 2 && std::abs(a - b) == n - 1);
 }
 
+// The distance from q to the nearest wire point.
+inline double WireDistance(const std::vector<x_Vector>& wire, const x_Vector& q)
+{
+    double least = kFar;                // squared: one root, not one per point
+    for (const x_Vector& p : wire)
+        least = std::min(least, Dot(p - q, p - q));
+    return std::sqrt(least);
+}
+
 // Every face still there at height s has the wire pass its middle within
 // its wire distance, or as near as the faces it meets let the wire come.
 inline void CheckFacesCut(const Contour& k, const Section& sec, const std::vector<x_Vector>& wire, double s,
@@ -839,10 +848,7 @@ inline void CheckFacesCut(const Contour& k, const Section& sec, const std::vecto
         const Probe pr = ProbeAt(k, sec, ideal);
         if (pr.worstPiece >= 0 && pr.margin < -kTol && Meets(k, r.face, sec.pieces[static_cast<size_t>(pr.worstPiece)].face))
             continue;
-        double best = kFar;                 // squared: one root per face, not per point
-        for (const x_Vector& p : wire)
-            best = std::min(best, Dot(p - m, p - m));
-        best = std::sqrt(best);
+        const double best = WireDistance(wire, m);
         w.uncut.Note(best - k.faces[static_cast<size_t>(r.face)].c - k.tolerance, m, s, best, r.face, -1);
         if (!k.edgesCut || !(s == 0.0 || s == 1.0) || !(lo < hi))
             continue;
@@ -855,10 +861,7 @@ inline void CheckFacesCut(const Contour& k, const Section& sec, const std::vecto
             const Probe kept = ProbeAt(k, sec, at);
             if ((kept.worstPiece >= 0 && kept.margin < -kTol) || InsideAt(sec, at, kept))
                 continue;
-            double near = kFar;
-            for (const x_Vector& p : wire)
-                near = std::min(near, Dot(p - q, p - q));
-            near = std::sqrt(near);
+            const double near = WireDistance(wire, q);
             w.edge.Note(near - c - k.tolerance, q, s, near, r.face, -1);
         }
     }
