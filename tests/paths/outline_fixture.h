@@ -190,12 +190,13 @@ protected:
         }
         return false;
     }
-    // Pass p's elements of list k (its lead lines and links left out).
+    // Pass p's elements of list k with the lead lines (judged with every
+    // pass: they must keep out of the part), links left out.
     x_TrailDataArray PassOf(int k, int p, int passes) const
     {
         x_TrailDataArray out;
         for (const x_TrailData& e : path.lists[k])
-            if ((e.role == 0 || e.role == 0x50) && (passes == 1 || e.subKind == p + 1))
+            if (e.role == 1 || ((e.role == 0 || e.role == 0x50) && (passes == 1 || e.subKind == p + 1)))
                 out.Add(e);
         return out;
     }
@@ -217,6 +218,17 @@ protected:
                        + wire_ref::WriteSectionSvg(wc, v, std::string(ZORVA_TEST_BIN) + "/artifacts", "wire_case");
         }
         return {};
+    }
+    // Whether the wire check's refusal of the path built last was needed:
+    // a face vanishes before the top (the tests' own section), or the
+    // judge finds the wire refused astray too. "" when so, else why not.
+    std::string RefusalNeeded(int passes, double comp)
+    {
+        if (!wire_ref::VanishedFaces(DrawnFaces(comp)).empty())
+            return {};
+        if (path.lists[0].IsEmpty())
+            return "refused with no path to judge";
+        return JudgeWire(passes, comp).empty() ? "refused a wire the judge passes, no face vanishing" : "";
     }
     void TakeArc(const x_Vector& c, double r, const x_Vector& from, const x_Vector& to, bool clockwise)
     {

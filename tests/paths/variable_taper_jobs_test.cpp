@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -90,22 +92,28 @@ protected:
             u->taperAngle = onTip ? tip : rest;
         }
     }
-    // Built with a wire the judge passes, or refused by the wire check:
-    // "" when so, else what went wrong.
+    // Built with a wire the judge passes, or refused by the wire check
+    // where the refusal is needed (RefusalNeeded): "" when so, else what
+    // went wrong.
     std::string BuiltSoundOrRefused(bool hole, double comp, bool mustBuild = false)
     {
         const CheckedBuild b = BuildSide(hole, comp);
+        lastBuilt = b.Built();
         if (!b.Built()) {
             if (mustBuild)
                 return "refused: " + PathCheckHint(b.check).ToUtf8();
             // A build whose offset fails names no check fault.
-            return b.check.wire || b.check.fault == kCheckOffsetFailed || b.check.fault == kCheckOk
-                       ? ""
-                       : "refused, not by the wire: fault " + std::to_string(b.check.fault) + " code "
-                             + std::to_string(b.code) + " " + PathCheckHint(b.check).ToUtf8();
+            if (b.check.fault == kCheckOffsetFailed || b.check.fault == kCheckOk)
+                return "";
+            if (!b.check.wire)
+                return "refused, not by the wire: fault " + std::to_string(b.check.fault) + " code "
+                       + std::to_string(b.code) + " " + PathCheckHint(b.check).ToUtf8();
+            const std::string needed = RefusalNeeded(1, comp);
+            return needed.empty() ? "" : needed + ": " + PathCheckHint(b.check).ToUtf8();
         }
         return JudgeWire(1, comp);
     }
+    bool lastBuilt = false;             // whether BuiltSoundOrRefused built its job
     DrawnContour Drawn(double comp)
     {
         return ReadDrawnContour(doc, chain, settings, Request(thread.value_or(leadIn), leadIn, sideKey, comp));
@@ -1547,4 +1555,54 @@ TEST_F(VariableTaperJobs, ARootFilletSunkBelowItsFlankIsCutUpToTheStep)
                                            << angle * 180 / kPi << " degrees";
         }
     }
+}
+
+// Racks of three teeth (module 1 or 2, tip fillets 0 or 0.2 m, root
+// fillets 0 or 0.3 m) whose flanks, tips and roots lean by angles drawn
+// from 0, 1, 2 and -1 degrees (the fillets as the tip or the root beside
+// them, the base upright), punches and dies 20 mm thick: each is built
+// with a wire the judge passes, or refused where a face vanishes or the
+// wire refused is astray.
+TEST_F(VariableTaperJobs, RacksAreBuiltSoundOrRefusedWhereNeeded)
+{
+    const unsigned seed = PropertySeed(71);
+    const int cases = PropertyCases(16);
+    const double angles[] = {0.0, 1.0, 2.0, -1.0};
+    int built = 0;
+    for (int c = 0; c < cases; ++c) {
+        std::mt19937 rng(seed + static_cast<unsigned>(c));
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        Clear();
+        const double m = pick(2) == 0 ? 1.0 : 2.0;
+        RackInputs in = StandardRack(3, m);
+        in.tipFillet = pick(2) == 0 ? 0.0 : 0.2 * m;
+        in.rootFillet = pick(2) == 0 ? 0.0 : 0.3 * m;
+        double flank = angles[pick(4)], tip = angles[pick(4)], root = angles[pick(4)];
+        if (flank == tip && tip == root)
+            root = angles[(pick(3) + 1 + std::find(angles, angles + 4, root) - angles) % 4];
+        const bool hole = pick(2) == 0;
+        ASSERT_TRUE(TakeRack(in));
+        double top = -1e9, rootLine = 1e9;
+        for (CUnit* u : doc.m_unitList)
+            for (const x_Vector& p : {u->GetStartPoint(), u->GetEndPoint()})
+                if (p.y > -5.0 + 1e-9)
+                    top = std::max(top, p.y), rootLine = std::min(rootLine, p.y);
+        for (CUnit* u : doc.m_unitList) {
+            const x_Vector a = u->GetStartPoint(), b = u->GetEndPoint();
+            auto at = [&](double y) { return std::fabs(a.y - y) < 1e-9 && std::fabs(b.y - y) < 1e-9; };
+            if (u->GetType() != 1)
+                u->taperAngle = (a.y + b.y) / 2.0 > (top + rootLine) / 2.0 ? tip : root;
+            else if (a.y < -5.0 + 1e-9 || b.y < -5.0 + 1e-9)
+                u->taperAngle = 0.0;
+            else
+                u->taperAngle = at(top) ? tip : (at(rootLine) ? root : flank);
+        }
+        thread.reset();
+        SCOPED_TRACE(testing::Message() << "seed " << seed + static_cast<unsigned>(c) << ": m " << m << " tip fillet "
+                                        << in.tipFillet << " root fillet " << in.rootFillet << ", flanks " << flank
+                                        << " tips " << tip << " roots " << root << (hole ? ", die" : ", punch"));
+        EXPECT_EQ(BuiltSoundOrRefused(hole, kComp), "");
+        built += lastBuilt ? 1 : 0;
+    }
+    std::printf("racks: %d cases, %d built\n", cases, built);
 }

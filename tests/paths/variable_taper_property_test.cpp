@@ -9,7 +9,8 @@
 // against the part's section there, worked out apart from the engine),
 // pass by pass; the same path is made again from the drawing drawn afresh
 // and from it saved and opened again. The jobs the shop meets with a sound
-// wire must be built.
+// wire must be built; any job refused must be refused where needed (a face
+// vanishes before the top, or the wire refused is astray by the judge).
 
 #include <algorithm>
 #include <cstdio>
@@ -427,6 +428,7 @@ TEST_P(FaceSweepQuarter, EveryVariableTaperBuiltHasASoundWire)
             ++refused[c.family + ": fault " + std::to_string(b.check.fault) + (b.check.wire ? " of the wire" : "")
                       + " on surface " + std::to_string(b.check.surface)];
             EXPECT_FALSE(c.mustBuild) << "refused: " << PathCheckHint(b.check).ToUtf8();
+            EXPECT_EQ(RefusalNeeded(c.passes, kComp), "") << PathCheckHint(b.check).ToUtf8();
             if (std::getenv("ZORVA_SWEEP_VERBOSE") != nullptr)
                 std::printf("refused %s: %s\n", c.Name().c_str(), PathCheckHint(b.check).ToUtf8().c_str());
             continue;
