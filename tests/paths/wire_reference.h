@@ -800,7 +800,9 @@ inline std::vector<x_Vector> ScanWire(const Contour& k, const Section& sec, cons
                 continue;
             const int nearFace = sec.pieces[static_cast<size_t>(pr.piece)].face;
             if (tr.lead) {
-                if (inside)
+                // In the part by more than the tolerance: a lead may run
+                // along the section's edge (a cliff, its end at a corner).
+                if (inside && pr.d > k.tolerance)
                     w.lead.Note(pr.d, p, s, -pr.d, nearFace, tr.element);
                 continue;
             }
