@@ -1606,3 +1606,24 @@ TEST_F(VariableTaperJobs, RacksAreBuiltSoundOrRefusedWhereNeeded)
     }
     std::printf("racks: %d cases, %d built\n", cases, built);
 }
+
+// A rack punch 40 mm thick (module 1, flanks at 2 degrees, tips 1, roots
+// 0): its teeth, the half teeth at the block's ends too, are gone by the
+// top, the roots meeting the block's upright ends. Built, and its wire
+// sound (the tests' judge once kept each end's upright face up to its
+// drawn top with a cliff down to the root, and found the wire inside).
+TEST_F(VariableTaperJobs, ARackWhoseTeethVanishIsCutDownToItsRoots)
+{
+    ASSERT_TRUE(TakeRack(StandardRack(3, 1.0)));
+    double top = -1e9;
+    for (CUnit* u : doc.m_unitList)
+        top = std::max({top, u->GetStartPoint().y, u->GetEndPoint().y});
+    for (CUnit* u : doc.m_unitList) {
+        const x_Vector a = u->GetStartPoint(), b = u->GetEndPoint();
+        const bool level = std::fabs(a.y - b.y) < 1e-9, upright = std::fabs(a.x - b.x) < 1e-9;
+        u->taperAngle = upright || (level && a.y < 1e-9) ? 0.0 : (level && a.y == top ? 1.0 : 2.0);
+    }
+    settings.thickness = 40.0;
+    thread.reset();
+    EXPECT_EQ(BuiltSoundOrRefused(false, kComp, true), "");
+}

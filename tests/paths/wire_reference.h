@@ -5,7 +5,8 @@
 // far it moves towards the wire from the lower to the upper face) and its
 // wire distance. The section of the part at height s (0 lower, 1 upper) is
 // every face moved by s times its top move, neighbours joined where their
-// moved carriers meet near the corner and by a straight cliff elsewhere.
+// moved carriers meet near the corner (or the faces gone between them)
+// and by a straight cliff elsewhere.
 // The wire between lower element i and upper element i is sampled finely
 // at 17 heights and checked: it keeps its distance from the section and
 // stays out of the part, it passes by every face's middle (at the bottom
@@ -389,7 +390,8 @@ struct Section {
 
 // The joint of P and Q: at a sharp corner the moved carriers' meeting
 // nearest the corner, taken when it lies on both moved faces (they cross)
-// or, at the top, near the corner; P then ends and Q starts there. Anything else (a
+// or, at the top, near the corner (or the faces gone between them); P
+// then ends and Q starts there. Anything else (a
 // tangent joint, no meeting, a far one) leaves a gap the cliff closes.
 inline void JoinRuns(const Contour& k, Run& p, Run& q)
 {
@@ -420,7 +422,12 @@ inline void JoinRuns(const Contour& k, Run& p, Run& q)
         for (const x_Vector& m : Meetings(topP, topQ))
             if (!xt || Dist(m, v) < Dist(*xt, v))
                 xt = m;
-        const double reach = kNearMeeting * std::max(std::fabs(fp.e), std::fabs(fq.e)) + kOnPiece;
+        // Faces made neighbours by the faces between them vanishing meet
+        // within the reach of those faces too.
+        const int n = static_cast<int>(k.faces.size()), apart = std::abs(p.face - q.face);
+        const bool adjacent = apart == 1 || (k.closed && apart == n - 1);
+        const double reach = kNearMeeting * std::max(std::fabs(fp.e), std::fabs(fq.e)) + kOnPiece
+                             + (adjacent ? 0.0 : Dist(v1, v2));
         if (!xt || (!crossing(topP, topQ, *xt) && std::min(Dist(*xt, v1), Dist(*xt, v2)) > reach))
             return;
     }

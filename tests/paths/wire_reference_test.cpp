@@ -333,6 +333,19 @@ Contour KinkedBottom()
     return k;
 }
 
+// A block 10 x 6 with a half tooth on its right end, up to 8: its flank
+// (from (9, 8) to (7, 6)) moves 3 into it, its tip 0.5, the sides and the
+// root stay. At the top the flank's line x - y = 1 + 3√2 meets the side
+// at y = 4.76, below the root: the tooth is gone, and the root meets the
+// side at (10, 6).
+Contour HalfToothGone()
+{
+    Contour k;
+    k.faces = {LineFace({0, 0}, {10, 0}), LineFace({10, 0}, {10, 8}), LineFace({10, 8}, {9, 8}, -0.5),
+               LineFace({9, 8}, {7, 6}, -3.0), LineFace({7, 6}, {0, 6}), LineFace({0, 6}, {0, 0})};
+    return k;
+}
+
 // Points on either side of each section, placed by hand.
 TEST(WireReference, SectionSidesOfHandPoints)
 {
@@ -372,6 +385,9 @@ TEST(WireReference, SectionSidesOfHandPoints)
         {"spike, inside", Spike(0), 0.0, {-5, 0.5}, true},
         {"slot, beyond its end", Spike(1), 0.0, {0.5, 0.5}, true},
         {"slot, inside", Spike(1), 0.0, {-5, 0.5}, false},
+        {"half tooth, at the bottom", HalfToothGone(), 0.0, {9.5, 7}, true},
+        {"half tooth gone, above the root", HalfToothGone(), 1.0, {9.5, 6.05}, false},
+        {"half tooth gone, below the root", HalfToothGone(), 1.0, {9.5, 5.95}, true},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
