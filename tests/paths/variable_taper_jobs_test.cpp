@@ -92,6 +92,27 @@ protected:
             u->taperAngle = onTip ? tip : rest;
         }
     }
+    // A rack's (TakeRack) faces at their angles: its tips and the tip
+    // fillets, its roots and the root fillets, its flanks; the base and
+    // its upright ends at 0.
+    void RackAngles(double flank, double tip, double root)
+    {
+        double top = -1e9, rootLine = 1e9;
+        for (CUnit* u : doc.m_unitList)
+            for (const x_Vector& p : {u->GetStartPoint(), u->GetEndPoint()})
+                if (p.y > -5.0 + 1e-9)
+                    top = std::max(top, p.y), rootLine = std::min(rootLine, p.y);
+        for (CUnit* u : doc.m_unitList) {
+            const x_Vector a = u->GetStartPoint(), b = u->GetEndPoint();
+            auto at = [&](double y) { return std::fabs(a.y - y) < 1e-9 && std::fabs(b.y - y) < 1e-9; };
+            if (u->GetType() != 1)
+                u->taperAngle = (a.y + b.y) / 2.0 > (top + rootLine) / 2.0 ? tip : root;
+            else if (a.y < -5.0 + 1e-9 || b.y < -5.0 + 1e-9 || std::fabs(a.x - b.x) < 1e-9)
+                u->taperAngle = 0.0;
+            else
+                u->taperAngle = at(top) ? tip : (at(rootLine) ? root : flank);
+        }
+    }
     // Built with a wire the judge passes, or refused by the wire check
     // where the refusal is needed (RefusalNeeded): "" when so, else what
     // went wrong.
@@ -1582,21 +1603,7 @@ TEST_F(VariableTaperJobs, RacksAreBuiltSoundOrRefusedWhereNeeded)
             root = angles[(pick(3) + 1 + std::find(angles, angles + 4, root) - angles) % 4];
         const bool hole = pick(2) == 0;
         ASSERT_TRUE(TakeRack(in));
-        double top = -1e9, rootLine = 1e9;
-        for (CUnit* u : doc.m_unitList)
-            for (const x_Vector& p : {u->GetStartPoint(), u->GetEndPoint()})
-                if (p.y > -5.0 + 1e-9)
-                    top = std::max(top, p.y), rootLine = std::min(rootLine, p.y);
-        for (CUnit* u : doc.m_unitList) {
-            const x_Vector a = u->GetStartPoint(), b = u->GetEndPoint();
-            auto at = [&](double y) { return std::fabs(a.y - y) < 1e-9 && std::fabs(b.y - y) < 1e-9; };
-            if (u->GetType() != 1)
-                u->taperAngle = (a.y + b.y) / 2.0 > (top + rootLine) / 2.0 ? tip : root;
-            else if (a.y < -5.0 + 1e-9 || b.y < -5.0 + 1e-9)
-                u->taperAngle = 0.0;
-            else
-                u->taperAngle = at(top) ? tip : (at(rootLine) ? root : flank);
-        }
+        RackAngles(flank, tip, root);
         thread.reset();
         SCOPED_TRACE(testing::Message() << "seed " << seed + static_cast<unsigned>(c) << ": m " << m << " tip fillet "
                                         << in.tipFillet << " root fillet " << in.rootFillet << ", flanks " << flank
@@ -1615,14 +1622,7 @@ TEST_F(VariableTaperJobs, RacksAreBuiltSoundOrRefusedWhereNeeded)
 TEST_F(VariableTaperJobs, ARackWhoseTeethVanishIsCutDownToItsRoots)
 {
     ASSERT_TRUE(TakeRack(StandardRack(3, 1.0)));
-    double top = -1e9;
-    for (CUnit* u : doc.m_unitList)
-        top = std::max({top, u->GetStartPoint().y, u->GetEndPoint().y});
-    for (CUnit* u : doc.m_unitList) {
-        const x_Vector a = u->GetStartPoint(), b = u->GetEndPoint();
-        const bool level = std::fabs(a.y - b.y) < 1e-9, upright = std::fabs(a.x - b.x) < 1e-9;
-        u->taperAngle = upright || (level && a.y < 1e-9) ? 0.0 : (level && a.y == top ? 1.0 : 2.0);
-    }
+    RackAngles(2.0, 1.0, 0.0);
     settings.thickness = 40.0;
     thread.reset();
     EXPECT_EQ(BuiltSoundOrRefused(false, kComp, true), "");

@@ -388,6 +388,13 @@ struct Section {
     bool bounded = true;                    // the boundary encloses the part (else a hole in it)
 };
 
+// Whether faces a and b are one or meet at a joint.
+inline bool Meets(const Contour& k, int a, int b)
+{
+    const int n = static_cast<int>(k.faces.size());
+    return std::abs(a - b) <= 1 || (k.closed && n > 2 && std::abs(a - b) == n - 1);
+}
+
 // The joint of P and Q: at a sharp corner the moved carriers' meeting
 // nearest the corner, taken when it lies on both moved faces (they cross)
 // or, at the top, near the corner (or the faces gone between them); P
@@ -424,10 +431,8 @@ inline void JoinRuns(const Contour& k, Run& p, Run& q)
                 xt = m;
         // Faces made neighbours by the faces between them vanishing meet
         // within the reach of those faces too.
-        const int n = static_cast<int>(k.faces.size()), apart = std::abs(p.face - q.face);
-        const bool adjacent = apart == 1 || (k.closed && apart == n - 1);
         const double reach = kNearMeeting * std::max(std::fabs(fp.e), std::fabs(fq.e)) + kOnPiece
-                             + (adjacent ? 0.0 : Dist(v1, v2));
+                             + (Meets(k, p.face, q.face) ? 0.0 : Dist(v1, v2));
         if (!xt || (!crossing(topP, topQ, *xt) && std::min(Dist(*xt, v1), Dist(*xt, v2)) > reach))
             return;
     }
@@ -820,13 +825,6 @@ inline std::vector<x_Vector> ScanWire(const Contour& k, const Section& sec, cons
         }
     }
     return contourPoints;
-}
-
-// Whether faces a and b are one or meet at a joint.
-inline bool Meets(const Contour& k, int a, int b)
-{
-    const int n = static_cast<int>(k.faces.size());
-    return std::abs(a - b) <= 1 || (k.closed && n > 2 && std::abs(a - b) == n - 1);
 }
 
 // The distance from q to the nearest wire point.
