@@ -1627,3 +1627,57 @@ TEST_F(VariableTaperJobs, ARackWhoseTeethVanishIsCutDownToItsRoots)
     thread.reset();
     EXPECT_EQ(BuiltSoundOrRefused(false, kComp, true), "");
 }
+
+// Curves drawn as many short lines (a spline as a drawing exports it),
+// their angles in runs: two halves, runs of a few lines, or every second
+// line at another angle. Where the angle changes between two such lines
+// the part has a step there, beside lines shorter than the wire's
+// distance. Each is built with a wire the judge passes, or refused where
+// needed.
+TEST_F(VariableTaperJobs, CurvesDrawnAsShortLinesAreBuiltSoundOrRefusedWhereNeeded)
+{
+    const unsigned seed = PropertySeed(5);
+    const int cases = PropertyCases(8);
+    const double angles[] = {0.0, 0.5, 1.0, 2.0, -1.0, -2.0};
+    int built = 0;
+    for (int c = 0; c < cases; ++c) {
+        std::mt19937 rng(seed + static_cast<unsigned>(c));
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        Clear();
+        const int nodes = 5 + pick(5);
+        const double r = 10.0 + 15.0 * unit(rng), turn = unit(rng) * kTwoPi;
+        std::vector<x_Vector> at;
+        for (int i = 0; i < nodes; ++i) {
+            const double a = turn + kTwoPi * (i + 0.3 * (unit(rng) - 0.5)) / nodes;
+            at.push_back(x_Vector::FromPolar(r * (0.8 + 0.4 * unit(rng)), a));
+        }
+        TakeSpline(at);
+        // The spline's own points, as the path takes them.
+        ChainRequest flat = Request(kClearThread, leadIn, 1);
+        flat.stage = 2;
+        path = TrailPath();
+        CollectChainPoints(flat, settings, doc, chain, path);
+        const CArray<x_Vector> pts = doc.m_tempList[0]->flatPoints;
+        ASSERT_GT(pts.GetSize(), 10);
+        Clear();
+        const double a = angles[pick(6)];
+        const double b = angles[(std::find(angles, angles + 6, a) - angles + 1 + pick(5)) % 6];
+        const int lines = pts.GetSize() - 1, kind = pick(3), run = 1 + pick(8), split = pick(lines);
+        for (int i = 0; i < lines; ++i) {
+            const bool first = kind == 0 ? i < split : (kind == 1 ? (i / run) % 2 == 0 : i % 2 == 0);
+            Line(pts[i], pts[i + 1], first ? a : b);
+        }
+        leadIn = pts[0];
+        settings.thickness = pick(2) == 0 ? 10.0 : 20.0;
+        const bool hole = pick(2) == 0;
+        thread.reset();
+        SCOPED_TRACE(testing::Message() << "seed " << seed + static_cast<unsigned>(c) << ": " << lines << " lines at "
+                                        << a << " and " << b << (kind == 0 ? " in halves" : (kind == 1 ? " in runs of " : " in turn"))
+                                        << (kind == 1 ? std::to_string(run) : "") << ", " << settings.thickness << " mm"
+                                        << (hole ? ", die" : ", punch"));
+        EXPECT_EQ(BuiltSoundOrRefused(hole, kComp), "");
+        built += lastBuilt ? 1 : 0;
+    }
+    std::printf("curves as short lines: %d cases, %d built\n", cases, built);
+}
