@@ -26,6 +26,7 @@ namespace pairing {
 namespace {
 
 constexpr double kMet = 1e-9;               // mm: upper ends this close already meet
+constexpr int kMostWalkedOver = 32;        // elements the lower walks over to a corner cliff's foot
 constexpr double kRunTurn = 0.35;           // the sine of the most a curve's chords turn at a joint (20 degrees)
 
 // Which base element each lower element stands for (-1: inserted by the
@@ -463,28 +464,69 @@ bool Walk::Cliff(size_t a, size_t b)
 
 // The cliff at a corner: from A's moved end straight to B's moved start,
 // slanting off the corner's bisector as the two faces' moves differ; gone
-// round as the cliff over vanishing faces is, with none between.
+// round as the cliff over vanishing faces is, with none between. Where
+// the face at the cliff's foot is shorter than the way down (a curve drawn
+// as short lines), the lower walks on over it and the elements after it
+// that move alike, and the upper comes down onto the first it reaches.
 bool Walk::CornerCliff(size_t a, size_t b)
+{
+    const bool forward = Move(of[a]) > Move(of[b]);
+    std::vector<size_t> run = {forward ? b : a};
+    for (int over = 0; over <= kMostWalkedOver; ++over) {
+        if (over > 0) {
+            const size_t k = Step(run.back(), !forward);
+            const int f = k < up.size() ? of[k] : -1;
+            // Nothing may stand between two of them: they become one walk.
+            if (k >= up.size() || k == a || k == b || Stays(low[k]) || Stays(up[k])
+                || (f >= 0 && Move(f) != Move(of[run.front()])) || !after[forward ? run.back() : k].upper.empty())
+                return false;
+            run.push_back(k);
+        }
+        if (CornerCliffOver(a, b, run))
+            return true;
+    }
+    return false;
+}
+
+// CornerCliff with the lower walking over `run` (from the face at the
+// cliff's foot on, away from the cliff) to the last of it.
+bool Walk::CornerCliffOver(size_t a, size_t b, const std::vector<size_t>& run)
 {
     const int fa = of[a], fb = of[b];
     const x_Vector endA = Moved(base[fa], Move(fa), side).EndPoint();
     const x_Vector startB = Moved(base[fb], Move(fb), side).StartPoint();
+    const bool over = run.size() > 1;
     Bridge bridge;
+    std::vector<x_TrailData> lows;
+    x_TrailData upF;
     if (Move(fa) > Move(fb)) {
-        std::vector<x_TrailData> lows = {low[b]};
-        x_TrailData upA = up[a], upB = up[b];
-        if (!RoundCliffOver(low[a], upA, base[fa].EndPoint(), endA, startB, lows, nullptr, upB, side, offset, bridge))
+        for (const size_t k : run)
+            lows.push_back(low[k]);
+        x_TrailData upA = up[a], upB = up[run.back()];
+        upF = up[run.front()];
+        if (!RoundCliffOver(low[a], upA, base[fa].EndPoint(), endA, startB, lows, over ? &upF : nullptr, upB, side,
+                            offset, bridge))
             return false;
         after[a] = bridge;
-        low[b] = lows[0], up[a] = upA, up[b] = upB;
+        for (size_t i = 0; i < run.size(); ++i)
+            low[run[i]] = lows[i];
+        for (size_t i = 0; i + 1 < run.size(); ++i)
+            up[run[i]] = PointOf(up[run[i]], upB.StartPoint());
+        up[a] = upA, up[run.back()] = upB;
         return true;
     }
-    std::vector<x_TrailData> lows = {Reversed(low[a])};
-    x_TrailData upA = Reversed(up[b]), upB = Reversed(up[a]);
-    if (!RoundCliffOver(Reversed(low[b]), upA, base[fb].StartPoint(), startB, endA, lows, nullptr, upB, 1 - side,
-                        offset, bridge))
+    for (const size_t k : run)
+        lows.push_back(Reversed(low[k]));
+    x_TrailData upA = Reversed(up[b]), upB = Reversed(up[run.back()]);
+    upF = Reversed(up[run.front()]);
+    if (!RoundCliffOver(Reversed(low[b]), upA, base[fb].StartPoint(), startB, endA, lows, over ? &upF : nullptr, upB,
+                        1 - side, offset, bridge))
         return false;
-    low[a] = Reversed(lows[0]), up[b] = Reversed(upA), up[a] = Reversed(upB);
+    for (size_t i = 0; i < run.size(); ++i)
+        low[run[i]] = Reversed(lows[i]);
+    for (size_t i = 0; i + 1 < run.size(); ++i)
+        up[run[i]] = PointOf(up[run[i]], upB.StartPoint());
+    up[b] = Reversed(upA), up[run.back()] = Reversed(upB);
     after[a].AddReversed(bridge);
     return true;
 }
@@ -503,7 +545,10 @@ bool Walk::CliffOver(size_t a, size_t b)
     x_Vector m[2];
     const int n = Meetings(up[a], up[b], m);
     const x_Vector x = n > 0 ? Nearest(m, n, (up[a].EndPoint() + up[b].StartPoint()) / 2.0) : x_Vector();
-    if (n == 0 || OnElement(up[b], x) || Norm(x - up[b].EndPoint()) >= Norm(x - up[b].StartPoint()))
+    // Uppers nearly in line (a curve drawn as short lines) meet far off:
+    // that cuts nothing off, the part keeps a step there.
+    if (n == 0 || OnElement(up[b], x) || Norm(x - up[b].EndPoint()) >= Norm(x - up[b].StartPoint())
+        || !MeetsNear(fa, fb, x))
         return false;
     Bridge bridge;
     if (Move(fa) > Move(fc)) {

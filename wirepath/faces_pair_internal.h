@@ -48,6 +48,7 @@ private:
     bool MeetsNear(int fa, int fb, const x_Vector& at) const;
     bool Cliff(size_t a, size_t b);
     bool CornerCliff(size_t a, size_t b);
+    bool CornerCliffOver(size_t a, size_t b, const std::vector<size_t>& run);
     void ThroughTangents(size_t a, size_t b);
     bool CliffOver(size_t a, size_t b);
     bool CutOff(size_t a, size_t b);

@@ -1681,3 +1681,33 @@ TEST_F(VariableTaperJobs, CurvesDrawnAsShortLinesAreBuiltSoundOrRefusedWhereNeed
     }
     std::printf("curves as short lines: %d cases, %d built\n", cases, built);
 }
+
+// A round part of radius 20 drawn as many short lines (0.087 mm at 1440,
+// shorter than the wire's distance), half of them at -1 degree and half
+// at another angle. Where the angle changes the part has a step; beside
+// it the lower walks over the lines the step's foot stands on, and nearly
+// in line as they are, the lines are not taken as cut off by their
+// neighbours. Each was refused.
+TEST_F(VariableTaperJobs, ARoundPartOfShortLinesStepsWhereItsAngleChanges)
+{
+    struct Row {
+        int sides;
+        double thickness, other;
+        bool hole;
+    };
+    const Row rows[] = {{720, 10, 2, false}, {1440, 10, 0, false}, {1440, 10, 0, true}, {1440, 20, 2, false}};
+    for (const Row& row : rows) {
+        Clear();
+        std::vector<x_Vector> p;
+        for (int i = 0; i < row.sides; ++i)
+            p.push_back(x_Vector::FromPolar(20.0, kTwoPi * i / row.sides));
+        for (int i = 0; i < row.sides; ++i)
+            Line(p[static_cast<size_t>(i)], p[static_cast<size_t>((i + 1) % row.sides)], i < row.sides / 2 ? -1.0 : row.other);
+        leadIn = p[static_cast<size_t>(row.sides / 4)];
+        settings.thickness = row.thickness;
+        thread.reset();
+        SCOPED_TRACE(testing::Message() << row.sides << " lines, -1 and " << row.other << " degrees, " << row.thickness
+                                        << " mm" << (row.hole ? ", die" : ", punch"));
+        EXPECT_EQ(BuiltSoundOrRefused(row.hole, kComp, true), "");
+    }
+}
