@@ -14,7 +14,9 @@
 //        B upper        ╰────────
 //        lower   ──────J─────────  (J: the joint; the lower moves on along B)
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "wirepath/arc_sync.h"
 #include "wirepath/faces_pair_geometry.h"
@@ -158,6 +160,74 @@ bool RoundCliff(const x_TrailData& lowA, const x_TrailData& upA, x_TrailData& lo
         return false;
     lowB = lb;
     upB = ub;
+    out = bridge;
+    return true;
+}
+
+bool RoundCliffOverLines(const x_TrailData& lowA, const x_TrailData& upA, std::vector<x_TrailData>& lows,
+                         std::vector<x_TrailData>& ups, const x_Vector& u, int side, double c, Bridge& out)
+{
+    if (!(c > 0.0) || lows.empty() || lows.size() != ups.size())
+        return false;
+    for (size_t k = 0; k < lows.size(); ++k)
+        if (!lows[k].IsLine() || !ups[k].IsLine() || Stays(lows[k]) || Stays(ups[k]))
+            return false;
+    const x_Vector j = lowA.EndPoint(), n = SideNormal(u, side);
+    const x_Vector p = upA.EndPoint() - n * c;
+    const bool ccw = Cross(n, u) > 0.0;
+    // The upper element the turn, or the cliff's side, comes down onto.
+    double turn = 0.0;
+    bool down = false;
+    x_Vector at;
+    size_t onto = ups.size();
+    for (size_t k = 0; k < ups.size() && onto == ups.size(); ++k)
+        if (WhereBegins(p, c, n, u, ups[k], turn, down, at) && OnElement(ups[k], at))
+            onto = k;
+    if (onto == ups.size())
+        return false;
+    auto direction = [&](double phi) { return AngleOf(n * std::cos(phi) + u * std::sin(phi)); };
+    const double alike = std::min(turn, kAlike);
+    // The turns where the lower passes a joint of its lines, between the
+    // even steps: each piece of the lower lies on one line.
+    std::vector<double> turns;
+    for (int k = 0; k <= kTurnSteps; ++k)
+        turns.push_back(alike * k / kTurnSteps);
+    for (size_t k = 0; k + 1 < lows.size(); ++k) {
+        const double along = Dot(lows[k].EndPoint() - j, u);
+        const double phi = along > 0.0 ? std::atan(along / c) : 0.0;
+        if (phi > kLeastTurn && phi < alike - kLeastTurn)
+            turns.push_back(phi);
+    }
+    std::sort(turns.begin(), turns.end());
+    Bridge bridge;
+    x_Vector from = j;
+    size_t on = 0;
+    for (size_t i = 0; i + 1 < turns.size(); ++i) {
+        const double x = c * std::tan(turns[i + 1]);
+        // The line holding the point x along u from the joint.
+        while (on + 1 < lows.size() && Dot(lows[on].EndPoint() - j, u) < x - kSamePoint)
+            ++on;
+        x_Vector to;
+        if (!AtAlong(lows[on], j, u, x, to) || !OnElement(lows[on], to))
+            return false;
+        bridge.Add(CarrierPart(lows[on], from, to), ArcOf(upA, p, c, direction(turns[i]), direction(turns[i + 1]), ccw));
+        from = to;
+    }
+    if (on != onto)
+        return false;
+    if (turn > alike + kLeastTurn)
+        bridge.Add(PointOf(lows[on], from), ArcOf(upA, p, c, direction(alike), direction(turn), ccw));
+    if (down)
+        bridge.Add(PointOf(lows[on], from), LineOf(upA, p + u * c, at));
+    x_TrailData lb = lows[on], ub = ups[on];
+    if (!MoveStart(lb, from) || !MoveStart(ub, at) || Stays(lb) || Stays(ub))
+        return false;
+    for (size_t k = 0; k < on; ++k) {
+        lows[k] = PointOf(lows[k], from);
+        ups[k] = PointOf(ups[k], at);
+    }
+    lows[on] = lb;
+    ups[on] = ub;
     out = bridge;
     return true;
 }

@@ -26,7 +26,7 @@ namespace pairing {
 namespace {
 
 constexpr double kMet = 1e-9;               // mm: upper ends this close already meet
-constexpr int kMostWalkedOver = 32;        // elements the lower walks over to a corner cliff's foot
+constexpr size_t kMostWalkedOver = 32;     // elements the lower walks over beside a cliff's foot
 constexpr double kRunTurn = 0.35;           // the sine of the most a curve's chords turn at a joint (20 degrees)
 
 // Which base element each lower element stands for (-1: inserted by the
@@ -449,16 +449,64 @@ bool Walk::Cliff(size_t a, size_t b)
     Bridge bridge;
     if (Move(fa) > Move(fb)) {
         if (!RoundCliff(low[a], up[a], low[b], up[b], u, side, offset, bridge))
-            return false;
+            return RoundCliffOverRun(a, b, u, true);
         after[a] = bridge;
         return true;
     }
     x_TrailData lowA = Reversed(low[b]), upA = Reversed(up[b]), lowB = Reversed(low[a]), upB = Reversed(up[a]);
     if (!RoundCliff(lowA, upA, lowB, upB, u * -1.0, 1 - side, offset, bridge))
-        return false;
+        return RoundCliffOverRun(a, b, u, false);
     low[a] = Reversed(lowB);
     up[a] = Reversed(upB);
     after[a].AddReversed(bridge);
+    return true;
+}
+
+// RoundCliff where the face at the cliff's foot is shorter than the way
+// the lower walks: over it and the lines after it that move alike (before
+// it, `forward` false, the cliff standing at its end).
+bool Walk::RoundCliffOverRun(size_t a, size_t b, const x_Vector& u, bool forward)
+{
+    std::vector<size_t> run = {forward ? b : a};
+    while (ExtendRun(a, b, forward, run)) {
+        std::vector<x_TrailData> lows, ups;
+        for (const size_t k : run) {
+            lows.push_back(forward ? low[k] : Reversed(low[k]));
+            ups.push_back(forward ? up[k] : Reversed(up[k]));
+        }
+        Bridge bridge;
+        if (forward ? !RoundCliffOverLines(low[a], up[a], lows, ups, u, side, offset, bridge)
+                    : !RoundCliffOverLines(Reversed(low[b]), Reversed(up[b]), lows, ups, u * -1.0, 1 - side, offset,
+                                           bridge))
+            continue;
+        for (size_t i = 0; i < run.size(); ++i) {
+            low[run[i]] = forward ? lows[i] : Reversed(lows[i]);
+            up[run[i]] = forward ? ups[i] : Reversed(ups[i]);
+        }
+        if (forward)
+            after[a] = bridge;
+        else
+            after[a].AddReversed(bridge);
+        return true;
+    }
+    return false;
+}
+
+// One more element for a walk over short elements (`run`, from the face
+// at a cliff's foot on, away from the cliff: after b, or before a where
+// not `forward`); false where the next may not be taken: a or b itself,
+// one that stands, moves otherwise than the run's first or has a bridge
+// between it and the run, or the run is as long as it may be.
+bool Walk::ExtendRun(size_t a, size_t b, bool forward, std::vector<size_t>& run) const
+{
+    if (run.size() > kMostWalkedOver)
+        return false;
+    const size_t k = Step(run.back(), !forward);
+    const int f = k < up.size() ? of[k] : -1;
+    if (k >= up.size() || k == a || k == b || Stays(low[k]) || Stays(up[k])
+        || (f >= 0 && Move(f) != Move(of[run.front()])) || !after[forward ? run.back() : k].upper.empty())
+        return false;
+    run.push_back(k);
     return true;
 }
 
@@ -472,19 +520,11 @@ bool Walk::CornerCliff(size_t a, size_t b)
 {
     const bool forward = Move(of[a]) > Move(of[b]);
     std::vector<size_t> run = {forward ? b : a};
-    for (int over = 0; over <= kMostWalkedOver; ++over) {
-        if (over > 0) {
-            const size_t k = Step(run.back(), !forward);
-            const int f = k < up.size() ? of[k] : -1;
-            // Nothing may stand between two of them: they become one walk.
-            if (k >= up.size() || k == a || k == b || Stays(low[k]) || Stays(up[k])
-                || (f >= 0 && Move(f) != Move(of[run.front()])) || !after[forward ? run.back() : k].upper.empty())
-                return false;
-            run.push_back(k);
-        }
+    if (CornerCliffOver(a, b, run))
+        return true;
+    while (ExtendRun(a, b, forward, run))
         if (CornerCliffOver(a, b, run))
             return true;
-    }
     return false;
 }
 

@@ -49,6 +49,8 @@ private:
     bool Cliff(size_t a, size_t b);
     bool CornerCliff(size_t a, size_t b);
     bool CornerCliffOver(size_t a, size_t b, const std::vector<size_t>& run);
+    bool RoundCliffOverRun(size_t a, size_t b, const x_Vector& u, bool forward);
+    bool ExtendRun(size_t a, size_t b, bool forward, std::vector<size_t>& run) const;
     void ThroughTangents(size_t a, size_t b);
     bool CliffOver(size_t a, size_t b);
     bool CutOff(size_t a, size_t b);
@@ -62,6 +64,13 @@ private:
 // cannot be so joined.
 bool RoundCliff(const x_TrailData& lowA, const x_TrailData& upA, x_TrailData& lowB, x_TrailData& upB,
                 const x_Vector& u, int side, double c, Bridge& out);
+
+// The same where B's lower is shorter than the way the lower walks (a
+// curve drawn as short lines): `lows` and `ups` are B's elements and the
+// lines after it that move alike; the lower walks on over them, and those
+// before the one it stands on become points.
+bool RoundCliffOverLines(const x_TrailData& lowA, const x_TrailData& upA, std::vector<x_TrailData>& lows,
+                         std::vector<x_TrailData>& ups, const x_Vector& u, int side, double c, Bridge& out);
 
 // The same where faces F between A and B vanish at the top (`lows`: F's
 // lower elements, then B's; `upF` F's upper, null where no face lies

@@ -1695,7 +1695,7 @@ TEST_F(VariableTaperJobs, ARoundPartOfShortLinesStepsWhereItsAngleChanges)
         double thickness, other;
         bool hole;
     };
-    const Row rows[] = {{720, 10, 2, false}, {1440, 10, 0, false}, {1440, 10, 0, true}, {1440, 20, 2, false}};
+    const Row rows[] = {{720, 10, 2, false}, {1440, 10, 0, false}, {1440, 10, 0, true}, {1440, 20, 2, false}, {720, 40, 2, true}, {720, 40, 2, false}};
     for (const Row& row : rows) {
         Clear();
         std::vector<x_Vector> p;
@@ -1710,4 +1710,27 @@ TEST_F(VariableTaperJobs, ARoundPartOfShortLinesStepsWhereItsAngleChanges)
                                         << " mm" << (row.hole ? ", die" : ", punch"));
         EXPECT_EQ(BuiltSoundOrRefused(row.hole, kComp, true), "");
     }
+}
+
+// A die drawn as a spline's 410 short lines, the first 366 at -2 degrees
+// and the rest at 0, 10 mm thick. Where the angle changes at the spline's
+// start the wire turns round the step's edge while the lower walks on
+// over the lines beside it, shorter than the way; it was refused.
+TEST_F(VariableTaperJobs, ADieOfShortLinesTurnsRoundItsStepOverTheLinesBeside)
+{
+    TakeSpline({{4.583814, 11.382295}, {-5.314433, 6.549336}, {-11.620892, 0.316693}, {-5.474677, -10.263065},
+                {5.742134, -6.581101}, {10.265111, -0.719432}});
+    ChainRequest flat = Request(kClearThread, leadIn, 1);
+    flat.stage = 2;
+    path = TrailPath();
+    CollectChainPoints(flat, settings, doc, chain, path);
+    const CArray<x_Vector> pts = doc.m_tempList[0]->flatPoints;
+    ASSERT_GT(pts.GetSize(), 370);
+    Clear();
+    for (int i = 0; i + 1 < pts.GetSize(); ++i)
+        Line(pts[i], pts[i + 1], i < 366 ? -2.0 : 0.0);
+    leadIn = pts[0];
+    settings.thickness = 10.0;
+    thread.reset();
+    EXPECT_EQ(BuiltSoundOrRefused(true, kComp, true), "");
 }
