@@ -107,7 +107,16 @@ bool RoundCliffOver(const x_TrailData& lowA, x_TrailData& upA, const x_Vector& v
             g = i;
     if (g < 0)
         return false;
-    const x_Vector at = m[g], under = OnCarrier(lowB, at);
+    // Under G; where A's end stays put (its face does not move), the cliff
+    // lies on one line at every height: the lower stands where the line
+    // the upper runs down meets B's lower, so that the wire lies on that
+    // line, its distance from the cliff, at every height.
+    const x_Vector at = m[g];
+    x_Vector under = OnCarrier(lowB, at);
+    x_Vector w[2];
+    const int met = Norm(p - vertex) <= kSamePoint ? Meetings(LineOf(lowB, top, top + cliff), lowB, w) : 0;
+    if (met > 0)
+        under = met == 2 && Norm(w[1] - under) < Norm(w[0] - under) ? w[1] : w[0];
     x_TrailData lb = lowB, ub = upB;
     if (!OnElement(lowB, under) || !MoveStart(lb, under) || !MoveStart(ub, at) || Stays(lb) || Stays(ub))
         return false;

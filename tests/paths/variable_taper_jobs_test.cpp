@@ -1687,7 +1687,9 @@ TEST_F(VariableTaperJobs, CurvesDrawnAsShortLinesAreBuiltSoundOrRefusedWhereNeed
 // at another angle. Where the angle changes the part has a step; beside
 // it the lower walks over the lines the step's foot stands on, and nearly
 // in line as they are, the lines are not taken as cut off by their
-// neighbours. Each was refused.
+// neighbours; where the face at the step's top does not move, the lower
+// stands on the line the upper runs down. The first four rows, and the
+// dies of 1440 lines at 20 and 40 mm, were refused.
 TEST_F(VariableTaperJobs, ARoundPartOfShortLinesStepsWhereItsAngleChanges)
 {
     struct Row {
@@ -1695,7 +1697,9 @@ TEST_F(VariableTaperJobs, ARoundPartOfShortLinesStepsWhereItsAngleChanges)
         double thickness, other;
         bool hole;
     };
-    const Row rows[] = {{720, 10, 2, false}, {1440, 10, 0, false}, {1440, 10, 0, true}, {1440, 20, 2, false}, {720, 40, 2, true}, {720, 40, 2, false}};
+    const Row rows[] = {{720, 10, 2, false},  {1440, 10, 0, false}, {1440, 10, 0, true},
+                        {1440, 20, 2, false}, {720, 40, 2, true},   {720, 40, 2, false},
+                        {1440, 20, 0, true},  {1440, 40, 0, true},  {1440, 40, 2, false}};
     for (const Row& row : rows) {
         Clear();
         std::vector<x_Vector> p;
