@@ -94,6 +94,19 @@ x_Vector RadialFoot(const x_TrailData& lowB, const x_Vector& from, const x_Vecto
     return to;
 }
 
+// The turn about the top of a cliff after the joint at lowA's end (j):
+// the normal n to the wire's side of u, the point p it turns about
+// (radius c), which way, and the direction at phi from n towards u.
+struct Turn {
+    Turn(const x_TrailData& lowA, const x_TrailData& upA, const x_Vector& u, int side, double c)
+        : j(lowA.EndPoint()), u(u), n(SideNormal(u, side)), p(upA.EndPoint() - n * c), ccw(Cross(n, u) > 0.0)
+    {
+    }
+    double Direction(double phi) const { return AngleOf(n * std::cos(phi) + u * std::sin(phi)); }
+    x_Vector j, u, n, p;
+    bool ccw;
+};
+
 } // namespace
 
 bool RoundCliff(const x_TrailData& lowA, const x_TrailData& upA, x_TrailData& lowB, x_TrailData& upB,
@@ -101,15 +114,15 @@ bool RoundCliff(const x_TrailData& lowA, const x_TrailData& upA, x_TrailData& lo
 {
     if (!(c > 0.0) || Stays(lowB) || Stays(upB))
         return false;
-    const x_Vector j = lowA.EndPoint(), n = SideNormal(u, side);
-    const x_Vector p = upA.EndPoint() - n * c;
-    const bool ccw = Cross(n, u) > 0.0;
+    const Turn t(lowA, upA, u, side, c);
+    const x_Vector &j = t.j, &n = t.n, &p = t.p;
+    const bool ccw = t.ccw;
     double turn = 0.0;
     bool down = false;
     x_Vector at;
     if (!WhereBegins(p, c, n, u, upB, turn, down, at))
         return false;
-    auto direction = [&](double phi) { return AngleOf(n * std::cos(phi) + u * std::sin(phi)); };
+    auto direction = [&](double phi) { return t.Direction(phi); };
     const double alike = std::min(turn, kAlike);
     Bridge bridge;
     x_Vector from = j;
@@ -172,9 +185,9 @@ bool RoundCliffOverLines(const x_TrailData& lowA, const x_TrailData& upA, std::v
     for (size_t k = 0; k < lows.size(); ++k)
         if (!lows[k].IsLine() || !ups[k].IsLine() || Stays(lows[k]) || Stays(ups[k]))
             return false;
-    const x_Vector j = lowA.EndPoint(), n = SideNormal(u, side);
-    const x_Vector p = upA.EndPoint() - n * c;
-    const bool ccw = Cross(n, u) > 0.0;
+    const Turn t(lowA, upA, u, side, c);
+    const x_Vector &j = t.j, &n = t.n, &p = t.p;
+    const bool ccw = t.ccw;
     // The upper element the turn, or the cliff's side, comes down onto.
     double turn = 0.0;
     bool down = false;
@@ -185,7 +198,7 @@ bool RoundCliffOverLines(const x_TrailData& lowA, const x_TrailData& upA, std::v
             onto = k;
     if (onto == ups.size())
         return false;
-    auto direction = [&](double phi) { return AngleOf(n * std::cos(phi) + u * std::sin(phi)); };
+    auto direction = [&](double phi) { return t.Direction(phi); };
     const double alike = std::min(turn, kAlike);
     // The turns where the lower passes a joint of its lines, between the
     // even steps: each piece of the lower lies on one line.

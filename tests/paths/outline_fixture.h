@@ -301,6 +301,19 @@ protected:
         leadIn = nodes[0];
         return s;
     }
+    // The points a closed spline through `nodes` is cut along (as the path
+    // takes them); the drawing is left empty.
+    CArray<x_Vector> SplinePoints(const std::vector<x_Vector>& nodes)
+    {
+        TakeSpline(nodes);
+        ChainRequest flat = Request(kClearThread, leadIn, 1);
+        flat.stage = 2;
+        path = TrailPath();
+        CollectChainPoints(flat, settings, doc, chain, path);
+        const CArray<x_Vector> pts = doc.m_tempList[0]->flatPoints;
+        Clear();
+        return pts;
+    }
     // The pieces in chain order from piece `first`; the others are freed.
     std::vector<std::pair<CUnit*, int>> TakeOrdered(CUnitArray& units, int first)
     {

@@ -1652,15 +1652,8 @@ TEST_F(VariableTaperJobs, CurvesDrawnAsShortLinesAreBuiltSoundOrRefusedWhereNeed
             const double a = turn + kTwoPi * (i + 0.3 * (unit(rng) - 0.5)) / nodes;
             at.push_back(x_Vector::FromPolar(r * (0.8 + 0.4 * unit(rng)), a));
         }
-        TakeSpline(at);
-        // The spline's own points, as the path takes them.
-        ChainRequest flat = Request(kClearThread, leadIn, 1);
-        flat.stage = 2;
-        path = TrailPath();
-        CollectChainPoints(flat, settings, doc, chain, path);
-        const CArray<x_Vector> pts = doc.m_tempList[0]->flatPoints;
+        const CArray<x_Vector> pts = SplinePoints(at);
         ASSERT_GT(pts.GetSize(), 10);
-        Clear();
         const double a = angles[pick(6)];
         const double b = angles[(std::find(angles, angles + 6, a) - angles + 1 + pick(5)) % 6];
         const int lines = pts.GetSize() - 1, kind = pick(3), run = 1 + pick(8), split = pick(lines);
@@ -1722,15 +1715,9 @@ TEST_F(VariableTaperJobs, ARoundPartOfShortLinesStepsWhereItsAngleChanges)
 // over the lines beside it, shorter than the way; it was refused.
 TEST_F(VariableTaperJobs, ADieOfShortLinesTurnsRoundItsStepOverTheLinesBeside)
 {
-    TakeSpline({{4.583814, 11.382295}, {-5.314433, 6.549336}, {-11.620892, 0.316693}, {-5.474677, -10.263065},
-                {5.742134, -6.581101}, {10.265111, -0.719432}});
-    ChainRequest flat = Request(kClearThread, leadIn, 1);
-    flat.stage = 2;
-    path = TrailPath();
-    CollectChainPoints(flat, settings, doc, chain, path);
-    const CArray<x_Vector> pts = doc.m_tempList[0]->flatPoints;
+    const CArray<x_Vector> pts = SplinePoints({{4.583814, 11.382295}, {-5.314433, 6.549336}, {-11.620892, 0.316693},
+                                               {-5.474677, -10.263065}, {5.742134, -6.581101}, {10.265111, -0.719432}});
     ASSERT_GT(pts.GetSize(), 370);
-    Clear();
     for (int i = 0; i + 1 < pts.GetSize(); ++i)
         Line(pts[i], pts[i + 1], i < 366 ? -2.0 : 0.0);
     leadIn = pts[0];
