@@ -36,6 +36,9 @@ namespace {
 
 constexpr double kStep = kPi / 12;          // the most the upper turns in one step with the lower
 constexpr double kLeastTurn = 1e-9;         // rad: rays this close are one
+// The vertex within this share of the wire's distance of the cliff's line
+// at the top: the cliff lies on that line moved, at every height.
+constexpr double kNearlyOnCliff = 0.25;
 
 // Turns counted from A's normal n towards w (across n, the cliff's way).
 struct Fan {
@@ -107,14 +110,19 @@ bool RoundCliffOver(const x_TrailData& lowA, x_TrailData& upA, const x_Vector& v
             g = i;
     if (g < 0)
         return false;
-    // Under G; where A's end stays put (its face does not move), the cliff
-    // lies on one line at every height: the lower stands where the line
-    // the upper runs down meets B's lower, so that the wire lies on that
-    // line, its distance from the cliff, at every height.
+    // Under G. Where the faces met at the bottom on the cliff's line, or
+    // near it (a curve drawn as short lines), the cliff at each height
+    // lies on that line moved towards the vertex (A's end moves straight
+    // from it): the lower stands where the line at c from the vertex
+    // meets B's lower, so that the wire keeps c from the cliff at every
+    // height.
     const x_Vector at = m[g];
     x_Vector under = OnCarrier(lowB, at);
     x_Vector w[2];
-    const int met = Norm(p - vertex) <= kSamePoint ? Meetings(LineOf(lowB, top, top + cliff), lowB, w) : 0;
+    const x_Vector low = vertex + nC * c;
+    const int met = std::fabs(Cross(cliff, vertex - p)) <= kNearlyOnCliff * c
+                        ? Meetings(LineOf(lowB, low, low + cliff), lowB, w)
+                        : 0;
     if (met > 0)
         under = met == 2 && Norm(w[1] - under) < Norm(w[0] - under) ? w[1] : w[0];
     x_TrailData lb = lowB, ub = upB;

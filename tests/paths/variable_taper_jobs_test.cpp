@@ -1680,30 +1680,35 @@ TEST_F(VariableTaperJobs, CurvesDrawnAsShortLinesAreBuiltSoundOrRefusedWhereNeed
 // at another angle. Where the angle changes the part has a step; beside
 // it the lower walks over the lines the step's foot stands on, and nearly
 // in line as they are, the lines are not taken as cut off by their
-// neighbours; where the face at the step's top does not move, the lower
-// stands on the line the upper runs down. The first four rows, and the
-// dies of 1440 lines at 20 and 40 mm, were refused.
+// neighbours; the lower stands on the line the upper runs down, moved to
+// where the faces meet at the bottom. The first four rows, and the dies
+// of 1440 lines at 20 and 40 mm, were refused; so were the last four,
+// whose step's top face moves too (0.001-0.005 mm short at a quarter of
+// the height).
 TEST_F(VariableTaperJobs, ARoundPartOfShortLinesStepsWhereItsAngleChanges)
 {
     struct Row {
         int sides;
         double thickness, other;
         bool hole;
+        double first = -1.0;
     };
     const Row rows[] = {{720, 10, 2, false},  {1440, 10, 0, false}, {1440, 10, 0, true},
                         {1440, 20, 2, false}, {720, 40, 2, true},   {720, 40, 2, false},
-                        {1440, 20, 0, true},  {1440, 40, 0, true},  {1440, 40, 2, false}};
+                        {1440, 20, 0, true},  {1440, 40, 0, true},  {1440, 40, 2, false},
+                        {1440, 20, 2, true},  {1440, 20, -2, false}, {1440, 40, -2, true},
+                        {1440, 10, -2, true, 1.0}};
     for (const Row& row : rows) {
         Clear();
         std::vector<x_Vector> p;
         for (int i = 0; i < row.sides; ++i)
             p.push_back(x_Vector::FromPolar(20.0, kTwoPi * i / row.sides));
         for (int i = 0; i < row.sides; ++i)
-            Line(p[static_cast<size_t>(i)], p[static_cast<size_t>((i + 1) % row.sides)], i < row.sides / 2 ? -1.0 : row.other);
+            Line(p[static_cast<size_t>(i)], p[static_cast<size_t>((i + 1) % row.sides)], i < row.sides / 2 ? row.first : row.other);
         leadIn = p[static_cast<size_t>(row.sides / 4)];
         settings.thickness = row.thickness;
         thread.reset();
-        SCOPED_TRACE(testing::Message() << row.sides << " lines, -1 and " << row.other << " degrees, " << row.thickness
+        SCOPED_TRACE(testing::Message() << row.sides << " lines, " << row.first << " and " << row.other << " degrees, " << row.thickness
                                         << " mm" << (row.hole ? ", die" : ", punch"));
         EXPECT_EQ(BuiltSoundOrRefused(row.hole, kComp, true), "");
     }
