@@ -221,26 +221,34 @@ bool RoundCliffOverLines(const x_TrailData& lowA, const x_TrailData& upA, std::v
         while (on + 1 < lows.size() && Dot(lows[on].EndPoint() - j, u) < x - kSamePoint)
             ++on;
         x_Vector to;
-        if (!AtAlong(lows[on], j, u, x, to) || !OnElement(lows[on], to))
+        if (!AtAlong(lows[on], j, u, x, to))
+            return false;
+        // At a joint of the lines, within rounding, the line's end.
+        if (Norm(to - lows[on].EndPoint()) <= kSamePoint)
+            to = lows[on].EndPoint();
+        else if (!OnElement(lows[on], to))
             return false;
         bridge.Add(CarrierPart(lows[on], from, to), ArcOf(upA, p, c, direction(turns[i]), direction(turns[i + 1]), ccw));
         from = to;
     }
-    if (on != onto)
+    // The lower may have walked past the line under the one the upper
+    // comes down onto: it stands there while the upper runs on along
+    // the lines between.
+    if (on < onto)
         return false;
     if (turn > alike + kLeastTurn)
         bridge.Add(PointOf(lows[on], from), ArcOf(upA, p, c, direction(alike), direction(turn), ccw));
     if (down)
         bridge.Add(PointOf(lows[on], from), LineOf(upA, p + u * c, at));
-    x_TrailData lb = lows[on], ub = ups[on];
+    x_TrailData lb = lows[on], ub = ups[onto];
     if (!MoveStart(lb, from) || !MoveStart(ub, at) || Stays(lb) || Stays(ub))
         return false;
-    for (size_t k = 0; k < on; ++k) {
+    for (size_t k = 0; k < on; ++k)
         lows[k] = PointOf(lows[k], from);
+    for (size_t k = 0; k < onto; ++k)
         ups[k] = PointOf(ups[k], at);
-    }
     lows[on] = lb;
-    ups[on] = ub;
+    ups[onto] = ub;
     out = bridge;
     return true;
 }

@@ -1714,6 +1714,38 @@ TEST_F(VariableTaperJobs, ARoundPartOfShortLinesStepsWhereItsAngleChanges)
     }
 }
 
+// A round part of short lines with a run of them at another angle, cut
+// with a wider wire (0.2 mm): where the wire turns round a step's edge
+// the lower walks over more of the lines than the upper comes down past,
+// and passes their joints on the way. Each was refused at a step, the
+// wire 0.002-0.02 mm short at a quarter of the height.
+TEST_F(VariableTaperJobs, AWideWireTurnsRoundStepsOverShortLines)
+{
+    struct Row {
+        int sides;
+        double angle, other;
+        int from, count;                // the run at the other angle
+        bool hole;
+    };
+    const Row rows[] = {{720, 0.0, 0.5, 714, 6, true}, {1440, -2.0, -1.0, 836, 480, false}, {720, -1.0, -0.5, 112, 240, true}};
+    for (const Row& row : rows) {
+        Clear();
+        std::vector<x_Vector> p;
+        for (int i = 0; i < row.sides; ++i)
+            p.push_back(x_Vector::FromPolar(20.0, kTwoPi * i / row.sides));
+        for (int i = 0; i < row.sides; ++i) {
+            const bool run = i >= row.from && i < row.from + row.count;
+            Line(p[static_cast<size_t>(i)], p[static_cast<size_t>((i + 1) % row.sides)], run ? row.other : row.angle);
+        }
+        leadIn = p[static_cast<size_t>(row.sides / 4)];
+        settings.thickness = 10.0;
+        thread.reset();
+        SCOPED_TRACE(testing::Message() << row.sides << " lines at " << row.angle << ", " << row.count << " from "
+                                        << row.from << " at " << row.other << (row.hole ? ", die" : ", punch"));
+        EXPECT_EQ(BuiltSoundOrRefused(row.hole, 0.2, true), "");
+    }
+}
+
 // A die drawn as a spline's 410 short lines, the first 366 at -2 degrees
 // and the rest at 0, 10 mm thick. Where the angle changes at the spline's
 // start the wire turns round the step's edge while the lower walks on
