@@ -231,15 +231,19 @@ bool RoundCliffOverLines(const x_TrailData& lowA, const x_TrailData& upA, std::v
         bridge.Add(CarrierPart(lows[on], from, to), ArcOf(upA, p, c, direction(turns[i]), direction(turns[i + 1]), ccw));
         from = to;
     }
-    // The lower may have walked past the line under the one the upper
-    // comes down onto: it stands there while the upper runs on along
-    // the lines between.
-    if (on < onto)
-        return false;
     if (turn > alike + kLeastTurn)
         bridge.Add(PointOf(lows[on], from), ArcOf(upA, p, c, direction(alike), direction(turn), ccw));
     if (down)
         bridge.Add(PointOf(lows[on], from), LineOf(upA, p + u * c, at));
+    // The lower may stop short of the line under the one the upper comes
+    // down onto: it walks on to it while the upper stands; or it may have
+    // walked past it: it stands while the upper runs on along the lines
+    // between.
+    for (; on < onto; ++on) {
+        if (Norm(lows[on].EndPoint() - from) > kSamePoint)
+            bridge.Add(CarrierPart(lows[on], from, lows[on].EndPoint()), PointOf(ups[onto], at));
+        from = lows[on].EndPoint();
+    }
     x_TrailData lb = lows[on], ub = ups[onto];
     if (!MoveStart(lb, from) || !MoveStart(ub, at) || Stays(lb) || Stays(ub))
         return false;

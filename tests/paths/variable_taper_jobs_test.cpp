@@ -1714,35 +1714,45 @@ TEST_F(VariableTaperJobs, ARoundPartOfShortLinesStepsWhereItsAngleChanges)
     }
 }
 
-// A round part of short lines with a run of them at another angle, cut
-// with a wider wire (0.2 mm): where the wire turns round a step's edge
-// the lower walks over more of the lines than the upper comes down past,
-// and passes their joints on the way. Each was refused at a step, the
-// wire 0.002-0.02 mm short at a quarter of the height.
-TEST_F(VariableTaperJobs, AWideWireTurnsRoundStepsOverShortLines)
+// A round or oval part of short lines with a run of them at another
+// angle: where the wire turns round a step's edge the lower may walk over
+// more of the lines than the upper comes down past (a wide wire, 0.2 mm),
+// or fewer (at an oval's end, where the lines are shorter), and passes
+// their joints on the way. Each was refused at a step, the wire 0.002-0.05
+// mm short at a quarter of the height.
+TEST_F(VariableTaperJobs, TheWireTurnsRoundStepsOverShortLines)
 {
     struct Row {
         int sides;
-        double angle, other;
+        double rx, ry, angle, other;
         int from, count;                // the run at the other angle
+        double thickness, comp;
         bool hole;
     };
-    const Row rows[] = {{720, 0.0, 0.5, 714, 6, true}, {1440, -2.0, -1.0, 836, 480, false}, {720, -1.0, -0.5, 112, 240, true}};
+    const Row rows[] = {{720, 20, 20, 0.0, 0.5, 714, 6, 10, 0.2, true},
+                        {1440, 20, 20, -2.0, -1.0, 836, 480, 10, 0.2, false},
+                        {720, 20, 20, -1.0, -0.5, 112, 240, 10, 0.2, true},
+                        {1440, 25, 12, 1.0, 2.0, 1388, 52, 10, 0.1, true},
+                        {1440, 25, 12, 2.0, -1.0, 1319, 121, 40, 0.1, false}};
     for (const Row& row : rows) {
         Clear();
         std::vector<x_Vector> p;
-        for (int i = 0; i < row.sides; ++i)
-            p.push_back(x_Vector::FromPolar(20.0, kTwoPi * i / row.sides));
+        for (int i = 0; i < row.sides; ++i) {
+            const double t = kTwoPi * i / row.sides;
+            p.push_back(x_Vector(row.rx * std::cos(t), row.ry * std::sin(t)));
+        }
         for (int i = 0; i < row.sides; ++i) {
             const bool run = i >= row.from && i < row.from + row.count;
             Line(p[static_cast<size_t>(i)], p[static_cast<size_t>((i + 1) % row.sides)], run ? row.other : row.angle);
         }
         leadIn = p[static_cast<size_t>(row.sides / 4)];
-        settings.thickness = 10.0;
+        settings.thickness = row.thickness;
         thread.reset();
-        SCOPED_TRACE(testing::Message() << row.sides << " lines at " << row.angle << ", " << row.count << " from "
-                                        << row.from << " at " << row.other << (row.hole ? ", die" : ", punch"));
-        EXPECT_EQ(BuiltSoundOrRefused(row.hole, 0.2, true), "");
+        SCOPED_TRACE(testing::Message() << row.sides << " lines round " << row.rx << " x " << row.ry << " at "
+                                        << row.angle << ", " << row.count << " from " << row.from << " at " << row.other
+                                        << ", " << row.thickness << " mm, compensation " << row.comp
+                                        << (row.hole ? ", die" : ", punch"));
+        EXPECT_EQ(BuiltSoundOrRefused(row.hole, row.comp, true), "");
     }
 }
 
