@@ -177,13 +177,13 @@ bool RoundCliff(const x_TrailData& lowA, const x_TrailData& upA, x_TrailData& lo
     return true;
 }
 
-bool RoundCliffOverLines(const x_TrailData& lowA, const x_TrailData& upA, std::vector<x_TrailData>& lows,
+bool RoundCliffOverShort(const x_TrailData& lowA, const x_TrailData& upA, std::vector<x_TrailData>& lows,
                          std::vector<x_TrailData>& ups, const x_Vector& u, int side, double c, Bridge& out)
 {
     if (!(c > 0.0) || lows.empty() || lows.size() != ups.size())
         return false;
     for (size_t k = 0; k < lows.size(); ++k)
-        if (!lows[k].IsLine() || !ups[k].IsLine() || Stays(lows[k]) || Stays(ups[k]))
+        if (lows[k].IsLine() != ups[k].IsLine() || Stays(lows[k]) || Stays(ups[k]))
             return false;
     const Turn t(lowA, upA, u, side, c);
     const x_Vector &j = t.j, &n = t.n, &p = t.p;
@@ -200,8 +200,8 @@ bool RoundCliffOverLines(const x_TrailData& lowA, const x_TrailData& upA, std::v
         return false;
     auto direction = [&](double phi) { return t.Direction(phi); };
     const double alike = std::min(turn, kAlike);
-    // The turns where the lower passes a joint of its lines, between the
-    // even steps: each piece of the lower lies on one line.
+    // The turns where the lower passes a joint of its elements, between the
+    // even steps: each piece of the lower lies on one element.
     std::vector<double> turns;
     for (int k = 0; k <= kTurnSteps; ++k)
         turns.push_back(alike * k / kTurnSteps);
@@ -217,13 +217,13 @@ bool RoundCliffOverLines(const x_TrailData& lowA, const x_TrailData& upA, std::v
     size_t on = 0;
     for (size_t i = 0; i + 1 < turns.size(); ++i) {
         const double x = c * std::tan(turns[i + 1]);
-        // The line holding the point x along u from the joint.
+        // The element holding the point x along u from the joint.
         while (on + 1 < lows.size() && Dot(lows[on].EndPoint() - j, u) < x - kSamePoint)
             ++on;
         x_Vector to;
         if (!AtAlong(lows[on], j, u, x, to))
             return false;
-        // At a joint of the lines, within rounding, the line's end.
+        // At a joint of the elements, within rounding, the end.
         if (Norm(to - lows[on].EndPoint()) <= kSamePoint)
             to = lows[on].EndPoint();
         else if (!OnElement(lows[on], to))
@@ -235,9 +235,9 @@ bool RoundCliffOverLines(const x_TrailData& lowA, const x_TrailData& upA, std::v
         bridge.Add(PointOf(lows[on], from), ArcOf(upA, p, c, direction(alike), direction(turn), ccw));
     if (down)
         bridge.Add(PointOf(lows[on], from), LineOf(upA, p + u * c, at));
-    // The lower may stop short of the line under the one the upper comes
+    // The lower may stop short of the element under the one the upper comes
     // down onto: it walks on to it while the upper stands; or it may have
-    // walked past it: it stands while the upper runs on along the lines
+    // walked past it: it stands while the upper runs on along the elements
     // between.
     for (; on < onto; ++on) {
         if (Norm(lows[on].EndPoint() - from) > kSamePoint)

@@ -463,7 +463,7 @@ bool Walk::Cliff(size_t a, size_t b)
 }
 
 // RoundCliff where the face at the cliff's foot is shorter than the way
-// the lower walks: over it and the lines after it that move alike (before
+// the lower walks: over it and the elements after it that move alike (before
 // it, `forward` false, the cliff standing at its end).
 bool Walk::RoundCliffOverRun(size_t a, size_t b, const x_Vector& u, bool forward)
 {
@@ -475,8 +475,8 @@ bool Walk::RoundCliffOverRun(size_t a, size_t b, const x_Vector& u, bool forward
             ups.push_back(forward ? up[k] : Reversed(up[k]));
         }
         Bridge bridge;
-        if (forward ? !RoundCliffOverLines(low[a], up[a], lows, ups, u, side, offset, bridge)
-                    : !RoundCliffOverLines(Reversed(low[b]), Reversed(up[b]), lows, ups, u * -1.0, 1 - side, offset,
+        if (forward ? !RoundCliffOverShort(low[a], up[a], lows, ups, u, side, offset, bridge)
+                    : !RoundCliffOverShort(Reversed(low[b]), Reversed(up[b]), lows, ups, u * -1.0, 1 - side, offset,
                                            bridge))
             continue;
         for (size_t i = 0; i < run.size(); ++i) {

@@ -66,10 +66,10 @@ bool RoundCliff(const x_TrailData& lowA, const x_TrailData& upA, x_TrailData& lo
                 const x_Vector& u, int side, double c, Bridge& out);
 
 // The same where B's lower is shorter than the way the lower walks (a
-// curve drawn as short lines): `lows` and `ups` are B's elements and the
-// lines after it that move alike; the lower walks on over them, and those
-// before the one it stands on become points.
-bool RoundCliffOverLines(const x_TrailData& lowA, const x_TrailData& upA, std::vector<x_TrailData>& lows,
+// curve drawn as short lines or arcs): `lows` and `ups` are B's elements
+// and those after it that move alike; the lower walks on over them, and
+// those before the one it stands on become points.
+bool RoundCliffOverShort(const x_TrailData& lowA, const x_TrailData& upA, std::vector<x_TrailData>& lows,
                          std::vector<x_TrailData>& ups, const x_Vector& u, int side, double c, Bridge& out);
 
 // The same where faces F between A and B vanish at the top (`lows`: F's

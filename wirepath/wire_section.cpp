@@ -43,6 +43,10 @@ bool CarrierPart(const CheckPiece& q, const x_Vector& from, const x_Vector& to, 
 {
     if (!(Dist(from, to) > kPieceNoLength))
         return false;
+    // An arc's part turning less than the angles' slack would read as its
+    // whole circle.
+    if (q.arc && !(Dist(from, to) > 2.0 * q.r * kAngleSlack))
+        return false;
     x_TrailData e;
     if (!q.arc) {
         e.kind = 1;

@@ -1756,6 +1756,61 @@ TEST_F(VariableTaperJobs, TheWireTurnsRoundStepsOverShortLines)
     }
 }
 
+// A round part drawn as 1440 arcs (0.087 mm each, shorter than the wire's
+// way round a step), a run of them at another angle: the lower walks on
+// over the arcs as over short lines. Refused at every step.
+TEST_F(VariableTaperJobs, TheWireTurnsRoundStepsOverShortArcs)
+{
+    struct Row {
+        double angle, other;
+        int from;                       // the arcs from here to the last at the other angle
+        double thickness, comp;
+        bool hole;
+    };
+    const Row rows[] = {{-1.0, -0.5, 1292, 20, 0.1, false}, {-2.0, 0.0, 100, 10, 0.2, true}};
+    constexpr int kArcs = 1440;
+    for (const Row& row : rows) {
+        Clear();
+        for (int i = 0; i < kArcs; ++i)
+            Arc({0, 0}, 20.0, x_Vector::FromPolar(20.0, kTwoPi * i / kArcs),
+                x_Vector::FromPolar(20.0, kTwoPi * (i + 1) / kArcs), false, i >= row.from ? row.other : row.angle);
+        leadIn = x_Vector(0, 20);
+        settings.thickness = row.thickness;
+        thread.reset();
+        SCOPED_TRACE(testing::Message() << "arcs at " << row.angle << ", from " << row.from << " at " << row.other << ", "
+                                        << row.thickness << " mm, compensation " << row.comp
+                                        << (row.hole ? ", die" : ", punch"));
+        EXPECT_EQ(BuiltSoundOrRefused(row.hole, row.comp, true), "");
+    }
+}
+
+// An oval drawn as 360 arcs, each with the oval's curvature at its middle
+// (their joints a little off tangent), a third of them at -1 degree and
+// the rest at -2, a die 10 mm thick. Where two such arcs meet, the part's
+// section carried one a billionth of a millimetre past its end, and that
+// part of its circle read as the whole circle: the wire was refused at
+// the bottom, 0.0018 mm short.
+TEST_F(VariableTaperJobs, AnOvalOfArcsMeetingNearlyTangentIsBuilt)
+{
+    constexpr int kArcs = 360;
+    std::vector<x_Vector> p;
+    for (int i = 0; i < kArcs; ++i)
+        p.push_back(x_Vector(25.0 * std::cos(kTwoPi * i / kArcs), 12.0 * std::sin(kTwoPi * i / kArcs)));
+    for (int i = 0; i < kArcs; ++i) {
+        const x_Vector &a = p[static_cast<size_t>(i)], &b = p[static_cast<size_t>((i + 1) % kArcs)];
+        const double t = kTwoPi * (i + 0.5) / kArcs, s = std::sin(t), c = std::cos(t);
+        const double r = std::pow(625.0 * s * s + 144.0 * c * c, 1.5) / 300.0;
+        const x_Vector d = b - a, mid = (a + b) * 0.5;
+        const double half = std::hypot(d.x, d.y) / 2.0;
+        const x_Vector left(-d.y / (2.0 * half), d.x / (2.0 * half));
+        Arc(mid + left * std::sqrt(r * r - half * half), r, a, b, false, i >= 87 && i < 207 ? -1.0 : -2.0);
+    }
+    leadIn = p[90];
+    settings.thickness = 10.0;
+    thread.reset();
+    EXPECT_EQ(BuiltSoundOrRefused(true, kComp, true), "");
+}
+
 // A die drawn as a spline's 410 short lines, the first 366 at -2 degrees
 // and the rest at 0, 10 mm thick. Where the angle changes at the spline's
 // start the wire turns round the step's edge while the lower walks on
