@@ -38,6 +38,18 @@ protected:
         TakeArc(c, r, from, to, clockwise);
         doc.m_unitList[doc.m_unitList.GetSize() - 1]->taperAngle = angle;
     }
+    // A closed outline of `sides` short lines between points evenly
+    // spaced round an oval (a circle where rx is ry), counter-clockwise
+    // from (rx, 0); line i at angle(i). Its points.
+    template <class Angle> std::vector<x_Vector> OvalOfLines(int sides, double rx, double ry, Angle&& angle)
+    {
+        std::vector<x_Vector> p;
+        for (int i = 0; i < sides; ++i)
+            p.push_back(x_Vector(rx * std::cos(kTwoPi * i / sides), ry * std::sin(kTwoPi * i / sides)));
+        for (int i = 0; i < sides; ++i)
+            Line(p[static_cast<size_t>(i)], p[static_cast<size_t>((i + 1) % sides)], angle(i));
+        return p;
+    }
     // A w x h rectangle with r fillets from the origin, counter-clockwise
     // from the bottom line's start: angles for the bottom line, the fillet
     // after it, the right line, and so on round.
@@ -1700,11 +1712,8 @@ TEST_F(VariableTaperJobs, ARoundPartOfShortLinesStepsWhereItsAngleChanges)
                         {1440, 10, -2, true, 1.0}};
     for (const Row& row : rows) {
         Clear();
-        std::vector<x_Vector> p;
-        for (int i = 0; i < row.sides; ++i)
-            p.push_back(x_Vector::FromPolar(20.0, kTwoPi * i / row.sides));
-        for (int i = 0; i < row.sides; ++i)
-            Line(p[static_cast<size_t>(i)], p[static_cast<size_t>((i + 1) % row.sides)], i < row.sides / 2 ? row.first : row.other);
+        const std::vector<x_Vector> p =
+            OvalOfLines(row.sides, 20.0, 20.0, [&](int i) { return i < row.sides / 2 ? row.first : row.other; });
         leadIn = p[static_cast<size_t>(row.sides / 4)];
         settings.thickness = row.thickness;
         thread.reset();
@@ -1736,15 +1745,9 @@ TEST_F(VariableTaperJobs, TheWireTurnsRoundStepsOverShortLines)
                         {1440, 25, 12, 2.0, -1.0, 1319, 121, 40, 0.1, false}};
     for (const Row& row : rows) {
         Clear();
-        std::vector<x_Vector> p;
-        for (int i = 0; i < row.sides; ++i) {
-            const double t = kTwoPi * i / row.sides;
-            p.push_back(x_Vector(row.rx * std::cos(t), row.ry * std::sin(t)));
-        }
-        for (int i = 0; i < row.sides; ++i) {
-            const bool run = i >= row.from && i < row.from + row.count;
-            Line(p[static_cast<size_t>(i)], p[static_cast<size_t>((i + 1) % row.sides)], run ? row.other : row.angle);
-        }
+        const std::vector<x_Vector> p = OvalOfLines(row.sides, row.rx, row.ry, [&](int i) {
+            return i >= row.from && i < row.from + row.count ? row.other : row.angle;
+        });
         leadIn = p[static_cast<size_t>(row.sides / 4)];
         settings.thickness = row.thickness;
         thread.reset();
