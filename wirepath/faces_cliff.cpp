@@ -122,7 +122,6 @@ bool RoundCliff(const x_TrailData& lowA, const x_TrailData& upA, x_TrailData& lo
     x_Vector at;
     if (!WhereBegins(p, c, n, u, upB, turn, down, at))
         return false;
-    auto direction = [&](double phi) { return t.Direction(phi); };
     const double alike = std::min(turn, kAlike);
     Bridge bridge;
     x_Vector from = j;
@@ -139,11 +138,11 @@ bool RoundCliff(const x_TrailData& lowA, const x_TrailData& upA, x_TrailData& lo
             if (!MoveEnd(piece, to))
                 return false;
         }
-        bridge.Add(piece, ArcOf(upA, p, c, direction(a0), direction(a1), ccw));
+        bridge.Add(piece, ArcOf(upA, p, c, t.Direction(a0), t.Direction(a1), ccw));
         from = to;
     }
     if (turn > alike + kLeastTurn)
-        bridge.Add(PointOf(lowB, from), ArcOf(upA, p, c, direction(alike), direction(turn), ccw));
+        bridge.Add(PointOf(lowB, from), ArcOf(upA, p, c, t.Direction(alike), t.Direction(turn), ccw));
     if (down) {
         // An arc B's upper taken up where the lower stands (its radial):
         // the two then run together with no fan, so long as that keeps
@@ -198,7 +197,6 @@ bool RoundCliffOverShort(const x_TrailData& lowA, const x_TrailData& upA, std::v
             onto = k;
     if (onto == ups.size())
         return false;
-    auto direction = [&](double phi) { return t.Direction(phi); };
     const double alike = std::min(turn, kAlike);
     // The turns where the lower passes a joint of its elements, between the
     // even steps: each piece of the lower lies on one element.
@@ -228,11 +226,11 @@ bool RoundCliffOverShort(const x_TrailData& lowA, const x_TrailData& upA, std::v
             to = lows[on].EndPoint();
         else if (!OnElement(lows[on], to))
             return false;
-        bridge.Add(CarrierPart(lows[on], from, to), ArcOf(upA, p, c, direction(turns[i]), direction(turns[i + 1]), ccw));
+        bridge.Add(CarrierPart(lows[on], from, to), ArcOf(upA, p, c, t.Direction(turns[i]), t.Direction(turns[i + 1]), ccw));
         from = to;
     }
     if (turn > alike + kLeastTurn)
-        bridge.Add(PointOf(lows[on], from), ArcOf(upA, p, c, direction(alike), direction(turn), ccw));
+        bridge.Add(PointOf(lows[on], from), ArcOf(upA, p, c, t.Direction(alike), t.Direction(turn), ccw));
     if (down)
         bridge.Add(PointOf(lows[on], from), LineOf(upA, p + u * c, at));
     // The lower may stop short of the element under the one the upper comes

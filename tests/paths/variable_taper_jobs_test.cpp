@@ -38,14 +38,20 @@ protected:
         TakeArc(c, r, from, to, clockwise);
         doc.m_unitList[doc.m_unitList.GetSize() - 1]->taperAngle = angle;
     }
-    // A closed outline of `sides` short lines between points evenly
-    // spaced round an oval (a circle where rx is ry), counter-clockwise
-    // from (rx, 0); line i at angle(i). Its points.
-    template <class Angle> std::vector<x_Vector> OvalOfLines(int sides, double rx, double ry, Angle&& angle)
+    // `sides` points evenly spaced round an oval (a circle where rx is
+    // ry), counter-clockwise from (rx, 0).
+    static std::vector<x_Vector> OvalPoints(int sides, double rx, double ry)
     {
         std::vector<x_Vector> p;
         for (int i = 0; i < sides; ++i)
             p.push_back(x_Vector(rx * std::cos(kTwoPi * i / sides), ry * std::sin(kTwoPi * i / sides)));
+        return p;
+    }
+    // A closed outline of short lines between those points, line i at
+    // angle(i). Its points.
+    template <class Angle> std::vector<x_Vector> OvalOfLines(int sides, double rx, double ry, Angle&& angle)
+    {
+        const std::vector<x_Vector> p = OvalPoints(sides, rx, ry);
         for (int i = 0; i < sides; ++i)
             Line(p[static_cast<size_t>(i)], p[static_cast<size_t>((i + 1) % sides)], angle(i));
         return p;
@@ -1796,9 +1802,7 @@ TEST_F(VariableTaperJobs, TheWireTurnsRoundStepsOverShortArcs)
 TEST_F(VariableTaperJobs, AnOvalOfArcsMeetingNearlyTangentIsBuilt)
 {
     constexpr int kArcs = 360;
-    std::vector<x_Vector> p;
-    for (int i = 0; i < kArcs; ++i)
-        p.push_back(x_Vector(25.0 * std::cos(kTwoPi * i / kArcs), 12.0 * std::sin(kTwoPi * i / kArcs)));
+    const std::vector<x_Vector> p = OvalPoints(kArcs, 25.0, 12.0);
     for (int i = 0; i < kArcs; ++i) {
         const x_Vector &a = p[static_cast<size_t>(i)], &b = p[static_cast<size_t>((i + 1) % kArcs)];
         const double t = kTwoPi * (i + 0.5) / kArcs, s = std::sin(t), c = std::cos(t);
