@@ -95,7 +95,9 @@ PathCheckResult WalkSurface(const x_TrailDataArray& list, int first, int last, b
             continue;
         if (made)
             area += TwiceAreaPart(q);
-        if (closing == 0 && !passing) {
+        // Points that follow the last element may bring it the rest of the
+        // way to the start (tiny joins at a joint a little off tangent).
+        if (closing == 0 && (!passing || (moved && e.role != kRoleExcursion))) {
             moved = true;
             if (!(Dist(b, start) > kJointExact))
                 closing = 1;
