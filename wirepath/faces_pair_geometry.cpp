@@ -48,6 +48,20 @@ double Sweep(const x_TrailData& e)
     return SweepAngleAbs(e.direction, e.startAngle, e.endAngle);
 }
 
+// An arc whose ends lie at one angle reads as a whole circle (SweepAngleAbs):
+// where the builder's part or bridge of an arc turns by less than a rounding,
+// its chord (a point, near enough) stands in for it. A whole circle moved
+// stays as it was.
+x_TrailData ChordIfNoTurn(const x_TrailData& e, const x_TrailData& was)
+{
+    if (was.IsArc() && Sweep(was) > kTwoPi - kArcEndSlack)
+        return e;
+    const double d = std::fmod(std::fabs(e.endAngle - e.startAngle), kTwoPi);
+    if (std::min(d, kTwoPi - d) >= kArcEndSlack)
+        return e;
+    return LineOf(e, e.StartPoint(), e.EndPoint());
+}
+
 } // namespace
 
 bool Stays(const x_TrailData& e)
@@ -153,7 +167,7 @@ bool MoveStart(x_TrailData& e, const x_Vector& p)
     t.startAngle = AngleOf(p - e.centre);
     if (std::fabs(Sweep(t) - Sweep(e)) >= kPi)
         return false;
-    e = t;
+    e = ChordIfNoTurn(t, e);
     return true;
 }
 
@@ -169,7 +183,7 @@ bool MoveEnd(x_TrailData& e, const x_Vector& p)
     t.endAngle = AngleOf(p - e.centre);
     if (std::fabs(Sweep(t) - Sweep(e)) >= kPi)
         return false;
-    e = t;
+    e = ChordIfNoTurn(t, e);
     return true;
 }
 
@@ -237,7 +251,7 @@ x_TrailData ArcOf(const x_TrailData& like, const x_Vector& c, double r, double f
     e.radius = r;
     e.startAngle = std::fmod(from + 2 * kTwoPi, kTwoPi);
     e.endAngle = std::fmod(to + 2 * kTwoPi, kTwoPi);
-    return e;
+    return ChordIfNoTurn(e, x_TrailData());
 }
 
 x_TrailData CarrierPart(const x_TrailData& e, const x_Vector& a, const x_Vector& b)

@@ -556,6 +556,36 @@ TEST_F(VariableTaperJobs, OneAngleOnEveryFaceIsJudgedAsATaper)
         }
 }
 
+// A contour whose last element ends a little more than the joints' rule
+// short of its start, the rest of the way made by joins shorter than the
+// rule (as where arcs meet a little off tangent): it is closed. It was
+// refused as not closing, the joins taken for points standing.
+TEST_F(VariableTaperJobs, AContourClosedThroughTinyJoinsIsAccepted)
+{
+    Polygon({{0, 0}, {20, 0}, {20, 10}, {0, 10}}, {0, 0, 0, 1.5});
+    thread = x_Vector(10, -5);
+    leadIn = x_Vector(10, 0);
+    ASSERT_TRUE(BuildSide(false, kComp).Built());
+    const DrawnContour drawn = Drawn(kComp);
+    TrailPath p = path;
+    for (int k = 0; k < 2; ++k) {
+        x_TrailDataArray& l = p.lists[k];
+        const int last = l.GetSize() - 2;
+        ASSERT_EQ(l[last + 1].role, 1);
+        ASSERT_TRUE(l[last].IsLine());
+        const x_Vector end = l[last].end;
+        const x_Vector back = (l[last].start - end) / x_Vector::Distance(l[last].start, end);
+        x_TrailData a = l[last], b = l[last];
+        l[last].end = a.start = end + back * 1.6e-6;
+        a.end = b.start = end + back * 0.8e-6;
+        b.end = end;
+        l.InsertAt(last + 1, b);
+        l.InsertAt(last + 1, a);
+    }
+    const PathCheckResult r = CheckFinishedPath(p, &drawn);
+    EXPECT_TRUE(r.Ok()) << PathCheckHint(r).ToUtf8();
+}
+
 // Paths damaged after building, judged against the drawing: a spur of the
 // upper list inside the part (0.1 mm under a 0 degree edge: "0.1 from the
 // edge" without a side), a lead-in that starts across the part, and a list
@@ -1794,28 +1824,41 @@ TEST_F(VariableTaperJobs, TheWireTurnsRoundStepsOverShortArcs)
 }
 
 // An oval drawn as 360 arcs, each with the oval's curvature at its middle
-// (their joints a little off tangent), a third of them at -1 degree and
-// the rest at -2, a die 10 mm thick. Where two such arcs meet, the part's
-// section carried one a billionth of a millimetre past its end, and that
-// part of its circle read as the whole circle: the wire was refused at
-// the bottom, 0.0018 mm short.
+// (their joints a little off tangent), a third of them at one angle and
+// the rest at another, 10 mm thick. The die: where two such arcs meet, the
+// part's section carried one a billionth of a millimetre past its end, and
+// that part of its circle read as the whole circle; the wire was refused
+// at the bottom, 0.0018 mm short. The punches: the wire's way round those
+// joints took a part of an arc between two points a rounding apart, its
+// ends at one angle, and so the whole circle (the wire ran through the
+// part); or the surfaces closed through joins shorter than the joints'
+// rule, read as points, and were refused as not closing.
 TEST_F(VariableTaperJobs, AnOvalOfArcsMeetingNearlyTangentIsBuilt)
 {
+    struct Row {
+        bool hole;
+        double run, rest;
+    };
     constexpr int kArcs = 360;
     const std::vector<x_Vector> p = OvalPoints(kArcs, 25.0, 12.0);
-    for (int i = 0; i < kArcs; ++i) {
-        const x_Vector &a = p[static_cast<size_t>(i)], &b = p[static_cast<size_t>((i + 1) % kArcs)];
-        const double t = kTwoPi * (i + 0.5) / kArcs, s = std::sin(t), c = std::cos(t);
-        const double r = std::pow(625.0 * s * s + 144.0 * c * c, 1.5) / 300.0;
-        const x_Vector d = b - a, mid = (a + b) * 0.5;
-        const double half = std::hypot(d.x, d.y) / 2.0;
-        const x_Vector left(-d.y / (2.0 * half), d.x / (2.0 * half));
-        Arc(mid + left * std::sqrt(r * r - half * half), r, a, b, false, i >= 87 && i < 207 ? -1.0 : -2.0);
+    for (const Row row : {Row{true, -1, -2}, Row{false, 0, 1}, Row{false, -1, 1}, Row{false, -1, -2}, Row{false, 1, 2}}) {
+        SCOPED_TRACE(std::string(row.hole ? "die " : "punch ") + std::to_string(row.run) + " "
+                     + std::to_string(row.rest));
+        Clear();
+        for (int i = 0; i < kArcs; ++i) {
+            const x_Vector &a = p[static_cast<size_t>(i)], &b = p[static_cast<size_t>((i + 1) % kArcs)];
+            const double t = kTwoPi * (i + 0.5) / kArcs, s = std::sin(t), c = std::cos(t);
+            const double r = std::pow(625.0 * s * s + 144.0 * c * c, 1.5) / 300.0;
+            const x_Vector d = b - a, mid = (a + b) * 0.5;
+            const double half = std::hypot(d.x, d.y) / 2.0;
+            const x_Vector left(-d.y / (2.0 * half), d.x / (2.0 * half));
+            Arc(mid + left * std::sqrt(r * r - half * half), r, a, b, false, i >= 87 && i < 207 ? row.run : row.rest);
+        }
+        leadIn = p[90];
+        settings.thickness = 10.0;
+        thread.reset();
+        EXPECT_EQ(BuiltSoundOrRefused(row.hole, kComp, true), "");
     }
-    leadIn = p[90];
-    settings.thickness = 10.0;
-    thread.reset();
-    EXPECT_EQ(BuiltSoundOrRefused(true, kComp, true), "");
 }
 
 // A die drawn as a spline's 410 short lines, the first 366 at -2 degrees
