@@ -141,10 +141,16 @@ void Walk::JoinAll()
         if (b == After(a))
             CutOff(a, b);
     }
-    for (size_t i = 0; i + 1 < real.size(); ++i)
-        Join(real[i], real[i + 1]);
-    if (closed && real.size() > 1)
-        Join(real.back(), real.front());
+    // Cliffs first: the way round one may walk over the short elements on
+    // either side of it, whose own joints must not be made before.
+    const size_t joints = closed && real.size() > 1 ? real.size() : real.size() - 1;
+    std::vector<char> cliff(joints);
+    for (size_t i = 0; i < joints; ++i)
+        cliff[i] = CliffJoint(real[i], real[(i + 1) % real.size()]);
+    for (const char cliffs : {1, 0})
+        for (size_t i = 0; i < joints; ++i)
+            if (cliff[i] == cliffs)
+                Join(real[i], real[(i + 1) % real.size()], cliffs != 0);
     // Round a closed list: those at its start stand where its last joint
     // leaves the upper.
     const size_t n = up.size();
@@ -168,7 +174,7 @@ void Walk::Emit()
     EmitBridged(low, up, after, outLow, outUp);
 }
 
-void Walk::Join(size_t a, size_t b)
+void Walk::Join(size_t a, size_t b, bool cliff)
 {
     if (joined[a] != 0)
         return;
@@ -177,8 +183,6 @@ void Walk::Join(size_t a, size_t b)
         MoveStart(up[b], p);
         return;
     }
-    const int fa = of[a], fb = of[b];
-    const bool cliff = fa >= 0 && fb >= 0 && Move(fa) != Move(fb) && (Tangent(fa, fb) || !SectionMeetsNear(fa, fb));
     // Where elements stay between the two, their lower runs on from a's
     // end: a bridge that moves the lower ends cannot go there.
     const bool next = b == After(a);
@@ -391,6 +395,15 @@ size_t Walk::Step(size_t k, bool back) const
 void Walk::Straight(size_t a, size_t b)
 {
     after[a].Add(PointOf(low[a], low[a].EndPoint()), LineOf(up[a], up[a].EndPoint(), up[b].StartPoint()));
+}
+
+// Whether the upper joint after a steps as a cliff: faces of other moves
+// that meet at a tangent point, or whose moved sections do not meet near
+// their corner.
+bool Walk::CliffJoint(size_t a, size_t b) const
+{
+    const int fa = of[a], fb = of[b];
+    return fa >= 0 && fb >= 0 && Move(fa) != Move(fb) && (Tangent(fa, fb) || !SectionMeetsNear(fa, fb));
 }
 
 // Whether base elements fa and fb meet at a tangent point.

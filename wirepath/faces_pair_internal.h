@@ -32,7 +32,7 @@ struct Walk {
     void Emit();
 
 private:
-    void Join(size_t a, size_t b);
+    void Join(size_t a, size_t b, bool cliff);
     bool MeetAt(size_t a, size_t b);
     enum class Across { kNone, kMet, kFanBows };
     Across MeetAcross(size_t a, size_t b);
@@ -41,6 +41,7 @@ private:
     size_t After(size_t k) const;       // the element after k, round a closed list
     size_t Step(size_t k, bool back) const;     // before (back) or after k; the count past an open list's end
     void Straight(size_t a, size_t b);
+    bool CliffJoint(size_t a, size_t b) const;
     bool Tangent(int fa, int fb) const;
     bool PartCorner(int fa, int fb) const;
     bool SectionMeetsNear(int fa, int fb) const;

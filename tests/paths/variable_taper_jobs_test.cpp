@@ -1832,32 +1832,40 @@ TEST_F(VariableTaperJobs, TheWireTurnsRoundStepsOverShortArcs)
 // joints took a part of an arc between two points a rounding apart, its
 // ends at one angle, and so the whole circle (the wire ran through the
 // part); or the surfaces closed through joins shorter than the joints'
-// rule, read as points, and were refused as not closing.
+// rule, read as points, and were refused as not closing. Of 720 or 1440
+// arcs, shorter than the wire's way round a step, the way walks over the
+// arcs before the step; their joints, made first, stopped it (refused).
 TEST_F(VariableTaperJobs, AnOvalOfArcsMeetingNearlyTangentIsBuilt)
 {
     struct Row {
         bool hole;
         double run, rest;
+        int arcs;
+        double comp;
     };
-    constexpr int kArcs = 360;
-    const std::vector<x_Vector> p = OvalPoints(kArcs, 25.0, 12.0);
-    for (const Row row : {Row{true, -1, -2}, Row{false, 0, 1}, Row{false, -1, 1}, Row{false, -1, -2}, Row{false, 1, 2}}) {
-        SCOPED_TRACE(std::string(row.hole ? "die " : "punch ") + std::to_string(row.run) + " "
-                     + std::to_string(row.rest));
+    const Row rows[] = {{true, -1, -2, 360, 0.1}, {false, 0, 1, 360, 0.1},  {false, -1, 1, 360, 0.1},
+                        {false, -1, -2, 360, 0.1}, {false, 1, 2, 360, 0.1}, {false, -1, -2, 720, 0.2},
+                        {false, 2, 0, 1440, 0.1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << (row.hole ? "die " : "punch ") << row.arcs << " arcs at " << row.run
+                                        << " and " << row.rest << ", compensation " << row.comp);
         Clear();
-        for (int i = 0; i < kArcs; ++i) {
-            const x_Vector &a = p[static_cast<size_t>(i)], &b = p[static_cast<size_t>((i + 1) % kArcs)];
-            const double t = kTwoPi * (i + 0.5) / kArcs, s = std::sin(t), c = std::cos(t);
+        const int n = row.arcs;
+        const std::vector<x_Vector> p = OvalPoints(n, 25.0, 12.0);
+        for (int i = 0; i < n; ++i) {
+            const x_Vector &a = p[static_cast<size_t>(i)], &b = p[static_cast<size_t>((i + 1) % n)];
+            const double t = kTwoPi * (i + 0.5) / n, s = std::sin(t), c = std::cos(t);
             const double r = std::pow(625.0 * s * s + 144.0 * c * c, 1.5) / 300.0;
             const x_Vector d = b - a, mid = (a + b) * 0.5;
             const double half = std::hypot(d.x, d.y) / 2.0;
             const x_Vector left(-d.y / (2.0 * half), d.x / (2.0 * half));
-            Arc(mid + left * std::sqrt(r * r - half * half), r, a, b, false, i >= 87 && i < 207 ? row.run : row.rest);
+            const bool inRun = i * 360 >= 87 * n && i * 360 < 207 * n;
+            Arc(mid + left * std::sqrt(r * r - half * half), r, a, b, false, inRun ? row.run : row.rest);
         }
-        leadIn = p[90];
+        leadIn = p[static_cast<size_t>(n / 4)];
         settings.thickness = 10.0;
         thread.reset();
-        EXPECT_EQ(BuiltSoundOrRefused(row.hole, kComp, true), "");
+        EXPECT_EQ(BuiltSoundOrRefused(row.hole, row.comp, true), "");
     }
 }
 
