@@ -262,8 +262,17 @@ bool TakeOutLoop(const x_TrailData& line, x_TrailData& arc, bool after)
         || !ArcPassesNear(arc, p, after, turn))
         return false;
     const double k = arc.direction != 0 ? -1.0 : 1.0;
+    const double sweep = std::fmod(k * (arc.endAngle - arc.startAngle) + 4.0 * kPi, 2.0 * kPi);
     double& angle = after ? arc.endAngle : arc.startAngle;
     angle = std::fmod(angle + (after ? -k : k) * turn + 4.0 * kPi, 2.0 * kPi);
+    // What is left of an arc that ran on past p by a rounding turns by
+    // none, and would read as its whole circle: its chord.
+    if (sweep >= 1e-12 && sweep - turn < kArcEndSlack) {
+        const x_Vector a = after ? arc.StartPoint() : p, b = after ? p : arc.EndPoint();
+        arc.kind = 1;
+        arc.start = a;
+        arc.end = b;
+    }
     return true;
 }
 

@@ -56,6 +56,23 @@ protected:
             Line(p[static_cast<size_t>(i)], p[static_cast<size_t>((i + 1) % sides)], angle(i));
         return p;
     }
+    // A 25 x 12 oval of `sides` arcs between those points, each with the
+    // oval's curvature at its middle (their joints a little off tangent),
+    // arc i at angle(i). The point a quarter of the way round.
+    template <class Angle> x_Vector OvalOfArcs(int sides, Angle&& angle)
+    {
+        const std::vector<x_Vector> p = OvalPoints(sides, 25.0, 12.0);
+        for (int i = 0; i < sides; ++i) {
+            const x_Vector &a = p[static_cast<size_t>(i)], &b = p[static_cast<size_t>((i + 1) % sides)];
+            const double t = kTwoPi * (i + 0.5) / sides, s = std::sin(t), c = std::cos(t);
+            const double r = std::pow(625.0 * s * s + 144.0 * c * c, 1.5) / 300.0;
+            const x_Vector d = b - a, mid = (a + b) * 0.5;
+            const double half = std::hypot(d.x, d.y) / 2.0;
+            const x_Vector left(-d.y / (2.0 * half), d.x / (2.0 * half));
+            Arc(mid + left * std::sqrt(r * r - half * half), r, a, b, false, angle(i));
+        }
+        return p[static_cast<size_t>(sides / 4)];
+    }
     // A w x h rectangle with r fillets from the origin, counter-clockwise
     // from the bottom line's start: angles for the bottom line, the fillet
     // after it, the right line, and so on round.
@@ -1851,21 +1868,33 @@ TEST_F(VariableTaperJobs, AnOvalOfArcsMeetingNearlyTangentIsBuilt)
                                         << " and " << row.rest << ", compensation " << row.comp);
         Clear();
         const int n = row.arcs;
-        const std::vector<x_Vector> p = OvalPoints(n, 25.0, 12.0);
-        for (int i = 0; i < n; ++i) {
-            const x_Vector &a = p[static_cast<size_t>(i)], &b = p[static_cast<size_t>((i + 1) % n)];
-            const double t = kTwoPi * (i + 0.5) / n, s = std::sin(t), c = std::cos(t);
-            const double r = std::pow(625.0 * s * s + 144.0 * c * c, 1.5) / 300.0;
-            const x_Vector d = b - a, mid = (a + b) * 0.5;
-            const double half = std::hypot(d.x, d.y) / 2.0;
-            const x_Vector left(-d.y / (2.0 * half), d.x / (2.0 * half));
-            const bool inRun = i * 360 >= 87 * n && i * 360 < 207 * n;
-            Arc(mid + left * std::sqrt(r * r - half * half), r, a, b, false, inRun ? row.run : row.rest);
-        }
-        leadIn = p[static_cast<size_t>(n / 4)];
+        leadIn = OvalOfArcs(n, [&](int i) { return i * 360 >= 87 * n && i * 360 < 207 * n ? row.run : row.rest; });
         settings.thickness = 10.0;
         thread.reset();
         EXPECT_EQ(BuiltSoundOrRefused(row.hole, row.comp, true), "");
+    }
+}
+
+// A uniform taper of a punch drawn as an oval of 1440 such arcs: where the
+// upper ran back a micrometre before an arc, the check took that loop out
+// and left of the arc a billionth of a radian, read as its whole circle;
+// the upper was refused as crossing itself.
+TEST_F(VariableTaperJobs, AUniformTaperOfAnOvalOfShortArcsIsBuilt)
+{
+    for (const double angle : {2.0, 0.5}) {
+        SCOPED_TRACE(angle);
+        Clear();
+        leadIn = OvalOfArcs(1440, [](int) { return 0.0; });
+        settings.thickness = 10.0;
+        settings.cutMode = 1;
+        settings.taperAngle = angle;
+        thread.reset();
+        const CheckedBuild b = BuildSide(false, kComp);
+        ASSERT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+        const double move = TaperedOffset(kComp, angle, settings.thickness, path.outward[0] != 0) - kComp;
+        const UniformWireVerdict v =
+            JudgeUniformWire(path.unshifted[0], path.outward[0] != 0, kComp, move, PassOf(0, 0, 1), PassOf(1, 0, 1));
+        EXPECT_GE(v.worst, -0.001);
     }
 }
 
