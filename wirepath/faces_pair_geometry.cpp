@@ -50,12 +50,9 @@ double Sweep(const x_TrailData& e)
 
 // An arc whose ends lie at one angle reads as a whole circle (SweepAngleAbs):
 // where the builder's part or bridge of an arc turns by less than a rounding,
-// its chord (a point, near enough) stands in for it. A whole circle moved
-// stays as it was.
-x_TrailData ChordIfNoTurn(const x_TrailData& e, const x_TrailData& was)
+// its chord (a point, near enough) stands in for it.
+x_TrailData ChordIfNoTurn(const x_TrailData& e)
 {
-    if (was.IsArc() && Sweep(was) > kTwoPi - kArcEndSlack)
-        return e;
     const double d = std::fmod(std::fabs(e.endAngle - e.startAngle), kTwoPi);
     if (std::min(d, kTwoPi - d) >= kArcEndSlack)
         return e;
@@ -167,7 +164,8 @@ bool MoveStart(x_TrailData& e, const x_Vector& p)
     t.startAngle = AngleOf(p - e.centre);
     if (std::fabs(Sweep(t) - Sweep(e)) >= kPi)
         return false;
-    e = ChordIfNoTurn(t, e);
+    // A whole circle moved stays one.
+    e = Sweep(e) > kTwoPi - kArcEndSlack ? t : ChordIfNoTurn(t);
     return true;
 }
 
@@ -183,7 +181,8 @@ bool MoveEnd(x_TrailData& e, const x_Vector& p)
     t.endAngle = AngleOf(p - e.centre);
     if (std::fabs(Sweep(t) - Sweep(e)) >= kPi)
         return false;
-    e = ChordIfNoTurn(t, e);
+    // A whole circle moved stays one.
+    e = Sweep(e) > kTwoPi - kArcEndSlack ? t : ChordIfNoTurn(t);
     return true;
 }
 
@@ -251,7 +250,7 @@ x_TrailData ArcOf(const x_TrailData& like, const x_Vector& c, double r, double f
     e.radius = r;
     e.startAngle = std::fmod(from + 2 * kTwoPi, kTwoPi);
     e.endAngle = std::fmod(to + 2 * kTwoPi, kTwoPi);
-    return ChordIfNoTurn(e, x_TrailData());
+    return ChordIfNoTurn(e);
 }
 
 x_TrailData CarrierPart(const x_TrailData& e, const x_Vector& a, const x_Vector& b)
