@@ -156,6 +156,9 @@ void Walk::JoinAll()
     const size_t n = up.size();
     for (const size_t a : real) {
         const x_Vector at = after[a].upper.empty() ? up[a].EndPoint() : after[a].upper.back().EndPoint();
+        // A cliff's way round may walk the lower on: they stand where it does.
+        const bool walked = !after[a].lower.empty();
+        const x_Vector foot = walked ? after[a].lower.back().EndPoint() : x_Vector();
         for (size_t k = a + 1;; ++k) {
             if (k == n) {
                 if (!closed)
@@ -165,6 +168,8 @@ void Walk::JoinAll()
             if (k == a || !Stays(up[k]))
                 break;
             up[k] = PointOf(up[k], at);
+            if (walked && Stays(low[k]))
+                low[k] = PointOf(low[k], foot);
         }
     }
 }
@@ -186,6 +191,13 @@ void Walk::Join(size_t a, size_t b, bool cliff)
     // Where elements stay between the two, their lower runs on from a's
     // end: a bridge that moves the lower ends cannot go there.
     const bool next = b == After(a);
+    // A step beside faces that vanished: where no way round it fits, the
+    // uppers join as at a corner.
+    if (cliff && !next) {
+        if (Cliff(a, b))
+            return;
+        cliff = false;
+    }
     if (!cliff) {
         const Across across = MeetAcross(a, b);
         if (across == Across::kMet)
@@ -403,7 +415,20 @@ void Walk::Straight(size_t a, size_t b)
 bool Walk::CliffJoint(size_t a, size_t b) const
 {
     const int fa = of[a], fb = of[b];
-    return fa >= 0 && fb >= 0 && Move(fa) != Move(fb) && (Tangent(fa, fb) || !SectionMeetsNear(fa, fb));
+    if (fa < 0 || fb < 0)
+        return false;
+    if (Move(fa) == Move(fb))
+        return false;
+    if (Tangent(fa, fb) || !SectionMeetsNear(fa, fb))
+        return true;
+    // Faces between whose offsets vanished (a fillet smaller than the
+    // wire's distance): a tangent joint of other angles beside them is a
+    // step of the part all the same, not a corner where the two meet.
+    const int count = base.GetSize();
+    const int fn = (fa + 1) % count, fp = (fb + count - 1) % count;
+    if (b == After(a) || fn == fb)
+        return false;
+    return (Tangent(fa, fn) && Move(fa) != Move(fn)) || (Tangent(fp, fb) && Move(fp) != Move(fb));
 }
 
 // Whether base elements fa and fb meet at a tangent point.

@@ -242,6 +242,47 @@ TEST_F(VariableTaperJobs, ZeroDegreeFilletsBesideTaperedEdges)
     }
 }
 
+// A die whose top turns by a few degrees at a fillet smaller than the
+// wire's distance (its offset vanishes), the fillet at one face's angle
+// and the other face leaning otherwise. The fillet's tangent point is a
+// step of the part; joined where the two faces' offsets meet instead,
+// the leaning face's top ran on over the other one and left 0.1-0.32 mm
+// of it uncut at the top, 1-2 mm from the corner. The rows not built
+// must be refused where needed.
+TEST_F(VariableTaperJobs, AFilletSmallerThanTheWireStepsBesideAFaceOfAnotherAngle)
+{
+    struct Row {
+        double turn;            // degrees the top turns at the fillet
+        double right, left;     // the angles of the top's right and left halves
+        bool filletRight;       // the fillet at the right half's angle, else the left's
+        bool build;
+    };
+    const Row rows[] = {{8, 1, 0, false, true},     {8, 0, 1, true, true},     {6, 2, 0, false, true},
+                        {6, 0.5, 1.5, true, true},  {10, -1, 0, true, true},   {15, 1, 0, false, true},
+                        {12, -1, 0.5, false, false}, {12, 2, 0, true, false}};
+    for (const Row& row : rows) {
+        Clear();
+        settings.thickness = 10.0;
+        // The top from (20, 10) up to the corner and down to (0, 10), the
+        // corner rounded by a fillet of 0.1.
+        const double half = row.turn / 2.0 * kPi / 180.0, r = 0.1;
+        const x_Vector corner(10.0, 10.0 + 10.0 * std::tan(half));
+        const x_Vector u(-std::cos(half), std::sin(half)), v(-std::cos(half), -std::sin(half));
+        const double back = r * std::tan(half);
+        const x_Vector in = corner - u * back, out = corner + v * back;
+        Line({0, 0}, {20, 0}, 0);
+        Line({20, 0}, {20, 10}, 0);
+        Line({20, 10}, in, row.right);
+        Arc(in + x_Vector(-u.y, u.x) * r, r, in, out, false, row.filletRight ? row.right : row.left);
+        Line(out, {0, 10}, row.left);
+        Line({0, 10}, {0, 0}, 0);
+        leadIn = x_Vector(10, 0);
+        thread = x_Vector(10, 5);
+        SCOPED_TRACE(testing::Message() << "turn " << row.turn << ", top at " << row.right << " and " << row.left);
+        EXPECT_EQ(BuiltSoundOrRefused(true, 0.2, row.build), "");
+    }
+}
+
 // A 0.5 mm fillet at 2 degrees that vanishes at 14 mm of a 40 mm punch,
 // between faces at 3 and 1.5 degrees: the wire came 0.0031 mm short of
 // the fillet's middle at 2.5 mm, a height the check judged the pairs at
