@@ -13,6 +13,7 @@
 // vanishes before the top, or the wire refused is astray by the judge).
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -457,3 +458,103 @@ TEST_P(FaceSweepQuarter, EveryVariableTaperBuiltHasASoundWire)
 }
 
 INSTANTIATE_TEST_SUITE_P(Quarters, FaceSweepQuarter, testing::Range(0, 4));
+
+// Random plates: polygons of 4-10 corners about the origin, some corners
+// rounded by fillets of 0.1-3 mm (fitted to the lines beside them), each
+// line and fillet at its own angle, at one of two, in turn, or in two
+// runs; punches and dies 10, 20 and 40 mm thick at compensation 0.1 and
+// 0.2. A path built must keep every face's distance and cut every face's
+// middle by the judge; beside a step or a corner a face may be left a
+// little uncut at the bottom or the top (README). A refusal must be
+// needed.
+class RandomPlates : public FaceSweep, public testing::WithParamInterface<int> {
+protected:
+    // A plate drawn counter-clockwise, its thickness, compensation and side.
+    void DrawPlate(std::mt19937& rng, double& comp, bool& hole)
+    {
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        const double angles[] = {0, 0, 0.5, 1, 2, -1, -2, 3, -0.5, 1.5};
+        Clear();
+        const int n = 4 + pick(7);
+        const double radius = 8 + 12 * unit(rng);
+        std::vector<x_Vector> p;
+        for (int i = 0; i < n; ++i)
+            p.push_back(x_Vector::FromPolar(radius * (0.45 + 0.55 * unit(rng)), kTwoPi * (i + 0.35 * (unit(rng) - 0.5)) / n));
+        std::vector<double> r(static_cast<size_t>(n), 0.0);
+        std::vector<x_Vector> in(p), out(p), centre(p);
+        std::vector<bool> clockwise(static_cast<size_t>(n), false);
+        for (size_t i = 0; i < p.size(); ++i) {
+            const x_Vector prev = p[(i + p.size() - 1) % p.size()], next = p[(i + 1) % p.size()];
+            const double lp = x_Vector::Distance(p[i], prev), ln = x_Vector::Distance(next, p[i]);
+            const x_Vector u = (p[i] - prev) / lp, v = (next - p[i]) / ln;
+            const double cross = u.x * v.y - u.y * v.x;
+            const double half = std::acos(std::clamp(-(u.x * v.x + u.y * v.y), -1.0, 1.0)) / 2.0;
+            if (pick(3) == 0 || std::fabs(cross) < 0.05)
+                continue;
+            // Back from the corner along each line: at most 0.4 of either.
+            double fillet = std::array<double, 5>{0.1, 0.5, 1.0, 2.0, 3.0}[static_cast<size_t>(pick(5))];
+            const double back = std::min(fillet / std::tan(half), 0.4 * std::min(lp, ln));
+            fillet = back * std::tan(half);
+            r[i] = fillet;
+            in[i] = p[i] - u * back;
+            out[i] = p[i] + v * back;
+            clockwise[i] = cross < 0;
+            centre[i] = in[i] + x_Vector(-u.y, u.x) * (cross > 0 ? fillet : -fillet);
+        }
+        const int kind = pick(4);
+        const double a0 = angles[pick(10)], a1 = angles[pick(10)];
+        auto angle = [&](int k) {
+            switch (kind) {
+            case 0: return angles[pick(10)];
+            case 1: return k % 2 == 0 ? a1 : a0;
+            case 2: return pick(2) == 0 ? a0 : a1;
+            default: return k < n / 2 ? a1 : a0;
+            }
+        };
+        int k = 0;
+        for (size_t i = 0; i < p.size(); ++i) {
+            if (r[i] > 0.0)
+                Arc(centre[i], r[i], in[i], out[i], clockwise[i], angle(k++));
+            Line(out[i], in[(i + 1) % p.size()], angle(k++));
+        }
+        leadIn = doc.m_unitList[0]->GetStartPoint();
+        settings.thickness = std::array<double, 3>{10.0, 20.0, 40.0}[static_cast<size_t>(pick(3))];
+        comp = pick(2) == 0 ? 0.1 : 0.2;
+        hole = pick(2) == 0;
+        thread.reset();
+    }
+};
+
+TEST_P(RandomPlates, EachIsBuiltSoundOrRefusedWhereNeeded)
+{
+    const unsigned seed = PropertySeed(7000) + 100000u * static_cast<unsigned>(GetParam());
+    const int cases = PropertyCases(40);
+    int built = 0;
+    for (int c = 0; c < cases; ++c) {
+        std::mt19937 rng(seed + static_cast<unsigned>(c));
+        double comp = kComp;
+        bool hole = false;
+        DrawPlate(rng, comp, hole);
+        SCOPED_TRACE(testing::Message() << "seed " << seed + static_cast<unsigned>(c) << ": " << doc.m_unitList.GetSize()
+                                        << " entities, " << settings.thickness << " mm, compensation " << comp
+                                        << (hole ? ", die" : ", punch"));
+        const CheckedBuild b = BuildSide(hole, comp);
+        if (!b.Built()) {
+            EXPECT_EQ(RefusalNeeded(1, comp), "") << PathCheckHint(b.check).ToUtf8();
+            if (std::getenv("ZORVA_SWEEP_VERBOSE") != nullptr)
+                std::printf("refused seed %u: %s\n", seed + static_cast<unsigned>(c), PathCheckHint(b.check).ToUtf8().c_str());
+            continue;
+        }
+        ++built;
+        const wire_ref::Contour faces = DrawnFaces(comp);
+        const bool oneAngle = std::all_of(faces.faces.begin(), faces.faces.end(),
+                                          [&](const wire_ref::Face& f) { return f.e == faces.faces.front().e; });
+        if (!oneAngle) {
+            EXPECT_EQ(JudgeWire(1, comp, false), "") << "built with a wire the judge refuses";
+        }
+    }
+    std::printf("random plates: %d cases, %d built\n", cases, built);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quarters, RandomPlates, testing::Range(0, 4));
