@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "geometry/line_distance.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr double kMet = 1e-9;               // mm: upper ends this close already meet
 constexpr size_t kMostWalkedOver = 32;     // elements the lower walks over beside a cliff's foot
 constexpr double kRunTurn = 0.35;           // the sine of the most a curve's chords turn at a joint (20 degrees)
+constexpr double kLeastGrownRadius = 1e-3;  // mm: a fillet's offset grown at the top no smaller has none
 
 // Which base element each lower element stands for (-1: inserted by the
 // offset); false when the lists do not pair.
@@ -84,11 +86,30 @@ void Walk::MoveAll(const x_TrailDataArray& lower)
         low.push_back(lower[k]);
         up.push_back(Moved(lower[k], d, side));
         of.push_back(f);
+        grown.push_back(grow && f >= 0 && Stays(lower[k]) && GrownUpper(static_cast<size_t>(k), f, d) ? 1 : 0);
     }
     for (size_t k = 0; k < low.size(); ++k)
         AboutMovedCorner(k);
     after.assign(low.size(), Bridge());
     joined.assign(low.size(), 0);
+}
+
+// A fillet smaller than the wire's distance has no offset at the bottom
+// (its lower stays at a point); where its face moves away from the wire
+// its circle may grow enough by the top to have one. Its upper is then
+// that offset, the wire fanning from the lower's point round it: the
+// part's section has the fillet there, between its tangent points.
+bool Walk::GrownUpper(size_t k, int f, double move)
+{
+    const x_TrailData& e = base[f];
+    const bool towardCentre = (e.direction == 0) == (side == 1);
+    if (!e.IsArc() || !towardCentre || e.radius - (offset + move) < kLeastGrownRadius)
+        return false;
+    const x_TrailData top = Moved(e, offset + move, side);
+    x_TrailData& u = up[k];
+    u = ArcOf(low[k], top.centre, top.radius, top.startAngle, top.endAngle, top.direction == 0);
+    u.tag = low[k].tag;
+    return true;
 }
 
 // A corner's arc between two lines of different tapers: where their moved
@@ -406,6 +427,8 @@ size_t Walk::Step(size_t k, bool back) const
 // standing at its joint.
 void Walk::Straight(size_t a, size_t b)
 {
+    if (grown[a] != 0 || grown[b] != 0)
+        straightBesideGrown = true;
     after[a].Add(PointOf(low[a], low[a].EndPoint()), LineOf(up[a], up[a].EndPoint(), up[b].StartPoint()));
 }
 
@@ -785,21 +808,29 @@ int BuildFacesPair(x_TrailDataArray& lower, const x_TrailDataArray& base, x_Trai
     // The drawing's own small steps (tangent arcs that do not quite touch)
     // closed first: the wire turns round a cliff from the lower's joint.
     CloseSmallJoints(lower, closed != 0);
-    Walk w(base, side, closed != 0, offset);
-    if (!pairing::MapFaces(lower, base.GetSize(), w.face))
-        return kOffsetFailed;
     if (moves.size() != static_cast<size_t>(base.GetSize()))
         return kOffsetFailed;
-    w.move = std::move(moves);
-    w.MoveAll(lower);
-    if (PathRunCancelled())
-        return kOffsetFailed;
-    w.JoinAll();
+    std::optional<Walk> w;
+    for (const bool grow : {true, false}) {
+        w.emplace(base, side, closed != 0, offset);
+        if (!pairing::MapFaces(lower, base.GetSize(), w->face))
+            return kOffsetFailed;
+        w->move = moves;
+        w->grow = grow;
+        w->MoveAll(lower);
+        if (PathRunCancelled())
+            return kOffsetFailed;
+        w->JoinAll();
+        // No way round the step beside a grown fillet: the walk again with
+        // such fillets standing at their points, as at the bottom.
+        if (!w->straightBesideGrown)
+            break;
+    }
     // The pairs the last element's joint adds close the contour.
-    const int closing = closed != 0 && !w.after.empty() ? static_cast<int>(w.after.back().lower.size()) : 0;
-    w.Emit();
-    lower.SwapStorage(w.outLow);
-    upper.SwapStorage(w.outUp);
+    const int closing = closed != 0 && !w->after.empty() ? static_cast<int>(w->after.back().lower.size()) : 0;
+    w->Emit();
+    lower.SwapStorage(w->outLow);
+    upper.SwapStorage(w->outUp);
     pairing::StartWhereTheLeadArrives(lower, upper, side, thread, closing);
     return kOffsetOk;
 }

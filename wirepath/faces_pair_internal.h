@@ -22,12 +22,17 @@ struct Walk {
     std::vector<int> of;                // their base elements
     std::vector<Bridge> after;          // what follows each element
     std::vector<char> joined;           // the joint after each element already made
+    bool grow = true;                   // fillets gone at the bottom take their offset at the top where it is
+    std::vector<char> grown;            // each element: such a fillet
+    bool straightBesideGrown = false;   // a joint beside one went straight across
     CompactVector<x_TrailData> outLow, outUp;
 
     double Move(int face) const;
     void Around(int k, int& before, int& after) const;
     void MoveAll(const x_TrailDataArray& lower);
     void AboutMovedCorner(size_t k);
+    // Whether fillet k, gone at the bottom, has an upper at the top (set).
+    bool GrownUpper(size_t k, int f, double move);
     void JoinAll();
     void Emit();
 
