@@ -451,7 +451,19 @@ bool Walk::CliffJoint(size_t a, size_t b) const
     const int fn = (fa + 1) % count, fp = (fb + count - 1) % count;
     if (b == After(a) || fn == fb)
         return false;
-    return (Tangent(fa, fn) && Move(fa) != Move(fn)) || (Tangent(fp, fb) && Move(fp) != Move(fb));
+    return (Tangent(fa, fn) && Move(fa) != Move(fn) && KeptToTop(fn))
+           || (Tangent(fp, fb) && Move(fp) != Move(fb) && KeptToTop(fp));
+}
+
+// Whether face f is still there at the top: an arc its taper shrinks to
+// nothing on the way up is not (the faces beside it meet there).
+bool Walk::KeptToTop(int f) const
+{
+    const x_TrailData& e = base[f];
+    if (!e.IsArc())
+        return true;
+    const bool towardCentre = (e.direction == 0) == (side == 1);
+    return (towardCentre ? e.radius - Move(f) : e.radius + Move(f)) > kLeastGrownRadius;
 }
 
 // Whether base elements fa and fb meet at a tangent point.

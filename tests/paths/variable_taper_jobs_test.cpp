@@ -247,8 +247,10 @@ TEST_F(VariableTaperJobs, ZeroDegreeFilletsBesideTaperedEdges)
 // and the other face leaning otherwise. The fillet's tangent point is a
 // step of the part; joined where the two faces' offsets meet instead,
 // the leaning face's top ran on over the other one and left 0.1-0.32 mm
-// of it uncut at the top, 1-2 mm from the corner. The rows not built
-// must be refused where needed.
+// of it uncut at the top, 1-2 mm from the corner. A fillet its taper
+// shrinks to nothing on the way up leaves no step at the top: the faces
+// beside it meet there (the last two rows; taken for steps, they were
+// refused). The rows not built must be refused where needed.
 TEST_F(VariableTaperJobs, AFilletSmallerThanTheWireStepsBesideAFaceOfAnotherAngle)
 {
     struct Row {
@@ -259,7 +261,8 @@ TEST_F(VariableTaperJobs, AFilletSmallerThanTheWireStepsBesideAFaceOfAnotherAngl
     };
     const Row rows[] = {{8, 1, 0, false, true},     {8, 0, 1, true, true},     {6, 2, 0, false, true},
                         {6, 0.5, 1.5, true, true},  {10, -1, 0, true, true},   {15, 1, 0, false, true},
-                        {12, -1, 0.5, false, false}, {12, 2, 0, true, false}};
+                        {12, -1, 0.5, false, false}, {12, 2, 0, true, false}, {8, 0, 1, false, true},
+                        {8, 1, 0, true, true}};
     for (const Row& row : rows) {
         Clear();
         settings.thickness = 10.0;
