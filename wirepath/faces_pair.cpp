@@ -102,8 +102,7 @@ void Walk::MoveAll(const x_TrailDataArray& lower)
 bool Walk::GrownUpper(size_t k, int f, double move)
 {
     const x_TrailData& e = base[f];
-    const bool towardCentre = (e.direction == 0) == (side == 1);
-    if (!e.IsArc() || !towardCentre || e.radius - (offset + move) < kLeastGrownRadius)
+    if (!e.IsArc() || !TowardCentre(e, side) || e.radius - (offset + move) < kLeastGrownRadius)
         return false;
     const x_TrailData top = Moved(e, offset + move, side);
     x_TrailData& u = up[k];
@@ -462,8 +461,7 @@ bool Walk::KeptToTop(int f) const
     const x_TrailData& e = base[f];
     if (!e.IsArc())
         return true;
-    const bool towardCentre = (e.direction == 0) == (side == 1);
-    return (towardCentre ? e.radius - Move(f) : e.radius + Move(f)) > kLeastGrownRadius;
+    return (TowardCentre(e, side) ? e.radius - Move(f) : e.radius + Move(f)) > kLeastGrownRadius;
 }
 
 // Whether base elements fa and fb meet at a tangent point.
@@ -822,11 +820,13 @@ int BuildFacesPair(x_TrailDataArray& lower, const x_TrailDataArray& base, x_Trai
     CloseSmallJoints(lower, closed != 0);
     if (moves.size() != static_cast<size_t>(base.GetSize()))
         return kOffsetFailed;
+    std::vector<int> face;
+    if (!pairing::MapFaces(lower, base.GetSize(), face))
+        return kOffsetFailed;
     std::optional<Walk> w;
     for (const bool grow : {true, false}) {
         w.emplace(base, side, closed != 0, offset);
-        if (!pairing::MapFaces(lower, base.GetSize(), w->face))
-            return kOffsetFailed;
+        w->face = face;
         w->move = moves;
         w->grow = grow;
         w->MoveAll(lower);

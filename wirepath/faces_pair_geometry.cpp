@@ -85,6 +85,12 @@ x_Vector TangentThrough(const x_TrailData& e, const x_Vector& at)
     return e.direction != 0 ? x_Vector(r.y, -r.x) : x_Vector(-r.y, r.x);
 }
 
+bool TowardCentre(const x_TrailData& e, int side)
+{
+    // Left of a counter-clockwise arc is its centre.
+    return (e.direction == 0) == (side == 1);
+}
+
 x_TrailData Moved(const x_TrailData& e, double d, int side)
 {
     x_TrailData out = e;
@@ -96,9 +102,7 @@ x_TrailData Moved(const x_TrailData& e, double d, int side)
         out.end = e.end + by;
         return out;
     }
-    // Left of a counter-clockwise arc is its centre.
-    const bool towardCentre = (e.direction == 0) == (side == 1);
-    const double r = towardCentre ? e.radius - d : e.radius + d;
+    const double r = TowardCentre(e, side) ? e.radius - d : e.radius + d;
     if (std::fabs(r) <= kNoRadius)
         return PointOf(e, e.centre);
     out.radius = std::fabs(r);
