@@ -836,8 +836,68 @@ inline double WireDistance(const std::vector<x_Vector>& wire, const x_Vector& q)
     return std::sqrt(least);
 }
 
+// Whether the wire could come to `at` keeping its distance from the part:
+// the places it may stand, on a grid of cells in a square round `at` (a
+// cell counts where its middle comes no nearer the part than the distance
+// less the tolerance and the cell), filled from the wire's cells. A place
+// cut off from the wire (a notch the faces beside it narrow at its mouth)
+// no wire reaches. The square reaches a millimetre past the nearest wire
+// point and the widest wire distance: a way round farther than that
+// counts as none.
+inline bool Reachable(const Contour& k, const Section& sec, const std::vector<x_Vector>& wire, const x_Vector& at)
+{
+    constexpr double kCell = 0.01;
+    double least = kFar;
+    for (const x_Vector& p : wire)
+        least = std::min(least, Dot(p - at, p - at));
+    const double reach = std::sqrt(least) + 2.0 * sec.mostWireDistance + 1.0;
+    const x_Vector lo(at.x - reach, at.y - reach);
+    const int nx = static_cast<int>(2.0 * reach / kCell) + 1, ny = nx;
+    auto cellOf = [&](const x_Vector& p) {
+        return std::pair(static_cast<int>(std::floor((p.x - lo.x) / kCell)),
+                         static_cast<int>(std::floor((p.y - lo.y) / kCell)));
+    };
+    std::vector<signed char> state(static_cast<size_t>(nx) * static_cast<size_t>(ny), -1);   // -1 unknown, 0 shut, 1 open
+    auto open = [&](int x, int y) {
+        signed char& st = state[static_cast<size_t>(y) * static_cast<size_t>(nx) + static_cast<size_t>(x)];
+        if (st < 0) {
+            const x_Vector p(lo.x + (x + 0.5) * kCell, lo.y + (y + 0.5) * kCell);
+            const Probe pr = ProbeAt(k, sec, p);
+            st = (pr.worstPiece < 0 || pr.margin >= -k.tolerance - kCell) && !InsideAt(sec, p, pr) ? 1 : 0;
+        }
+        return st == 1;
+    };
+    const auto [gx, gy] = cellOf(at);
+    std::vector<std::pair<int, int>> todo;
+    std::vector<char> seen(state.size(), 0);
+    for (const x_Vector& p : wire) {
+        const auto [x, y] = cellOf(p);
+        if (x < 0 || y < 0 || x >= nx || y >= ny || seen[static_cast<size_t>(y) * nx + x] != 0)
+            continue;
+        seen[static_cast<size_t>(y) * nx + x] = 1;
+        todo.emplace_back(x, y);
+    }
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        if (std::abs(x - gx) <= 1 && std::abs(y - gy) <= 1)
+            return true;
+        for (const auto& [dx, dy] : {std::pair(1, 0), std::pair(-1, 0), std::pair(0, 1), std::pair(0, -1)}) {
+            const int u = x + dx, v = y + dy;
+            if (u < 0 || v < 0 || u >= nx || v >= ny || seen[static_cast<size_t>(v) * nx + u] != 0)
+                continue;
+            seen[static_cast<size_t>(v) * nx + u] = 1;
+            if (open(u, v))
+                todo.emplace_back(u, v);
+        }
+    }
+    return false;
+}
+
 // Every face still there at height s has the wire pass its middle within
-// its wire distance, or as near as the faces it meets let the wire come.
+// its wire distance, or as near as the faces it meets let the wire come
+// (a middle no wire reaches is not cut: the job must be refused). At the
+// bottom and the top, each fortieth of the face the wire can reach.
 inline void CheckFacesCut(const Contour& k, const Section& sec, const std::vector<x_Vector>& wire, double s,
                           Worsts& w)
 {
@@ -860,7 +920,7 @@ inline void CheckFacesCut(const Contour& k, const Section& sec, const std::vecto
         if (!k.edgesCut || !(s == 0.0 || s == 1.0) || !(lo < hi))
             continue;
         // Each fortieth of the face where the wire can stand at its due:
-        // kept out by no face, outside the part.
+        // kept out by no face, outside the part, and reached.
         for (int i = 0; i <= kEdgePoints; ++i) {
             const double t = lo + (hi - lo) * i / kEdgePoints;
             const x_Vector q = r.carrier.At(t);
@@ -869,6 +929,8 @@ inline void CheckFacesCut(const Contour& k, const Section& sec, const std::vecto
             if ((kept.worstPiece >= 0 && kept.margin < -kTol) || InsideAt(sec, at, kept))
                 continue;
             const double near = WireDistance(wire, q);
+            if (near - c - k.tolerance > 0.0 && !Reachable(k, sec, wire, at))
+                continue;
             w.edge.Note(near - c - k.tolerance, q, s, near, r.face, -1);
         }
     }

@@ -1,8 +1,9 @@
 // The wire judge of the path tests proved on hand-worked cases: a 20 x 10
 // rectangle cut as a punch (straight, and with its left edge tapered), an
 // open line running into an arc at a tangent point with a step between
-// their top moves, and lead lines. Every expected verdict is worked out
-// below from the drawing, not from the judge.
+// their top moves, lead lines, and a pocket the wire cannot reach. Every
+// expected verdict is worked out below from the drawing, not from the
+// judge.
 
 #include <gtest/gtest.h>
 
@@ -485,3 +486,53 @@ TEST(WireReference, TopMoveFromTheAngle)
 }
 
 } // namespace
+
+// A punch with a pocket over the right end of its top face y = 0 (the face
+// runs from x = 10 to 0): the pocket spans x 8.5-10, y 0-0.5, under a roof
+// whose lip comes down to y = lip at x 8.4-8.5. The wire (0.1 off) cannot
+// pass a mouth narrower than 0.2: no place in the pocket is reachable, and
+// the face's last 1.5 mm is not asked to be cut at the bottom and the top
+// (its middle lies outside). The pocket's own faces are: their middles no
+// wire reaches leave them uncut, a job to refuse. A mouth of 0.35 leaves a
+// band 0.15 wide the wire may pass.
+TEST(WireReference, APocketBehindANarrowMouthIsOutOfReach)
+{
+    auto pocket = [](double lip) {
+        const x_Vector p[] = {{0, -5}, {12, -5}, {12, 1}, {8.4, 1}, {8.4, lip}, {8.5, lip},
+                              {8.5, 0.5}, {10, 0.5}, {10, 0}, {0, 0}};
+        Contour k;
+        for (size_t i = 0; i < std::size(p); ++i)
+            k.faces.push_back(LineFace(p[i], p[(i + 1) % std::size(p)]));
+        return k;
+    };
+    // The wire round the outside, along y = 0.1 up to the lip's offset x = 8.3.
+    std::vector<x_Vector> wire;
+    const x_Vector round[] = {{-0.1, -5.1}, {12.1, -5.1}, {12.1, 1.1}, {8.3, 1.1}, {8.3, 0.1}, {-0.1, 0.1}};
+    for (size_t i = 0; i < std::size(round); ++i) {
+        const x_Vector a = round[i], b = round[(i + 1) % std::size(round)];
+        for (int j = 0; j < 1000; ++j)
+            wire.push_back(a + (b - a) * (j / 1000.0));
+    }
+    for (const double lip : {0.15, 0.35}) {
+        SCOPED_TRACE(testing::Message() << "lip at " << lip);
+        const Contour k = pocket(lip);
+        const Section sec = SectionAt(k, 1.0);
+        EXPECT_EQ(Reachable(k, sec, wire, x_Vector(9.25, 0.1)), lip > 0.2);
+        EXPECT_EQ(Reachable(k, sec, wire, x_Vector(9.9, 0.25)), lip > 0.2);
+        EXPECT_TRUE(Reachable(k, sec, wire, x_Vector(5, 0.1)));
+        // Judged with the wire that passes the mouth by: the pocket's faces
+        // are not cut, worst the far wall's middle (10, 0.25), 0.85 from
+        // the wire over the roof.
+        WireCase wc;
+        wc.contour = k;
+        for (size_t i = 0; i < std::size(round); ++i) {
+            const x_Vector a = round[i], b = round[(i + 1) % std::size(round)];
+            wc.lower.Add(WireLine(a.x, a.y, b.x, b.y));
+        }
+        wc.upper = wc.lower;
+        const Verdict v = Judge(wc);
+        EXPECT_EQ(v.rule, Rule::FaceNotCut) << Describe(v);
+        EXPECT_EQ(v.face, 7) << Describe(v);
+        EXPECT_NEAR(v.distance, 0.85, kHand) << Describe(v);
+    }
+}
