@@ -56,11 +56,17 @@ bool WhereBegins(const x_Vector& p, double c, const x_Vector& n, const x_Vector&
     turn = kPi / 2;
     const x_Vector top = p + u * c;
     const int j = Meetings(LineOf(upB, top, top - n), upB, m);
+    // The first meeting on the way down, one on B before one on its circle
+    // past it: coming down into a grown fillet's offset, the way meets its
+    // circle first where the face after it keeps the wire off.
     double best = -1.0;
+    bool onB = false;
     for (int i = 0; i < j; ++i) {
         const double along = Dot(top - m[i], n);
-        if (along >= 0.0 && (best < 0.0 || along < best)) {
+        const bool on = OnElement(upB, m[i]);
+        if (along >= 0.0 && (best < 0.0 || (on && !onB) || (on == onB && along < best))) {
             best = along;
+            onB = on;
             at = m[i];
         }
     }
@@ -181,8 +187,10 @@ bool RoundCliffOverShort(const x_TrailData& lowA, const x_TrailData& upA, std::v
 {
     if (!(c > 0.0) || lows.empty() || lows.size() != ups.size())
         return false;
+    // A lower at a point under an upper with a length (a fillet whose
+    // circle grows an offset by the top): the lower walks over it.
     for (size_t k = 0; k < lows.size(); ++k)
-        if (lows[k].IsLine() != ups[k].IsLine() || Stays(lows[k]) || Stays(ups[k]))
+        if (Stays(ups[k]) || (!Stays(lows[k]) && lows[k].IsLine() != ups[k].IsLine()))
             return false;
     const Turn t(lowA, upA, u, side, c);
     const x_Vector &j = t.j, &n = t.n, &p = t.p;
@@ -198,13 +206,18 @@ bool RoundCliffOverShort(const x_TrailData& lowA, const x_TrailData& upA, std::v
     if (onto == ups.size())
         return false;
     const double alike = std::min(turn, kAlike);
+    // Over a lower at a point the joint is where the offsets beside it
+    // meet, short of the cliff's foot: the lower's way along u counts from
+    // the foot (c tan(phi) past it keeps the wire c from the corner).
+    const bool point = std::any_of(lows.begin(), lows.end(), [](const x_TrailData& e) { return Stays(e); });
+    const double behind = point ? std::max(0.0, Dot(p - j, u)) : 0.0;
     // The turns where the lower passes a joint of its elements, between the
     // even steps: each piece of the lower lies on one element.
     std::vector<double> turns;
     for (int k = 0; k <= kTurnSteps; ++k)
         turns.push_back(alike * k / kTurnSteps);
     for (size_t k = 0; k + 1 < lows.size(); ++k) {
-        const double along = Dot(lows[k].EndPoint() - j, u);
+        const double along = Dot(lows[k].EndPoint() - j, u) - behind;
         const double phi = along > 0.0 ? std::atan(along / c) : 0.0;
         if (phi > kLeastTurn && phi < alike - kLeastTurn)
             turns.push_back(phi);
@@ -214,7 +227,7 @@ bool RoundCliffOverShort(const x_TrailData& lowA, const x_TrailData& upA, std::v
     x_Vector from = j;
     size_t on = 0;
     for (size_t i = 0; i + 1 < turns.size(); ++i) {
-        const double x = c * std::tan(turns[i + 1]);
+        const double x = behind + c * std::tan(turns[i + 1]);
         // The element holding the point x along u from the joint.
         while (on + 1 < lows.size() && Dot(lows[on].EndPoint() - j, u) < x - kSamePoint)
             ++on;

@@ -517,16 +517,36 @@ bool Walk::Cliff(size_t a, size_t b)
         return true;
     const x_Vector t = TangentAt(base[fa], true), v = TangentAt(base[fb], false);
     const x_Vector u = Unit(t + v);
+    // The cliff stands at the tangent point. Beside a grown fillet (its
+    // lower a point where the offsets beside it meet, short of the tangent
+    // point) the standing face's upper is brought to its own end first.
+    const bool forward = Move(fa) > Move(fb);
+    const size_t top = forward ? a : b;
+    const x_TrailData kept = up[top];
+    if (Tangent(fa, fb) && (grown[a] != 0 || grown[b] != 0)) {
+        const x_TrailData end = Moved(base[of[top]], offset + Move(of[top]), side);
+        x_TrailData moved = up[top];
+        if (forward ? MoveEnd(moved, end.EndPoint()) : MoveStart(moved, end.StartPoint()))
+            up[top] = moved;
+    }
     Bridge bridge;
-    if (Move(fa) > Move(fb)) {
-        if (!RoundCliff(low[a], up[a], low[b], up[b], u, side, offset, bridge))
-            return RoundCliffOverRun(a, b, u, true);
-        after[a] = bridge;
-        return true;
+    if (forward) {
+        if (RoundCliff(low[a], up[a], low[b], up[b], u, side, offset, bridge)) {
+            after[a] = bridge;
+            return true;
+        }
+        if (RoundCliffOverRun(a, b, u, true))
+            return true;
+        up[top] = kept;
+        return false;
     }
     x_TrailData lowA = Reversed(low[b]), upA = Reversed(up[b]), lowB = Reversed(low[a]), upB = Reversed(up[a]);
-    if (!RoundCliff(lowA, upA, lowB, upB, u * -1.0, 1 - side, offset, bridge))
-        return RoundCliffOverRun(a, b, u, false);
+    if (!RoundCliff(lowA, upA, lowB, upB, u * -1.0, 1 - side, offset, bridge)) {
+        if (RoundCliffOverRun(a, b, u, false))
+            return true;
+        up[top] = kept;
+        return false;
+    }
     low[a] = Reversed(lowB);
     up[a] = Reversed(upB);
     after[a].AddReversed(bridge);

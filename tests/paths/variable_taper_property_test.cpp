@@ -467,7 +467,7 @@ INSTANTIATE_TEST_SUITE_P(Quarters, FaceSweepQuarter, testing::Range(0, 4));
 // middle by the judge; beside a step or a corner a face may be left a
 // little uncut at the bottom or the top (README). A refusal must be
 // needed.
-class RandomPlates : public FaceSweep, public testing::WithParamInterface<int> {
+class PlateSweep : public FaceSweep {
 protected:
     // A plate drawn counter-clockwise, its thickness, compensation and side.
     void DrawPlate(std::mt19937& rng, double& comp, bool& hole)
@@ -526,6 +526,8 @@ protected:
     }
 };
 
+class RandomPlates : public PlateSweep, public testing::WithParamInterface<int> {};
+
 TEST_P(RandomPlates, EachIsBuiltSoundOrRefusedWhereNeeded)
 {
     const unsigned seed = PropertySeed(7000) + 100000u * static_cast<unsigned>(GetParam());
@@ -558,3 +560,28 @@ TEST_P(RandomPlates, EachIsBuiltSoundOrRefusedWhereNeeded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Quarters, RandomPlates, testing::Range(0, 4));
+
+// Plates of the sweep's form beside a fillet smaller than the wire's
+// distance in an inside corner, the fillet leaning away from the wire (its
+// circle grows an offset by the top) and the face on its other side
+// leaning towards it: the part's top steps down from that face to the
+// fillet. The first seven were built leaving a face uncut at the top (up
+// to 0.45 mm), the next three refused; each is now built, the judge
+// finding every face cut at the bottom and the top as well as at its
+// middle. The last, built with 0.02 mm uncut, is refused where needed.
+TEST_F(PlateSweep, FilletsThatGrowBesideAStepAreGoneRound)
+{
+    const std::pair<unsigned, bool> plates[] = {{207466, true}, {207554, true}, {207732, true}, {207740, true},
+                                                {307533, true}, {107199, true}, {7014, true},   {107254, true},
+                                                {307188, true}, {7253, true},   {307005, false}};
+    for (const auto& [seed, build] : plates) {
+        std::mt19937 rng(seed);
+        double comp = kComp;
+        bool hole = false;
+        DrawPlate(rng, comp, hole);
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        const CheckedBuild b = BuildSide(hole, comp);
+        EXPECT_EQ(b.Built(), build) << PathCheckHint(b.check).ToUtf8();
+        EXPECT_EQ(b.Built() ? JudgeWire(1, comp) : RefusalNeeded(1, comp), "");
+    }
+}
