@@ -236,7 +236,42 @@ void Walk::Join(size_t a, size_t b, bool cliff)
             ThroughTangents(a, b);
         return;
     }
+    if (!cliff && next && ChordAcross(a, b))
+        return;
     Straight(a, b);
+}
+
+// Faces moved alike at a corner whose moved carriers part by the top (a
+// line that misses the other's shrunk circle): the part's section closes
+// the gap with a straight cliff from the one's moved end to the other's
+// moved start. Each upper runs on to that cliff's offset, the wire along
+// it between them, the lower standing at the joint.
+bool Walk::ChordAcross(size_t a, size_t b)
+{
+    const int fa = of[a], fb = of[b];
+    if (fa < 0 || fb < 0 || Move(fa) != Move(fb) || Tangent(fa, fb) || Stays(up[a]) || Stays(up[b]))
+        return false;
+    const x_Vector p = Moved(base[fa], Move(fa), side).EndPoint(), q = Moved(base[fb], Move(fb), side).StartPoint();
+    if (Norm(q - p) <= kMet)
+        return false;
+    const x_Vector w = Unit(q - p), n = SideNormal(w, side) * offset;
+    const x_TrailData cliff = LineOf(up[a], p + n, q + n);
+    x_Vector m[2];
+    int count = Meetings(up[a], cliff, m);
+    if (count == 0)
+        return false;
+    const x_Vector from = Nearest(m, count, p + n);
+    count = Meetings(up[b], cliff, m);
+    if (count == 0)
+        return false;
+    const x_Vector to = Nearest(m, count, q + n);
+    x_TrailData ea = up[a], eb = up[b];
+    if (Dot(to - from, w) <= kMet || !MoveEnd(ea, from) || !MoveStart(eb, to) || Stays(ea) || Stays(eb))
+        return false;
+    up[a] = ea;
+    up[b] = eb;
+    after[a].Add(PointOf(low[a], low[a].EndPoint()), LineOf(up[a], from, to));
+    return true;
 }
 
 // Where an arc whose centre lies in the part meets another face on both

@@ -46,6 +46,7 @@ private:
     size_t After(size_t k) const;       // the element after k, round a closed list
     size_t Step(size_t k, bool back) const;     // before (back) or after k; the count past an open list's end
     void Straight(size_t a, size_t b);
+    bool ChordAcross(size_t a, size_t b);
     bool CliffJoint(size_t a, size_t b) const;
     bool KeptToTop(int f) const;
     bool Tangent(int fa, int fb) const;

@@ -1958,3 +1958,42 @@ TEST_F(VariableTaperJobs, ADieOfShortLinesTurnsRoundItsStepOverTheLinesBeside)
     thread.reset();
     EXPECT_EQ(BuiltSoundOrRefused(true, kComp, true), "");
 }
+
+// A square die 12 mm across whose two lower sides bulge in, at -2 degrees
+// (the other two at -0.5): by the top the two sides' circles, shrunk as
+// the hole grows, no longer meet near their corner, and the part's
+// section closes the gap with a straight cliff between the sides' moved
+// ends. The wire went straight across between the two uppers where their
+// offsets had met at the bottom, leaving both sides uncut at the top by
+// up to 0.16 mm (bulging 2 mm). Each upper now runs on to the cliff's
+// offset: built where the wire keeps its distance on the way up, refused
+// where it cannot (bulging 2 mm it comes 0.002 mm near at a quarter).
+TEST_F(VariableTaperJobs, SidesMovedAlikeThatPartAtTheTopMeetByACliff)
+{
+    struct Row {
+        double sag, thickness;
+        bool build;
+    };
+    for (const Row& row : {Row{1.2, 20, true}, Row{1.6, 20, true}, Row{1.6, 30, true}, Row{2.0, 20, false},
+                           Row{2.0, 30, false}}) {
+        SCOPED_TRACE(testing::Message() << "bulging " << row.sag << ", T " << row.thickness);
+        Clear();
+        const x_Vector corners[] = {{-6, -6}, {6, -6}, {6, 6}, {-6, 6}};
+        const double angles[] = {-2, -2, -0.5, -0.5};
+        for (int k = 0; k < 4; ++k) {
+            const x_Vector a = corners[(k + 3) % 4], b = corners[k];
+            if (k < 2) {
+                // From a to b, its centre out beyond the side.
+                const double r = (36.0 + row.sag * row.sag) / (2.0 * row.sag);
+                const x_Vector mid = (a + b) * 0.5, out = mid * (1.0 / 6.0);
+                Arc(mid + out * (r - row.sag), r, a, b, true, angles[k]);
+            } else {
+                Line(a, b, angles[k]);
+            }
+        }
+        leadIn = x_Vector(-6, 0);
+        settings.thickness = row.thickness;
+        thread = x_Vector(0, 0);
+        EXPECT_EQ(BuiltSoundOrRefused(true, kComp, row.build), "");
+    }
+}
