@@ -565,27 +565,21 @@ bool Walk::Cliff(size_t a, size_t b)
             up[top] = moved;
     }
     Bridge bridge;
-    if (forward) {
-        if (RoundCliff(low[a], up[a], low[b], up[b], u, side, offset, bridge)) {
-            after[a] = bridge;
-            return true;
-        }
-        if (RoundCliffOverRun(a, b, u, true))
-            return true;
-        up[top] = kept;
-        return false;
+    if (forward && RoundCliff(low[a], up[a], low[b], up[b], u, side, offset, bridge)) {
+        after[a] = bridge;
+        return true;
     }
     x_TrailData lowA = Reversed(low[b]), upA = Reversed(up[b]), lowB = Reversed(low[a]), upB = Reversed(up[a]);
-    if (!RoundCliff(lowA, upA, lowB, upB, u * -1.0, 1 - side, offset, bridge)) {
-        if (RoundCliffOverRun(a, b, u, false))
-            return true;
-        up[top] = kept;
-        return false;
+    if (!forward && RoundCliff(lowA, upA, lowB, upB, u * -1.0, 1 - side, offset, bridge)) {
+        low[a] = Reversed(lowB);
+        up[a] = Reversed(upB);
+        after[a].AddReversed(bridge);
+        return true;
     }
-    low[a] = Reversed(lowB);
-    up[a] = Reversed(upB);
-    after[a].AddReversed(bridge);
-    return true;
+    if (RoundCliffOverRun(a, b, u, forward))
+        return true;
+    up[top] = kept;
+    return false;
 }
 
 // RoundCliff where the face at the cliff's foot is shorter than the way
