@@ -102,7 +102,7 @@ void Walk::MoveAll(const x_TrailDataArray& lower)
 bool Walk::GrownUpper(size_t k, int f, double move)
 {
     const x_TrailData& e = base[f];
-    if (!e.IsArc() || !TowardCentre(e, side) || e.radius - (offset + move) < kLeastGrownRadius)
+    if (!e.IsArc() || !TowardCentre(e, side) || MovedRadius(e, offset + move, side) < kLeastGrownRadius)
         return false;
     const x_TrailData top = Moved(e, offset + move, side);
     x_TrailData& u = up[k];
@@ -496,7 +496,7 @@ bool Walk::KeptToTop(int f) const
     const x_TrailData& e = base[f];
     if (!e.IsArc())
         return true;
-    return (TowardCentre(e, side) ? e.radius - Move(f) : e.radius + Move(f)) > kLeastGrownRadius;
+    return MovedRadius(e, Move(f), side) > kLeastGrownRadius;
 }
 
 // Whether base elements fa and fb meet at a tangent point.

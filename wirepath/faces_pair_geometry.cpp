@@ -91,6 +91,11 @@ bool TowardCentre(const x_TrailData& e, int side)
     return (e.direction == 0) == (side == 1);
 }
 
+double MovedRadius(const x_TrailData& e, double d, int side)
+{
+    return TowardCentre(e, side) ? e.radius - d : e.radius + d;
+}
+
 x_TrailData Moved(const x_TrailData& e, double d, int side)
 {
     x_TrailData out = e;
@@ -102,7 +107,7 @@ x_TrailData Moved(const x_TrailData& e, double d, int side)
         out.end = e.end + by;
         return out;
     }
-    const double r = TowardCentre(e, side) ? e.radius - d : e.radius + d;
+    const double r = MovedRadius(e, d, side);
     if (std::fabs(r) <= kNoRadius)
         return PointOf(e, e.centre);
     out.radius = std::fabs(r);

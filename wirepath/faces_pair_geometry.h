@@ -28,6 +28,8 @@ inline x_Vector SideNormal(const x_Vector& t, int side)
 bool Stays(const x_TrailData& e);
 // Whether the wire's side of arc e is its centre's.
 bool TowardCentre(const x_TrailData& e, int side);
+// Arc e's radius moved d towards the wire, negative past its centre.
+double MovedRadius(const x_TrailData& e, double d, int side);
 // The unit direction of travel at an end.
 x_Vector TangentAt(const x_TrailData& e, bool atEnd);
 // The tangent of e's carrier where the radius through `at` meets it (a
