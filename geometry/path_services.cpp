@@ -21,7 +21,7 @@ double SweepAngle(ArcRecord arc)
     return std::fabs(sweep) < 1e-10 ? kTwoPi : sweep;
 }
 
-double ResamplePoints(CArray<x_Vector>& out, const x_Vector* p, int n, double tol)
+double ResamplePoints(CArray<x_Vector>& out, const x_Vector* p, int n, double tol, bool keepEnds)
 {
     out.RemoveAll();
     double total = 0.0;
@@ -37,7 +37,7 @@ double ResamplePoints(CArray<x_Vector>& out, const x_Vector* p, int n, double to
     x_Vector base;
     double theta = 0.0, walked = 0.0;
     for (int i = 1; i <= n - 2; ++i) {
-        if (inRun) {
+        if (inRun && !(keepEnds && i == n - 2)) {
             // Points sampled closer than 0.001 are tested too: a curve
             // sampled that finely had all its points passed over, and a
             // gear's flank left as one chord 0.011 mm off its curve.

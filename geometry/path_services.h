@@ -19,7 +19,11 @@ class CUnitDocument;
 double SweepAngle(ArcRecord arc);
 // Thins a sampled point run: drops the points that only continue the
 // current straight run (within tol in x and y); returns the run's length.
-double ResamplePoints(CArray<x_Vector>& out, const x_Vector* points, int count, double tolerance);
+// The second point always stays; `keepEnds`: the last but one too, so
+// that the last piece, as the first, runs along the curve's own end (a
+// path carries it on past the end where a neighbour moves away).
+double ResamplePoints(CArray<x_Vector>& out, const x_Vector* points, int count, double tolerance,
+                      bool keepEnds = false);
 // Area-weighted centroid of a closed point list; (0, 0) invalid for three
 // points or fewer, or when the area is zero.
 x_Vector PolygonCentroid(const x_Vector* points, int count);

@@ -210,7 +210,7 @@ CArray<x_Vector> SplinePoints(CUnit& u)
         u.RebuildCurve(0);
     }
     CArray<x_Vector> thin;
-    ResamplePoints(thin, u.workCurve.GetData(), u.workCurve.GetSize(), kSplineThinning);
+    ResamplePoints(thin, u.workCurve.GetData(), u.workCurve.GetSize(), kSplineThinning, true);
     return thin;
 }
 

@@ -157,6 +157,21 @@ void AddSpline(const CUnit& copy, std::int32_t group, bool fitArcs, x_TrailDataA
 {
     const CArray<x_Vector>& pts = copy.flatPoints;
     if (fitArcs) {
+        const int n = pts.GetSize(), first = out.GetSize();
+        // An open curve's first and last pieces stay as sampled: a path
+        // carries them on past the curve's ends, along its own ends.
+        if (copy.geometry.spline.closed == 0 && n >= 4 && !pts[0].IsEqual(pts[1]) && !pts[n - 2].IsEqual(pts[n - 1])) {
+            CArray<x_Vector> inner;
+            for (int i = 1; i + 1 < n; ++i)
+                inner.Add(pts[i]);
+            out.Add(LineElement(copy, group, pts[0], pts[1]));
+            AddFitted(copy, group, inner, kSplineFit, out);
+            out.Add(LineElement(copy, group, pts[n - 2], pts[n - 1]));
+            const int m = out.GetSize() - first;
+            for (int j = 0; j < m; ++j)
+                out[first + j].tag = j >= 2 && j < m - 2 ? 1 : 0;
+            return;
+        }
         AddFitted(copy, group, pts, kSplineFit, out);
         if (copy.geometry.spline.closed != 0)
             for (int i = 0; i < out.GetSize(); ++i)

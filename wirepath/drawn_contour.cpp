@@ -143,7 +143,7 @@ void ReadEllipse(ReadWork& w, CUnit& u, double angle, double extra)
 double ThinningStray(const CArray<x_Vector>& pts)
 {
     CArray<x_Vector> thin;
-    ResamplePoints(thin, pts.GetData(), pts.GetSize(), tolerance::kSplineThinning);
+    ResamplePoints(thin, pts.GetData(), pts.GetSize(), tolerance::kSplineThinning, true);
     double most = 0.0;
     int k = 0;
     for (const x_Vector& p : pts) {

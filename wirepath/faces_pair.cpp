@@ -231,6 +231,8 @@ void Walk::Join(size_t a, size_t b, bool cliff)
     }
     if (next && CliffOver(a, b))
         return;
+    if (!cliff && !next && MeetThroughGone(a, b))
+        return;
     if (cliff ? next && Cliff(a, b) : MeetAt(a, b)) {
         if (!cliff && next)
             ThroughTangents(a, b);
@@ -310,6 +312,70 @@ bool Walk::MeetAt(size_t a, size_t b)
         return false;
     up[a] = ea;
     up[b] = eb;
+    return true;
+}
+
+// Lines of a face's run that the offset took away at the bottom (a
+// spline's short chords beside a corner) may be there at the top, where
+// the face beside moved away from them: the run's end is then carried on
+// along them, each from its meeting with the one before to its meeting
+// with the one after, not along the element before, which turns off the
+// curve's end. Their uppers run so, their lowers stand.
+bool Walk::MeetThroughGone(size_t a, size_t b)
+{
+    std::vector<size_t> between;
+    for (size_t k = After(a); k != b && k < up.size(); k = After(k))
+        between.push_back(k);
+    // The chain at the top: a, the lines that may be there, b.
+    std::vector<size_t> chain{a};
+    for (const size_t k : between) {
+        const int f = of[k];
+        if (f >= 0 && base[f].IsLine() && (Move(f) == Move(of[a]) || Move(f) == Move(of[b])))
+            chain.push_back(k);
+    }
+    chain.push_back(b);
+    std::vector<x_TrailData> carrier(chain.size());
+    for (size_t i = 0; i < chain.size(); ++i) {
+        const size_t k = chain[i];
+        carrier[i] = k == a || k == b ? up[k] : Moved(base[of[k]], offset + Move(of[k]), side);
+    }
+    // Each meeting of one with the next; a line that runs backwards
+    // between its two is not there, and the chain closes over it.
+    std::vector<x_Vector> x;
+    for (;;) {
+        if (chain.size() < 3)
+            return false;
+        x.assign(chain.size() - 1, x_Vector());
+        for (size_t i = 0; i + 1 < chain.size(); ++i) {
+            x_Vector m[2];
+            if (Meetings(carrier[i], carrier[i + 1], m) != 1)
+                return false;
+            x[i] = m[0];
+        }
+        size_t gone = 0;
+        for (size_t i = 1; i + 1 < chain.size() && gone == 0; ++i)
+            if (Dot(x[i] - x[i - 1], Unit(carrier[i].EndPoint() - carrier[i].StartPoint())) <= kMet)
+                gone = i;
+        if (gone == 0)
+            break;
+        chain.erase(chain.begin() + static_cast<std::ptrdiff_t>(gone));
+        carrier.erase(carrier.begin() + static_cast<std::ptrdiff_t>(gone));
+    }
+    x_TrailData ea = up[a], eb = up[b];
+    if (!MoveEnd(ea, x.front()) || !MoveStart(eb, x.back()) || Stays(ea) || Stays(eb))
+        return false;
+    up[a] = ea;
+    up[b] = eb;
+    x_Vector at = x.front();
+    size_t next = 1;
+    for (const size_t k : between) {
+        if (next + 1 < chain.size() && chain[next] == k) {
+            up[k] = LineOf(up[k], at, x[next]);
+            at = x[next++];
+        } else {
+            up[k] = PointOf(up[k], at);
+        }
+    }
     return true;
 }
 

@@ -39,6 +39,7 @@ struct Walk {
 private:
     void Join(size_t a, size_t b, bool cliff);
     bool MeetAt(size_t a, size_t b);
+    bool MeetThroughGone(size_t a, size_t b);
     enum class Across { kNone, kMet, kFanBows };
     Across MeetAcross(size_t a, size_t b);
     bool RunCrossing(size_t from, size_t other, bool back, size_t& at, x_Vector& x) const;

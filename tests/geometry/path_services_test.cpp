@@ -57,6 +57,15 @@ TEST_F(Services, ResamplePointsDropsPointsThatContinueTheRun)
     ResamplePoints(out, run, 2, 0.001);
     EXPECT_EQ(out.GetSize(), 2);
 
+    // Kept ends: the last piece is the run's own last, as the first is.
+    const x_Vector straight[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}};
+    ResamplePoints(out, straight, 5, 0.001, true);
+    ASSERT_EQ(out.GetSize(), 4);
+    EXPECT_EQ(out[1], x_Vector(1, 0));
+    EXPECT_EQ(out[2], x_Vector(3, 0));
+    ResamplePoints(out, straight, 5, 0.001);
+    EXPECT_EQ(out.GetSize(), 3);
+
     // A quarter circle of radius 0.5 sampled every 0.0002 mm (as a gear's
     // involute starts): thinned, it stays near every sample (its points
     // were all passed over as repeats, leaving one chord 0.15 mm off).
