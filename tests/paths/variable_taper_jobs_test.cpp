@@ -115,16 +115,23 @@ protected:
     }
     // A gear's tips (the entities on its tip circle) at `tip` degrees, the
     // rest at `rest`.
-    void TipsAt(double tip, double rest)
+    void TipsAt(double tip, double rest) { GearFacesAt(tip, rest, rest); }
+    // A gear's tips, flanks and roots (the entities on its root circle)
+    // at their angles.
+    void GearFacesAt(double tip, double flank, double root)
     {
-        double rmax = 0.0;
+        double rmax = 0.0, rmin = 1e300;
         for (CUnit* u : doc.m_unitList)
-            for (const x_Vector& p : {u->GetStartPoint(), u->GetEndPoint()})
+            for (const x_Vector& p : {u->GetStartPoint(), u->GetEndPoint()}) {
                 rmax = std::max(rmax, std::hypot(p.x, p.y));
+                rmin = std::min(rmin, std::hypot(p.x, p.y));
+            }
         for (CUnit* u : doc.m_unitList) {
             const x_Vector a = u->GetStartPoint(), b = u->GetEndPoint();
-            const bool onTip = std::fabs(std::hypot(a.x, a.y) - rmax) < 1e-3 && std::fabs(std::hypot(b.x, b.y) - rmax) < 1e-3;
-            u->taperAngle = onTip ? tip : rest;
+            auto on = [&](double r) {
+                return std::fabs(std::hypot(a.x, a.y) - r) < 1e-3 && std::fabs(std::hypot(b.x, b.y) - r) < 1e-3;
+            };
+            u->taperAngle = on(rmax) ? tip : (on(rmin) ? root : flank);
         }
     }
     // A rack's (TakeRack) faces at their angles: its tips and the tip
@@ -550,6 +557,93 @@ TEST_P(GearTipJobs, GearsWhoseTipsLeanOtherwiseMeetTheFlanksWhereTheyCross)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachGear, GearTipJobs, testing::Range(0, 5));
+
+// Gears whose tips, flanks and roots lean by three angles, cut as dies. A
+// flank's last sampled chord beside a corner is gone at the bottom (the
+// corner's offsets meet before it) but there again at the top, where the
+// tip moves away from it: the upper carried the chord before it on to the
+// tip instead, and that chord turns off the curve's end by about its own
+// bend. The wire came 0.0013-0.0016 mm inside the flank's due near the top:
+// refused ("钢丝离工件0.1986mm，小于应有的0.2000mm"), or, where the check's
+// allowance for the curve's fit let it pass, built with the wire astray by
+// the tests' judge (the internal gear). The flank's last chord is kept at
+// the curve's end and carried on to the tip: each is built, its wire sound.
+class GearFlankEndJobs : public VariableTaperJobs, public testing::WithParamInterface<int> {};
+
+TEST_P(GearFlankEndJobs, AFlanksLastChordIsCarriedOnToTheTip)
+{
+    struct Job {
+        bool internal;
+        int z;
+        double m, startAt, tip, flank, root, thickness, comp;
+    };
+    const Job jobs[] = {{true, 13, 2.0, 0.48, -0.5, 0.0, 1.0, 15.0, 0.15},
+                        {false, 10, 2.0, 0.53, -0.5, 2.0, 0.0, 5.0, 0.2},
+                        {false, 13, 4.0, 0.57, -1.0, -0.5, -2.0, 15.0, 0.2}};
+    const Job& j = jobs[GetParam()];
+    ASSERT_TRUE(TakeGear(StandardGear(j.z, j.m), j.internal, j.startAt));
+    GearFacesAt(j.tip, j.flank, j.root);
+    settings.thickness = j.thickness;
+    thread.reset();
+    EXPECT_EQ(BuiltSoundOrRefused(true, j.comp, true), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachGear, GearFlankEndJobs, testing::Range(0, 3));
+
+// Random gears (z 8-24, m 0.5-4, outside and internal) and racks (3-8
+// teeth), their tips, flanks and roots each at one of eight angles, cut
+// as punches or dies 5-30 mm thick at compensation 0.05-0.2: each is built
+// with a wire the tests' judge passes, or refused where the refusal is
+// needed. In quarters, one each (ZORVA_PROPERTY_CASES for more: of 100,
+// 65 were built, the rest refused where needed).
+class RandomGears : public VariableTaperJobs, public testing::WithParamInterface<int> {};
+
+TEST_P(RandomGears, EachIsBuiltSoundOrRefusedWhereNeeded)
+{
+    const unsigned seed = PropertySeed(5000) + 100000u * static_cast<unsigned>(GetParam());
+    const int cases = PropertyCases(1);
+    const std::vector<double> angles{-2, -1, -0.5, 0, 0.5, 1, 2, 3};
+    const std::vector<double> modules{0.5, 0.8, 1, 1.5, 2, 3, 4};
+    int built = 0;
+    for (int c = 0; c < cases; ++c) {
+        const unsigned s = seed + static_cast<unsigned>(c);
+        std::mt19937 rng(s);
+        auto pick = [&](size_t n) { return static_cast<size_t>(rng() % static_cast<unsigned>(n)); };
+        Clear();
+        thread.reset();
+        const bool rack = pick(4) == 0;
+        const int z = static_cast<int>(rack ? 3 + pick(6) : 8 + pick(17));
+        const double m = modules[pick(modules.size())];
+        const bool internal = !rack && pick(4) == 0;
+        const double startAt = rack ? 0.0 : static_cast<double>(pick(100)) / 100.0;
+        ASSERT_TRUE(rack ? TakeRack(StandardRack(z, m)) : TakeGear(StandardGear(z, m), internal, startAt));
+        const double tip = angles[pick(8)], flank = angles[pick(8)], root = angles[pick(8)];
+        if (rack)
+            RackAngles(flank, tip, root);
+        else
+            GearFacesAt(tip, flank, root);
+        settings.thickness = std::vector<double>{5, 10, 15, 20, 30}[pick(5)];
+        const double comp = std::vector<double>{0.05, 0.1, 0.15, 0.2}[pick(4)];
+        const bool hole = internal || pick(3) == 0;
+        SCOPED_TRACE(testing::Message() << "seed " << s << ": " << (rack ? "rack" : "gear") << " z " << z << " m " << m
+                                        << (internal ? " internal" : "") << ", tip " << tip << " flank " << flank
+                                        << " root " << root << ", " << settings.thickness << " mm, compensation "
+                                        << comp << (hole ? ", die" : ", punch"));
+        const CheckedBuild b = BuildSide(hole, comp);
+        if (!b.Built()) {
+            // A build whose offset fails names no check fault.
+            if (b.check.fault != kCheckOffsetFailed && b.check.fault != kCheckOk) {
+                EXPECT_EQ(RefusalNeeded(1, comp), "") << PathCheckHint(b.check).ToUtf8();
+            }
+            continue;
+        }
+        ++built;
+        EXPECT_EQ(JudgeWire(1, comp), "") << "built with a wire the judge refuses";
+    }
+    std::printf("random gears: %d cases, %d built\n", cases, built);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quarters, RandomGears, testing::Range(0, 4));
 
 // A rack die (7 teeth, m 0.5, 19.11 mm) whose flanks and roots lean 2
 // degrees, its tips and base 1 the other way: at the top the part's
