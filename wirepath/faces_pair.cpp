@@ -324,21 +324,20 @@ bool Walk::MeetAt(size_t a, size_t b)
 bool Walk::MeetThroughGone(size_t a, size_t b)
 {
     std::vector<size_t> between;
-    for (size_t k = After(a); k != b && k < up.size(); k = After(k))
+    for (size_t k = After(a); k != b; k = After(k))
         between.push_back(k);
     // The chain at the top: a, the lines that may be there, b.
     std::vector<size_t> chain{a};
+    std::vector<x_TrailData> carrier{up[a]};
     for (const size_t k : between) {
         const int f = of[k];
-        if (f >= 0 && base[f].IsLine() && (Move(f) == Move(of[a]) || Move(f) == Move(of[b])))
+        if (f >= 0 && base[f].IsLine() && (Move(f) == Move(of[a]) || Move(f) == Move(of[b]))) {
             chain.push_back(k);
+            carrier.push_back(Moved(base[f], offset + Move(f), side));
+        }
     }
     chain.push_back(b);
-    std::vector<x_TrailData> carrier(chain.size());
-    for (size_t i = 0; i < chain.size(); ++i) {
-        const size_t k = chain[i];
-        carrier[i] = k == a || k == b ? up[k] : Moved(base[of[k]], offset + Move(of[k]), side);
-    }
+    carrier.push_back(up[b]);
     // Each meeting of one with the next; a line that runs backwards
     // between its two is not there, and the chain closes over it.
     std::vector<x_Vector> x;
