@@ -267,6 +267,11 @@ bool Walk::ChordAcross(size_t a, size_t b)
     if (count == 0)
         return false;
     const x_Vector to = Nearest(m, count, q + n);
+    // A cliff nearly along the uppers (two chords of a curve barely apart)
+    // meets them far off: no corner of the section is there.
+    const double reach = kFarCorner * (offset + std::fabs(Move(fa)));
+    if (Norm(from - (p + n)) > reach || Norm(to - (q + n)) > reach)
+        return false;
     x_TrailData ea = up[a], eb = up[b];
     if (Dot(to - from, w) <= kMet || !MoveEnd(ea, from) || !MoveStart(eb, to) || Stays(ea) || Stays(eb))
         return false;

@@ -590,6 +590,22 @@ TEST_P(GearFlankEndJobs, AFlanksLastChordIsCarriedOnToTheTip)
 
 INSTANTIATE_TEST_SUITE_P(EachGear, GearFlankEndJobs, testing::Range(0, 3));
 
+// An internal gear (z 26, m 1.5) cut as a die: tips 0.5, flanks 1, roots 3
+// degrees. Beside each tip a flank chord 0.0008 mm long moves as its
+// neighbour does, and at the top the two chords' moved ends part by
+// 0.0025 mm; the straight cliff closing that gap runs almost along both,
+// and their uppers ran on to meet its offset 44 mm away and back. The
+// check refused it ("钢丝离工件0.0985mm，小于应有的0.1000mm"). Such a cliff is
+// not taken: the wire steps across the gap and the die is built, sound.
+TEST_F(VariableTaperJobs, ChordsBarelyApartAtTheTopAreNotJoinedFarOff)
+{
+    ASSERT_TRUE(TakeGear(StandardGear(26, 1.5), true, 0.9));
+    GearFacesAt(0.5, 1.0, 3.0);
+    settings.thickness = 10.0;
+    thread.reset();
+    EXPECT_EQ(BuiltSoundOrRefused(true, 0.1, true), "");
+}
+
 // Random gears (z 8-24, m 0.5-4, outside and internal) and racks (3-8
 // teeth), their tips, flanks and roots each at one of eight angles, cut
 // as punches or dies 5-30 mm thick at compensation 0.05-0.2: each is built
