@@ -394,8 +394,10 @@ bool Walk::MeetThroughGone(size_t a, size_t b)
 Walk::Across Walk::MeetAcross(size_t a, size_t b)
 {
     const int fa = of[a], fb = of[b];
-    if (fa < 0 || fb < 0 || Move(fa) == Move(fb))
+    if (fa < 0 || fb < 0)
         return Across::kNone;
+    if (Move(fa) == Move(fb))
+        return AlikeAcross(a, b) ? Across::kMet : Across::kNone;
     // The face whose top cuts the other's run: at a corner of the waste
     // the one moving towards the wire more, at a corner of the part the one
     // moving into the part more.
@@ -414,11 +416,18 @@ Walk::Across Walk::MeetAcross(size_t a, size_t b)
         return Across::kNone;
     if (partCorner && !FanKeepsOff(from, at, back, x))
         return Across::kFanBows;
+    return CutRunAt(a, b, back, at, x) ? Across::kMet : Across::kNone;
+}
+
+// The run that a ends (back) or b starts cut at its element `at`, where
+// the other's upper crosses it at x: the elements between stand there.
+bool Walk::CutRunAt(size_t a, size_t b, bool back, size_t at, const x_Vector& x)
+{
     x_TrailData ea = up[a], eb = up[b], ek = up[at];
     if (back ? !MoveStart(eb, x) || !MoveEnd(ek, x) : !MoveEnd(ea, x) || !MoveStart(ek, x))
-        return Across::kNone;
+        return false;
     if (Stays(back ? eb : ea) || Stays(ek))
-        return Across::kNone;
+        return false;
     for (size_t k = back ? a : b; k != at; k = Step(k, back))
         up[k] = PointOf(up[k], x);
     up[at] = ek;
@@ -426,7 +435,31 @@ Walk::Across Walk::MeetAcross(size_t a, size_t b)
         up[b] = eb;
     else
         up[a] = ea;
-    return Across::kMet;
+    return true;
+}
+
+// Faces moved alike whose uppers overlap at the joint (b's starts behind
+// a's end), their carriers meeting on neither element: as an offset's
+// corner, the uppers meet on a farther chord of a's run or of b's, where
+// the fan to that meeting keeps off the run (a curve the wire is outside
+// of bows out between the fan's wires).
+bool Walk::AlikeAcross(size_t a, size_t b)
+{
+    if (Stays(up[a]) || Stays(up[b])
+        || !(Dot(up[b].StartPoint() - up[a].EndPoint(), TangentAt(up[a], true)) < -kMet))
+        return false;
+    for (const bool back : {true, false}) {
+        const size_t from = back ? a : b, other = back ? b : a;
+        x_Vector m[2];
+        const int count = Meetings(up[from], up[other], m);
+        if (count > 0 && !OffEnd(up[from], Nearest(m, count, back ? up[from].EndPoint() : up[from].StartPoint()), !back))
+            continue;
+        size_t at = 0;
+        x_Vector x;
+        if (RunCrossing(from, other, back, at, x) && FanKeepsOff(from, at, back, x) && CutRunAt(a, b, back, at, x))
+            return true;
+    }
+    return false;
 }
 
 // The element of the run that `from` ends (back) or starts whose upper the

@@ -606,6 +606,21 @@ TEST_F(VariableTaperJobs, ChordsBarelyApartAtTheTopAreNotJoinedFarOff)
     EXPECT_EQ(BuiltSoundOrRefused(true, 0.1, true), "");
 }
 
+// An internal gear (z 38, m 3) cut as a die 15 mm thick: tips and flanks
+// 2 degrees, roots 0.5. Where a flank's chords meet the face beside them
+// moving alike, their uppers overlap and meet on a chord before the last,
+// on neither element at the joint; joined past the corner instead, the
+// wire came into the part: refused ("钢丝离工件0.0657mm，小于应有的0.1000mm").
+// They meet on that chord, as an offset's corner: built, sound.
+TEST_F(VariableTaperJobs, FacesMovedAlikeMeetOnAFartherChord)
+{
+    ASSERT_TRUE(TakeGear(StandardGear(38, 3.0), true, 0.01));
+    GearFacesAt(2.0, 2.0, 0.5);
+    settings.thickness = 15.0;
+    thread.reset();
+    EXPECT_EQ(BuiltSoundOrRefused(true, 0.1, true), "");
+}
+
 // Random gears (z 8-24, m 0.5-4, outside and internal) and racks (3-8
 // teeth), their tips, flanks and roots each at one of eight angles, cut
 // as punches or dies 5-30 mm thick at compensation 0.05-0.2: each is built
