@@ -590,36 +590,37 @@ TEST_P(GearFlankEndJobs, AFlanksLastChordIsCarriedOnToTheTip)
 
 INSTANTIATE_TEST_SUITE_P(EachGear, GearFlankEndJobs, testing::Range(0, 3));
 
-// An internal gear (z 26, m 1.5) cut as a die: tips 0.5, flanks 1, roots 3
+// Internal gears cut as dies where a flank's chords meet the face beside
+// them moving alike. (0) z 26, m 1.5, 10 mm: tips 0.5, flanks 1, roots 3
 // degrees. Beside each tip a flank chord 0.0008 mm long moves as its
 // neighbour does, and at the top the two chords' moved ends part by
 // 0.0025 mm; the straight cliff closing that gap runs almost along both,
-// and their uppers ran on to meet its offset 44 mm away and back. The
-// check refused it ("钢丝离工件0.0985mm，小于应有的0.1000mm"). Such a cliff is
-// not taken: the wire steps across the gap and the die is built, sound.
-TEST_F(VariableTaperJobs, ChordsBarelyApartAtTheTopAreNotJoinedFarOff)
+// and their uppers ran on to meet its offset 44 mm away and back:
+// refused ("钢丝离工件0.0985mm，小于应有的0.1000mm"). Such a cliff is not
+// taken; the wire steps across the gap. (1) z 38, m 3, 15 mm: tips and
+// flanks 2 degrees, roots 0.5. The uppers overlap and meet on a chord
+// before the last, on neither element at the joint; joined past the
+// corner instead, the wire came into the part: refused ("钢丝离工件0.0657mm，
+// 小于应有的0.1000mm"). They meet on that chord, as an offset's corner.
+// Each is built, its wire sound.
+class GearChordsAlikeJobs : public VariableTaperJobs, public testing::WithParamInterface<int> {};
+
+TEST_P(GearChordsAlikeJobs, AreJoinedAsAnOffsetsCorner)
 {
-    ASSERT_TRUE(TakeGear(StandardGear(26, 1.5), true, 0.9));
-    GearFacesAt(0.5, 1.0, 3.0);
-    settings.thickness = 10.0;
+    struct Job {
+        int z;
+        double m, startAt, tip, flank, root, thickness;
+    };
+    const Job jobs[] = {{26, 1.5, 0.9, 0.5, 1.0, 3.0, 10.0}, {38, 3.0, 0.01, 2.0, 2.0, 0.5, 15.0}};
+    const Job& j = jobs[GetParam()];
+    ASSERT_TRUE(TakeGear(StandardGear(j.z, j.m), true, j.startAt));
+    GearFacesAt(j.tip, j.flank, j.root);
+    settings.thickness = j.thickness;
     thread.reset();
     EXPECT_EQ(BuiltSoundOrRefused(true, 0.1, true), "");
 }
 
-// An internal gear (z 38, m 3) cut as a die 15 mm thick: tips and flanks
-// 2 degrees, roots 0.5. Where a flank's chords meet the face beside them
-// moving alike, their uppers overlap and meet on a chord before the last,
-// on neither element at the joint; joined past the corner instead, the
-// wire came into the part: refused ("钢丝离工件0.0657mm，小于应有的0.1000mm").
-// They meet on that chord, as an offset's corner: built, sound.
-TEST_F(VariableTaperJobs, FacesMovedAlikeMeetOnAFartherChord)
-{
-    ASSERT_TRUE(TakeGear(StandardGear(38, 3.0), true, 0.01));
-    GearFacesAt(2.0, 2.0, 0.5);
-    settings.thickness = 15.0;
-    thread.reset();
-    EXPECT_EQ(BuiltSoundOrRefused(true, 0.1, true), "");
-}
+INSTANTIATE_TEST_SUITE_P(EachGear, GearChordsAlikeJobs, testing::Range(0, 2));
 
 // Random gears (z 8-24, m 0.5-4, outside and internal) and racks (3-8
 // teeth), their tips, flanks and roots each at one of eight angles, cut
