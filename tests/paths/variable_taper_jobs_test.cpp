@@ -627,7 +627,7 @@ INSTANTIATE_TEST_SUITE_P(EachGear, GearChordsAlikeJobs, testing::Range(0, 2));
 // as punches or dies 5-30 mm thick at compensation 0.05-0.2: each is built
 // with a wire the tests' judge passes, or refused where the refusal is
 // needed. In quarters, one each (ZORVA_PROPERTY_CASES for more: of 100,
-// 65 were built, the rest refused where needed).
+// 66 were built, the rest refused where needed).
 class RandomGears : public VariableTaperJobs, public testing::WithParamInterface<int> {};
 
 TEST_P(RandomGears, EachIsBuiltSoundOrRefusedWhereNeeded)
