@@ -600,7 +600,7 @@ INSTANTIATE_TEST_SUITE_P(EachGear, GearFlankEndJobs, testing::Range(0, 3));
 // taken; the wire steps across the gap. (1) z 38, m 3, 15 mm: tips and
 // flanks 2 degrees, roots 0.5. The uppers overlap and meet on a chord
 // before the last, on neither element at the joint; joined past the
-// corner instead, the wire came into the part: refused ("钢丝离工件0.0657mm，
+// corner instead, the wire came inside its due: refused ("钢丝离工件0.0657mm，
 // 小于应有的0.1000mm"). They meet on that chord, as an offset's corner.
 // Each is built, its wire sound.
 class GearChordsAlikeJobs : public VariableTaperJobs, public testing::WithParamInterface<int> {};
