@@ -404,12 +404,6 @@ Walk::Across Walk::MeetAcross(size_t a, size_t b)
     const bool partCorner = PartCorner(fa, fb);
     const bool back = partCorner ? Move(fb) < Move(fa) : Move(fb) > Move(fa);
     const size_t from = back ? a : b, other = back ? b : a;
-    // Meeting on from's element, or on its carrier carried back from the
-    // joint, is MeetAt's.
-    x_Vector m[2];
-    const int count = Meetings(up[from], up[other], m);
-    if (count > 0 && !OffEnd(up[from], Nearest(m, count, back ? up[from].EndPoint() : up[from].StartPoint()), !back))
-        return Across::kNone;
     size_t at = 0;
     x_Vector x;
     if (!RunCrossing(from, other, back, at, x))
@@ -450,10 +444,6 @@ bool Walk::AlikeAcross(size_t a, size_t b)
         return false;
     for (const bool back : {true, false}) {
         const size_t from = back ? a : b, other = back ? b : a;
-        x_Vector m[2];
-        const int count = Meetings(up[from], up[other], m);
-        if (count > 0 && !OffEnd(up[from], Nearest(m, count, back ? up[from].EndPoint() : up[from].StartPoint()), !back))
-            continue;
         size_t at = 0;
         x_Vector x;
         if (RunCrossing(from, other, back, at, x) && FanKeepsOff(from, at, back, x) && CutRunAt(a, b, back, at, x))
@@ -469,6 +459,12 @@ bool Walk::AlikeAcross(size_t a, size_t b)
 // false where there is none.
 bool Walk::RunCrossing(size_t from, size_t other, bool back, size_t& at, x_Vector& x) const
 {
+    // Meeting on from's element, or on its carrier carried back from the
+    // joint, is MeetAt's.
+    x_Vector joint[2];
+    const int meets = Meetings(up[from], up[other], joint);
+    if (meets > 0 && !OffEnd(up[from], Nearest(joint, meets, back ? up[from].EndPoint() : up[from].StartPoint()), !back))
+        return false;
     const size_t n = up.size();
     const int ff = of[from];
     const x_Vector corner = back ? low[from].EndPoint() : low[from].StartPoint();
