@@ -30,6 +30,9 @@ constexpr double kMet = 1e-9;               // mm: upper ends this close already
 constexpr size_t kMostWalkedOver = 32;     // elements the lower walks over beside a cliff's foot
 constexpr double kRunTurn = 0.35;           // the sine of the most a curve's chords turn at a joint (20 degrees)
 constexpr double kLeastGrownRadius = 1e-3;  // mm: a fillet's offset grown at the top no smaller has none
+// mm a fan's sampled wires may come nearer than the offset: the check
+// allows the rule, and between the samples a wire comes a little nearer.
+constexpr double kFanSlack = 0.75 * kRule;
 
 // Which base element each lower element stands for (-1: inserted by the
 // offset); false when the lists do not pair.
@@ -528,7 +531,7 @@ bool Walk::FanKeepsOff(size_t from, size_t at, bool back, const x_Vector& x) con
                 const x_Vector p = low[j].StartPoint() + (low[j].EndPoint() - low[j].StartPoint()) * t;
                 const x_Vector w = p * (1.0 - s) + x * s;
                 for (const x_TrailData& e : moved)
-                    if (SegmentDistance(e.StartPoint(), e.EndPoint(), w) < offset - kRule / 2.0)
+                    if (SegmentDistance(e.StartPoint(), e.EndPoint(), w) < offset - kFanSlack)
                         return false;
             }
     }

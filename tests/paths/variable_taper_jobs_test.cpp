@@ -602,6 +602,13 @@ INSTANTIATE_TEST_SUITE_P(EachGear, GearFlankEndJobs, testing::Range(0, 3));
 // before the last, on neither element at the joint; joined past the
 // corner instead, the wire came inside its due: refused ("钢丝离工件0.0657mm，
 // 小于应有的0.1000mm"). They meet on that chord, as an offset's corner.
+// (2) An outside gear cut as a punch, z 40, m 3, 5 mm: tips -0.5 degrees,
+// flanks and roots -1. At the top the short line from a flank's end to
+// the root has no offset; the lowers fanning to where the root's upper
+// crosses the flank's chords come 0.0005 mm nearer than the offset at
+// half the height, within the rule: that fan was refused, the uppers
+// joined by a spur 0.3 mm into the part instead ("钢丝离工件0.0927mm，
+// 小于应有的0.1000mm").
 // Each is built, its wire sound.
 class GearChordsAlikeJobs : public VariableTaperJobs, public testing::WithParamInterface<int> {};
 
@@ -610,17 +617,20 @@ TEST_P(GearChordsAlikeJobs, AreJoinedAsAnOffsetsCorner)
     struct Job {
         int z;
         double m, startAt, tip, flank, root, thickness;
+        bool internal = true;           // cut as a die
     };
-    const Job jobs[] = {{26, 1.5, 0.9, 0.5, 1.0, 3.0, 10.0}, {38, 3.0, 0.01, 2.0, 2.0, 0.5, 15.0}};
+    const Job jobs[] = {{26, 1.5, 0.9, 0.5, 1.0, 3.0, 10.0},
+                        {38, 3.0, 0.01, 2.0, 2.0, 0.5, 15.0},
+                        {40, 3.0, 0.52, -0.5, -1.0, -1.0, 5.0, false}};
     const Job& j = jobs[GetParam()];
-    ASSERT_TRUE(TakeGear(StandardGear(j.z, j.m), true, j.startAt));
+    ASSERT_TRUE(TakeGear(StandardGear(j.z, j.m), j.internal, j.startAt));
     GearFacesAt(j.tip, j.flank, j.root);
     settings.thickness = j.thickness;
     thread.reset();
-    EXPECT_EQ(BuiltSoundOrRefused(true, 0.1, true), "");
+    EXPECT_EQ(BuiltSoundOrRefused(j.internal, 0.1, true), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(EachGear, GearChordsAlikeJobs, testing::Range(0, 2));
+INSTANTIATE_TEST_SUITE_P(EachGear, GearChordsAlikeJobs, testing::Range(0, 3));
 
 // Random gears (z 8-24, m 0.5-4, outside and internal) and racks (3-8
 // teeth), their tips, flanks and roots each at one of eight angles, cut
