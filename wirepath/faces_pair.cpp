@@ -411,9 +411,49 @@ Walk::Across Walk::MeetAcross(size_t a, size_t b)
     x_Vector x;
     if (!RunCrossing(from, other, back, at, x))
         return Across::kNone;
-    if (partCorner && !FanKeepsOff(from, at, back, x))
-        return Across::kFanBows;
+    if (!FanKeepsOff(from, at, back, x)) {
+        if (partCorner)
+            return Across::kFanBows;
+        if (StepToCrossing(a, b, back, at, x))
+            return Across::kMet;
+    }
     return CutRunAt(a, b, back, at, x) ? Across::kMet : Across::kNone;
+}
+
+// At a corner of the waste where the fan to the crossing x bows into the
+// run (its first faces turn towards the part after the one at the joint,
+// as a gear's flank after the short line from its root): the other face's
+// upper ends where it meets the carrier of the run's element at the joint
+// instead, past that element's end, the elements between standing there
+// (their lowers fan to it along that carrier); the wire then steps along
+// to x, the lower standing, and the run goes on from x.
+bool Walk::StepToCrossing(size_t a, size_t b, bool back, size_t at, const x_Vector& x)
+{
+    const size_t from = back ? a : b, other = back ? b : a;
+    x_Vector m[2];
+    const int n = Meetings(up[from], up[other], m);
+    if (n == 0)
+        return false;
+    const x_Vector joint = back ? up[from].EndPoint() : up[from].StartPoint();
+    const x_Vector y = Nearest(m, n, joint);
+    const double reach = kFarCorner * std::max(std::fabs(Move(of[from])), std::fabs(Move(of[other])));
+    if (!OffEnd(up[from], y, !back) || Norm(y - joint) > reach || Norm(x - y) <= kMet)
+        return false;
+    x_TrailData eo = up[other], ek = up[at];
+    if (back ? !MoveStart(eo, y) || !MoveEnd(ek, x) : !MoveEnd(eo, y) || !MoveStart(ek, x))
+        return false;
+    if (Stays(eo) || Stays(ek) || !FanKeepsOff(from, at, back, y, &x))
+        return false;
+    for (size_t k = from; k != at; k = Step(k, back))
+        up[k] = PointOf(up[k], y);
+    up[other] = eo;
+    up[at] = ek;
+    // The step is the joint between at and the standing elements.
+    const size_t before = back ? at : Step(at, true);
+    after[before].Add(PointOf(low[at], back ? low[at].EndPoint() : low[at].StartPoint()),
+                      back ? LineOf(up[at], x, y) : LineOf(up[at], y, x));
+    joined[before] = 1;
+    return true;
 }
 
 // The run that a ends (back) or b starts cut at its element `at`, where
@@ -509,9 +549,11 @@ bool Walk::RunCrossing(size_t from, size_t other, bool back, size_t& at, x_Vecto
 // Whether the lowers of the run's elements from `from` to the one before
 // `at` (back: after it), fanning to x at the top, keep the offset from the
 // run's faces moved at a quarter, half and three quarters of the height.
-// At a corner of the waste they do (the waste is convex there); at a
-// corner of the part a curve's chords bow out between the fan's wires.
-bool Walk::FanKeepsOff(size_t from, size_t at, bool back, const x_Vector& x) const
+// At a corner of the part a curve's chords bow out between the fan's
+// wires; at a corner of the waste they may too, where the run turns
+// towards the part. `stepTo`: at the top the wire then steps on from x
+// to there, the lower standing at at's joint with the fan.
+bool Walk::FanKeepsOff(size_t from, size_t at, bool back, const x_Vector& x, const x_Vector* stepTo) const
 {
     std::vector<int> faces;
     size_t k = from;
@@ -534,6 +576,15 @@ bool Walk::FanKeepsOff(size_t from, size_t at, bool back, const x_Vector& x) con
                     if (SegmentDistance(e.StartPoint(), e.EndPoint(), w) < offset - kFanSlack)
                         return false;
             }
+        if (stepTo == nullptr)
+            continue;
+        const x_Vector p = back ? low[at].EndPoint() : low[at].StartPoint();
+        for (const double t : {0.0, 0.5, 1.0}) {
+            const x_Vector w = p * (1.0 - s) + (x + (*stepTo - x) * t) * s;
+            for (const x_TrailData& e : moved)
+                if (SegmentDistance(e.StartPoint(), e.EndPoint(), w) < offset - kFanSlack)
+                    return false;
+        }
     }
     return true;
 }

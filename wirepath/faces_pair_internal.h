@@ -45,7 +45,8 @@ private:
     bool RunCrossing(size_t from, size_t other, bool back, size_t& at, x_Vector& x) const;
     bool CutRunAt(size_t a, size_t b, bool back, size_t at, const x_Vector& x);
     bool AlikeAcross(size_t a, size_t b);
-    bool FanKeepsOff(size_t from, size_t at, bool back, const x_Vector& x) const;
+    bool StepToCrossing(size_t a, size_t b, bool back, size_t at, const x_Vector& x);
+    bool FanKeepsOff(size_t from, size_t at, bool back, const x_Vector& x, const x_Vector* stepTo = nullptr) const;
     size_t After(size_t k) const;       // the element after k, round a closed list
     size_t Step(size_t k, bool back) const;     // before (back) or after k; the count past an open list's end
     void Straight(size_t a, size_t b);

@@ -632,6 +632,24 @@ TEST_P(GearChordsAlikeJobs, AreJoinedAsAnOffsetsCorner)
 
 INSTANTIATE_TEST_SUITE_P(EachGear, GearChordsAlikeJobs, testing::Range(0, 3));
 
+// An outside gear cut as a punch (z 32, m 1, 30 mm, compensation 0.15):
+// roots -0.5 degrees, flanks 0, tips -0.5. By the top each root has risen
+// past the short line from it to the flank and past the flank's first
+// chords; the lowers fanning to where the root's upper crosses the flank
+// came 0.0025 mm inside the line's due at a quarter of the height and
+// 0.0013 mm inside the flank's at half, the flank turning towards the
+// part after the line: refused ("钢丝离工件0.1487mm，小于应有的0.1500mm").
+// The root's upper ends on the line's carrier instead, the wire stepping
+// along to the flank: built, its wire sound.
+TEST_F(VariableTaperJobs, AGearsRootRisingPastItsFlanksStartStepsAlongToIt)
+{
+    ASSERT_TRUE(TakeGear(StandardGear(32, 1.0), false, 0.21));
+    GearFacesAt(-0.5, 0.0, -0.5);
+    settings.thickness = 30.0;
+    thread.reset();
+    EXPECT_EQ(BuiltSoundOrRefused(false, 0.15, true), "");
+}
+
 // Random gears (z 8-24, m 0.5-4, outside and internal) and racks (3-8
 // teeth), their tips, flanks and roots each at one of eight angles, cut
 // as punches or dies 5-30 mm thick at compensation 0.05-0.2: each is built
