@@ -180,7 +180,10 @@ void Walk::JoinAll()
     for (const size_t a : real) {
         const x_Vector at = after[a].upper.empty() ? up[a].EndPoint() : after[a].upper.back().EndPoint();
         // A cliff's way round may walk the lower on: they stand where it does.
-        const bool walked = !after[a].lower.empty();
+        // (A step whose lower stands walks it nowhere: the fan after it
+        // keeps its lowers, points among them too.)
+        const bool walked
+            = !after[a].lower.empty() && Norm(after[a].lower.back().EndPoint() - low[a].EndPoint()) > kMet;
         const x_Vector foot = walked ? after[a].lower.back().EndPoint() : x_Vector();
         for (size_t k = a + 1;; ++k) {
             if (k == n) {

@@ -650,12 +650,31 @@ TEST_F(VariableTaperJobs, AGearsRootRisingPastItsFlanksStartStepsAlongToIt)
     EXPECT_EQ(BuiltSoundOrRefused(false, 0.15, true), "");
 }
 
+// A gear of that kind whose faces vanish by the top (z 38, m 1, 20 mm,
+// compensation 0.15, a punch: tips and flanks 1 degree, roots -0.5), and
+// refused. Where the wire steps along a root's upper to the flank, the
+// lowers fanning after the step include points (flank chords the offset
+// took away at the bottom); they were moved back to the step's foot, the
+// lower surface broken by 0.19 mm. The lowers keep their places.
+TEST_F(VariableTaperJobs, TheLowersFanningAfterAStepKeepTheirPlaces)
+{
+    ASSERT_TRUE(TakeGear(StandardGear(38, 1.0), false, 0.03));
+    GearFacesAt(1.0, 1.0, -0.5);
+    settings.thickness = 20.0;
+    thread = leadIn * 1.2;
+    BuildSide(false, 0.15);
+    const x_TrailDataArray& lower = path.lists[0];
+    ASSERT_GT(lower.GetSize(), 1);
+    for (int i = 1; i < lower.GetSize(); ++i)
+        ASSERT_LT(x_Vector::Distance(lower[i - 1].EndPoint(), lower[i].StartPoint()), 1e-6) << "element " << i;
+}
+
 // Random gears (z 8-24, m 0.5-4, outside and internal) and racks (3-8
 // teeth), their tips, flanks and roots each at one of eight angles, cut
 // as punches or dies 5-30 mm thick at compensation 0.05-0.2: each is built
 // with a wire the tests' judge passes, or refused where the refusal is
 // needed. In quarters, one each (ZORVA_PROPERTY_CASES for more: of 100,
-// 66 were built, the rest refused where needed).
+// 67 were built, the rest refused where needed).
 class RandomGears : public VariableTaperJobs, public testing::WithParamInterface<int> {};
 
 TEST_P(RandomGears, EachIsBuiltSoundOrRefusedWhereNeeded)
