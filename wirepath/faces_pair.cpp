@@ -412,12 +412,13 @@ Walk::Across Walk::MeetAcross(size_t a, size_t b)
     const size_t from = back ? a : b, other = back ? b : a;
     size_t at = 0;
     x_Vector x;
-    if (!RunCrossing(from, other, back, at, x))
+    std::optional<x_Vector> beyond;
+    if (!RunCrossing(from, other, back, at, x, &beyond))
         return Across::kNone;
     if (!FanKeepsOff(from, at, back, x)) {
         if (partCorner)
             return Across::kFanBows;
-        if (StepToCrossing(a, b, back, at, x))
+        if (beyond && StepToCrossing(a, b, back, at, x, *beyond))
             return Across::kMet;
     }
     return CutRunAt(a, b, back, at, x) ? Across::kMet : Across::kNone;
@@ -427,20 +428,16 @@ Walk::Across Walk::MeetAcross(size_t a, size_t b)
 // run (its first faces turn towards the part after the one at the joint,
 // as a gear's flank after the short line from its root): the other face's
 // upper ends where it meets the carrier of the run's element at the joint
-// instead, past that element's end, the elements between standing there
-// (their lowers fan to it along that carrier); the wire then steps along
-// to x, the lower standing, and the run goes on from x.
-bool Walk::StepToCrossing(size_t a, size_t b, bool back, size_t at, const x_Vector& x)
+// instead (y, past that element's end: RunCrossing's), the elements
+// between standing there (their lowers fan to it along that carrier); the
+// wire then steps along to x, the lower standing, and the run goes on
+// from x.
+bool Walk::StepToCrossing(size_t a, size_t b, bool back, size_t at, const x_Vector& x, const x_Vector& y)
 {
     const size_t from = back ? a : b, other = back ? b : a;
-    x_Vector m[2];
-    const int n = Meetings(up[from], up[other], m);
-    if (n == 0)
-        return false;
     const x_Vector joint = back ? up[from].EndPoint() : up[from].StartPoint();
-    const x_Vector y = Nearest(m, n, joint);
     const double reach = kFarCorner * std::max(std::fabs(Move(of[from])), std::fabs(Move(of[other])));
-    if (!OffEnd(up[from], y, !back) || Norm(y - joint) > reach || Norm(x - y) <= kMet)
+    if (Norm(y - joint) > reach || Norm(x - y) <= kMet)
         return false;
     x_TrailData eo = up[other], ek = up[at];
     if (back ? !MoveStart(eo, y) || !MoveEnd(ek, x) : !MoveEnd(eo, y) || !MoveStart(ek, x))
@@ -503,14 +500,20 @@ bool Walk::AlikeAcross(size_t a, size_t b)
 // of from's face angle, each turning little from the one before, nothing
 // bridged after them), no farther from the joint than a miter reaches;
 // false where there is none.
-bool Walk::RunCrossing(size_t from, size_t other, bool back, size_t& at, x_Vector& x) const
+bool Walk::RunCrossing(size_t from, size_t other, bool back, size_t& at, x_Vector& x,
+                       std::optional<x_Vector>* beyond) const
 {
     // Meeting on from's element, or on its carrier carried back from the
     // joint, is MeetAt's.
     x_Vector joint[2];
     const int meets = Meetings(up[from], up[other], joint);
-    if (meets > 0 && !OffEnd(up[from], Nearest(joint, meets, back ? up[from].EndPoint() : up[from].StartPoint()), !back))
-        return false;
+    if (meets > 0) {
+        const x_Vector y = Nearest(joint, meets, back ? up[from].EndPoint() : up[from].StartPoint());
+        if (!OffEnd(up[from], y, !back))
+            return false;
+        if (beyond != nullptr)
+            *beyond = y;
+    }
     const size_t n = up.size();
     const int ff = of[from];
     const x_Vector corner = back ? low[from].EndPoint() : low[from].StartPoint();
@@ -567,27 +570,29 @@ bool Walk::FanKeepsOff(size_t from, size_t at, bool back, const x_Vector& x, con
         if (k == at || extra > 0)
             ++extra;
     }
+    std::vector<x_TrailData> moved;
+    // The wire from p at the bottom to q at the top, at the height s.
+    auto keepsOff = [&](const x_Vector& p, const x_Vector& q, double s) {
+        const x_Vector w = p * (1.0 - s) + q * s;
+        for (const x_TrailData& e : moved)
+            if (SegmentDistance(e.StartPoint(), e.EndPoint(), w) < offset - kFanSlack)
+                return false;
+        return true;
+    };
     for (const double s : {0.25, 0.5, 0.75}) {
-        std::vector<x_TrailData> moved;
+        moved.clear();
         for (const int f : faces)
             moved.push_back(Moved(base[f], s * Move(f), side));
         for (size_t j = from; j != at; j = Step(j, back))
-            for (const double t : {0.0, 0.5, 1.0}) {
-                const x_Vector p = low[j].StartPoint() + (low[j].EndPoint() - low[j].StartPoint()) * t;
-                const x_Vector w = p * (1.0 - s) + x * s;
-                for (const x_TrailData& e : moved)
-                    if (SegmentDistance(e.StartPoint(), e.EndPoint(), w) < offset - kFanSlack)
-                        return false;
-            }
+            for (const double t : {0.0, 0.5, 1.0})
+                if (!keepsOff(low[j].StartPoint() + (low[j].EndPoint() - low[j].StartPoint()) * t, x, s))
+                    return false;
         if (stepTo == nullptr)
             continue;
         const x_Vector p = back ? low[at].EndPoint() : low[at].StartPoint();
-        for (const double t : {0.0, 0.5, 1.0}) {
-            const x_Vector w = p * (1.0 - s) + (x + (*stepTo - x) * t) * s;
-            for (const x_TrailData& e : moved)
-                if (SegmentDistance(e.StartPoint(), e.EndPoint(), w) < offset - kFanSlack)
-                    return false;
-        }
+        for (const double t : {0.0, 0.5, 1.0})
+            if (!keepsOff(p, x + (*stepTo - x) * t, s))
+                return false;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 // The walk of BuildFacesPair (faces_pair*.cpp only).
 
+#include <optional>
 #include <vector>
 
 #include "geometry/x_TrailData.h"
@@ -42,10 +43,12 @@ private:
     bool MeetThroughGone(size_t a, size_t b);
     enum class Across { kNone, kMet, kFanBows };
     Across MeetAcross(size_t a, size_t b);
-    bool RunCrossing(size_t from, size_t other, bool back, size_t& at, x_Vector& x) const;
+    // `beyond`: set to the carriers' meeting past from's far end, where they meet.
+    bool RunCrossing(size_t from, size_t other, bool back, size_t& at, x_Vector& x,
+                     std::optional<x_Vector>* beyond = nullptr) const;
     bool CutRunAt(size_t a, size_t b, bool back, size_t at, const x_Vector& x);
     bool AlikeAcross(size_t a, size_t b);
-    bool StepToCrossing(size_t a, size_t b, bool back, size_t at, const x_Vector& x);
+    bool StepToCrossing(size_t a, size_t b, bool back, size_t at, const x_Vector& x, const x_Vector& y);
     bool FanKeepsOff(size_t from, size_t at, bool back, const x_Vector& x, const x_Vector* stepTo = nullptr) const;
     size_t After(size_t k) const;       // the element after k, round a closed list
     size_t Step(size_t k, bool back) const;     // before (back) or after k; the count past an open list's end
