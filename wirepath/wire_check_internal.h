@@ -32,7 +32,13 @@ constexpr double kTight = 0.02;
 // middle: the wire, round as it is, may not reach into it.
 constexpr double kShortFace = 3.2;
 constexpr double kLeadStep = 0.005;         // mm between the points of a lead line judged
-constexpr int kMostLeadPoints = 20000;
+constexpr int kMostLeadPoints = 20000;       // a uniform taper's lead
+constexpr int kMostLeadWalk = 100000000;     // any other's, whose points are skipped where far from the part
+// How much farther than the wire's due a lead's pieces are looked at: a
+// point of a lead this near a piece tells its side surely, and one that
+// has just crossed a piece comes so near it (at compensation 0 the due
+// alone left no room, and a lead through the part was taken).
+constexpr double kLeadMargin = 0.05;
 constexpr double kOpenPartDepth = 1.0;      // mm of part known beyond the wire's due beside an open contour
 
 // Lower element i and upper element i.
@@ -105,8 +111,9 @@ private:
     bool Anchored(int i) const { return m_anchored != nullptr && (*m_anchored)[static_cast<size_t>(i)] != 0; }
     void MakeStraight();
     double LeastDistance() const;
-    // The drawn pieces that may come near a box at some height.
-    void FindCandidates(double x0, double y0, double x1, double y1);
+    // The drawn pieces that may come near a box at some height (and
+    // `margin` more).
+    void FindCandidates(double x0, double y0, double x1, double y1, double margin = 0.0);
     void FindCandidates(const Pair& p) { FindCandidates(p.x0, p.y0, p.x1, p.y1); }
     int OwnPiece(const Pair& p) const;
     bool JudgeHeight(int i, const Pair& p, int h, int own, double& least);

@@ -380,10 +380,10 @@ bool Work::Prove(int i, const Pair& p)
     return true;
 }
 
-void Work::FindCandidates(double x0, double y0, double x1, double y1)
+void Work::FindCandidates(double x0, double y0, double x1, double y1, double margin)
 {
     m_candidates.clear();
-    const double reach = m_sec.maxDistance + m_sec.maxMove + kRule;
+    const double reach = m_sec.maxDistance + m_sec.maxMove + kRule + margin;
     // The first few queries (the lead lines of a path whose contour is
     // proven) look at every piece rather than make the grid.
     if (!m_grid && m_scans < kMostScans) {
@@ -423,7 +423,7 @@ int Work::OwnPiece(const Pair& p) const
 // corner's turn) at every one.
 bool Work::JudgePair(int i, const Pair& p)
 {
-    FindCandidates(p);
+    FindCandidates(p.x0, p.y0, p.x1, p.y1, p.lead ? kLeadMargin : 0.0);
     const int own = OwnPiece(p);
     // Where no face moves and the wire stands upright, every height is
     // the bottom.
@@ -504,17 +504,25 @@ bool Work::JudgeLead(int i, int h)
     const bool before = contour(i - 1), after = contour(i + 1);
     // -1: no end on the contour.
     const double end = after && !before ? 1.0 : (before && !after ? 0.0 : -1.0);
-    const double sure = m_sec.maxDistance + kRule;
+    const double sure = m_sec.maxDistance + kRule + kLeadMargin;
     if (LeadClear(end, sure))
         return true;
     const double length = m_trace.point ? 0.0 : m_trace.pieces.front().Length();
-    const int n = std::clamp(static_cast<int>(std::ceil(length / kLeadStep)), 1, kMostLeadPoints);
+    // A point farther than `sure` from the pieces takes the side of the
+    // point before it: no piece passes between them only where the points
+    // lie nearer each other than that (the pieces' own part of the margin
+    // lets a point that has just crossed one tell so).
+    const double most = m_uniform ? kLeadStep : std::min(kLeadStep, sure / 2.0);
+    const int n = static_cast<int>(
+        std::clamp(std::ceil(length / most), 1.0, static_cast<double>(m_uniform ? kMostLeadPoints : kMostLeadWalk)));
     const int first = before ? 1 : 0, last = after ? n - 1 : n;
     // Where the contour's surfaces are proven against the drawn part (a
     // closed one: no path over a contour that crosses itself gets so far),
     // a point outside the part by d vouches for the points within d of it
     // (the distance changes no faster than the point moves), as far as
-    // the pieces looked at reach.
+    // the pieces looked at reach. Judged by its side alone, no piece comes
+    // within d of a point d from the nearest: the points within d lie on
+    // its side.
     const bool vouch = m_contourAnchored && m_drawn.closed;
     const double step = length / n, reach = m_sec.maxDistance + m_sec.maxMove + kRule;
     const double least = std::max(0.0, Fraction(h) * m_grow - kRule);
@@ -543,8 +551,8 @@ bool Work::JudgeLead(int i, int h)
         // outside the drawn part (shrunk, those more than -g inside it).
         if (nearest == nullptr || !(inside > kRule - Fraction(h) * m_grow)) {
             const double clear = std::min(-inside, cap) - least;
-            if (vouch && nearest != nullptr && step > 0.0 && clear > 2.0 * step)
-                k += dir * (static_cast<int>(std::floor(clear / step)) - 1);
+            if ((vouch || !m_uniform) && nearest != nullptr && step > 0.0 && clear > 2.0 * step)
+                k += dir * static_cast<int>(std::min(std::floor(clear / step), static_cast<double>(n)) - 1.0);
             continue;
         }
         // Beside an open contour the part is known only near it: as deep

@@ -555,41 +555,52 @@ TEST_F(PathFaults, ArcsAtAConvexCornerJoinWhereTheirOffsetsCrossNearest)
 // A path whose lead line runs through the part is refused: a rectangle
 // cut outside threaded inside it, and cut as a hole threaded outside it,
 // plain or a variable taper (faces at 1 and 2 degrees), in one pass or
-// two. Threaded in the waste, each builds.
+// two, at compensation 0.1 and 0. Threaded in the waste, each builds.
+// Threaded past the hole's right wall, the lead runs through the hole and
+// then 5 mm through the part: at compensation 0 that was taken (a point
+// farther than the due from the wall took the side of the points before
+// it, and the points lay farther apart than that).
 TEST_F(PathFaults, LeadLineThroughThePartIsRefused)
 {
-    for (const bool variable : {false, true})
-        for (const bool passes : {false, true})
-            for (const bool hole : {false, true})
-                for (const bool across : {true, false}) {
-                    SCOPED_TRACE(std::string(variable ? "variable taper" : "plain") + (passes ? ", two passes" : "")
-                                 + (hole ? ", hole" : ", outline") + (across ? ", threaded across the part" : ""));
-                    Clear();
-                    settings.cutMode = variable ? 3 : 0;
-                    settings.thickness = 20.0;
-                    settings.multiPass = passes;
-                    settings.passCount = settings.passes.passCount = passes ? 2 : 1;
-                    settings.passes.multiPass = passes ? 1 : 0;
-                    settings.passes.passCuts[0].allowance = passes ? 0.05 : 0.0;
-                    const double angles[] = {1, 2, 1, 2, 1};
-                    const double ends[][4] = {{10, 0, 20, 0}, {20, 0, 20, 10}, {20, 10, 0, 10}, {0, 10, 0, 0}, {0, 0, 10, 0}};
-                    for (int i = 0; i < 5; ++i)
-                        TakeLine(ends[i][0], ends[i][1], ends[i][2], ends[i][3])->taperAngle = variable ? angles[i] : 0.0;
-                    leadIn = x_Vector(10, 0);
-                    thread = x_Vector(10, hole == across ? -5 : 5);
-                    const CheckedBuild b = BuildSide(hole, 0.1);
-                    if (!across) {
-                        EXPECT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
-                        continue;
+    enum Thread { kAcross, kWaste, kPastWall };
+    for (const double comp : {0.1, 0.0})
+        for (const bool variable : {false, true})
+            for (const bool passes : {false, true})
+                for (const bool hole : {false, true})
+                    for (const Thread where : {kAcross, kWaste, kPastWall}) {
+                        if (where == kPastWall && !hole)
+                            continue;
+                        const bool across = where != kWaste;
+                        SCOPED_TRACE(std::string(variable ? "variable taper" : "plain") + (passes ? ", two passes" : "")
+                                     + (hole ? ", hole" : ", outline") + (across ? ", threaded across the part" : "")
+                                     + (where == kPastWall ? " past its wall" : "")
+                                     + (comp > 0.0 ? ", compensation 0.1" : ", compensation 0"));
+                        Clear();
+                        settings.cutMode = variable ? 3 : 0;
+                        settings.thickness = 20.0;
+                        settings.multiPass = passes;
+                        settings.passCount = settings.passes.passCount = passes ? 2 : 1;
+                        settings.passes.multiPass = passes ? 1 : 0;
+                        settings.passes.passCuts[0].allowance = passes ? 0.05 : 0.0;
+                        const double angles[] = {1, 2, 1, 2, 1};
+                        const double ends[][4] = {{10, 0, 20, 0}, {20, 0, 20, 10}, {20, 10, 0, 10}, {0, 10, 0, 0}, {0, 0, 10, 0}};
+                        for (int i = 0; i < 5; ++i)
+                            TakeLine(ends[i][0], ends[i][1], ends[i][2], ends[i][3])->taperAngle = variable ? angles[i] : 0.0;
+                        leadIn = x_Vector(10, 0);
+                        thread = where == kPastWall ? x_Vector(25, 1) : x_Vector(10, hole == across ? -5 : 5);
+                        const CheckedBuild b = BuildSide(hole, comp);
+                        if (!across) {
+                            EXPECT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+                            continue;
+                        }
+                        EXPECT_FALSE(b.Built());
+                        EXPECT_EQ(b.check.fault, kCheckLeadCrosses);
+                        const std::string hint = PathCheckHint(b.check).ToUtf8();
+                        EXPECT_NE(hint.find("引入或引出线穿过工件"), std::string::npos) << hint;
+                        if (!variable) {
+                            // An upright wire: no height, no angle.
+                            EXPECT_EQ(hint.find("高"), std::string::npos) << hint;
+                            EXPECT_EQ(hint.find("锥度"), std::string::npos) << hint;
+                        }
                     }
-                    EXPECT_FALSE(b.Built());
-                    EXPECT_EQ(b.check.fault, kCheckLeadCrosses);
-                    const std::string hint = PathCheckHint(b.check).ToUtf8();
-                    EXPECT_NE(hint.find("引入或引出线穿过工件"), std::string::npos) << hint;
-                    if (!variable) {
-                        // An upright wire: no height, no angle.
-                        EXPECT_EQ(hint.find("高"), std::string::npos) << hint;
-                        EXPECT_EQ(hint.find("锥度"), std::string::npos) << hint;
-                    }
-                }
 }
