@@ -542,16 +542,20 @@ bool MarkPauseAt(x_TrailDataArray (&lists)[2], int surfaces, double d)
 
 // The finished path's lead lines keep out of the part as drawn, as a
 // single pass's do: a plain path's at the bottom (its wire stands
-// upright), a taper's at every height.
+// upright), a taper's at every height, an inclined top's as its list not
+// shifted has them (the part leans with the wire).
 int CheckLeads(PassWork& w)
 {
     const DrawnContour* drawn = w.req.drawn;
     const bool plain = w.S == 1 && w.mode == 0;
-    if (drawn == nullptr || drawn->Empty() || !(plain || WireJudged(w) || UniformJudged(w)))
+    const bool inclined = w.S == 2 && w.mode == 4;
+    if (drawn == nullptr || drawn->Empty() || !(plain || inclined || WireJudged(w) || UniformJudged(w)))
         return kPathOk;
-    const PathCheckResult r =
-        CheckLeadLines(*drawn, PassRule(w, 0), w.path.lists[0], plain ? w.path.lists[0] : w.path.lists[1]);
-    return r.Ok() ? kPathOk : Refuse(w, r, -1, 0);
+    const int k = inclined && w.s.inclineOnLower ? 1 : 0;
+    const x_TrailDataArray& lower = w.path.lists[k];
+    const PathCheckResult r = CheckLeadLines(*drawn, inclined ? PassWire(w, 0) : PassRule(w, 0), lower,
+                                             plain || inclined ? lower : w.path.lists[1]);
+    return r.Ok() ? kPathOk : Refuse(w, r, -1, k);
 }
 
 int BuildPasses(const PathSettings& s, const PassRequest& request, TrailPath& path, bool& cornerFailed)

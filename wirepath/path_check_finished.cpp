@@ -223,6 +223,36 @@ PathCheckResult LeadsOf(const TrailPath& path, const DrawnContour& drawn)
     return CheckLeadLines(drawn, rule, path.lists[0], path.lists[0]);
 }
 
+bool Shifted(const SurfaceIntent& intent)
+{
+    return intent.shift.x != 0.0 || intent.shift.y != 0.0;
+}
+
+// The list of an inclined path that is not shifted, whose leads are
+// judged against the part as drawn, -1 none. An inclined top leans the
+// part and the wire alike: seen from the part's section at each height,
+// a lead shifted with its list stands where the list not shifted has it.
+// A taper that also inclines is judged so at the bottom only (its top is
+// the part moved by the taper).
+int InclinedLeadsList(const TrailPath& path, const DrawnContour* drawn)
+{
+    if (drawn == nullptr || drawn->Empty() || path.lists[1].IsEmpty() || !path.intent[0].set
+        || !path.intent[1].set || Shifted(path.intent[0]) == Shifted(path.intent[1]))
+        return -1;
+    const int k = Shifted(path.intent[0]) ? 1 : 0;
+    return path.params.cutMode == 4 || k == 0 ? k : -1;
+}
+
+PathCheckResult InclinedLeadsOf(const TrailPath& path, const DrawnContour& drawn, int k)
+{
+    WireRule rule;
+    rule.compensation = path.intent[k].offset;
+    PathCheckResult r = CheckLeadLines(drawn, rule, path.lists[k], path.lists[k]);
+    if (!r.Ok())
+        r.surface = k;
+    return r;
+}
+
 bool Degenerate(const x_TrailData& e)
 {
     return e.IsLine() ? e.start == e.end : !(e.radius >= kNoRadius);
@@ -505,6 +535,8 @@ PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* dra
         r = WireOf(path, *drawn, faces, upper);
     if (r.Ok() && LeadsJudged(path, drawn))
         r = LeadsOf(path, *drawn);
+    if (const int k = InclinedLeadsList(path, drawn); r.Ok() && k >= 0)
+        r = InclinedLeadsOf(path, *drawn, k);
     r.cutMode = path.params.cutMode;
     return r;
 }

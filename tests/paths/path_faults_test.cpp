@@ -554,8 +554,10 @@ TEST_F(PathFaults, ArcsAtAConvexCornerJoinWhereTheirOffsetsCrossNearest)
 
 // A path whose lead line runs through the part is refused: a rectangle
 // cut outside threaded inside it, and cut as a hole threaded outside it,
-// plain or a variable taper (faces at 1 and 2 degrees), in one pass or
-// two, at compensation 0.1 and 0. Threaded in the waste, each builds.
+// plain, a variable taper (faces at 1 and 2 degrees) or an inclined top
+// (2 and 1 degrees), in one pass or two, at compensation 0.1 and 0.
+// Threaded in the waste, each builds. An inclined top's leads were not
+// judged at all.
 // Threaded past the hole's right wall, the lead runs through the hole and
 // then 5 mm through the part: at compensation 0 that was taken (a point
 // farther than the due from the wall took the side of the points before
@@ -564,19 +566,23 @@ TEST_F(PathFaults, LeadLineThroughThePartIsRefused)
 {
     enum Thread { kAcross, kWaste, kPastWall };
     for (const double comp : {0.1, 0.0})
-        for (const bool variable : {false, true})
+        for (const int mode : {0, 3, 4})
             for (const bool passes : {false, true})
                 for (const bool hole : {false, true})
                     for (const Thread where : {kAcross, kWaste, kPastWall}) {
                         if (where == kPastWall && !hole)
                             continue;
                         const bool across = where != kWaste;
-                        SCOPED_TRACE(std::string(variable ? "variable taper" : "plain") + (passes ? ", two passes" : "")
+                        const bool variable = mode == 3;
+                        SCOPED_TRACE(std::string(variable ? "variable taper" : (mode == 4 ? "inclined top" : "plain"))
+                                     + (passes ? ", two passes" : "")
                                      + (hole ? ", hole" : ", outline") + (across ? ", threaded across the part" : "")
                                      + (where == kPastWall ? " past its wall" : "")
                                      + (comp > 0.0 ? ", compensation 0.1" : ", compensation 0"));
                         Clear();
-                        settings.cutMode = variable ? 3 : 0;
+                        settings.cutMode = mode;
+                        settings.inclineX = 2.0;
+                        settings.inclineY = 1.0;
                         settings.thickness = 20.0;
                         settings.multiPass = passes;
                         settings.passCount = settings.passes.passCount = passes ? 2 : 1;
