@@ -237,10 +237,10 @@ bool Shifted(const SurfaceIntent& intent)
 int InclinedLeadsList(const TrailPath& path, const DrawnContour* drawn)
 {
     if (drawn == nullptr || drawn->Empty() || path.lists[1].IsEmpty() || !path.intent[0].set
-        || !path.intent[1].set || Shifted(path.intent[0]) == Shifted(path.intent[1]))
+        || !path.intent[1].set || (Shifted(path.intent[0]) && Shifted(path.intent[1])))
         return -1;
     const int k = Shifted(path.intent[0]) ? 1 : 0;
-    return path.params.cutMode == 4 || k == 0 ? k : -1;
+    return path.params.cutMode == 4 || (k == 0 && Shifted(path.intent[1])) ? k : -1;
 }
 
 PathCheckResult InclinedLeadsOf(const TrailPath& path, const DrawnContour& drawn, int k)

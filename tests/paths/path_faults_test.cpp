@@ -3,6 +3,7 @@
 // Each is now exact against Clipper's offset of its own contour, or
 // refused by the check.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -555,7 +556,7 @@ TEST_F(PathFaults, ArcsAtAConvexCornerJoinWhereTheirOffsetsCrossNearest)
 // A path whose lead line runs through the part is refused: a rectangle
 // cut outside threaded inside it, and cut as a hole threaded outside it,
 // plain, a variable taper (faces at 1 and 2 degrees) or an inclined top
-// (2 and 1 degrees), in one pass or two, at compensation 0.1 and 0.
+// (2 and 1 degrees, or 0), in one pass or two, at compensation 0.1 and 0.
 // Threaded in the waste, each builds. An inclined top's leads were not
 // judged at all.
 // Threaded past the hole's right wall, the lead runs through the hole and
@@ -566,7 +567,7 @@ TEST_F(PathFaults, LeadLineThroughThePartIsRefused)
 {
     enum Thread { kAcross, kWaste, kPastWall };
     for (const double comp : {0.1, 0.0})
-        for (const int mode : {0, 3, 4})
+        for (const int mode : {0, 3, 4, 5})
             for (const bool passes : {false, true})
                 for (const bool hole : {false, true})
                     for (const Thread where : {kAcross, kWaste, kPastWall}) {
@@ -574,15 +575,17 @@ TEST_F(PathFaults, LeadLineThroughThePartIsRefused)
                             continue;
                         const bool across = where != kWaste;
                         const bool variable = mode == 3;
-                        SCOPED_TRACE(std::string(variable ? "variable taper" : (mode == 4 ? "inclined top" : "plain"))
-                                     + (passes ? ", two passes" : "")
+                        const char* kinds[] = {"plain", "", "", "variable taper", "inclined top",
+                                               "inclined top at 0 degrees"};
+                        SCOPED_TRACE(std::string(kinds[mode]) + (passes ? ", two passes" : "")
                                      + (hole ? ", hole" : ", outline") + (across ? ", threaded across the part" : "")
                                      + (where == kPastWall ? " past its wall" : "")
                                      + (comp > 0.0 ? ", compensation 0.1" : ", compensation 0"));
                         Clear();
-                        settings.cutMode = mode;
-                        settings.inclineX = 2.0;
-                        settings.inclineY = 1.0;
+                        // 5: an inclined top whose angles are 0.
+                        settings.cutMode = std::min(mode, 4);
+                        settings.inclineX = mode == 4 ? 2.0 : 0.0;
+                        settings.inclineY = mode == 4 ? 1.0 : 0.0;
                         settings.thickness = 20.0;
                         settings.multiPass = passes;
                         settings.passCount = settings.passes.passCount = passes ? 2 : 1;
