@@ -207,11 +207,10 @@ bool BuildTrail(CZorvaView& v, bool batch, int contour, double compensation)
     const int r = CollectChainPoints(request, s, *g_pDoc, g_CreateTrailPoints, work);
     FreeScratch(*g_pDoc);
     // The part as the drawing holds it, for the check of a variable
-    // taper's wire and a plain path's or a uniform taper's lead lines (no
-    // other cut mode reads it).
-    const DrawnContour drawn = s.cutMode == 3 || s.cutMode == 0 || s.cutMode == 1
-                                   ? ReadDrawnContour(*g_pDoc, g_CreateTrailPoints, s, request)
-                                   : DrawnContour();
+    // taper's wire and the lead lines of a plain path, a uniform taper or
+    // an inclined top (a two-profile path does not read it).
+    const DrawnContour drawn =
+        s.cutMode != 2 ? ReadDrawnContour(*g_pDoc, g_CreateTrailPoints, s, request) : DrawnContour();
     if (g_CutMode == 2 && !batch)
         pick.leadPreviewLines.Add({g_TrailPickPoints[0], g_TrailPickPoints[1], 1});
     CopyPickPoints(v.m_subStep == 4 ? pick.pickPointsLower : pick.pickPointsUpper);

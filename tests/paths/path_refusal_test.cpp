@@ -137,3 +137,36 @@ TEST_F(PathRefusal, PassOffsetThatLeavesNothingNamesThePassAndItsAllowance)
     EXPECT_EQ(LastThree(), Lines(u"#轨迹生成失败，请检查参数! code：-13",
                                u"*轨迹检查：第1刀下表面按应有距离0.25mm（补偿0.15，余量0.1）偏移失败", u"*请减小补偿、减小余量，或加大图形"));
 }
+
+// An inclined top (2 degrees about x) on a 20 x 10 punch threaded inside
+// it: the lead line runs through the part. The program read the part as
+// drawn only for plain paths and tapers, and built it ("操作完成").
+// Threaded outside, it is built.
+TEST_F(PathRefusal, InclinedTopLeadThroughThePartIsRefused)
+{
+    g_CutMode = 4;
+    g_MachiningSettings.inclineAngleX = 2.0;
+    g_MachiningSettings.inclineAngleY = 0.0;
+    AddUnit(new CLine(0, 0, 20, 0));
+    AddUnit(new CLine(20, 0, 20, 10));
+    AddUnit(new CLine(20, 10, 0, 10));
+    AddUnit(new CLine(0, 10, 0, 0));
+    for (const bool inside : {true, false}) {
+        SCOPED_TRACE(inside ? "threaded inside" : "threaded outside");
+        drv->Start(kCmdPath);
+        Click({10, inside ? 5.0 : -5.0});
+        Click({10, 0});
+        ClickPixel(MarkerHead(MarkerAt(0.0)));
+        ClickPixel(MarkerHead(MarkerAt(1.5 * kPi)));    // outside, below the bottom line
+        if (!inside) {
+            EXPECT_EQ(Paths().size(), 1u);
+            EXPECT_TRUE(Printed(u"轨迹生成->操作完成"));
+            continue;
+        }
+        EXPECT_TRUE(Paths().empty());
+        const std::vector<std::string> last = LastThree();
+        EXPECT_EQ(last[0], CString(u"#生成失败！请检查参数或实线；  code：-2").ToUtf8());
+        EXPECT_NE(last[1].find("引入或引出线穿过工件"), std::string::npos) << last[1];
+        EXPECT_FALSE(Printed(u"轨迹生成->操作完成"));
+    }
+}
