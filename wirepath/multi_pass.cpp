@@ -552,9 +552,9 @@ int CheckLeads(PassWork& w)
     if (drawn == nullptr || drawn->Empty() || !(plain || inclined || WireJudged(w) || UniformJudged(w)))
         return kPathOk;
     const int k = inclined && w.s.inclineOnLower ? 1 : 0;
-    const x_TrailDataArray& lower = w.path.lists[k];
-    const PathCheckResult r = CheckLeadLines(*drawn, inclined ? PassWire(w, 0) : PassRule(w, 0), lower,
-                                             plain || inclined ? lower : w.path.lists[1]);
+    const x_TrailDataArray& list = w.path.lists[k];
+    const PathCheckResult r = CheckLeadLines(*drawn, inclined ? PassWire(w, 0) : PassRule(w, 0), list,
+                                             plain || inclined ? list : w.path.lists[1]);
     return r.Ok() ? kPathOk : Refuse(w, r, -1, k);
 }
 

@@ -160,6 +160,11 @@ PathCheckResult CheckSurface(const TrailPath& path, int k, const x_TrailDataArra
     return OnSurface(r, k);
 }
 
+bool Shifted(const SurfaceIntent& intent)
+{
+    return intent.shift.x != 0.0 || intent.shift.y != 0.0;
+}
+
 // Whether the wire is judged against the part as drawn: a variable
 // taper, and a uniform one, on a closed contour or an open one (other
 // paths keep their surfaces' checks; a uniform taper, and a variable one
@@ -168,9 +173,8 @@ bool WireJudged(const TrailPath& path, const DrawnContour* drawn)
 {
     const int mode = path.params.cutMode;
     return drawn != nullptr && !drawn->Empty() && path.intent[0].set && !path.lists[1].IsEmpty()
-           && (mode == 3 || (mode == 1 && path.intent[1].set))
-           && path.intent[0].shift.x == 0.0 && path.intent[0].shift.y == 0.0 && path.intent[1].shift.x == 0.0
-           && path.intent[1].shift.y == 0.0;
+           && (mode == 3 || (mode == 1 && path.intent[1].set)) && !Shifted(path.intent[0])
+           && !Shifted(path.intent[1]);
 }
 
 // Surface k as its check passed it (`list`, the upper with its corner
@@ -206,44 +210,28 @@ PathCheckResult WireOf(const TrailPath& path, const DrawnContour& drawn, bool fa
                              Checked(path, 1, upper));
 }
 
-// Whether a plain path's lead lines are judged against the part as
-// drawn (beside an open contour, only near it).
-bool LeadsJudged(const TrailPath& path, const DrawnContour* drawn)
-{
-    return drawn != nullptr && !drawn->Empty() && path.intent[0].set && path.params.cutMode == 0
-           && path.lists[1].IsEmpty() && path.intent[0].shift.x == 0.0 && path.intent[0].shift.y == 0.0;
-}
-
-// A lead line must not run into the part (the wire check's rule, at the
-// bottom alone: the wire stands upright).
-PathCheckResult LeadsOf(const TrailPath& path, const DrawnContour& drawn)
-{
-    WireRule rule;
-    rule.compensation = path.intent[0].offset;
-    return CheckLeadLines(drawn, rule, path.lists[0], path.lists[0]);
-}
-
-bool Shifted(const SurfaceIntent& intent)
-{
-    return intent.shift.x != 0.0 || intent.shift.y != 0.0;
-}
-
-// The list of an inclined path that is not shifted, whose leads are
-// judged against the part as drawn, -1 none. An inclined top leans the
+// The list whose lead lines are judged upright against the part as
+// drawn, -1 none: a plain path's (beside an open contour, only near it),
+// or an inclined path's that is not shifted. An inclined top leans the
 // part and the wire alike: seen from the part's section at each height,
 // a lead shifted with its list stands where the list not shifted has it.
 // A taper that also inclines is judged so at the bottom only (its top is
 // the part moved by the taper).
-int InclinedLeadsList(const TrailPath& path, const DrawnContour* drawn)
+int UprightLeadsList(const TrailPath& path, const DrawnContour* drawn)
 {
-    if (drawn == nullptr || drawn->Empty() || path.lists[1].IsEmpty() || !path.intent[0].set
-        || !path.intent[1].set || (Shifted(path.intent[0]) && Shifted(path.intent[1])))
+    if (drawn == nullptr || drawn->Empty() || !path.intent[0].set)
+        return -1;
+    if (path.lists[1].IsEmpty())
+        return path.params.cutMode == 0 && !Shifted(path.intent[0]) ? 0 : -1;
+    if (!path.intent[1].set || (Shifted(path.intent[0]) && Shifted(path.intent[1])))
         return -1;
     const int k = Shifted(path.intent[0]) ? 1 : 0;
     return path.params.cutMode == 4 || (k == 0 && Shifted(path.intent[1])) ? k : -1;
 }
 
-PathCheckResult InclinedLeadsOf(const TrailPath& path, const DrawnContour& drawn, int k)
+// A lead line of list k must not run into the part (the wire check's
+// rule, that list alone: the wire stands upright).
+PathCheckResult LeadsOf(const TrailPath& path, const DrawnContour& drawn, int k)
 {
     WireRule rule;
     rule.compensation = path.intent[k].offset;
@@ -533,10 +521,8 @@ PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* dra
     }
     if (r.Ok() && judged)
         r = WireOf(path, *drawn, faces, upper);
-    if (r.Ok() && LeadsJudged(path, drawn))
-        r = LeadsOf(path, *drawn);
-    if (const int k = InclinedLeadsList(path, drawn); r.Ok() && k >= 0)
-        r = InclinedLeadsOf(path, *drawn, k);
+    if (const int k = UprightLeadsList(path, drawn); r.Ok() && k >= 0)
+        r = LeadsOf(path, *drawn, k);
     r.cutMode = path.params.cutMode;
     return r;
 }

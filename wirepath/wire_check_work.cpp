@@ -510,11 +510,12 @@ bool Work::JudgeLead(int i, int h)
     const double length = m_trace.point ? 0.0 : m_trace.pieces.front().Length();
     // A point farther than `sure` from the pieces takes the side of the
     // point before it: no piece passes between them only where the points
-    // lie nearer each other than that (the pieces' own part of the margin
-    // lets a point that has just crossed one tell so).
-    const double most = m_uniform ? kLeadStep : std::min(kLeadStep, sure / 2.0);
-    const int n = static_cast<int>(
-        std::clamp(std::ceil(length / most), 1.0, static_cast<double>(m_uniform ? kMostLeadPoints : kMostLeadWalk)));
+    // lie nearer each other than that (kLeadMargin lets a point that has
+    // just crossed one tell so), and only a uniform taper's, which takes
+    // no side from the points before, are thinned.
+    static_assert(kLeadStep < (kRule + kLeadMargin) / 2.0);
+    const int n = static_cast<int>(std::clamp(std::ceil(length / kLeadStep), 1.0,
+                                              static_cast<double>(m_uniform ? kMostLeadPoints : kMostLeadWalk)));
     const int first = before ? 1 : 0, last = after ? n - 1 : n;
     // Where the contour's surfaces are proven against the drawn part (a
     // closed one: no path over a contour that crosses itself gets so far),
