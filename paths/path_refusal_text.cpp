@@ -220,12 +220,13 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
 }
 
 // "直线(0.000,0.000)-(20.000,0.000)锥度1.000°", as the angle labels read;
-// without the angle for an upright wire.
-CString FaceText(const FaceNote& f, bool upright)
+// without the angle for an upright wire or an inclined top (its faces
+// lean by the incline, not by their own angles).
+CString FaceText(const FaceNote& f, const PathCheckResult& r)
 {
     CString text;
     text.Format(u"%s%s-%s", f.arc ? u"圆弧" : u"直线", PointText(f.from).GetString(), PointText(f.to).GetString());
-    if (!upright)
+    if (!r.upright && r.cutMode != 4)
         text.AppendFormat(u"锥度%.3f°", f.angle);
     return text;
 }
@@ -234,7 +235,7 @@ void NameFaces(const PathCheckResult& r, const Parts& p, CString& what, CString&
 {
     if (!r.faces[0].set)
         return;
-    const CString face = FaceText(r.faces[0], r.upright);
+    const CString face = FaceText(r.faces[0], r);
     // A distance short of its due has a remedy by where it lies; the
     // wire's other faults keep their own.
     const bool distance = r.fault == kCheckTooNear || r.fault == kCheckUncovered;
@@ -242,11 +243,11 @@ void NameFaces(const PathCheckResult& r, const Parts& p, CString& what, CString&
     // make alike).
     const bool byFace = r.wire && r.cutMode == 3 && !UniformWire(r);
     if (r.faces[1].set && !r.across) {
-        what += CString(u"，在") + face + u"与" + FaceText(r.faces[1], r.upright) + u"相接处";
+        what += CString(u"，在") + face + u"与" + FaceText(r.faces[1], r) + u"相接处";
         if (distance && !UniformWire(r))
             remedy = u"请使这两面的锥度相同或相近，或减小工件厚度";
     } else if (r.faces[1].set) {
-        what += CString(u"，在") + face + u"与对面" + FaceText(r.faces[1], r.upright) + u"之间";
+        what += CString(u"，在") + face + u"与对面" + FaceText(r.faces[1], r) + u"之间";
     } else {
         what += CString(u"，在") + face + u"旁";
         // A variable taper's face the wire does not reach: its neighbours'

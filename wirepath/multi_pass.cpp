@@ -542,8 +542,9 @@ bool MarkPauseAt(x_TrailDataArray (&lists)[2], int surfaces, double d)
 
 // The finished path's lead lines keep out of the part as drawn, as a
 // single pass's do: a plain path's at the bottom (its wire stands
-// upright), a taper's at every height, an inclined top's as its list not
-// shifted has them (the part leans with the wire).
+// upright), a taper's at every height; a path whose list is shifted by an
+// incline is judged with the shift taken off (the part leans with the
+// wire), an inclined top's faces upright.
 int CheckLeads(PassWork& w)
 {
     const DrawnContour* drawn = w.req.drawn;
@@ -551,11 +552,18 @@ int CheckLeads(PassWork& w)
     const bool inclined = w.S == 2 && w.mode == 4;
     if (drawn == nullptr || drawn->Empty() || !(plain || inclined || WireJudged(w) || UniformJudged(w)))
         return kPathOk;
-    const int k = inclined && w.s.inclineOnLower ? 1 : 0;
-    const x_TrailDataArray& list = w.path.lists[k];
-    const PathCheckResult r = CheckLeadLines(*drawn, inclined ? PassWire(w, 0) : PassRule(w, 0), list,
-                                             plain || inclined ? list : w.path.lists[1]);
-    return r.Ok() ? kPathOk : Refuse(w, r, -1, k);
+    if (plain) {
+        const PathCheckResult r = CheckLeadLines(*drawn, PassRule(w, 0), w.path.lists[0], w.path.lists[0]);
+        return r.Ok() ? kPathOk : Refuse(w, r, -1, 0);
+    }
+    const int shifted = (inclined ? w.s.inclineOnLower : w.m.inclineSwapSurfaces != 0) ? 0 : 1;
+    x_TrailDataArray upright = w.path.lists[shifted];
+    TakeShiftOff(upright, x_Vector(w.sx, w.sy));
+    const x_TrailDataArray& lower = shifted == 0 ? upright : w.path.lists[0];
+    const x_TrailDataArray& upper = shifted == 1 ? upright : w.path.lists[1];
+    const PathCheckResult r = inclined ? CheckInclinedLeads(*drawn, PassWire(w, 0), lower, upper)
+                                       : CheckLeadLines(*drawn, PassRule(w, 0), lower, upper);
+    return r.Ok() ? kPathOk : Refuse(w, r, -1, 0);
 }
 
 int BuildPasses(const PathSettings& s, const PassRequest& request, TrailPath& path, bool& cornerFailed)

@@ -247,6 +247,8 @@ void AddPassLeads(PassWork& w)
         sy = d.y;
     } else {
         ApplyInclineShift(w.s, w.path.lists[swap ? 0 : 1], sx, sy);
+        w.sx = sx;
+        w.sy = sy;
     }
     AddLeadLines(w.path, lead, swap, pause, sx, sy, endAt);
 }

@@ -211,22 +211,12 @@ PathCheckResult WireOf(const TrailPath& path, const DrawnContour& drawn, bool fa
 }
 
 // The list whose lead lines are judged upright against the part as
-// drawn, -1 none: a plain path's (beside an open contour, only near it),
-// or an inclined path's that is not shifted. An inclined top leans the
-// part and the wire alike: seen from the part's section at each height,
-// a lead shifted with its list stands where the list not shifted has it.
-// A taper that also inclines is judged so at the bottom only (its top is
-// the part moved by the taper).
+// drawn, -1 none: a plain path's (beside an open contour, only near it).
 int UprightLeadsList(const TrailPath& path, const DrawnContour* drawn)
 {
     if (drawn == nullptr || drawn->Empty() || !path.intent[0].set)
         return -1;
-    if (path.lists[1].IsEmpty())
-        return path.params.cutMode == 0 && !Shifted(path.intent[0]) ? 0 : -1;
-    if (!path.intent[1].set || (Shifted(path.intent[0]) && Shifted(path.intent[1])))
-        return -1;
-    const int k = Shifted(path.intent[0]) ? 1 : 0;
-    return path.params.cutMode == 4 || (k == 0 && Shifted(path.intent[1])) ? k : -1;
+    return path.lists[1].IsEmpty() && path.params.cutMode == 0 && !Shifted(path.intent[0]) ? 0 : -1;
 }
 
 // A lead line of list k must not run into the part (the wire check's
@@ -239,6 +229,14 @@ PathCheckResult LeadsOf(const TrailPath& path, const DrawnContour& drawn, int k)
     if (!r.Ok())
         r.surface = k;
     return r;
+}
+
+WireRule InclineRule(const TrailPath& path)
+{
+    WireRule rule;
+    rule.compensation = path.intent[0].offset;
+    rule.thickness = path.params.thickness;
+    return rule;
 }
 
 bool Degenerate(const x_TrailData& e)
@@ -497,7 +495,9 @@ bool ElementStays(const x_TrailData& e)
     return (e.IsLine() ? x_Vector::Distance(e.start, e.end) : e.Length()) <= kJointExact;
 }
 
-PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* drawn)
+namespace {
+
+PathCheckResult CheckUnshifted(const TrailPath& path, const DrawnContour* drawn)
 {
     const int surfaces = path.lists[1].IsEmpty() ? 1 : 2;
     const bool judged = WireJudged(path, drawn);
@@ -523,7 +523,31 @@ PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* dra
         r = WireOf(path, *drawn, faces, upper);
     if (const int k = UprightLeadsList(path, drawn); r.Ok() && k >= 0)
         r = LeadsOf(path, *drawn, k);
+    if (r.Ok() && path.params.cutMode == 4 && drawn != nullptr && !drawn->Empty() && path.intent[0].set
+        && !path.lists[1].IsEmpty())
+        r = CheckInclinedLeads(*drawn, InclineRule(path), path.lists[0], path.lists[1]);
     r.cutMode = path.params.cutMode;
+    return r;
+}
+
+} // namespace
+
+// An inclined top leans the part and the wire alike: with each list's
+// shift taken off, the path is judged as the same job standing upright
+// (its wire, surfaces and lead lines); a fault of a shifted surface is
+// named where that surface runs.
+PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* drawn)
+{
+    if (!Shifted(path.intent[0]) && !Shifted(path.intent[1]))
+        return CheckUnshifted(path, drawn);
+    TrailPath upright = path;
+    for (int k = 0; k < 2; ++k) {
+        upright.intent[k].shift = x_Vector(0.0, 0.0);
+        TakeShiftOff(upright.lists[k], path.intent[k].shift);
+    }
+    PathCheckResult r = CheckUnshifted(upright, drawn);
+    if (!r.Ok() && !r.wire && r.placed && r.surface >= 0 && r.surface < 2)
+        r.where = r.where + path.intent[r.surface].shift;
     return r;
 }
 

@@ -277,3 +277,27 @@ PathCheckResult CheckLeadLines(const DrawnContour& drawn, WireRule rule, const x
     r.upright = upright;
     return r;
 }
+
+void TakeShiftOff(x_TrailDataArray& list, const x_Vector& shift)
+{
+    for (x_TrailData& e : list) {
+        if (e.IsLine()) {
+            e.start = e.start - shift;
+            e.end = e.end - shift;
+        } else if (e.IsArc()) {
+            e.centre = e.centre - shift;
+        }
+    }
+}
+
+PathCheckResult CheckInclinedLeads(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
+                                   const x_TrailDataArray& upper)
+{
+    DrawnContour upright = drawn;
+    for (DrawnPiece& p : upright.pieces)
+        p.angle = 0.0;
+    WireRule leaning;
+    leaning.compensation = rule.compensation;
+    leaning.thickness = rule.thickness;
+    return CheckLeadLines(upright, leaning, lower, upper);
+}

@@ -62,3 +62,14 @@ double FaceMove(double degrees, double thickness, bool negate);
 // stands upright, and the result names no height.
 PathCheckResult CheckLeadLines(const DrawnContour& drawn, WireRule rule, const x_TrailDataArray& lower,
                                const x_TrailDataArray& upper);
+
+// A list moved back by its shift. An inclined top leans the part and the
+// wire alike: the lists with their shifts taken off are the same job
+// standing upright, and are judged so.
+void TakeShiftOff(x_TrailDataArray& list, const x_Vector& shift);
+
+// An inclined top's lead lines, the lists' shifts taken off: the part
+// stands upright (whatever angles the drawing gives its faces), the wire
+// leans where the top moves to its shift and back at the threading point.
+PathCheckResult CheckInclinedLeads(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
+                                   const x_TrailDataArray& upper);

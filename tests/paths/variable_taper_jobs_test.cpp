@@ -2170,3 +2170,84 @@ TEST_F(VariableTaperJobs, SidesMovedAlikeThatPartAtTheTopMeetByACliff)
         EXPECT_EQ(BuiltSoundOrRefused(true, kComp, row.build), "");
     }
 }
+
+// A variable taper that also inclines its top (0.3 degrees about x, -0.2
+// about y) leans the part and the wire alike: taken back by the upper's
+// shift, its path is the one the same job makes standing upright. The
+// check judged the shifted upper as an offset of the drawing and refused
+// sound jobs (the cam, the rounded rectangle), and judged no wire at all:
+// a hexagon whose faces vanish must be refused as it is upright. In one
+// pass and in three.
+TEST_F(VariableTaperJobs, AnInclinedVariableTaperIsJudgedAsTheJobStandingUpright)
+{
+    std::vector<x_Vector> hexagon;
+    for (int i = 0; i < 6; ++i)
+        hexagon.push_back(x_Vector(10 * std::cos(i * kPi / 3), 10 * std::sin(i * kPi / 3)));
+    const std::function<void()> shapes[] = {
+        [&] {
+            const x_Vector flankL(-19.4278, -4.75), flankR(19.4278, -4.75), nose(0, 14), o(0, 0);
+            const double flank = std::hypot(flankL.x, flankL.y) + 10.0;
+            const double noseR = flank - x_Vector::Distance(flankL, nose);
+            const auto touch = [](const x_Vector& big, double r, const x_Vector& small) {
+                const x_Vector d = small - big;
+                return big + d * (r / std::hypot(d.x, d.y));
+            };
+            const x_Vector a = touch(flankL, flank, o), b = touch(flankL, flank, nose), c = touch(flankR, flank, nose),
+                           d = touch(flankR, flank, o);
+            Arc(o, 10, {0, -10}, a, false, 0.0);
+            Arc(flankL, flank, a, b, false, 2.0);
+            Arc(nose, noseR, b, c, false, 0.0);
+            Arc(flankR, flank, c, d, false, 2.0);
+            Arc(o, 10, d, {0, -10}, false, 0.0);
+            leadIn = x_Vector(0, -10);
+            thread = x_Vector(0, -18);
+        },
+        [&] {
+            RoundedRectangle(20, 10, 2, {0, 0, 2, 0, 0, 0, 0, 0});
+            thread = x_Vector(10, -5);
+        },
+        [&] {
+            Polygon(hexagon, {10, -10});
+            thread = x_Vector(0, -15);
+        }};
+    const char* names[] = {"cam", "rounded rectangle", "hexagon at +10 and -10 degrees"};
+    for (const int passes : {1, 3})
+        for (size_t s = 0; s < std::size(shapes); ++s) {
+            SCOPED_TRACE(std::string(names[s]) + ", passes " + std::to_string(passes));
+            TrailPath built[2];
+            bool ok[2] = {false, false};
+            for (const bool incline : {false, true}) {
+                Clear();
+                SetPasses(passes);
+                settings.varTaperUseIncline = incline;
+                settings.passes.varTaperUsesIncline = incline ? 1 : 0;
+                settings.inclineX = settings.passes.inclineAngleX = 0.3;
+                settings.inclineY = settings.passes.inclineAngleY = -0.2;
+                settings.passes.thickness = settings.thickness;
+                shapes[s]();
+                const CheckedBuild b = BuildSide(false, kComp);
+                ok[incline] = b.Built();
+                built[incline] = path;
+                EXPECT_TRUE(b.Built() || b.check.wire) << PathCheckHint(b.check).ToUtf8();
+            }
+            EXPECT_EQ(ok[0], s < 2);
+            EXPECT_EQ(ok[1], ok[0]);
+            if (!ok[0] || !ok[1])
+                continue;
+            // The cutting elements alike, the upper moved by the shift.
+            const x_Vector shift(std::tan(0.3 * kPi / 180) * 20, std::tan(-0.2 * kPi / 180) * 20);
+            for (int k = 0; k < 2; ++k) {
+                std::vector<x_TrailData> cut[2];
+                for (int i = 0; i < 2; ++i)
+                    for (const x_TrailData& e : built[i].lists[k])
+                        if (e.role == 0)
+                            cut[i].push_back(e);
+                ASSERT_EQ(cut[0].size(), cut[1].size());
+                const x_Vector by = k == 1 ? shift : x_Vector(0, 0);
+                for (size_t i = 0; i < cut[0].size(); ++i) {
+                    EXPECT_LT(x_Vector::Distance(cut[1][i].StartPoint(), cut[0][i].StartPoint() + by), 1e-9);
+                    EXPECT_LT(x_Vector::Distance(cut[1][i].EndPoint(), cut[0][i].EndPoint() + by), 1e-9);
+                }
+            }
+        }
+}
