@@ -655,5 +655,7 @@ TEST_F(PathFaults, InclinedTopsMoveToTheShiftClearOfThePart)
                     }
                     EXPECT_FALSE(b.Built());
                     EXPECT_EQ(b.check.fault, kCheckLeadCrosses) << PathCheckHint(b.check).ToUtf8();
+                    const std::string hint = PathCheckHint(b.check).ToUtf8();
+                    EXPECT_NE(hint.find("离工件远于斜顶的偏移"), std::string::npos) << hint;
                 }
 }
