@@ -210,9 +210,9 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
         break;
     case kCheckLeadCrosses:
         what = at + HeightText(r) + u"引入或引出线穿过工件";
-        // An inclined top leans the wire at the threading point first.
-        remedy = r.cutMode == 4 && r.height > 0.0 ? u"请把穿丝点移到废料一侧，离工件远于斜顶的偏移，使引线不穿过工件"
-                                                  : u"请把穿丝点移到废料一侧，使引线不穿过工件";
+        // An incline leans the wire at the threading point first.
+        remedy = r.inclined ? u"请把穿丝点移到废料一侧，离工件远于斜顶的偏移，使引线不穿过工件"
+                            : u"请把穿丝点移到废料一侧，使引线不穿过工件";
         break;
     case kCheckInsidePart:
         what = at + HeightText(r) + u"钢丝在工件一侧";

@@ -561,8 +561,9 @@ int CheckLeads(PassWork& w)
     TakeShiftOff(upright, x_Vector(w.sx, w.sy));
     const x_TrailDataArray& lower = shifted == 0 ? upright : w.path.lists[0];
     const x_TrailDataArray& upper = shifted == 1 ? upright : w.path.lists[1];
-    const PathCheckResult r = inclined ? CheckInclinedLeads(*drawn, PassWire(w, 0), lower, upper)
-                                       : CheckLeadLines(*drawn, PassRule(w, 0), lower, upper);
+    PathCheckResult r = inclined ? CheckInclinedLeads(*drawn, PassWire(w, 0), lower, upper)
+                                 : CheckLeadLines(*drawn, PassRule(w, 0), lower, upper);
+    r.inclined = w.sx != 0.0 || w.sy != 0.0;
     return r.Ok() ? kPathOk : Refuse(w, r, -1, 0);
 }
 

@@ -97,6 +97,7 @@ struct PathCheckResult {
     bool drawingCrosses = false;        // kCheckCrossing: the contour before compensation crosses there
     int counts[2] = {0, 0};             // kCheckCounts: elements of the lower and upper lists
     int cutMode = 0;
+    bool inclined = false;              // an incline shifts a list: the wire leans at the threading point
     // A variable taper's distance faults: the face whose due was missed
     // and, where it meets one of another angle there or the surface comes
     // from a face across a narrow place (`across`), that face.

@@ -548,6 +548,7 @@ PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* dra
     PathCheckResult r = CheckUnshifted(upright, drawn);
     if (!r.Ok() && !r.wire && r.placed && r.surface >= 0 && r.surface < 2)
         r.where = r.where + path.intent[r.surface].shift;
+    r.inclined = !r.Ok();
     return r;
 }
 

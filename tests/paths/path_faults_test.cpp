@@ -625,37 +625,42 @@ TEST_F(PathFaults, LeadLineThroughThePartIsRefused)
 // stands 0.398 mm inside the part's leaning face before the move, and
 // was built ("操作完成"). Threaded 1.5 mm below, both are built; without
 // the moves (the shifted lead line runs from the threading point) it is
-// refused too. In one pass and in two.
+// refused too. In one pass and in two; and so a variable taper that uses
+// the incline.
 TEST_F(PathFaults, InclinedTopsMoveToTheShiftClearOfThePart)
 {
-    for (const bool passes : {false, true})
-        for (const bool moves : {true, false})
-            for (const double angle : {2.0, -2.0})
-                for (const double below : {0.3, 1.5}) {
-                    SCOPED_TRACE(testing::Message() << "incline " << angle << ", threaded " << below << " below"
-                                                    << (moves ? "" : ", no moves") << (passes ? ", two passes" : ""));
-                    Clear();
-                    settings.cutMode = 4;
-                    settings.inclineX = settings.passes.inclineAngleX = 0.0;
-                    settings.inclineY = settings.passes.inclineAngleY = angle;
-                    settings.inclineMoves = moves;
-                    settings.passes.inclineEntryFirst = moves ? 1 : 0;
-                    settings.thickness = settings.passes.thickness = 20.0;
-                    settings.multiPass = passes;
-                    settings.passCount = settings.passes.passCount = passes ? 2 : 1;
-                    settings.passes.multiPass = passes ? 1 : 0;
-                    settings.passes.passCuts[0].allowance = passes ? 0.05 : 0.0;
-                    TakePolygon({{10, 0}, {20, 0}, {20, 10}, {0, 10}, {0, 0}});
-                    leadIn = x_Vector(10, 0);
-                    thread = x_Vector(10, -below);
-                    const CheckedBuild b = BuildSide(false, 0.1);
-                    if (angle > 0.0 || below > 1.0) {
-                        EXPECT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
-                        continue;
+    for (const int mode : {4, 3})
+        for (const bool passes : {false, true})
+            for (const bool moves : {true, false})
+                for (const double angle : {2.0, -2.0})
+                    for (const double below : {0.3, 1.5}) {
+                        SCOPED_TRACE(testing::Message() << (mode == 3 ? "variable taper, " : "") << "incline " << angle
+                                                        << ", threaded " << below << " below" << (moves ? "" : ", no moves")
+                                                        << (passes ? ", two passes" : ""));
+                        Clear();
+                        settings.cutMode = static_cast<std::uint8_t>(mode);
+                        settings.varTaperUseIncline = mode == 3;
+                        settings.passes.varTaperUsesIncline = mode == 3 ? 1 : 0;
+                        settings.inclineX = settings.passes.inclineAngleX = 0.0;
+                        settings.inclineY = settings.passes.inclineAngleY = angle;
+                        settings.inclineMoves = moves;
+                        settings.passes.inclineEntryFirst = moves ? 1 : 0;
+                        settings.thickness = settings.passes.thickness = 20.0;
+                        settings.multiPass = passes;
+                        settings.passCount = settings.passes.passCount = passes ? 2 : 1;
+                        settings.passes.multiPass = passes ? 1 : 0;
+                        settings.passes.passCuts[0].allowance = passes ? 0.05 : 0.0;
+                        TakePolygon({{10, 0}, {20, 0}, {20, 10}, {0, 10}, {0, 0}});
+                        leadIn = x_Vector(10, 0);
+                        thread = x_Vector(10, -below);
+                        const CheckedBuild b = BuildSide(false, 0.1);
+                        if (angle > 0.0 || below > 1.0) {
+                            EXPECT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+                            continue;
+                        }
+                        EXPECT_FALSE(b.Built());
+                        EXPECT_EQ(b.check.fault, kCheckLeadCrosses) << PathCheckHint(b.check).ToUtf8();
+                        const std::string hint = PathCheckHint(b.check).ToUtf8();
+                        EXPECT_NE(hint.find("离工件远于斜顶的偏移"), std::string::npos) << hint;
                     }
-                    EXPECT_FALSE(b.Built());
-                    EXPECT_EQ(b.check.fault, kCheckLeadCrosses) << PathCheckHint(b.check).ToUtf8();
-                    const std::string hint = PathCheckHint(b.check).ToUtf8();
-                    EXPECT_NE(hint.find("离工件远于斜顶的偏移"), std::string::npos) << hint;
-                }
 }
