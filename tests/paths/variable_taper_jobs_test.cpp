@@ -76,6 +76,28 @@ protected:
     // A w x h rectangle with r fillets from the origin, counter-clockwise
     // from the bottom line's start: angles for the bottom line, the fillet
     // after it, the right line, and so on round.
+    // A cam: a base arc r 10 about the origin, flanks r 30
+    // at 2 degrees, a nose r 3, the arcs touching exactly (radii from the
+    // centres), threaded below the base.
+    void Cam()
+    {
+        const x_Vector flankL(-19.4278, -4.75), flankR(19.4278, -4.75), nose(0, 14), o(0, 0);
+        const double flank = std::hypot(flankL.x, flankL.y) + 10.0;
+        const double noseR = flank - x_Vector::Distance(flankL, nose);
+        const auto touch = [](const x_Vector& big, double r, const x_Vector& small) {
+            const x_Vector d = small - big;
+            return big + d * (r / std::hypot(d.x, d.y));
+        };
+        const x_Vector a = touch(flankL, flank, o), b = touch(flankL, flank, nose), c = touch(flankR, flank, nose),
+                       d = touch(flankR, flank, o);
+        Arc(o, 10, {0, -10}, a, false, 0.0);
+        Arc(flankL, flank, a, b, false, 2.0);
+        Arc(nose, noseR, b, c, false, 0.0);
+        Arc(flankR, flank, c, d, false, 2.0);
+        Arc(o, 10, d, {0, -10}, false, 0.0);
+        leadIn = x_Vector(0, -10);
+        thread = x_Vector(0, -18);
+    }
     void RoundedRectangle(double w, double h, double r, const std::vector<double>& angles)
     {
         Line({r, 0}, {w - r, 0}, angles[0]);
@@ -201,23 +223,7 @@ protected:
 // meets it and the wire passed 0.169 mm inside the base face.
 TEST_F(VariableTaperJobs, CamWithTaperedFlanks)
 {
-    // Radii from the centres so that the arcs touch exactly.
-    const x_Vector flankL(-19.4278, -4.75), flankR(19.4278, -4.75), nose(0, 14), o(0, 0);
-    const double flank = std::hypot(flankL.x, flankL.y) + 10.0;
-    const double noseR = flank - x_Vector::Distance(flankL, nose);
-    const auto touch = [](const x_Vector& big, double r, const x_Vector& small) {
-        const x_Vector d = small - big;
-        return big + d * (r / std::hypot(d.x, d.y));
-    };
-    const x_Vector a = touch(flankL, flank, o), b = touch(flankL, flank, nose), c = touch(flankR, flank, nose),
-                   d = touch(flankR, flank, o);
-    Arc(o, 10, {0, -10}, a, false, 0.0);
-    Arc(flankL, flank, a, b, false, 2.0);
-    Arc(nose, noseR, b, c, false, 0.0);
-    Arc(flankR, flank, c, d, false, 2.0);
-    Arc(o, 10, d, {0, -10}, false, 0.0);
-    leadIn = x_Vector(0, -10);
-    thread = x_Vector(0, -18);
+    Cam();
     EXPECT_EQ(BuiltSoundOrRefused(false, kComp), "");
 }
 
@@ -2184,24 +2190,7 @@ TEST_F(VariableTaperJobs, AnInclinedVariableTaperIsJudgedAsTheJobStandingUpright
     for (int i = 0; i < 6; ++i)
         hexagon.push_back(x_Vector(10 * std::cos(i * kPi / 3), 10 * std::sin(i * kPi / 3)));
     const std::function<void()> shapes[] = {
-        [&] {
-            const x_Vector flankL(-19.4278, -4.75), flankR(19.4278, -4.75), nose(0, 14), o(0, 0);
-            const double flank = std::hypot(flankL.x, flankL.y) + 10.0;
-            const double noseR = flank - x_Vector::Distance(flankL, nose);
-            const auto touch = [](const x_Vector& big, double r, const x_Vector& small) {
-                const x_Vector d = small - big;
-                return big + d * (r / std::hypot(d.x, d.y));
-            };
-            const x_Vector a = touch(flankL, flank, o), b = touch(flankL, flank, nose), c = touch(flankR, flank, nose),
-                           d = touch(flankR, flank, o);
-            Arc(o, 10, {0, -10}, a, false, 0.0);
-            Arc(flankL, flank, a, b, false, 2.0);
-            Arc(nose, noseR, b, c, false, 0.0);
-            Arc(flankR, flank, c, d, false, 2.0);
-            Arc(o, 10, d, {0, -10}, false, 0.0);
-            leadIn = x_Vector(0, -10);
-            thread = x_Vector(0, -18);
-        },
+        [&] { Cam(); },
         [&] {
             RoundedRectangle(20, 10, 2, {0, 0, 2, 0, 0, 0, 0, 0});
             thread = x_Vector(10, -5);
