@@ -556,14 +556,19 @@ int CheckLeads(PassWork& w)
         const PathCheckResult r = CheckLeadLines(*drawn, PassRule(w, 0), w.path.lists[0], w.path.lists[0]);
         return r.Ok() ? kPathOk : Refuse(w, r, -1, 0);
     }
+    // The list an incline shifts, copied with its shift taken off.
+    const bool incline = w.sx != 0.0 || w.sy != 0.0;
     const int shifted = (inclined ? w.s.inclineOnLower : w.m.inclineSwapSurfaces != 0) ? 0 : 1;
-    x_TrailDataArray upright = w.path.lists[shifted];
-    TakeShiftOff(upright, x_Vector(w.sx, w.sy));
-    const x_TrailDataArray& lower = shifted == 0 ? upright : w.path.lists[0];
-    const x_TrailDataArray& upper = shifted == 1 ? upright : w.path.lists[1];
-    PathCheckResult r = inclined ? CheckInclinedLeads(*drawn, PassWire(w, 0), lower, upper)
+    x_TrailDataArray upright;
+    if (incline) {
+        upright = w.path.lists[shifted];
+        TakeShiftOff(upright, x_Vector(w.sx, w.sy));
+    }
+    const x_TrailDataArray& lower = incline && shifted == 0 ? upright : w.path.lists[0];
+    const x_TrailDataArray& upper = incline && shifted == 1 ? upright : w.path.lists[1];
+    PathCheckResult r = inclined ? CheckInclinedLeads(*drawn, PassWire(w, 0).compensation, w.s.thickness, lower, upper)
                                  : CheckLeadLines(*drawn, PassRule(w, 0), lower, upper);
-    r.inclined = w.sx != 0.0 || w.sy != 0.0;
+    r.inclined = incline;
     return r.Ok() ? kPathOk : Refuse(w, r, -1, 0);
 }
 

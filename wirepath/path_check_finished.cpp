@@ -168,13 +168,13 @@ bool Shifted(const SurfaceIntent& intent)
 // Whether the wire is judged against the part as drawn: a variable
 // taper, and a uniform one, on a closed contour or an open one (other
 // paths keep their surfaces' checks; a uniform taper, and a variable one
-// whose faces all lean alike, keep them too).
+// whose faces all lean alike, keep them too). An inclined path comes
+// here with its shifts taken off.
 bool WireJudged(const TrailPath& path, const DrawnContour* drawn)
 {
     const int mode = path.params.cutMode;
     return drawn != nullptr && !drawn->Empty() && path.intent[0].set && !path.lists[1].IsEmpty()
-           && (mode == 3 || (mode == 1 && path.intent[1].set)) && !Shifted(path.intent[0])
-           && !Shifted(path.intent[1]);
+           && (mode == 3 || (mode == 1 && path.intent[1].set));
 }
 
 // Surface k as its check passed it (`list`, the upper with its corner
@@ -210,33 +210,22 @@ PathCheckResult WireOf(const TrailPath& path, const DrawnContour& drawn, bool fa
                              Checked(path, 1, upper));
 }
 
-// The list whose lead lines are judged upright against the part as
-// drawn, -1 none: a plain path's (beside an open contour, only near it).
-int UprightLeadsList(const TrailPath& path, const DrawnContour* drawn)
+// The lead lines the wire check does not judge with the rest, judged
+// against the part as drawn: a plain path's upright (beside an open
+// contour, only near it), an inclined top's at every height, its faces
+// upright (its lists' shifts are taken off before).
+PathCheckResult LeadsOf(const TrailPath& path, const DrawnContour* drawn)
 {
     if (drawn == nullptr || drawn->Empty() || !path.intent[0].set)
-        return -1;
-    return path.lists[1].IsEmpty() && path.params.cutMode == 0 && !Shifted(path.intent[0]) ? 0 : -1;
-}
-
-// A lead line of list k must not run into the part (the wire check's
-// rule, that list alone: the wire stands upright).
-PathCheckResult LeadsOf(const TrailPath& path, const DrawnContour& drawn, int k)
-{
-    WireRule rule;
-    rule.compensation = path.intent[k].offset;
-    PathCheckResult r = CheckLeadLines(drawn, rule, path.lists[k], path.lists[k]);
-    if (!r.Ok())
-        r.surface = k;
-    return r;
-}
-
-WireRule InclineRule(const TrailPath& path)
-{
-    WireRule rule;
-    rule.compensation = path.intent[0].offset;
-    rule.thickness = path.params.thickness;
-    return rule;
+        return {};
+    if (path.lists[1].IsEmpty() && path.params.cutMode == 0) {
+        WireRule rule;
+        rule.compensation = path.intent[0].offset;
+        return CheckLeadLines(*drawn, rule, path.lists[0], path.lists[0]);
+    }
+    if (path.lists[1].IsEmpty() || path.params.cutMode != 4)
+        return {};
+    return CheckInclinedLeads(*drawn, path.intent[0].offset, path.params.thickness, path.lists[0], path.lists[1]);
 }
 
 bool Degenerate(const x_TrailData& e)
@@ -521,11 +510,8 @@ PathCheckResult CheckUnshifted(const TrailPath& path, const DrawnContour* drawn)
     }
     if (r.Ok() && judged)
         r = WireOf(path, *drawn, faces, upper);
-    if (const int k = UprightLeadsList(path, drawn); r.Ok() && k >= 0)
-        r = LeadsOf(path, *drawn, k);
-    if (r.Ok() && path.params.cutMode == 4 && drawn != nullptr && !drawn->Empty() && path.intent[0].set
-        && !path.lists[1].IsEmpty())
-        r = CheckInclinedLeads(*drawn, InclineRule(path), path.lists[0], path.lists[1]);
+    if (r.Ok())
+        r = LeadsOf(path, drawn);
     r.cutMode = path.params.cutMode;
     return r;
 }

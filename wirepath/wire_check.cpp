@@ -290,14 +290,14 @@ void TakeShiftOff(x_TrailDataArray& list, const x_Vector& shift)
     }
 }
 
-PathCheckResult CheckInclinedLeads(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
-                                   const x_TrailDataArray& upper)
+PathCheckResult CheckInclinedLeads(const DrawnContour& drawn, double compensation, double thickness,
+                                   const x_TrailDataArray& lower, const x_TrailDataArray& upper)
 {
     DrawnContour upright = drawn;
     for (DrawnPiece& p : upright.pieces)
         p.angle = 0.0;
-    WireRule leaning;
-    leaning.compensation = rule.compensation;
-    leaning.thickness = rule.thickness;
-    return CheckLeadLines(upright, leaning, lower, upper);
+    WireRule rule;
+    rule.compensation = compensation;
+    rule.thickness = thickness;
+    return CheckLeadLines(upright, rule, lower, upper);
 }

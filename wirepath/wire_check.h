@@ -71,5 +71,5 @@ void TakeShiftOff(x_TrailDataArray& list, const x_Vector& shift);
 // An inclined top's lead lines, the lists' shifts taken off: the part
 // stands upright (whatever angles the drawing gives its faces), the wire
 // leans where the top moves to its shift and back at the threading point.
-PathCheckResult CheckInclinedLeads(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArray& lower,
-                                   const x_TrailDataArray& upper);
+PathCheckResult CheckInclinedLeads(const DrawnContour& drawn, double compensation, double thickness,
+                                   const x_TrailDataArray& lower, const x_TrailDataArray& upper);
