@@ -569,6 +569,10 @@ int CheckLeads(PassWork& w)
     PathCheckResult r = inclined ? CheckInclinedLeads(*drawn, PassWire(w, 0).compensation, w.s.thickness, lower, upper)
                                  : CheckLeadLines(*drawn, PassRule(w, 0), lower, upper);
     r.inclined = incline;
+    if (incline && r.placed) {
+        const x_Vector shift(w.sx, w.sy), none(0.0, 0.0);
+        r.where = LeaningPlace(r, shifted == 0 ? shift : none, shifted == 1 ? shift : none, w.s.thickness);
+    }
     return r.Ok() ? kPathOk : Refuse(w, r, -1, 0);
 }
 

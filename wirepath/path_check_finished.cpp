@@ -520,8 +520,8 @@ PathCheckResult CheckUnshifted(const TrailPath& path, const DrawnContour* drawn)
 
 // An inclined top leans the part and the wire alike: with each list's
 // shift taken off, the path is judged as the same job standing upright
-// (its wire, surfaces and lead lines); a fault of a shifted surface is
-// named where that surface runs.
+// (its wire, surfaces and lead lines); a fault is named where the
+// leaning surface or wire runs.
 PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* drawn)
 {
     if (!Shifted(path.intent[0]) && !Shifted(path.intent[1]))
@@ -532,8 +532,8 @@ PathCheckResult CheckFinishedPath(const TrailPath& path, const DrawnContour* dra
         TakeShiftOff(upright.lists[k], path.intent[k].shift);
     }
     PathCheckResult r = CheckUnshifted(upright, drawn);
-    if (!r.Ok() && !r.wire && r.placed && r.surface >= 0 && r.surface < 2)
-        r.where = r.where + path.intent[r.surface].shift;
+    if (!r.Ok() && r.placed)
+        r.where = LeaningPlace(r, path.intent[0].shift, path.intent[1].shift, path.params.thickness);
     r.inclined = !r.Ok();
     return r;
 }

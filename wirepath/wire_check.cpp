@@ -301,3 +301,12 @@ PathCheckResult CheckInclinedLeads(const DrawnContour& drawn, double compensatio
     rule.thickness = thickness;
     return CheckLeadLines(upright, rule, lower, upper);
 }
+
+x_Vector LeaningPlace(const PathCheckResult& r, const x_Vector& lowerShift, const x_Vector& upperShift,
+                      double thickness)
+{
+    if (!r.wire)
+        return r.surface == 0 ? r.where + lowerShift : r.surface == 1 ? r.where + upperShift : r.where;
+    const double s = r.upright || !(thickness > 0.0) ? 0.0 : std::clamp(r.height / thickness, 0.0, 1.0);
+    return r.where + lowerShift * (1.0 - s) + upperShift * s;
+}

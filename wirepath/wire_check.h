@@ -68,6 +68,12 @@ PathCheckResult CheckLeadLines(const DrawnContour& drawn, WireRule rule, const x
 // standing upright, and are judged so.
 void TakeShiftOff(x_TrailDataArray& list, const x_Vector& shift);
 
+// Where a fault found with the lists' shifts taken off lies on the
+// leaning job: on a surface, moved by its shift; on the wire at its
+// height, by the shifts' share there.
+x_Vector LeaningPlace(const PathCheckResult& r, const x_Vector& lowerShift, const x_Vector& upperShift,
+                      double thickness);
+
 // An inclined top's lead lines, the lists' shifts taken off: the part
 // stands upright (whatever angles the drawing gives its faces), the wire
 // leans where the top moves to its shift and back at the threading point.

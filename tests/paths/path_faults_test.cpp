@@ -36,6 +36,15 @@ x_TrailDataArray ContourOf(const x_TrailDataArray& list)
     return out;
 }
 
+// The distance from p to the segment a-b.
+double PointSegmentDistance(const x_Vector& p, const x_Vector& a, const x_Vector& b)
+{
+    const x_Vector d = b - a, w = p - a;
+    const double len2 = d.x * d.x + d.y * d.y;
+    const double t = len2 > 0.0 ? std::clamp((w.x * d.x + w.y * d.y) / len2, 0.0, 1.0) : 0.0;
+    return x_Vector::Distance(p, a + d * t);
+}
+
 class PathFaults : public OutlineTest {
 protected:
     void SetUp() override
@@ -626,41 +635,60 @@ TEST_F(PathFaults, LeadLineThroughThePartIsRefused)
 // was built ("操作完成"). Threaded 1.5 mm below, both are built; without
 // the moves (the shifted lead line runs from the threading point) it is
 // refused too. In one pass and in two; and so a variable taper that uses
-// the incline.
+// the incline; and with the surfaces swapped (the lower shifted, the part
+// leaning the same way from the top down). The refusal names a point of
+// the lead lines' wire at its height, as the machine runs it: it named
+// the point the job standing upright has, up to the whole shift away.
 TEST_F(PathFaults, InclinedTopsMoveToTheShiftClearOfThePart)
 {
     for (const int mode : {4, 3})
-        for (const bool passes : {false, true})
-            for (const bool moves : {true, false})
-                for (const double angle : {2.0, -2.0})
-                    for (const double below : {0.3, 1.5}) {
-                        SCOPED_TRACE(testing::Message() << (mode == 3 ? "variable taper, " : "") << "incline " << angle
-                                                        << ", threaded " << below << " below" << (moves ? "" : ", no moves")
-                                                        << (passes ? ", two passes" : ""));
-                        Clear();
-                        settings.cutMode = static_cast<std::uint8_t>(mode);
-                        settings.varTaperUseIncline = mode == 3;
-                        settings.passes.varTaperUsesIncline = mode == 3 ? 1 : 0;
-                        settings.inclineX = settings.passes.inclineAngleX = 0.0;
-                        settings.inclineY = settings.passes.inclineAngleY = angle;
-                        settings.inclineMoves = moves;
-                        settings.passes.inclineEntryFirst = moves ? 1 : 0;
-                        settings.thickness = settings.passes.thickness = 20.0;
-                        settings.multiPass = passes;
-                        settings.passCount = settings.passes.passCount = passes ? 2 : 1;
-                        settings.passes.multiPass = passes ? 1 : 0;
-                        settings.passes.passCuts[0].allowance = passes ? 0.05 : 0.0;
-                        TakePolygon({{10, 0}, {20, 0}, {20, 10}, {0, 10}, {0, 0}});
-                        leadIn = x_Vector(10, 0);
-                        thread = x_Vector(10, -below);
-                        const CheckedBuild b = BuildSide(false, 0.1);
-                        if (angle > 0.0 || below > 1.0) {
-                            EXPECT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
-                            continue;
+        for (const bool swap : {false, true})
+            for (const bool passes : {false, true})
+                for (const bool moves : {true, false})
+                    for (const double angle : {2.0, -2.0})
+                        for (const double below : {0.3, 1.5}) {
+                            SCOPED_TRACE(testing::Message()
+                                         << (mode == 3 ? "variable taper, " : "") << "incline " << angle << ", threaded "
+                                         << below << " below" << (moves ? "" : ", no moves")
+                                         << (swap ? ", surfaces swapped" : "") << (passes ? ", two passes" : ""));
+                            Clear();
+                            settings.cutMode = static_cast<std::uint8_t>(mode);
+                            settings.varTaperUseIncline = mode == 3;
+                            settings.passes.varTaperUsesIncline = mode == 3 ? 1 : 0;
+                            settings.inclineX = settings.passes.inclineAngleX = 0.0;
+                            settings.inclineY = settings.passes.inclineAngleY = angle;
+                            settings.inclineMoves = moves;
+                            settings.passes.inclineEntryFirst = moves ? 1 : 0;
+                            settings.inclineOnLower = swap;
+                            settings.passes.inclineSwapSurfaces = swap ? 1 : 0;
+                            settings.thickness = settings.passes.thickness = 20.0;
+                            settings.multiPass = passes;
+                            settings.passCount = settings.passes.passCount = passes ? 2 : 1;
+                            settings.passes.multiPass = passes ? 1 : 0;
+                            settings.passes.passCuts[0].allowance = passes ? 0.05 : 0.0;
+                            TakePolygon({{10, 0}, {20, 0}, {20, 10}, {0, 10}, {0, 0}});
+                            leadIn = x_Vector(10, 0);
+                            thread = x_Vector(10, -below);
+                            const CheckedBuild b = BuildSide(false, 0.1);
+                            if (angle > 0.0 || below > 1.0) {
+                                EXPECT_TRUE(b.Built()) << PathCheckHint(b.check).ToUtf8();
+                                continue;
+                            }
+                            EXPECT_FALSE(b.Built());
+                            EXPECT_EQ(b.check.fault, kCheckLeadCrosses) << PathCheckHint(b.check).ToUtf8();
+                            const std::string hint = PathCheckHint(b.check).ToUtf8();
+                            EXPECT_NE(hint.find("离工件远于斜顶的偏移"), std::string::npos) << hint;
+                            // The place named: on a lead pair's wire at that height.
+                            ASSERT_TRUE(b.check.placed && b.check.wire);
+                            const double s = b.check.height / 20.0;
+                            double nearest = 1e300;
+                            for (int i = 0; i < path.lists[0].GetSize(); ++i) {
+                                const x_TrailData &l = path.lists[0][i], &u = path.lists[1][i];
+                                if (l.role != kRoleLeadLine || !l.IsLine() || !u.IsLine())
+                                    continue;
+                                const x_Vector a = l.start * (1 - s) + u.start * s, e = l.end * (1 - s) + u.end * s;
+                                nearest = std::min(nearest, PointSegmentDistance(b.check.where, a, e));
+                            }
+                            EXPECT_LT(nearest, 1e-6) << hint;
                         }
-                        EXPECT_FALSE(b.Built());
-                        EXPECT_EQ(b.check.fault, kCheckLeadCrosses) << PathCheckHint(b.check).ToUtf8();
-                        const std::string hint = PathCheckHint(b.check).ToUtf8();
-                        EXPECT_NE(hint.find("离工件远于斜顶的偏移"), std::string::npos) << hint;
-                    }
 }
