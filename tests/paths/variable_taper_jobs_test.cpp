@@ -2183,7 +2183,7 @@ TEST_F(VariableTaperJobs, SidesMovedAlikeThatPartAtTheTopMeetByACliff)
 // check judged the shifted upper as an offset of the drawing and refused
 // sound jobs (the cam, the rounded rectangle), and judged no wire at all:
 // a hexagon whose faces vanish must be refused as it is upright. In one
-// pass and in three.
+// pass and in three; with the surfaces swapped, the lower shifted.
 TEST_F(VariableTaperJobs, AnInclinedVariableTaperIsJudgedAsTheJobStandingUpright)
 {
     std::vector<x_Vector> hexagon;
@@ -2200,43 +2200,47 @@ TEST_F(VariableTaperJobs, AnInclinedVariableTaperIsJudgedAsTheJobStandingUpright
             thread = x_Vector(0, -15);
         }};
     const char* names[] = {"cam", "rounded rectangle", "hexagon at +10 and -10 degrees"};
-    for (const int passes : {1, 3})
-        for (size_t s = 0; s < std::size(shapes); ++s) {
-            SCOPED_TRACE(std::string(names[s]) + ", passes " + std::to_string(passes));
-            TrailPath built[2];
-            bool ok[2] = {false, false};
-            for (const bool incline : {false, true}) {
-                Clear();
-                SetPasses(passes);
-                settings.varTaperUseIncline = incline;
-                settings.passes.varTaperUsesIncline = incline ? 1 : 0;
-                settings.inclineX = settings.passes.inclineAngleX = 0.3;
-                settings.inclineY = settings.passes.inclineAngleY = -0.2;
-                settings.passes.thickness = settings.thickness;
-                shapes[s]();
-                const CheckedBuild b = BuildSide(false, kComp);
-                ok[incline] = b.Built();
-                built[incline] = path;
-                EXPECT_TRUE(b.Built() || b.check.wire) << PathCheckHint(b.check).ToUtf8();
-            }
-            EXPECT_EQ(ok[0], s < 2);
-            EXPECT_EQ(ok[1], ok[0]);
-            if (!ok[0] || !ok[1])
-                continue;
-            // The cutting elements alike, the upper moved by the shift.
-            const x_Vector shift(std::tan(0.3 * kPi / 180) * 20, std::tan(-0.2 * kPi / 180) * 20);
-            for (int k = 0; k < 2; ++k) {
-                std::vector<x_TrailData> cut[2];
-                for (int i = 0; i < 2; ++i)
-                    for (const x_TrailData& e : built[i].lists[k])
-                        if (e.role == 0)
-                            cut[i].push_back(e);
-                ASSERT_EQ(cut[0].size(), cut[1].size());
-                const x_Vector by = k == 1 ? shift : x_Vector(0, 0);
-                for (size_t i = 0; i < cut[0].size(); ++i) {
-                    EXPECT_LT(x_Vector::Distance(cut[1][i].StartPoint(), cut[0][i].StartPoint() + by), 1e-9);
-                    EXPECT_LT(x_Vector::Distance(cut[1][i].EndPoint(), cut[0][i].EndPoint() + by), 1e-9);
+    for (const bool swap : {false, true})
+        for (const int passes : {1, 3})
+            for (size_t s = 0; s < std::size(shapes); ++s) {
+                SCOPED_TRACE(std::string(names[s]) + ", passes " + std::to_string(passes)
+                             + (swap ? ", surfaces swapped" : ""));
+                TrailPath built[2];
+                bool ok[2] = {false, false};
+                for (const bool incline : {false, true}) {
+                    Clear();
+                    SetPasses(passes);
+                    settings.varTaperUseIncline = incline;
+                    settings.passes.varTaperUsesIncline = incline ? 1 : 0;
+                    settings.inclineX = settings.passes.inclineAngleX = 0.3;
+                    settings.inclineY = settings.passes.inclineAngleY = -0.2;
+                    settings.passes.thickness = settings.thickness;
+                    settings.inclineOnLower = swap;
+                    settings.passes.inclineSwapSurfaces = swap ? 1 : 0;
+                    shapes[s]();
+                    const CheckedBuild b = BuildSide(false, kComp);
+                    ok[incline] = b.Built();
+                    built[incline] = path;
+                    EXPECT_TRUE(b.Built() || b.check.wire) << PathCheckHint(b.check).ToUtf8();
+                }
+                EXPECT_EQ(ok[0], s < 2);
+                EXPECT_EQ(ok[1], ok[0]);
+                if (!ok[0] || !ok[1])
+                    continue;
+                // The cutting elements alike, the shifted list moved by the shift.
+                const x_Vector shift(std::tan(0.3 * kPi / 180) * 20, std::tan(-0.2 * kPi / 180) * 20);
+                for (int k = 0; k < 2; ++k) {
+                    std::vector<x_TrailData> cut[2];
+                    for (int i = 0; i < 2; ++i)
+                        for (const x_TrailData& e : built[i].lists[k])
+                            if (e.role == 0)
+                                cut[i].push_back(e);
+                    ASSERT_EQ(cut[0].size(), cut[1].size());
+                    const x_Vector by = k == (swap ? 0 : 1) ? shift : x_Vector(0, 0);
+                    for (size_t i = 0; i < cut[0].size(); ++i) {
+                        EXPECT_LT(x_Vector::Distance(cut[1][i].StartPoint(), cut[0][i].StartPoint() + by), 1e-9);
+                        EXPECT_LT(x_Vector::Distance(cut[1][i].EndPoint(), cut[0][i].EndPoint() + by), 1e-9);
+                    }
                 }
             }
-        }
 }
