@@ -47,6 +47,8 @@ int OffsetTrailTaper(const PathSettings& s, const x_TrailDataArray& in, x_TrailD
                      std::uint8_t closed, double base, double extra, std::uint8_t outward);
 int OffsetTrailVarTaper(const PathSettings& s, const x_TrailDataArray& in, x_TrailDataArray& out, int side,
                         std::uint8_t closed, double base, double extra, int negate);
+// The incline's shift of the list it moves.
+x_Vector InclineShiftOf(const PathSettings& s);
 // Moves every element by the incline shift; returns it in sx, sy.
 bool ApplyInclineShift(const PathSettings& s, x_TrailDataArray& list, double& sx, double& sy);
 // The per-pass offset of multi-pass paths: a copy when the distance,

@@ -91,11 +91,16 @@ int OffsetTrailVarTaper(const PathSettings& s, const x_TrailDataArray& in, x_Tra
     return OffsetFaces(negate, in, out, closed, side, base + extra, s.thickness);
 }
 
+x_Vector InclineShiftOf(const PathSettings& s)
+{
+    return x_Vector(InclineShift(s, s.inclineX), InclineShift(s, s.inclineY));
+}
+
 bool ApplyInclineShift(const PathSettings& s, x_TrailDataArray& list, double& sx, double& sy)
 {
-    sx = InclineShift(s, s.inclineX);
-    sy = InclineShift(s, s.inclineY);
-    const x_Vector by(sx, sy);
+    const x_Vector by = InclineShiftOf(s);
+    sx = by.x;
+    sy = by.y;
     for (x_TrailData& e : list)
         MoveElement(e, by);
     return true;

@@ -282,6 +282,19 @@ WireRule PassRule(const PassWork& w, int p)
     return UniformJudged(w) ? PassUniformWire(w, p) : PassWire(w, p);
 }
 
+// A taper that uses the incline is shifted after its passes are judged
+// standing upright: a fault is named where the leaning job has it.
+PathCheckResult Leaning(const PassWork& w, PathCheckResult r)
+{
+    const bool shifts = (w.mode == 1 && w.m.taperUsesIncline != 0) || (w.mode == 3 && w.m.varTaperUsesIncline != 0);
+    if (!shifts || !r.placed)
+        return r;
+    const x_Vector shift = InclineShiftOf(w.s), none(0.0, 0.0);
+    const bool lower = w.m.inclineSwapSurfaces != 0;
+    r.where = LeaningPlace(r, lower ? shift : none, lower ? none : shift, w.s.thickness);
+    return r;
+}
+
 // Each pass as finished, corners cleared, against its base contour (a
 // variable taper's surfaces to their joints only) and its wire against
 // the part as drawn; the parts, links and leads that follow only reorder
@@ -306,7 +319,7 @@ int CheckPasses(PassWork& w)
                 checked[s] = SurfaceChecked(seen, w.base[s], intent);
             }
             if (!r.Ok())
-                return Refuse(w, r, p, s);
+                return Refuse(w, Leaning(w, r), p, s);
         }
         const x_TrailDataArray (&pass)[2] = w.main[p];
         if (w.S == 2 && w.closed && !SameOrientation(pass[0].GetData(), pass[0].GetSize(), pass[1].GetData(),
@@ -322,7 +335,7 @@ int CheckPasses(PassWork& w)
         const PathCheckResult r =
             CheckAnchoredWire(*w.req.drawn, PassRule(w, p), pass[0], pass[1], checked[0], checked[1]);
         if (!r.Ok())
-            return Refuse(w, r, p, 0);
+            return Refuse(w, Leaning(w, r), p, 0);
     }
     return kPathOk;
 }

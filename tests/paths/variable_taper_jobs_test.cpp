@@ -2183,7 +2183,9 @@ TEST_F(VariableTaperJobs, SidesMovedAlikeThatPartAtTheTopMeetByACliff)
 // check judged the shifted upper as an offset of the drawing and refused
 // sound jobs (the cam, the rounded rectangle), and judged no wire at all:
 // a hexagon whose faces vanish must be refused as it is upright. In one
-// pass and in three; with the surfaces swapped, the lower shifted.
+// pass and in three; with the surfaces swapped, the lower shifted. A
+// refusal names the place the leaning wire has: the passes' named the
+// place the job standing upright has.
 TEST_F(VariableTaperJobs, AnInclinedVariableTaperIsJudgedAsTheJobStandingUpright)
 {
     std::vector<x_Vector> hexagon;
@@ -2206,6 +2208,7 @@ TEST_F(VariableTaperJobs, AnInclinedVariableTaperIsJudgedAsTheJobStandingUpright
                 SCOPED_TRACE(std::string(names[s]) + ", passes " + std::to_string(passes)
                              + (swap ? ", surfaces swapped" : ""));
                 TrailPath built[2];
+                PathCheckResult check[2];
                 bool ok[2] = {false, false};
                 for (const bool incline : {false, true}) {
                     Clear();
@@ -2221,14 +2224,24 @@ TEST_F(VariableTaperJobs, AnInclinedVariableTaperIsJudgedAsTheJobStandingUpright
                     const CheckedBuild b = BuildSide(false, kComp);
                     ok[incline] = b.Built();
                     built[incline] = path;
+                    check[incline] = b.check;
                     EXPECT_TRUE(b.Built() || b.check.wire) << PathCheckHint(b.check).ToUtf8();
                 }
                 EXPECT_EQ(ok[0], s < 2);
                 EXPECT_EQ(ok[1], ok[0]);
+                const x_Vector shift(std::tan(0.3 * kPi / 180) * 20, std::tan(-0.2 * kPi / 180) * 20);
+                if (!ok[0] && !ok[1]) {
+                    // The same fault, named where the leaning wire has it.
+                    ASSERT_TRUE(check[0].wire && check[1].wire);
+                    EXPECT_EQ(check[1].fault, check[0].fault);
+                    EXPECT_EQ(check[1].height, check[0].height);
+                    const double at = check[0].height / 20;
+                    const x_Vector moved = check[0].where + shift * (swap ? 1 - at : at);
+                    EXPECT_LT(x_Vector::Distance(check[1].where, moved), 1e-9);
+                }
                 if (!ok[0] || !ok[1])
                     continue;
                 // The cutting elements alike, the shifted list moved by the shift.
-                const x_Vector shift(std::tan(0.3 * kPi / 180) * 20, std::tan(-0.2 * kPi / 180) * 20);
                 for (int k = 0; k < 2; ++k) {
                     std::vector<x_TrailData> cut[2];
                     for (int i = 0; i < 2; ++i)
