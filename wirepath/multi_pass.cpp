@@ -318,8 +318,10 @@ int CheckPasses(PassWork& w)
                 r = CheckContour(seen.GetData(), seen.GetSize(), seen.GetSize(), w.base[s], intent, w.closed != 0);
                 checked[s] = SurfaceChecked(seen, w.base[s], intent);
             }
-            if (!r.Ok())
+            if (!r.Ok()) {
+                r.surface = s;
                 return Refuse(w, Leaning(w, r), p, s);
+            }
         }
         const x_TrailDataArray (&pass)[2] = w.main[p];
         if (w.S == 2 && w.closed && !SameOrientation(pass[0].GetData(), pass[0].GetSize(), pass[1].GetData(),
