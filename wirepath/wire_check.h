@@ -11,8 +11,9 @@
 // vanishes before the top, or that a face across a narrow place leaves no
 // room to cut, refuses the path; lead lines keep clear of the part.
 // Beside an open contour the part lies on each piece's far side from the
-// wire; past a free end it has no side, and a lead line is judged only as
-// deep as the wire's due and a millimetre more.
+// wire; past a free end it has no side (a lead that passes round one
+// keeps none from before it), and a lead line is judged only as deep as
+// the wire's due and a millimetre more.
 //
 // It reads the part from the drawing (DrawnContour) and the path's lists,
 // nothing the builder recorded besides them.

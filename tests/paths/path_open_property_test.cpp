@@ -590,4 +590,52 @@ TEST_F(OpenPathProperty, AnOpenChainsTaperedWireIsJudgedAgainstThePart)
     }
 }
 
+// An open chain that nearly closes: an arc from (0, 0) round to the left,
+// down, along the bottom and back up to (5.23, 0.25), the part inside. A
+// wire threaded in its mouth at (2.98, 0.36), 3 mm before the start, lies
+// 1.39 mm on the part's side of the last line and beside it: its lead line
+// cuts into the part there (the rule for an open chain: beside a piece,
+// as deep as its due and a millimetre more). It was built: the lead's
+// points were judged from the start, where the wire is beside the arc, and
+// that side was carried round the arc's free end to the points beside the
+// last line. Threaded above the start, outside, it is built.
+TEST_F(OpenPathProperty, ALeadRoundAFreeEndKeepsNoSide)
+{
+    struct Row {
+        const char* name;
+        int mode;
+        x_Vector thread;
+        bool built;
+    };
+    const Row rows[] = {{"plain, threaded in the mouth", 0, {2.9784, 0.3597}, false},
+                        {"variable taper, threaded in the mouth", 3, {2.9784, 0.3597}, false},
+                        {"plain, threaded above the start", 0, {0.0, 3.0}, true},
+                        {"variable taper, threaded above the start", 3, {0.0, 3.0}, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Clear();
+        Take(NewArc({-4.916466357, -21.342052678}, 21.901024039, 1.344381109, 2.037590046, 0))->taperAngle = 2.0;
+        const x_Vector p[] = {{-14.772482230, -1.784092532}, {-16.958200217, -5.201959906}, {-3.051999094, -5.634499613},
+                              {5.226968423, 0.252092532}};
+        const double angles[] = {-2.0, 1.0, 0.5};
+        for (int k = 0; k < 3; ++k)
+            TakeLine(p[k].x, p[k].y, p[k + 1].x, p[k + 1].y)->taperAngle = angles[k];
+        settings.cutMode = static_cast<std::uint8_t>(row.mode);
+        first = {0.0, 0.0};
+        last = p[3];
+        endDir = (p[3] - p[2]) / x_Vector::Distance(p[3], p[2]);
+        Params params;
+        params.comp = 0.498279;
+        params.sideKey = 1;
+        ChainRequest r = OpenRequest(params);
+        r.pickPoints[0] = row.thread;
+        path = TrailPath();
+        const CheckedBuild b = BuildChecked(r, settings, doc, chain, path);
+        EXPECT_EQ(b.Built(), row.built) << PathCheckHint(b.check).ToUtf8();
+        if (!row.built) {
+            EXPECT_EQ(b.check.fault, kCheckLeadCrosses) << PathCheckHint(b.check).ToUtf8();
+        }
+    }
+}
+
 } // namespace
