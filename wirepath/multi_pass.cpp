@@ -282,17 +282,30 @@ WireRule PassRule(const PassWork& w, int p)
     return UniformJudged(w) ? PassUniformWire(w, p) : PassWire(w, p);
 }
 
-// A taper that uses the incline is shifted after its passes are judged
-// standing upright: a fault is named where the leaning job has it.
-PathCheckResult Leaning(const PassWork& w, PathCheckResult r)
+// The list an incline shifts: 0 the lower, 1 the upper.
+int ShiftedList(const PassWork& w)
 {
-    const bool shifts = (w.mode == 1 && w.m.taperUsesIncline != 0) || (w.mode == 3 && w.m.varTaperUsesIncline != 0);
-    if (!shifts || !r.placed)
+    return (w.mode == 4 ? w.s.inclineOnLower : w.m.inclineSwapSurfaces != 0) ? 0 : 1;
+}
+
+// A fault found with the incline's shift taken off, named where the
+// leaning job has it.
+PathCheckResult Leaning(const PassWork& w, PathCheckResult r, const x_Vector& shift)
+{
+    if (!r.placed || (shift.x == 0.0 && shift.y == 0.0))
         return r;
-    const x_Vector shift = InclineShiftOf(w.s), none(0.0, 0.0);
-    const bool lower = w.m.inclineSwapSurfaces != 0;
+    const x_Vector none(0.0, 0.0);
+    const bool lower = ShiftedList(w) == 0;
     r.where = LeaningPlace(r, lower ? shift : none, lower ? none : shift, w.s.thickness);
     return r;
+}
+
+// The shift a taper that uses the incline takes after its passes are
+// judged standing upright (an inclined top's base is shifted before).
+x_Vector PassesShift(const PassWork& w)
+{
+    const bool shifts = (w.mode == 1 && w.m.taperUsesIncline != 0) || (w.mode == 3 && w.m.varTaperUsesIncline != 0);
+    return shifts ? InclineShiftOf(w.s) : x_Vector(0.0, 0.0);
 }
 
 // Each pass as finished, corners cleared, against its base contour (a
@@ -320,7 +333,7 @@ int CheckPasses(PassWork& w)
             }
             if (!r.Ok()) {
                 r.surface = s;
-                return Refuse(w, Leaning(w, r), p, s);
+                return Refuse(w, Leaning(w, r, PassesShift(w)), p, s);
             }
         }
         const x_TrailDataArray (&pass)[2] = w.main[p];
@@ -337,7 +350,7 @@ int CheckPasses(PassWork& w)
         const PathCheckResult r =
             CheckAnchoredWire(*w.req.drawn, PassRule(w, p), pass[0], pass[1], checked[0], checked[1]);
         if (!r.Ok())
-            return Refuse(w, Leaning(w, r), p, 0);
+            return Refuse(w, Leaning(w, r, PassesShift(w)), p, 0);
     }
     return kPathOk;
 }
@@ -573,7 +586,7 @@ int CheckLeads(PassWork& w)
     }
     // The list an incline shifts, copied with its shift taken off.
     const bool incline = w.sx != 0.0 || w.sy != 0.0;
-    const int shifted = (inclined ? w.s.inclineOnLower : w.m.inclineSwapSurfaces != 0) ? 0 : 1;
+    const int shifted = ShiftedList(w);
     x_TrailDataArray upright;
     if (incline) {
         upright = w.path.lists[shifted];
@@ -584,11 +597,7 @@ int CheckLeads(PassWork& w)
     PathCheckResult r = inclined ? CheckInclinedLeads(*drawn, PassWire(w, 0).compensation, w.s.thickness, lower, upper)
                                  : CheckLeadLines(*drawn, PassRule(w, 0), lower, upper);
     r.inclined = incline;
-    if (incline && r.placed) {
-        const x_Vector shift(w.sx, w.sy), none(0.0, 0.0);
-        r.where = LeaningPlace(r, shifted == 0 ? shift : none, shifted == 1 ? shift : none, w.s.thickness);
-    }
-    return r.Ok() ? kPathOk : Refuse(w, r, -1, 0);
+    return r.Ok() ? kPathOk : Refuse(w, Leaning(w, r, x_Vector(w.sx, w.sy)), -1, 0);
 }
 
 int BuildPasses(const PathSettings& s, const PassRequest& request, TrailPath& path, bool& cornerFailed)

@@ -542,7 +542,8 @@ bool Work::JudgeLead(int i, int h)
             const double d = nearest == nullptr ? 0.0 : PointPieceDistance(at, nearest->q);
             // Round a free end of an open contour a lead may pass from the
             // wire's side to the part's without crossing a piece: the side
-            // known before is no longer known.
+            // known before is no longer known. (SideAt names no piece, with
+            // pieces near, only past a free end.)
             if (nearest == nullptr && !m_features.empty())
                 known = 0;
             if (nearest != nullptr && d > sure && known != 0) {

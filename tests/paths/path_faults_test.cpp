@@ -10,6 +10,7 @@
 
 #include "geometry/CEllipse.h"
 #include "tests/paths/outline_fixture.h"
+#include "tests/paths/uniform_wire_reference.h"
 #include "wirepath/trail_metrics.h"
 #include "wirepath/trail_offset.h"
 
@@ -34,15 +35,6 @@ x_TrailDataArray ContourOf(const x_TrailDataArray& list)
         if (e.role == 0)
             out.Add(e);
     return out;
-}
-
-// The distance from p to the segment a-b.
-double PointSegmentDistance(const x_Vector& p, const x_Vector& a, const x_Vector& b)
-{
-    const x_Vector d = b - a, w = p - a;
-    const double len2 = d.x * d.x + d.y * d.y;
-    const double t = len2 > 0.0 ? std::clamp((w.x * d.x + w.y * d.y) / len2, 0.0, 1.0) : 0.0;
-    return x_Vector::Distance(p, a + d * t);
 }
 
 class PathFaults : public OutlineTest {
@@ -687,7 +679,7 @@ TEST_F(PathFaults, InclinedTopsMoveToTheShiftClearOfThePart)
                                 if (l.role != kRoleLeadLine || !l.IsLine() || !u.IsLine())
                                     continue;
                                 const x_Vector a = l.start * (1 - s) + u.start * s, e = l.end * (1 - s) + u.end * s;
-                                nearest = std::min(nearest, PointSegmentDistance(b.check.where, a, e));
+                                nearest = std::min(nearest, uniform_ref::SegmentDistance({a, e}, b.check.where));
                             }
                             EXPECT_LT(nearest, 1e-6) << hint;
                         }
