@@ -36,6 +36,7 @@ struct CollectWork {
     const PathSettings& s;
     x_Vector running;                   // chain-order end of the entity handled last
     double carried = 0.0;               // extra offset
+    bool extraChanged = false;          // entities' own compensations moved copies apart
     bool previousWorn = false;
     CArray<x_Vector> plain, moved;      // outlines A and B
 };
@@ -67,8 +68,11 @@ double ExtraOffset(CollectWork& w, const CUnit& u)
         w.previousWorn = u.wearMarked != 0;
         return w.carried;
     }
-    if (u.compensation != 0.0)
-        w.carried = u.compensation - w.req.offset;
+    if (u.compensation != 0.0) {
+        const double g = u.compensation - w.req.offset;
+        w.extraChanged = w.extraChanged || g != w.carried;
+        w.carried = g;
+    }
     return w.carried;
 }
 
@@ -314,5 +318,5 @@ int CollectChainPoints(const ChainRequest& req, const PathSettings& s, CUnitDocu
     if (req.stage == 2)
         return kPathOk;
     const bool closed = req.pickPoints[1].IsEqual(req.pickPoints[2]);
-    return BuildContourTrail(req, s, doc.m_tempList, closed, path, typed);
+    return BuildContourTrail(req, s, doc.m_tempList, closed, path, typed, w.extraChanged);
 }

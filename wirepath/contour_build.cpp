@@ -286,7 +286,7 @@ std::vector<double> TypedAngles(const x_TrailDataArray& raw, const std::vector<i
 } // namespace
 
 int BuildContourTrail(const ChainRequest& req, const PathSettings& s, const CUnitArray& copies, bool closed,
-                      TrailPath& path, const std::vector<double>& typedAngles)
+                      TrailPath& path, const std::vector<double>& typedAngles, bool extraChanged)
 {
     BuildWork w(req, s, path);
     w.k = req.list != 0 ? 1 : 0;
@@ -306,6 +306,8 @@ int BuildContourTrail(const ChainRequest& req, const PathSettings& s, const CUni
     const x_TrailDataArray raw = s.cutMode == 3 && !typedAngles.empty() ? list : x_TrailDataArray();
     if (s.wearCorrection)
         AddWearSteps(list, w.closed != 0);
+    else if (extraChanged && (s.cutMode == 0 || s.cutMode == 4))
+        JoinCompensationSteps(list, w.closed != 0);
     MarkPauseBeforeCutOff(w);
     path.unshifted[w.k] = list;
     path.typedAngles[w.k].clear();

@@ -20,8 +20,10 @@ struct TrailPath;
 // use: they discard the path).
 // `typedAngles`, when given, holds for each copy the angle typed for its
 // entity in the drawing: what the check holds a variable taper to.
+// `extraChanged`: entities' own compensations moved copies apart.
 int BuildContourTrail(const ChainRequest& request, const PathSettings& settings, const CUnitArray& copies,
-                      bool closed, TrailPath& path, const std::vector<double>& typedAngles = {});
+                      bool closed, TrailPath& path, const std::vector<double>& typedAngles = {},
+                      bool extraChanged = false);
 
 // The copies as elements (lines, arcs, fitted pieces of elliptic arcs and
 // splines); false when cancelled. `sources`, when given, gets the index of
@@ -35,6 +37,14 @@ bool ConvertCopies(const CUnitArray& copies, const PathSettings& settings, x_Tra
 // rounding fell the other way, by a half circle); a line across each step,
 // the closing one included, makes it cut a true step.
 void AddWearSteps(x_TrailDataArray& list, bool closed);
+// Copies moved by entities' own compensations stand apart at their
+// joints (the contour the path is the offset of must be whole): where
+// their carriers meet near them (within ten times the gap), both run on,
+// or are cut back, to the meeting; else, where the contour goes on
+// smoothly, a line across makes a step, as a wear correction's does.
+// Copies apart at a corner whose carriers meet far off stay apart (the
+// path check refuses the path there).
+void JoinCompensationSteps(x_TrailDataArray& list, bool closed);
 
 // The distance of a taper's upper contour: base + extra + TaperTerm, the
 // term ± tan(taper) × thickness, its sign by the side and the

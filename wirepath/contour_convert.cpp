@@ -7,6 +7,7 @@
 #include "wirepath/PathSettings.h"
 #include "wirepath/WirepathState.h"
 #include "wirepath/contour_build.h"
+#include "wirepath/offset_join.h"
 #include "wirepath/point_fitting.h"
 #include "wirepath/tolerances.h"
 #include "wirepath/trail_metrics.h"
@@ -18,6 +19,9 @@ namespace {
 
 enum TypeId { kLine = 1, kEllipseArc = 6, kArc = 8, kSpline = 11 };
 constexpr double kSmoothTurn = 0.5;         // radians; sharper joints are corners
+// Copies apart at a corner are joined where their carriers meet within so
+// many times their gap of their ends.
+constexpr double kMeetingReach = 10.0;
 
 x_TrailData NewElement(const CUnit& copy, std::int32_t group)
 {
@@ -196,14 +200,18 @@ void AddSpline(const CUnit& copy, std::int32_t group, bool fitArcs, x_TrailDataA
     }
 }
 
+bool Smooth(const x_TrailData& a, const x_TrailData& b)
+{
+    const double turn = std::remainder(ElementTravelAngle(b, false) - ElementTravelAngle(a, true), kTwoPi);
+    return std::fabs(turn) < kSmoothTurn;
+}
+
 // A wear step: where the contour goes on smoothly, the ends of a piece and
 // of the next one stand apart by a correction (at the closing joint, by all
 // of them).
 bool IsWearStep(const x_TrailData& a, const x_TrailData& b)
 {
-    const double gap = x_Vector::Distance(ElementEndPoint(a), ElementStartPoint(b));
-    const double turn = std::remainder(ElementTravelAngle(b, false) - ElementTravelAngle(a, true), kTwoPi);
-    return gap > kWearStep / 2 && std::fabs(turn) < kSmoothTurn;
+    return x_Vector::Distance(ElementEndPoint(a), ElementStartPoint(b)) > kWearStep / 2 && Smooth(a, b);
 }
 
 x_TrailData StepLine(const x_TrailData& from, const x_TrailData& to)
@@ -219,6 +227,27 @@ x_TrailData StepLine(const x_TrailData& from, const x_TrailData& to)
 }
 
 } // namespace
+
+void JoinCompensationSteps(x_TrailDataArray& list, bool closed)
+{
+    const int n = list.GetSize();
+    for (int i = 0; i < (closed ? n : n - 1) && n >= 2; ++i) {
+        x_TrailData& a = list[i];
+        x_TrailData& b = list[(i + 1) % n];
+        const x_Vector end = ElementEndPoint(a), start = ElementStartPoint(b);
+        const double gap = x_Vector::Distance(end, start);
+        if (!(gap > kWearStep / 2))
+            continue;
+        x_TrailData joinedA = a, joinedB = b;
+        x_Vector p;
+        if (JoinOffsetElements(joinedA, joinedB, p, 0) != kJoined
+            || x_Vector::Distance(p, end) > kMeetingReach * gap || x_Vector::Distance(p, start) > kMeetingReach * gap)
+            continue;
+        a = joinedA;
+        b = joinedB;
+    }
+    AddWearSteps(list, closed);
+}
 
 void AddWearSteps(x_TrailDataArray& list, bool closed)
 {
