@@ -38,12 +38,12 @@ bool ConvertCopies(const CUnitArray& copies, const PathSettings& settings, x_Tra
 // the closing one included, makes it cut a true step.
 void AddWearSteps(x_TrailDataArray& list, bool closed);
 // Copies moved by entities' own compensations stand apart at their
-// joints (the contour the path is the offset of must be whole): where
-// their carriers meet near them (within ten times the gap), both run on,
-// or are cut back, to the meeting; else, where the contour goes on
-// smoothly, a line across makes a step, as a wear correction's does.
-// Copies apart at a corner whose carriers meet far off stay apart (the
-// path check refuses the path there).
+// joints (the contour the path is the offset of must be whole): at a
+// corner whose carriers meet near them (within ten times the gap), both
+// run on, or are cut back, to the meeting; else, and at a tangent point,
+// where the contour goes on smoothly a line across makes a step, as a
+// wear correction's does. Copies apart at a corner whose carriers meet far
+// off stay apart (the path check refuses the path there).
 void JoinCompensationSteps(x_TrailDataArray& list, bool closed);
 
 // The distance of a taper's upper contour: base + extra + TaperTerm, the

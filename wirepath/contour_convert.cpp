@@ -236,7 +236,10 @@ void JoinCompensationSteps(x_TrailDataArray& list, bool closed)
         x_TrailData& b = list[(i + 1) % n];
         const x_Vector end = ElementEndPoint(a), start = ElementStartPoint(b);
         const double gap = x_Vector::Distance(end, start);
-        if (!(gap > kWearStep / 2))
+        // A tangent point steps across (AddWearSteps below), as where a
+        // taper's faces lean apart.
+        const double turn = ElementTravelAngle(b, false) - ElementTravelAngle(a, true);
+        if (!(gap > kWearStep / 2) || (std::fabs(std::sin(turn)) < kTangentJoint && std::cos(turn) > 0.0))
             continue;
         x_TrailData joinedA = a, joinedB = b;
         x_Vector p;

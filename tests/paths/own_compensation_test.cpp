@@ -117,64 +117,69 @@ TEST_F(OwnCompensation, CornersLieWhereTheEdgesOwnOffsetsMeet)
     EXPECT_GT(judged, 40);
 }
 
-// A slot whose end arcs keep 0.2 mm and sides 0.1 mm, punch and die: the
+// Slots whose end arcs keep 0.2 mm and sides 0.1 mm, punch and die: the
 // path steps at each tangent point. Each face's middle is cut at its own
 // distance, and the wire keeps every face's distance but within the larger
 // (0.2 mm) of a tangent point, where it keeps the smaller. Refused before:
-// the copies the path is the offset of stood apart there.
+// the copies the path is the offset of stood apart there. With ends of
+// radius 2 a punch's grown arc crosses the side's line 0.64 mm from the
+// tangent point: joined there, the path left the arc uncut that far.
 TEST_F(OwnCompensation, ASlotStepsWhereItsEndsKeepMore)
 {
-    const x_Vector t[] = {{0, 0}, {20, 0}, {20, 10}, {0, 10}};     // the tangent points
-    for (const bool hole : {false, true}) {
-        SCOPED_TRACE(hole ? "die" : "punch");
-        Clear();
-        TakeLine(0, 0, 20, 0)->compensation = 0.1;
-        TakeArc({20, 5}, 5, t[1], t[2], false);
-        doc.m_unitList[1]->compensation = 0.2;
-        TakeLine(20, 10, 0, 10)->compensation = 0.1;
-        TakeArc({0, 5}, 5, t[3], t[0], false);
-        doc.m_unitList[3]->compensation = 0.2;
-        leadIn = x_Vector(10, 0);
-        ASSERT_TRUE(SplitChainAt(leadIn));
-        // Both halves of the split side keep its distance (a piece without
-        // one of its own would take the arc's before it).
-        doc.m_unitList[0]->compensation = doc.m_unitList[doc.m_unitList.GetSize() - 1]->compensation = 0.1;
-        thread.reset();
-        settings.cutMode = 0;
-        const CheckedBuild built = BuildSide(hole, 0.1);
-        ASSERT_TRUE(built.Built()) << PathCheckHint(built.check).ToUtf8();
-        // The lower's points, every 0.001 mm.
-        std::vector<x_Vector> wire;
-        for (const x_TrailData& e : Cutting()) {
-            const int steps = 1 + static_cast<int>(wire_ref::ElementLength(e) / 0.001);
-            for (int k = 0; k <= steps; ++k)
-                wire.push_back(wire_ref::ElementAt(e, static_cast<double>(k) / steps));
+    for (const double r : {5.0, 2.0})
+        for (const bool hole : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "radius " << r << (hole ? ", die" : ", punch"));
+            const x_Vector t[] = {{0, 0}, {20, 0}, {20, 2 * r}, {0, 2 * r}};     // the tangent points
+            const x_Vector right(20, r), left(0, r);
+            Clear();
+            TakeLine(0, 0, 20, 0);
+            TakeArc(right, r, t[1], t[2], false);
+            TakeLine(20, 2 * r, 0, 2 * r);
+            TakeArc(left, r, t[3], t[0], false);
+            leadIn = x_Vector(10, 0);
+            ASSERT_TRUE(SplitChainAt(leadIn));
+            // Every entity its own, the split side's halves too.
+            for (CUnit* u : doc.m_unitList)
+                u->compensation = u->GetType() == 1 ? 0.1 : 0.2;
+            thread.reset();
+            settings.cutMode = 0;
+            const CheckedBuild built = BuildSide(hole, 0.1);
+            ASSERT_TRUE(built.Built()) << PathCheckHint(built.check).ToUtf8();
+            // The lower's points, every 0.001 mm.
+            std::vector<x_Vector> wire;
+            for (const x_TrailData& e : Cutting()) {
+                const int steps = 1 + static_cast<int>(wire_ref::ElementLength(e) / 0.001);
+                for (int k = 0; k <= steps; ++k)
+                    wire.push_back(wire_ref::ElementAt(e, static_cast<double>(k) / steps));
+            }
+            const auto nearStep = [&](const x_Vector& p) {
+                for (const x_Vector& s : t)
+                    if (x_Vector::Distance(p, s) < 0.2)
+                        return true;
+                return false;
+            };
+            // An end arc's nearest point to p: on its half circle, else an end.
+            const auto toEnd = [&](const x_Vector& p, const x_Vector& c, bool beyond) {
+                return beyond ? std::fabs(x_Vector::Distance(p, c) - r)
+                              : std::min(x_Vector::Distance(p, c + x_Vector(0, -r)), x_Vector::Distance(p, c + x_Vector(0, r)));
+            };
+            double sides = 1e9, ends = 1e9, least = 1e9, sideMiddle = 1e9, endMiddle = 1e9;
+            for (const x_Vector& p : wire) {
+                const double toSides = std::min(SegmentDistance(p, t[0], t[1]), SegmentDistance(p, t[2], t[3]));
+                const double toEnds = std::min(toEnd(p, right, p.x >= 20), toEnd(p, left, p.x <= 0));
+                sides = std::min(sides, toSides);
+                least = std::min(least, toEnds);
+                if (!nearStep(p))
+                    ends = std::min(ends, toEnds);
+                sideMiddle = std::min(sideMiddle, x_Vector::Distance(p, {10, 0}));
+                endMiddle = std::min(endMiddle, x_Vector::Distance(p, right + x_Vector(r, 0)));
+            }
+            EXPECT_GT(sides, 0.1 - kExact);
+            EXPECT_GT(ends, 0.2 - kExact);
+            EXPECT_GT(least, 0.1 - kExact);
+            EXPECT_NEAR(sideMiddle, 0.1, 1e-6);
+            EXPECT_NEAR(endMiddle, 0.2, 1e-6);
         }
-        const auto nearStep = [&](const x_Vector& p) {
-            for (const x_Vector& s : t)
-                if (x_Vector::Distance(p, s) < 0.2)
-                    return true;
-            return false;
-        };
-        double sides = 1e9, ends = 1e9, least = 1e9, sideMiddle = 1e9, endMiddle = 1e9;
-        for (const x_Vector& p : wire) {
-            const double toSides = std::min(SegmentDistance(p, t[0], t[1]), SegmentDistance(p, t[2], t[3]));
-            // The end arcs: the half circles beyond x = 20 and before x = 0.
-            const double toEnds = std::min(p.x >= 20 ? std::fabs(x_Vector::Distance(p, {20, 5}) - 5) : x_Vector::Distance(p, p.y < 5 ? t[1] : t[2]),
-                                           p.x <= 0 ? std::fabs(x_Vector::Distance(p, {0, 5}) - 5) : x_Vector::Distance(p, p.y < 5 ? t[0] : t[3]));
-            sides = std::min(sides, toSides);
-            least = std::min(least, toEnds);
-            if (!nearStep(p))
-                ends = std::min(ends, toEnds);
-            sideMiddle = std::min(sideMiddle, x_Vector::Distance(p, {10, 0}));
-            endMiddle = std::min(endMiddle, x_Vector::Distance(p, {25, 5}));
-        }
-        EXPECT_GT(sides, 0.1 - kExact);
-        EXPECT_GT(ends, 0.2 - kExact);
-        EXPECT_GT(least, 0.1 - kExact);
-        EXPECT_NEAR(sideMiddle, 0.1, 1e-6);
-        EXPECT_NEAR(endMiddle, 0.2, 1e-6);
-    }
 }
 
 } // namespace
