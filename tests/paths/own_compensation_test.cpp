@@ -29,6 +29,17 @@ double SegmentDistance(const x_Vector& p, const x_Vector& a, const x_Vector& b)
     return x_Vector::Distance(p, a + d * t);
 }
 
+// Whether p lies inside the polygon (crossings of a ray to the right).
+bool Inside(const std::vector<x_Vector>& poly, const x_Vector& p)
+{
+    bool in = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+        if ((poly[i].y > p.y) != (poly[j].y > p.y)
+            && p.x < poly[j].x + (poly[i].x - poly[j].x) * (p.y - poly[j].y) / (poly[i].y - poly[j].y))
+            in = !in;
+    return in;
+}
+
 class OwnCompensation : public OutlineTest {
 protected:
     // The cutting elements of the lower list.
@@ -115,6 +126,58 @@ TEST_F(OwnCompensation, CornersLieWhereTheEdgesOwnOffsetsMeet)
             }
     }
     EXPECT_GT(judged, 40);
+}
+
+// Random polygons of any corners, each edge with a compensation of its
+// own, punch and die: where the offsets meet far from a sharp corner the
+// path is refused (and where they do not meet near a gentle corner it
+// steps across); every path built keeps the least of the edges' own
+// distances from the part as drawn, its lead lines off the part.
+TEST_F(OwnCompensation, NoPathComesNearerThanTheLeastOwnDistance)
+{
+    const double own[] = {0.05, 0.1, 0.15, 0.2, 0.3};
+    int built = 0, cases = 0;
+    for (unsigned seed = 0; seed < 60; ++seed) {
+        std::mt19937 rng(7300 + seed);
+        bool surrounds = false;
+        const std::vector<x_Vector> pts = StarPolygon(rng, surrounds);
+        if (!surrounds)
+            continue;
+        double least = 1.0;
+        std::vector<double> due(pts.size());
+        for (double& d : due)
+            least = std::min(least, d = own[rng() % 5]);
+        for (const bool hole : {false, true}) {
+            Clear();
+            TakePolygon(pts);
+            for (size_t i = 0; i < pts.size(); ++i)
+                doc.m_unitList[static_cast<int>(i)]->compensation = due[i];
+            leadIn = pts[0];
+            thread = hole ? x_Vector(0, 0) : pts[0] * 1.3;
+            settings.cutMode = 0;
+            SCOPED_TRACE(testing::Message() << "seed " << 7300 + seed << (hole ? ", die" : ", punch"));
+            ++cases;
+            if (!BuildSide(hole, 0.1).Built())
+                continue;
+            ++built;
+            // Every 0.005 mm of the wire, lead lines too: on the wire's side
+            // of the outline, and the cutting elements the least distance off.
+            double nearest = 1e9;
+            for (const x_TrailData& e : path.lists[0]) {
+                if (e.kind > 3)
+                    continue;
+                const int steps = 1 + static_cast<int>(wire_ref::ElementLength(e) / 0.005);
+                for (int k = 0; k <= steps; ++k) {
+                    const x_Vector q = wire_ref::ElementAt(e, static_cast<double>(k) / steps);
+                    ASSERT_EQ(Inside(pts, q), hole) << "at (" << q.x << ", " << q.y << ")";
+                    for (size_t i = 0; i < pts.size() && e.role == 0; ++i)
+                        nearest = std::min(nearest, SegmentDistance(q, pts[i], pts[(i + 1) % pts.size()]));
+                }
+            }
+            EXPECT_GT(nearest, least - kExact);
+        }
+    }
+    EXPECT_GT(built, cases * 3 / 4);
 }
 
 // Slots whose end arcs keep 0.2 mm and sides 0.1 mm, punch and die: the
