@@ -151,7 +151,9 @@ void AppendSplitPiece(CUnit* piece, const CUnit& owner, bool chained)
         return;
     }
     piece->edit->splitFrom = SplitSource(owner) != 0 ? SplitSource(owner) : owner.unitId;
+    // Each piece keeps what its owner was given for the path.
     piece->taperAngle = owner.taperAngle;
+    piece->compensation = owner.compensation;
     std::lock_guard<std::recursive_mutex> lock(g_pDoc->m_listMutex);
     if (chained)
         g_CreateTrailPoints.Add({g_pDoc->m_unitList.GetSize(), owner.listIndex});

@@ -347,7 +347,7 @@ protected:
     // The chain made to start in the middle of the line or arc whose
     // middle lies nearest to `near`, as the path command splits the entity
     // under the lead-in point: the piece from there first, the piece up to
-    // there last.
+    // there last, both with the entity's angle and own compensation.
     bool SplitChainAt(const x_Vector& near)
     {
         int at = -1;
@@ -381,10 +381,16 @@ protected:
             return NewArc(arc.centre, arc.radius, x_Vector::AngleTo(arc.centre, a), x_Vector::AngleTo(arc.centre, b),
                           clockwise ? 1 : 0);
         };
-        Take(piece(p, e));
+        // Both pieces keep the entity's angle and own compensation.
+        auto kept = [&](CUnit* u) {
+            u->taperAngle = first->taperAngle;
+            u->compensation = first->compensation;
+            return u;
+        };
+        Take(kept(piece(p, e)));
         for (size_t i = 1; i < order.size(); ++i)
             Take(order[i].first, order[i].first->chainDir);
-        Take(piece(s, p));
+        Take(kept(piece(s, p)));
         delete first;
         leadIn = p;
         return true;

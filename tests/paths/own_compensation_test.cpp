@@ -199,11 +199,10 @@ TEST_F(OwnCompensation, ASlotStepsWhereItsEndsKeepMore)
             TakeArc(right, r, t[1], t[2], false);
             TakeLine(20, 2 * r, 0, 2 * r);
             TakeArc(left, r, t[3], t[0], false);
-            leadIn = x_Vector(10, 0);
-            ASSERT_TRUE(SplitChainAt(leadIn));
-            // Every entity its own, the split side's halves too.
             for (CUnit* u : doc.m_unitList)
                 u->compensation = u->GetType() == 1 ? 0.1 : 0.2;
+            leadIn = x_Vector(10, 0);
+            ASSERT_TRUE(SplitChainAt(leadIn));
             thread.reset();
             settings.cutMode = 0;
             const CheckedBuild built = BuildSide(hole, 0.1);

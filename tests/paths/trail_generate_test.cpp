@@ -610,6 +610,65 @@ TEST_F(TrailGenerate, CompensationEditGivesThePickedShapeTheTypedValue)
     EXPECT_EQ(drv->view->m_subStep, 1) << "the threading point is taken";
 }
 
+// The edge the lead-in point lies on keeps its own compensation in both
+// pieces the path command cuts it into: the bottom edge at 0.25 (the
+// others at 0.1) is cut 0.25 below along its whole length. Its pieces
+// lost it: the first took none, the last the left edge's, and the path
+// was built 0.1 below with "操作完成".
+TEST_F(TrailGenerate, TheLeadInEdgeKeepsItsOwnCompensation)
+{
+    DrawRectangle();
+    for (CUnit* u : drv->LiveEntities())
+        u->compensation = u->GetStartPoint().y == 0.0 && u->GetEndPoint().y == 0.0 ? 0.25 : 0.1;
+    drv->Start(kCmdPath);
+    Click({10, -5});
+    Click({10, 0});
+    ClickPixel(MarkerHead(MarkerAt(0.0)));
+    ClickPixel(MarkerHead(MarkerAt(1.5 * kPi)));
+    const auto paths = Paths();
+    ASSERT_EQ(paths.size(), 1u);
+    const double want[][4] = {{10, -0.25, 20.1, -0.25}, {20.1, -0.25, 20.1, 10.1}, {20.1, 10.1, -0.1, 10.1},
+                              {-0.1, 10.1, -0.1, -0.25}, {-0.1, -0.25, 10, -0.25}};
+    std::vector<const x_TrailData*> cut;
+    for (const x_TrailData& e : paths[0]->trails[0])
+        if (e.role == 0)
+            cut.push_back(&e);
+    ASSERT_EQ(cut.size(), 5u);
+    for (size_t i = 0; i < cut.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(cut[i]->start.x, want[i][0], 1e-9);
+        EXPECT_NEAR(cut[i]->start.y, want[i][1], 1e-9);
+        EXPECT_NEAR(cut[i]->end.x, want[i][2], 1e-9);
+        EXPECT_NEAR(cut[i]->end.y, want[i][3], 1e-9);
+    }
+}
+
+// So does a circle (the batch dialog gives circles theirs by radius): at
+// 0.3 it is cut 0.3 outside, not at the path's 0.1.
+TEST_F(TrailGenerate, ACircleKeepsItsOwnCompensation)
+{
+    drv->Start(kCmdCircle);
+    drv->ClickAt({0, 5});
+    drv->ClickAt({0, 0});
+    for (CUnit* u : drv->LiveEntities())
+        u->compensation = 0.3;
+    drv->Start(kCmdPath);
+    Click({0, -5});
+    Click({0, 0});
+    ClickPixel(MarkerHead(MarkerAt(0.0)));
+    ClickPixel(MarkerHead(MarkerAt(1.5 * kPi)));
+    const auto paths = Paths();
+    ASSERT_EQ(paths.size(), 1u);
+    int arcs = 0;
+    for (const x_TrailData& e : paths[0]->trails[0])
+        if (e.role == 0 && e.IsArc()) {
+            ++arcs;
+            EXPECT_NEAR(x_Vector::Distance(e.centre, {0, 5}), 0.0, 1e-9);
+            EXPECT_NEAR(e.radius, 5.3, 1e-9);
+        }
+    EXPECT_GT(arcs, 0);
+}
+
 // A closed spline drawn by typed nodes and cut as a hole at 0.35 through
 // the path command: the contour runs 0.35 inside the curve all round and
 // closes at the lead-in. The drawn curve solves its tangents in ten sweeps
