@@ -147,16 +147,22 @@ protected:
         drv->ClickAt({0, 0});
         drv->ClickAt({20, 10});
     }
+    // The path command's clicks: the threading point, the lead-in point,
+    // the direction towards +x and the side marker below the lead-in.
+    void PathByClicks(const x_Vector& thread, const x_Vector& leadIn)
+    {
+        drv->Start(kCmdPath);
+        Click(thread);
+        Click(leadIn);
+        ClickPixel(MarkerHead(MarkerAt(0.0)));
+        ClickPixel(MarkerHead(MarkerAt(1.5 * kPi)));
+    }
     // Threading point (10, -5), lead-in (10, 0), along the bottom edge to
     // +x, compensation outside (the side marker below the edge).
     void MakeRectanglePath()
     {
         DrawRectangle();
-        drv->Start(kCmdPath);
-        Click({10, -5});
-        Click({10, 0});
-        ClickPixel(MarkerHead(MarkerAt(0.0)));
-        ClickPixel(MarkerHead(MarkerAt(1.5 * kPi)));
+        PathByClicks({10, -5}, {10, 0});
     }
     // A complete entity appended to the drawing with a fresh id.
     CUnit* AddUnit(CUnit* u)

@@ -252,11 +252,7 @@ TEST_F(TrailGenerate, LeadInClickTakesTheNearestLine)
         Key(27);
     }
     // The path from a click a pixel off the bottom edge runs along the edge.
-    drv->Start(kCmdPath);
-    Click({10, -5});
-    Click({10, 0.1});
-    ClickPixel(MarkerHead(MarkerAt(0.0)));
-    ClickPixel(MarkerHead(MarkerAt(1.5 * kPi)));
+    PathByClicks({10, -5}, {10, 0.1});
     const auto paths = Paths();
     ASSERT_EQ(paths.size(), 1u);
     ExpectOuterRectangle(paths[0]->trails[0]);
@@ -620,11 +616,7 @@ TEST_F(TrailGenerate, TheLeadInEdgeKeepsItsOwnCompensation)
     DrawRectangle();
     for (CUnit* u : drv->LiveEntities())
         u->compensation = u->GetStartPoint().y == 0.0 && u->GetEndPoint().y == 0.0 ? 0.25 : 0.1;
-    drv->Start(kCmdPath);
-    Click({10, -5});
-    Click({10, 0});
-    ClickPixel(MarkerHead(MarkerAt(0.0)));
-    ClickPixel(MarkerHead(MarkerAt(1.5 * kPi)));
+    PathByClicks({10, -5}, {10, 0});
     const auto paths = Paths();
     ASSERT_EQ(paths.size(), 1u);
     const double want[][4] = {{10, -0.25, 20.1, -0.25}, {20.1, -0.25, 20.1, 10.1}, {20.1, 10.1, -0.1, 10.1},
@@ -652,11 +644,7 @@ TEST_F(TrailGenerate, ACircleKeepsItsOwnCompensation)
     drv->ClickAt({0, 0});
     for (CUnit* u : drv->LiveEntities())
         u->compensation = 0.3;
-    drv->Start(kCmdPath);
-    Click({0, -5});
-    Click({0, 0});
-    ClickPixel(MarkerHead(MarkerAt(0.0)));
-    ClickPixel(MarkerHead(MarkerAt(1.5 * kPi)));
+    PathByClicks({0, -5}, {0, 0});
     const auto paths = Paths();
     ASSERT_EQ(paths.size(), 1u);
     int arcs = 0;
