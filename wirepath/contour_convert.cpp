@@ -200,18 +200,14 @@ void AddSpline(const CUnit& copy, std::int32_t group, bool fitArcs, x_TrailDataA
     }
 }
 
-bool Smooth(const x_TrailData& a, const x_TrailData& b)
-{
-    const double turn = std::remainder(ElementTravelAngle(b, false) - ElementTravelAngle(a, true), kTwoPi);
-    return std::fabs(turn) < kSmoothTurn;
-}
-
 // A wear step: where the contour goes on smoothly, the ends of a piece and
 // of the next one stand apart by a correction (at the closing joint, by all
 // of them).
 bool IsWearStep(const x_TrailData& a, const x_TrailData& b)
 {
-    return x_Vector::Distance(ElementEndPoint(a), ElementStartPoint(b)) > kWearStep / 2 && Smooth(a, b);
+    const double gap = x_Vector::Distance(ElementEndPoint(a), ElementStartPoint(b));
+    const double turn = std::remainder(ElementTravelAngle(b, false) - ElementTravelAngle(a, true), kTwoPi);
+    return gap > kWearStep / 2 && std::fabs(turn) < kSmoothTurn;
 }
 
 x_TrailData StepLine(const x_TrailData& from, const x_TrailData& to)
