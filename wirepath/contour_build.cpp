@@ -306,7 +306,7 @@ int BuildContourTrail(const ChainRequest& req, const PathSettings& s, const CUni
     const x_TrailDataArray raw = s.cutMode == 3 && !typedAngles.empty() ? list : x_TrailDataArray();
     if (s.wearCorrection)
         AddWearSteps(list, w.closed != 0);
-    else if (extraChanged && (s.cutMode == 0 || s.cutMode == 4))
+    else if (extraChanged && (s.cutMode == 0 || s.cutMode == 2 || s.cutMode == 4))
         JoinCompensationSteps(list, w.closed != 0);
     MarkPauseBeforeCutOff(w);
     path.unshifted[w.k] = list;

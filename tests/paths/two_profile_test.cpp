@@ -1,5 +1,7 @@
 #include "tests/paths/path_view_fixture.h"
 
+#include <algorithm>
+
 #include "geometry/CCir.h"
 
 namespace {
@@ -132,4 +134,31 @@ TEST_F(TwoProfile, AbandoningAfterTheFirstContourFreesThePath)
     EXPECT_EQ(drv->Command(), 0);
     EXPECT_EQ(drv->view->m_path.trail, nullptr);
     EXPECT_TRUE(Paths().empty());
+}
+
+// A shape's own compensation holds in a two-profile cut too: the square's
+// right edge at 0.25 (and, by inheritance, the edges after it up to the
+// lead-in) puts the lower's corners where the edges' offsets meet, and a
+// step at the lead-in back to the first piece's 0.1. It was refused ("会切
+// 入工件"): the copies the lower is the offset of stood apart.
+TEST_F(TwoProfile, TheLowerKeepsItsShapesOwnCompensations)
+{
+    for (CUnit* u : drv->LiveEntities())
+        if (u->GetType() == 1 && u->GetStartPoint().x == 10.0 && u->GetEndPoint().x == 10.0)
+            u->compensation = 0.25;
+    PickBoth(0.0);
+    Click({5, -5});
+    const auto paths = Paths();
+    ASSERT_EQ(paths.size(), 1u) << "refused";
+    std::vector<x_Vector> corners;
+    for (const x_TrailData& e : paths[0]->trails[0])
+        if (e.role == 0)
+            corners.push_back(e.end);
+    const x_Vector want[] = {{10.25, -0.1}, {10.25, 10.25}, {-0.25, 10.25}, {-0.25, -0.25}};
+    for (const x_Vector& w : want) {
+        SCOPED_TRACE(testing::Message() << "(" << w.x << ", " << w.y << ")");
+        EXPECT_TRUE(std::any_of(corners.begin(), corners.end(),
+                                [&](const x_Vector& c) { return x_Vector::Distance(c, w) < 1e-9; }));
+    }
+    EXPECT_TRUE(Printed(u"轨迹生成->操作完成"));
 }
