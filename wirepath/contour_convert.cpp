@@ -200,14 +200,19 @@ void AddSpline(const CUnit& copy, std::int32_t group, bool fitArcs, x_TrailDataA
     }
 }
 
+// How far the contour turns from a into b (radians, within half a turn).
+double Turn(const x_TrailData& a, const x_TrailData& b)
+{
+    return std::remainder(ElementTravelAngle(b, false) - ElementTravelAngle(a, true), kTwoPi);
+}
+
 // A wear step: where the contour goes on smoothly, the ends of a piece and
 // of the next one stand apart by a correction (at the closing joint, by all
 // of them).
 bool IsWearStep(const x_TrailData& a, const x_TrailData& b)
 {
     const double gap = x_Vector::Distance(ElementEndPoint(a), ElementStartPoint(b));
-    const double turn = std::remainder(ElementTravelAngle(b, false) - ElementTravelAngle(a, true), kTwoPi);
-    return gap > kWearStep / 2 && std::fabs(turn) < kSmoothTurn;
+    return gap > kWearStep / 2 && std::fabs(Turn(a, b)) < kSmoothTurn;
 }
 
 x_TrailData StepLine(const x_TrailData& from, const x_TrailData& to)
@@ -234,8 +239,7 @@ void JoinCompensationSteps(x_TrailDataArray& list, bool closed)
         const double gap = x_Vector::Distance(end, start);
         // A tangent point steps across (AddWearSteps below), as where a
         // taper's faces lean apart.
-        const double turn = ElementTravelAngle(b, false) - ElementTravelAngle(a, true);
-        if (!(gap > kWearStep / 2) || (std::fabs(std::sin(turn)) < kTangentJoint && std::cos(turn) > 0.0))
+        if (!(gap > kWearStep / 2) || std::fabs(Turn(a, b)) < kTangentJoint)
             continue;
         x_TrailData joinedA = a, joinedB = b;
         x_Vector p;
