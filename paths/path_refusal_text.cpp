@@ -218,6 +218,10 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
         what = at + HeightText(r) + u"钢丝在工件一侧";
         remedy = u"请检查补偿方向";
         break;
+    case kCheckOwnStep:
+        what = at + u"两段补偿不同且平滑相接，锥度做不出台阶";
+        remedy = u"请使这两段的补偿相同，或改用普通切割";
+        break;
     }
 }
 
@@ -269,7 +273,7 @@ void NameFaces(const PathCheckResult& r, const Parts& p, CString& what, CString&
 
 bool NamesSurface(PathFault f)
 {
-    return f != kCheckOrientation && f != kCheckCounts && f != kCheckAngle;
+    return f != kCheckOrientation && f != kCheckCounts && f != kCheckAngle && f != kCheckOwnStep;
 }
 
 } // namespace

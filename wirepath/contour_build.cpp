@@ -303,11 +303,14 @@ int BuildContourTrail(const ChainRequest& req, const PathSettings& s, const CUni
     std::vector<int> sources;
     if (!ConvertCopies(copies, s, list, &sources))
         return kPathCancelled;
+    // Joined in place, each element still stands for its copy (a typed
+    // angle finds it); the steps follow.
+    const bool joinCopies = extraChanged && !s.wearCorrection;
+    if (joinCopies)
+        JoinMovedCopies(list, w.closed != 0);
     const x_TrailDataArray raw = s.cutMode == 3 && !typedAngles.empty() ? list : x_TrailDataArray();
-    if (s.wearCorrection)
+    if (s.wearCorrection || joinCopies)
         AddWearSteps(list, w.closed != 0);
-    else if (extraChanged && (s.cutMode == 0 || s.cutMode == 2 || s.cutMode == 4))
-        JoinCompensationSteps(list, w.closed != 0);
     MarkPauseBeforeCutOff(w);
     path.unshifted[w.k] = list;
     path.typedAngles[w.k].clear();

@@ -40,11 +40,11 @@ void AddWearSteps(x_TrailDataArray& list, bool closed);
 // Copies moved by entities' own compensations stand apart at their
 // joints (the contour the path is the offset of must be whole): at a
 // corner whose carriers meet near them (within ten times the gap), both
-// run on, or are cut back, to the meeting; else, and at a tangent point,
-// where the contour goes on smoothly a line across makes a step, as a
-// wear correction's does. Copies apart at a corner whose carriers meet far
-// off stay apart (the path check refuses the path there).
-void JoinCompensationSteps(x_TrailDataArray& list, bool closed);
+// run on, or are cut back, to the meeting. What is left apart where the
+// contour goes on smoothly, a tangent point too, then takes a step
+// (AddWearSteps); copies apart at a corner whose carriers meet far off
+// stay apart (the path check refuses the path there).
+void JoinMovedCopies(x_TrailDataArray& list, bool closed);
 
 // The distance of a taper's upper contour: base + extra + TaperTerm, the
 // term ± tan(taper) × thickness, its sign by the side and the

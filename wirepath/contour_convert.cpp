@@ -19,9 +19,6 @@ namespace {
 
 enum TypeId { kLine = 1, kEllipseArc = 6, kArc = 8, kSpline = 11 };
 constexpr double kSmoothTurn = 0.5;         // radians; sharper joints are corners
-// Copies apart at a corner are joined where their carriers meet within so
-// many times their gap of their ends.
-constexpr double kMeetingReach = 10.0;
 
 x_TrailData NewElement(const CUnit& copy, std::int32_t group)
 {
@@ -229,7 +226,7 @@ x_TrailData StepLine(const x_TrailData& from, const x_TrailData& to)
 
 } // namespace
 
-void JoinCompensationSteps(x_TrailDataArray& list, bool closed)
+void JoinMovedCopies(x_TrailDataArray& list, bool closed)
 {
     const int n = list.GetSize();
     for (int i = 0; i < (closed ? n : n - 1) && n >= 2; ++i) {
@@ -244,12 +241,11 @@ void JoinCompensationSteps(x_TrailDataArray& list, bool closed)
         x_TrailData joinedA = a, joinedB = b;
         x_Vector p;
         if (JoinOffsetElements(joinedA, joinedB, p, 0) != kJoined
-            || x_Vector::Distance(p, end) > kMeetingReach * gap || x_Vector::Distance(p, start) > kMeetingReach * gap)
+            || x_Vector::Distance(p, end) > kOwnMeetingReach * gap || x_Vector::Distance(p, start) > kOwnMeetingReach * gap)
             continue;
         a = joinedA;
         b = joinedB;
     }
-    AddWearSteps(list, closed);
 }
 
 void AddWearSteps(x_TrailDataArray& list, bool closed)

@@ -56,6 +56,7 @@ enum PathFault : int {
     kCheckTooNarrow,                    // a face across a narrow place leaves no room to cut one
     kCheckLeadCrosses,                  // a lead line runs into the part
     kCheckInsidePart,                   // the wire runs on the part's side of its faces
+    kCheckOwnStep,                      // a taper steps between entities of differing own compensations
 };
 
 // A distance a surface is due at, as it was made: the compensation handed

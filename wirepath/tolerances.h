@@ -15,6 +15,10 @@ constexpr double kBrokenChain = 0.005;      // ends of an offset chain farther a
 // most; a sharper corner's offset is the arc about the vertex, and the
 // check allows a miter no farther (a ratio, not a length).
 constexpr double kFarCorner = 10.0;
+// Copies of entities moved apart by their own compensations join where
+// their carriers meet within this many times the gap of their ends (the
+// builder joins them there, the check's section meets them alike).
+constexpr double kOwnMeetingReach = 10.0;
 
 // ---- points and lengths, computed ----
 constexpr double kJointExact = 1e-6;        // checked ends this close are one point

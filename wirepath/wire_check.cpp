@@ -249,6 +249,63 @@ PathCheckResult CheckWire(const DrawnContour& drawn, const WireRule& rule, const
     return r;
 }
 
+namespace {
+
+FaceNote DrawnFaceNote(const DrawnContour& drawn, int face)
+{
+    FaceNote n;
+    int first = -1, last = -1;
+    for (int j = 0; j < static_cast<int>(drawn.pieces.size()); ++j)
+        if (drawn.pieces[static_cast<size_t>(j)].face == face) {
+            first = first < 0 ? j : first;
+            last = j;
+        }
+    if (first < 0)
+        return n;
+    const DrawnPiece& a = drawn.pieces[static_cast<size_t>(first)];
+    n.set = true;
+    n.arc = a.e.IsArc() && first == last;
+    n.from = a.e.StartPoint();
+    n.to = drawn.pieces[static_cast<size_t>(last)].e.EndPoint();
+    n.angle = a.angle;
+    return n;
+}
+
+} // namespace
+
+PathCheckResult CheckOwnSteps(const DrawnContour& drawn)
+{
+    PathCheckResult r;
+    const int n = static_cast<int>(drawn.pieces.size());
+    for (int j = 0; j < (drawn.closed ? n : n - 1) && n >= 2; ++j) {
+        const DrawnPiece& dp = drawn.pieces[static_cast<size_t>(j)];
+        const DrawnPiece& dq = drawn.pieces[static_cast<size_t>((j + 1) % n)];
+        // A wear correction's steps (0.001 mm) keep within the rule.
+        if (std::fabs(dp.extra - dq.extra) <= kRule + kSameDistance)
+            continue;
+        CheckPiece a, b, p, q;
+        bool joined = MakePiece(dp.e, x_Vector(0.0, 0.0), a) && MakePiece(dq.e, x_Vector(0.0, 0.0), b)
+                      && wire::MovePiece(a, dp.extra, drawn.wireSide, p) && wire::MovePiece(b, dq.extra, drawn.wireSide, q);
+        const x_Vector tp = a.Tangent(1.0), tq = b.Tangent(0.0);
+        joined = joined && !(std::fabs(Cross(tp, tq)) < kTangentJoint && Dot(tp, tq) > 0.0);
+        x_Vector m[2];
+        const int count = joined ? CarrierMeetings(p, q, m) : 0;
+        const double gap = Dist(p.b, q.a);
+        joined = false;
+        for (int i = 0; i < count; ++i)
+            joined = joined || (Dist(m[i], p.b) <= kOwnMeetingReach * gap && Dist(m[i], q.a) <= kOwnMeetingReach * gap);
+        if (joined)
+            continue;
+        r.fault = kCheckOwnStep;
+        r.placed = true;
+        r.where = dp.e.EndPoint();
+        r.faces[0] = DrawnFaceNote(drawn, dp.face);
+        r.faces[1] = DrawnFaceNote(drawn, dq.face);
+        return r;
+    }
+    return r;
+}
+
 double FaceMove(double degrees, double thickness, bool negate)
 {
     const double t = std::tan(degrees * kPi / 180.0) * thickness;

@@ -55,6 +55,14 @@ PathCheckResult CheckWire(const DrawnContour& drawn, const WireRule& rule, const
 // nearer the part than its due, besides the rule (wire_uniform.cpp).
 constexpr double kUniformStray = 0.004;
 
+// A taper over entities of differing own compensations: each entity's
+// copy, moved by its extra, must meet the next where their extras differ
+// (their carriers within kOwnMeetingReach times the copies' gap). At a
+// tangent point, or a gentle corner whose carriers meet far off, the
+// copies stand apart and the path steps across; no straight wire keeps
+// both faces' distances over such a step at every height: kCheckOwnStep.
+PathCheckResult CheckOwnSteps(const DrawnContour& drawn);
+
 // How far a face typed `degrees` moves at the top towards the wire.
 double FaceMove(double degrees, double thickness, bool negate);
 

@@ -209,6 +209,7 @@ private:
     std::vector<int> m_joints;          // the joints near the pair, by the piece before
     bool m_sideKept = false;            // every due leaves the wire off the part (LeastDistance)
     std::vector<unsigned> m_jointMark;  // per piece: the round its joint was last taken in
+    std::vector<double> m_movedBy;      // per piece: the own extra compensation it was moved by
     unsigned m_jointRound = 0;
     std::vector<int> m_middleOf;        // each drawn piece: the face it is the middle of, -1
     std::vector<double> m_middleFraction;

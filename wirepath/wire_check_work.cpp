@@ -91,9 +91,23 @@ Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArr
     m_sec.drawn = &drawn;
     SetMoves(rule);
     m_sec.pieces.reserve(drawn.pieces.size());
-    for (const DrawnPiece& d : drawn.pieces) {
+    // Each piece as the path takes it: moved by its entity's own extra
+    // compensation (the section joins pieces so moved apart as any), the
+    // wire due the path's compensation from every one. An arc the move
+    // shrinks away stays as drawn, due its own compensation.
+    CheckPiece drawnPiece;
+    m_movedBy.assign(drawn.pieces.size(), 0.0);
+    for (size_t j = 0; j < drawn.pieces.size(); ++j) {
+        const DrawnPiece& d = drawn.pieces[j];
         CheckPiece& q = m_sec.pieces.emplace_back();
-        MakePiece(d.e, x_Vector(0.0, 0.0), q);
+        MakePiece(d.e, x_Vector(0.0, 0.0), drawnPiece);
+        if (MovePiece(drawnPiece, d.extra, drawn.wireSide, q)) {
+            m_movedBy[j] = d.extra;
+            continue;
+        }
+        q = drawnPiece;
+        m_sec.distance[j] += d.extra;
+        m_sec.maxDistance = std::max(m_sec.maxDistance, std::fabs(m_sec.distance[j]));
     }
     SetMiddles();
     m_sideKept = rule.uniform && LeastDistance() >= kSideKept;
@@ -186,7 +200,7 @@ void Work::SetMoves(const WireRule& rule)
         // A uniform taper's section is the drawn one grown (m_grow).
         const double move = rule.uniform ? 0.0 : lastMove;
         m_sec.move[j] = move;
-        m_sec.distance[j] = rule.compensation + d.extra;
+        m_sec.distance[j] = rule.compensation;
         m_sec.maxMove = std::max(m_sec.maxMove, std::fabs(rule.uniform ? rule.move : move));
         m_sec.maxDistance = std::max(m_sec.maxDistance, std::fabs(m_sec.distance[j]));
     }
@@ -818,9 +832,12 @@ bool Work::Fault(PathFault f, int i, const Trace& t, int h, const Feature& near,
     m_result.element = i;
     m_result.placed = true;
     m_result.where = NearestOnTrace(t, near.q);
-    m_result.measured = d;
-    m_result.intended = near.due;
-    m_result.due.compensation = near.due;
+    // Told from the face as drawn: its entity's extra compensation moved it.
+    const int first = near.face >= 0 && near.face < m_drawn.faces ? m_firstPiece[static_cast<size_t>(near.face)] : -1;
+    const double extra = first >= 0 ? m_movedBy[static_cast<size_t>(first)] : 0.0;
+    m_result.measured = d + extra;
+    m_result.intended = near.due + extra;
+    m_result.due.compensation = near.due + extra;
     m_result.wire = true;
     m_result.height = Height(h);
     m_result.faces[0] = Note(near.face);
@@ -885,8 +902,8 @@ FaceNote Work::Note(int face) const
         return n;
     n.set = true;
     n.arc = m_sec.pieces[static_cast<size_t>(a)].arc && a == b;
-    n.from = m_sec.pieces[static_cast<size_t>(a)].a;
-    n.to = m_sec.pieces[static_cast<size_t>(b)].b;
+    n.from = m_drawn.pieces[static_cast<size_t>(a)].e.StartPoint();
+    n.to = m_drawn.pieces[static_cast<size_t>(b)].e.EndPoint();
     n.angle = m_uniform ? m_angle : m_drawn.pieces[static_cast<size_t>(a)].angle;
     return n;
 }

@@ -136,20 +136,24 @@ void Section::Prepare() const
 
 bool MovedPiece(const Section& sec, int j, int h, CheckPiece& out)
 {
-    const CheckPiece& q = sec.pieces[static_cast<size_t>(j)];
-    const double d = Fraction(h) * sec.move[static_cast<size_t>(j)];
+    return MovePiece(sec.pieces[static_cast<size_t>(j)], Fraction(h) * sec.move[static_cast<size_t>(j)],
+                     sec.drawn->wireSide, out);
+}
+
+bool MovePiece(const CheckPiece& q, double d, int wireSide, CheckPiece& out)
+{
     out = q;
     if (d == 0.0)
         return true;
     if (!q.arc) {
-        const x_Vector n = SideNormal(q.u0, sec.drawn->wireSide) * d;
+        const x_Vector n = SideNormal(q.u0, wireSide) * d;
         out.a = q.a + n;
         out.b = q.b + n;
         out.x0 += n.x, out.x1 += n.x, out.y0 += n.y, out.y1 += n.y;
         return true;
     }
     // Left of a counter-clockwise arc is its centre.
-    const bool towardCentre = (q.sweep > 0.0) == (sec.drawn->wireSide == 1);
+    const bool towardCentre = (q.sweep > 0.0) == (wireSide == 1);
     out.r = towardCentre ? q.r - d : q.r + d;
     if (!(out.r > kNoRadius))
         return false;
@@ -208,8 +212,9 @@ SectionJoint MakeJoint(const Section& sec, int j, int k, int h)
     const CheckPiece& dq = sec.pieces[static_cast<size_t>(k)];
     const x_Vector tp = dp.Tangent(1.0), tq = dq.Tangent(0.0);
     const bool tangent = std::fabs(Cross(tp, tq)) < kTangentJoint && Dot(tp, tq) > 0.0;
+    // Pieces an entity's own compensation moved apart step across too.
     if (tangent && sec.Next(j) == k)
-        return ep == eq ? SectionJoint() : Cliff(p, q);
+        return ep == eq && Dist(dp.b, dq.a) <= kSameDrawnPoint ? SectionJoint() : Cliff(p, q);
     x_Vector m[2];
     const int n = CarrierMeetings(p, q, m);
     if (n == 0)

@@ -126,6 +126,9 @@ private:
 // Piece j moved at height h; false where it vanished (an arc's radius
 // gone).
 bool MovedPiece(const Section& sec, int j, int h, CheckPiece& out);
+// Piece q moved by d towards the wire's side (`wireSide` as DrawnContour's);
+// false where an arc's radius is gone.
+bool MovePiece(const CheckPiece& q, double d, int wireSide, CheckPiece& out);
 // Pieces that vanish one after the other are passed over so many at most,
 // or more (up to kMostCut) while they are no longer in all than
 // kGoneReach times the most any face moves: a face at another angle cuts

@@ -42,11 +42,11 @@ bool Inside(const std::vector<x_Vector>& poly, const x_Vector& p)
 
 class OwnCompensation : public OutlineTest {
 protected:
-    // The cutting elements of the lower list.
-    std::vector<x_TrailData> Cutting() const
+    // The cutting elements of list k (the lower's by default).
+    std::vector<x_TrailData> Cutting(int k = 0) const
     {
         std::vector<x_TrailData> out;
-        for (const x_TrailData& e : path.lists[0])
+        for (const x_TrailData& e : path.lists[k])
             if (e.role == 0 && e.kind <= 3)
                 out.push_back(e);
         return out;
@@ -54,14 +54,19 @@ protected:
 };
 
 // Random polygons (corners of 30 degrees and more, turning by half a
-// radian and more), each edge with a
-// compensation of its own, punch and die, plain and with an inclined top:
-// every edge's offset by its own distance, worked out here, meets the next
-// one's at a corner of the path. They were refused, every one of them:
-// the copies the path is the offset of stood apart at each corner.
+// radian and more), each edge with a compensation of its own, punch and
+// die, plain, with an inclined top, as a taper and as a variable taper
+// (each edge at its own angle): every edge's offset by its own distance,
+// worked out here, meets the next one's at a corner of the path; at the
+// top each edge's offset by its own distance and its taper's move. They
+// were refused, every one of them: the copies the path is the offset of
+// stood apart at each corner (and a taper's wire was judged against each
+// drawn edge held at its own distance, which a corner where two edges'
+// offsets meet comes nearer than the larger beside the vertex).
 TEST_F(OwnCompensation, CornersLieWhereTheEdgesOwnOffsetsMeet)
 {
     const double own[] = {0.05, 0.1, 0.15, 0.2, 0.3};
+    const double angles[] = {-2.0, -1.0, 0.0, 1.0, 2.0};
     int judged = 0;
     for (unsigned seed = 0; seed < 200; ++seed) {
         std::mt19937 rng(7100 + seed);
@@ -75,34 +80,44 @@ TEST_F(OwnCompensation, CornersLieWhereTheEdgesOwnOffsetsMeet)
         }
         if (!surrounds)
             continue;
-        std::vector<double> due(n);
+        std::vector<double> due(n), angle(n);
         for (double& d : due)
             d = own[rng() % 5];
+        for (double& a : angle)
+            a = angles[rng() % 5];
         for (const bool hole : {false, true})
-            for (const int mode : {0, 4}) {
-                // Each edge moved by its due to the wire's side (the polygon
-                // runs counter-clockwise: a punch's wire on its right).
-                std::vector<x_Vector> a(n), b(n), corner(n);
-                for (size_t i = 0; i < n; ++i) {
-                    const x_Vector t = (pts[(i + 1) % n] - pts[i]) / x_Vector::Distance(pts[(i + 1) % n], pts[i]);
-                    const x_Vector normal = hole ? x_Vector(-t.y, t.x) : x_Vector(t.y, -t.x);
-                    a[i] = pts[i] + normal * due[i];
-                    b[i] = pts[(i + 1) % n] + normal * due[i];
-                }
-                bool kept = true;
-                for (size_t i = 0; i < n; ++i)
-                    corner[i] = Meeting(a[(i + n - 1) % n], b[(i + n - 1) % n], a[i], b[i]);
-                // An edge its neighbours' offsets cut away has no corner of its own.
-                for (size_t i = 0; i < n; ++i) {
-                    const x_Vector run = corner[(i + 1) % n] - corner[i], drawn = pts[(i + 1) % n] - pts[i];
-                    kept = kept && run.x * drawn.x + run.y * drawn.y > 0.01 * drawn.Length();
-                }
-                if (!kept)
+            for (const int mode : {0, 4, 1, 3}) {
+                // Each edge moved by `by` to the wire's side (the polygon
+                // runs counter-clockwise: a punch's wire on its right), the
+                // corners where the moved edges meet; false where an edge
+                // is cut away by its neighbours.
+                const auto corners = [&](const std::vector<double>& by, std::vector<x_Vector>& corner) {
+                    std::vector<x_Vector> a(n), b(n);
+                    corner.assign(n, x_Vector());
+                    for (size_t i = 0; i < n; ++i) {
+                        const x_Vector t = (pts[(i + 1) % n] - pts[i]) / x_Vector::Distance(pts[(i + 1) % n], pts[i]);
+                        const x_Vector normal = hole ? x_Vector(-t.y, t.x) : x_Vector(t.y, -t.x);
+                        a[i] = pts[i] + normal * by[i];
+                        b[i] = pts[(i + 1) % n] + normal * by[i];
+                    }
+                    for (size_t i = 0; i < n; ++i)
+                        corner[i] = Meeting(a[(i + n - 1) % n], b[(i + n - 1) % n], a[i], b[i]);
+                    bool kept = true;
+                    for (size_t i = 0; i < n; ++i) {
+                        const x_Vector run = corner[(i + 1) % n] - corner[i], drawn = pts[(i + 1) % n] - pts[i];
+                        kept = kept && run.x * drawn.x + run.y * drawn.y > 0.01 * drawn.Length();
+                    }
+                    return kept;
+                };
+                std::vector<x_Vector> lower, upper;
+                if (!corners(due, lower))
                     continue;
                 Clear();
                 TakePolygon(pts);
-                for (size_t i = 0; i < n; ++i)
+                for (size_t i = 0; i < n; ++i) {
                     doc.m_unitList[static_cast<int>(i)]->compensation = due[i];
+                    doc.m_unitList[static_cast<int>(i)]->taperAngle = mode == 3 ? angle[i] : 0.0;
+                }
                 // Threaded on the ray from the centre through the lead-in
                 // point, which crosses the outline once (an inclined top's
                 // lead keeps clear of the part too).
@@ -110,22 +125,36 @@ TEST_F(OwnCompensation, CornersLieWhereTheEdgesOwnOffsetsMeet)
                 thread = hole ? x_Vector(0, 0) : pts[0] * 1.3;
                 settings.cutMode = static_cast<std::uint8_t>(mode);
                 settings.inclineY = mode == 4 ? -2.0 : 0.0;
+                settings.taperAngle = angle[0];
+                settings.thickness = 20.0;
                 SCOPED_TRACE(testing::Message() << "seed " << 7100 + seed << (hole ? ", die" : ", punch") << ", mode "
                                                 << mode);
                 const CheckedBuild built = BuildSide(hole, 0.1);
+                const bool tapered = mode == 1 || mode == 3;
+                std::vector<double> top(due);
+                for (size_t i = 0; i < n; ++i)
+                    top[i] += tapered ? wire_ref::TopMove(mode == 1 ? angle[0] : angle[i], settings.thickness,
+                                                          path.outward[0] != 0)
+                                      : 0.0;
+                if (tapered && !corners(top, upper))
+                    continue;
                 ASSERT_TRUE(built.Built()) << PathCheckHint(built.check).ToUtf8();
-                const std::vector<x_TrailData> cut = Cutting();
-                ASSERT_EQ(cut.size(), n);
-                for (size_t i = 0; i < n; ++i) {
-                    const x_TrailData& e = cut[i];
-                    ASSERT_TRUE(e.IsLine());
-                    EXPECT_LT(x_Vector::Distance(e.start, corner[i]), kExact) << "corner " << i;
-                    EXPECT_LT(x_Vector::Distance(e.end, corner[(i + 1) % n]), kExact) << "corner " << i + 1;
+                for (int k = 0; k < (tapered ? 2 : 1); ++k) {
+                    const std::vector<x_Vector>& corner = k == 0 ? lower : upper;
+                    const std::vector<x_TrailData> cut = Cutting(k);
+                    ASSERT_EQ(cut.size(), n);
+                    for (size_t i = 0; i < n; ++i) {
+                        const x_TrailData& e = cut[i];
+                        ASSERT_TRUE(e.IsLine());
+                        EXPECT_LT(x_Vector::Distance(e.start, corner[i]), kExact) << "surface " << k << " corner " << i;
+                        EXPECT_LT(x_Vector::Distance(e.end, corner[(i + 1) % n]), kExact)
+                            << "surface " << k << " corner " << i + 1;
+                    }
                 }
                 ++judged;
             }
     }
-    EXPECT_GT(judged, 40);
+    EXPECT_GT(judged, 80);
 }
 
 // Random polygons of any corners, each edge with a compensation of its
@@ -242,6 +271,147 @@ TEST_F(OwnCompensation, ASlotStepsWhereItsEndsKeepMore)
             EXPECT_NEAR(sideMiddle, 0.1, 1e-6);
             EXPECT_NEAR(endMiddle, 0.2, 1e-6);
         }
+}
+
+// A taper over the slot whose ends keep 0.2 mm and sides 0.1: its copies
+// step at the tangent points, and a straight wire keeps no step between
+// two faces of other distances at every height (a uniform taper's punch
+// made with the step leaning as a face comes onto the end arc's copy two
+// thirds of the way up, 0.1 mm into the arc's own distance). Refused,
+// naming the tangent point and both faces; it was refused for a distance
+// "离图形0.0000mm" beside the lead-in, or at the step as the arc's.
+TEST_F(OwnCompensation, ATaperDoesNotStepBetweenOwnCompensations)
+{
+    for (const int mode : {1, 3})
+        for (const bool hole : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << (hole ? ", die" : ", punch"));
+            Clear();
+            TakeLine(0, 0, 20, 0);
+            TakeArc({20, 5}, 5, {20, 0}, {20, 10}, false);
+            TakeLine(20, 10, 0, 10);
+            TakeArc({0, 5}, 5, {0, 10}, {0, 0}, false);
+            for (CUnit* u : doc.m_unitList) {
+                u->compensation = u->GetType() == 1 ? 0.1 : 0.2;
+                u->taperAngle = mode == 1 ? 0.0 : (u->GetType() == 1 ? 1.0 : 2.0);
+            }
+            leadIn = x_Vector(10, 0);
+            ASSERT_TRUE(SplitChainAt(leadIn));
+            thread.reset();
+            settings.cutMode = static_cast<std::uint8_t>(mode);
+            settings.taperAngle = 2.0;
+            settings.thickness = 20.0;
+            const CheckedBuild built = BuildSide(hole, 0.1);
+            ASSERT_FALSE(built.Built());
+            EXPECT_EQ(built.check.fault, kCheckOwnStep);
+            EXPECT_EQ(PathCheckHint(built.check).ToUtf8(),
+                      std::string("轨迹检查：在(20.000,0.000)两段补偿不同且平滑相接，锥度做不出台阶，在直线(10.000,0.000)-(20.000,0.000)锥度")
+                          + (mode == 1 ? "2.000" : "1.000")
+                          + "°与圆弧(20.000,0.000)-(20.000,10.000)锥度2.000°相接处；请使这两段的补偿相同，或改用普通切割");
+        }
+}
+
+// The part as the copies make it, for the tests' judge: each drawn face
+// moved by its entity's own compensation less the path's towards the
+// wire, joined to the next where their moved carriers meet (nearest the
+// drawn joint); the wire kept the path's compensation from it.
+wire_ref::Contour CopiesOf(const wire_ref::Contour& drawn, const std::vector<double>& extra)
+{
+    wire_ref::Contour k = drawn;
+    const size_t n = drawn.faces.size();
+    std::vector<wire_ref::Carrier> moved(n);
+    for (size_t i = 0; i < n; ++i) {
+        moved[i] = wire_ref::MovedCarrier(drawn.faces[i], drawn.wireSide, extra[i]);
+        k.faces[i].radius = moved[i].r;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const size_t b = (i + n - 1) % n;
+        const x_Vector joint = drawn.faces[i].arc ? drawn.faces[i].centre + wire_ref::Polar(drawn.faces[i].radius,
+                                                                                              drawn.faces[i].startAngle)
+                                                  : drawn.faces[i].start;
+        x_Vector corner = joint;
+        double best = 1e9;
+        for (const x_Vector& m : wire_ref::Meetings(moved[b], moved[i]))
+            if (x_Vector::Distance(m, joint) < best) {
+                best = x_Vector::Distance(m, joint);
+                corner = m;
+            }
+        wire_ref::Face &before = k.faces[b], &after = k.faces[i];
+        if (before.arc)
+            before.endAngle = x_Vector::AngleTo(before.centre, corner);
+        else
+            before.end = corner;
+        if (after.arc)
+            after.startAngle = x_Vector::AngleTo(after.centre, corner);
+        else
+            after.start = corner;
+    }
+    return k;
+}
+
+// D shapes (a chord and an arc meeting at two corners) and a random
+// polygon, the chord or every second edge keeping 0.25 mm, the rest 0.1,
+// as tapers and variable tapers, punch and die: each is built, and the
+// tests' judge finds every face of the part as the copies make it kept
+// at its distance and cut at its middle at every height.
+TEST_F(OwnCompensation, TapersOverCornersKeepEveryFacesDistanceAtEveryHeight)
+{
+    struct Shape {
+        std::vector<x_Vector> polygon;      // empty: the D
+        double centreY = 0.0;               // the D's arc about (0, centreY)
+    };
+    std::vector<Shape> shapes = {{{}, -3.0}, {{}, 4.0}};
+    for (unsigned seed = 0; shapes.size() < 3; ++seed) {
+        std::mt19937 rng(7600 + seed);
+        bool surrounds = false;
+        Shape s{StarPolygon(rng, surrounds), 0.0};
+        const size_t n = s.polygon.size();
+        for (size_t i = 0; i < n && surrounds; ++i) {
+            const x_Vector u = s.polygon[i] - s.polygon[(i + n - 1) % n], v = s.polygon[(i + 1) % n] - s.polygon[i];
+            surrounds = n <= 6 && std::fabs(std::atan2(u.x * v.y - u.y * v.x, u.x * v.x + u.y * v.y)) >= 0.5;
+        }
+        if (surrounds)
+            shapes.push_back(s);
+    }
+    for (size_t c = 0; c < shapes.size(); ++c)
+        for (const int mode : {1, 3})
+            for (const bool hole : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "shape " << c << ", mode " << mode << (hole ? ", die" : ", punch"));
+                const Shape& shape = shapes[c];
+                Clear();
+                if (shape.polygon.empty()) {
+                    const x_Vector centre(0, shape.centreY);
+                    TakeLine(-10, 0, 10, 0);
+                    TakeArc(centre, x_Vector::Distance(centre, {10, 0}), {10, 0}, {-10, 0}, false);
+                    leadIn = x_Vector(-10, 0);
+                    thread = hole ? x_Vector(0, 2) : x_Vector(0, -4);
+                } else {
+                    TakePolygon(shape.polygon);
+                    leadIn = shape.polygon[0];
+                    thread = hole ? x_Vector(0, 0) : shape.polygon[0] * 1.3;
+                }
+                for (int i = 0; i < doc.m_unitList.GetSize(); ++i) {
+                    doc.m_unitList[i]->compensation = i % 2 == 0 ? 0.25 : 0.1;
+                    doc.m_unitList[i]->taperAngle = mode == 1 ? 0.0 : (i % 3 == 0 ? 2.0 : -1.0);
+                }
+                settings.cutMode = static_cast<std::uint8_t>(mode);
+                settings.taperAngle = 1.5;
+                settings.thickness = 20.0;
+                const CheckedBuild built = BuildSide(hole, 0.1);
+                ASSERT_TRUE(built.Built()) << PathCheckHint(built.check).ToUtf8();
+                wire_ref::Contour drawn = DrawnFaces(0.1);
+                std::vector<double> extra;
+                for (size_t i = 0; i < drawn.faces.size(); ++i) {
+                    extra.push_back(doc.m_unitList[chain[i].index]->compensation - 0.1);
+                    if (mode == 1)
+                        drawn.faces[i].e = wire_ref::TopMove(1.5, settings.thickness, path.outward[0] != 0);
+                }
+                wire_ref::WireCase wc;
+                wc.contour = CopiesOf(drawn, extra);
+                wc.lower = PassOf(0, 0, 1);
+                wc.upper = PassOf(1, 0, 1);
+                const wire_ref::Verdict v = wire_ref::Judge(wc);
+                EXPECT_TRUE(v.ok) << wire_ref::Describe(v);
+            }
 }
 
 } // namespace
