@@ -314,6 +314,14 @@ x_Vector PassesShift(const PassWork& w)
 // and join its elements.
 int CheckPasses(PassWork& w)
 {
+    if (WireJudged(w) || UniformJudged(w)) {
+        PathCheckResult r = CheckOwnSteps(*w.req.drawn);
+        // A uniform taper's faces lean by its angle, whatever they were typed.
+        for (FaceNote& f : r.faces)
+            f.angle = w.mode == 1 ? w.s.taperAngle : f.angle;
+        if (!r.Ok())
+            return Refuse(w, r, -1, 0);
+    }
     for (int p = 0; p < w.n; ++p) {
         // Each surface as its check passed it, for the wire check.
         x_TrailDataArray unlooped;

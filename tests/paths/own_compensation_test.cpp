@@ -283,31 +283,33 @@ TEST_F(OwnCompensation, ASlotStepsWhereItsEndsKeepMore)
 TEST_F(OwnCompensation, ATaperDoesNotStepBetweenOwnCompensations)
 {
     for (const int mode : {1, 3})
-        for (const bool hole : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "mode " << mode << (hole ? ", die" : ", punch"));
-            Clear();
-            TakeLine(0, 0, 20, 0);
-            TakeArc({20, 5}, 5, {20, 0}, {20, 10}, false);
-            TakeLine(20, 10, 0, 10);
-            TakeArc({0, 5}, 5, {0, 10}, {0, 0}, false);
-            for (CUnit* u : doc.m_unitList) {
-                u->compensation = u->GetType() == 1 ? 0.1 : 0.2;
-                u->taperAngle = mode == 1 ? 0.0 : (u->GetType() == 1 ? 1.0 : 2.0);
+        for (const bool hole : {false, true})
+            for (const int passes : {1, 3}) {
+                SCOPED_TRACE(testing::Message() << "mode " << mode << (hole ? ", die" : ", punch") << ", passes " << passes);
+                Clear();
+                TakeLine(0, 0, 20, 0);
+                TakeArc({20, 5}, 5, {20, 0}, {20, 10}, false);
+                TakeLine(20, 10, 0, 10);
+                TakeArc({0, 5}, 5, {0, 10}, {0, 0}, false);
+                for (CUnit* u : doc.m_unitList) {
+                    u->compensation = u->GetType() == 1 ? 0.1 : 0.2;
+                    u->taperAngle = mode == 1 ? 0.0 : (u->GetType() == 1 ? 1.0 : 2.0);
+                }
+                leadIn = x_Vector(10, 0);
+                ASSERT_TRUE(SplitChainAt(leadIn));
+                thread.reset();
+                SetPasses(passes);
+                settings.cutMode = static_cast<std::uint8_t>(mode);
+                settings.taperAngle = 2.0;
+                settings.thickness = 20.0;
+                const CheckedBuild built = BuildSide(hole, 0.1);
+                ASSERT_FALSE(built.Built());
+                EXPECT_EQ(built.check.fault, kCheckOwnStep);
+                EXPECT_EQ(PathCheckHint(built.check).ToUtf8(),
+                          std::string("轨迹检查：在(20.000,0.000)两段补偿不同且平滑相接，锥度做不出台阶，在直线(10.000,0.000)-(20.000,0.000)锥度")
+                              + (mode == 1 ? "2.000" : "1.000")
+                              + "°与圆弧(20.000,0.000)-(20.000,10.000)锥度2.000°相接处；请使这两段的补偿相同，或改用普通切割");
             }
-            leadIn = x_Vector(10, 0);
-            ASSERT_TRUE(SplitChainAt(leadIn));
-            thread.reset();
-            settings.cutMode = static_cast<std::uint8_t>(mode);
-            settings.taperAngle = 2.0;
-            settings.thickness = 20.0;
-            const CheckedBuild built = BuildSide(hole, 0.1);
-            ASSERT_FALSE(built.Built());
-            EXPECT_EQ(built.check.fault, kCheckOwnStep);
-            EXPECT_EQ(PathCheckHint(built.check).ToUtf8(),
-                      std::string("轨迹检查：在(20.000,0.000)两段补偿不同且平滑相接，锥度做不出台阶，在直线(10.000,0.000)-(20.000,0.000)锥度")
-                          + (mode == 1 ? "2.000" : "1.000")
-                          + "°与圆弧(20.000,0.000)-(20.000,10.000)锥度2.000°相接处；请使这两段的补偿相同，或改用普通切割");
-        }
 }
 
 // The part as the copies make it, for the tests' judge: each drawn face
