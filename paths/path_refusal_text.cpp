@@ -219,8 +219,8 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
         remedy = u"请检查补偿方向";
         break;
     case kCheckOwnStep:
-        what = at + u"两段补偿不同且平滑相接，锥度做不出台阶";
-        remedy = u"请使这两段的补偿相同，或改用普通切割";
+        what = at + u"补偿不同";
+        remedy = u"锥度在平滑相接处做不出补偿台阶：请使这两段的补偿相同，或改用普通切割";
         break;
     }
 }

@@ -306,9 +306,10 @@ TEST_F(OwnCompensation, ATaperDoesNotStepBetweenOwnCompensations)
                 ASSERT_FALSE(built.Built());
                 EXPECT_EQ(built.check.fault, kCheckOwnStep);
                 EXPECT_EQ(PathCheckHint(built.check).ToUtf8(),
-                          std::string("轨迹检查：在(20.000,0.000)两段补偿不同且平滑相接，锥度做不出台阶，在直线(10.000,0.000)-(20.000,0.000)锥度")
+                          std::string("轨迹检查：在(20.000,0.000)补偿不同，在直线(10.000,0.000)-(20.000,0.000)锥度")
                               + (mode == 1 ? "2.000" : "1.000")
-                              + "°与圆弧(20.000,0.000)-(20.000,10.000)锥度2.000°相接处；请使这两段的补偿相同，或改用普通切割");
+                              + "°与圆弧(20.000,0.000)-(20.000,10.000)锥度2.000°相接处；"
+                                   "锥度在平滑相接处做不出补偿台阶：请使这两段的补偿相同，或改用普通切割");
             }
 }
 
