@@ -234,8 +234,8 @@ void JoinMovedCopies(x_TrailDataArray& list, bool closed)
         x_TrailData& b = list[(i + 1) % n];
         const x_Vector end = ElementEndPoint(a), start = ElementStartPoint(b);
         const double gap = x_Vector::Distance(end, start);
-        // A tangent point steps across (AddWearSteps below), as where a
-        // taper's faces lean apart.
+        // A tangent point steps across (AddWearSteps, after the joins), as
+        // where a taper's faces lean apart.
         if (!(gap > kWearStep / 2) || std::fabs(Turn(a, b)) < kTangentJoint)
             continue;
         x_TrailData joinedA = a, joinedB = b;

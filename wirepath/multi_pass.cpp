@@ -315,10 +315,7 @@ x_Vector PassesShift(const PassWork& w)
 int CheckPasses(PassWork& w)
 {
     if (WireJudged(w) || UniformJudged(w)) {
-        PathCheckResult r = CheckOwnSteps(*w.req.drawn);
-        // A uniform taper's faces lean by its angle, whatever they were typed.
-        for (FaceNote& f : r.faces)
-            f.angle = w.mode == 1 ? w.s.taperAngle : f.angle;
+        const PathCheckResult r = CheckOwnSteps(*w.req.drawn, w.mode == 1 ? &w.s.taperAngle : nullptr);
         if (!r.Ok())
             return Refuse(w, r, -1, 0);
     }

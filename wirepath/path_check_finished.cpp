@@ -499,12 +499,8 @@ PathCheckResult CheckUnshifted(const TrailPath& path, const DrawnContour* drawn)
     const bool loops = judged && !faces && surfaces == 2 && HasCornerLoops(path.lists[1], path.lists[0]);
     const x_TrailDataArray unlooped = loops ? WithoutCornerLoops(path.lists[1], path.lists[0], path.params.closedCut != 0) : x_TrailDataArray();
     const x_TrailDataArray& upper = loops ? unlooped : path.lists[1];
-    if (judged) {
-        r = CheckOwnSteps(*drawn);
-        // A uniform taper's faces lean by its angle, whatever they were typed.
-        for (FaceNote& f : r.faces)
-            f.angle = path.params.cutMode == 1 ? path.params.taperAngle : f.angle;
-    }
+    if (judged)
+        r = CheckOwnSteps(*drawn, path.params.cutMode == 1 ? &path.params.taperAngle : nullptr);
     for (int k = 0; k < surfaces && r.Ok(); ++k)
         r = CheckSurface(path, k, k == 1 ? upper : path.lists[k], faces, area[k], fullBefore);
     if (r.Ok() && surfaces == 2 && path.lists[0].GetSize() != path.lists[1].GetSize())

@@ -273,7 +273,7 @@ FaceNote DrawnFaceNote(const DrawnContour& drawn, int face)
 
 } // namespace
 
-PathCheckResult CheckOwnSteps(const DrawnContour& drawn)
+PathCheckResult CheckOwnSteps(const DrawnContour& drawn, const double* uniformAngle)
 {
     PathCheckResult r;
     const int n = static_cast<int>(drawn.pieces.size());
@@ -284,14 +284,15 @@ PathCheckResult CheckOwnSteps(const DrawnContour& drawn)
         if (std::fabs(dp.extra - dq.extra) <= kRule + kSameDistance)
             continue;
         CheckPiece a, b, p, q;
-        bool joined = MakePiece(dp.e, x_Vector(0.0, 0.0), a) && MakePiece(dq.e, x_Vector(0.0, 0.0), b)
-                      && wire::MovePiece(a, dp.extra, drawn.wireSide, p) && wire::MovePiece(b, dq.extra, drawn.wireSide, q);
+        const bool moved = MakePiece(dp.e, x_Vector(0.0, 0.0), a) && MakePiece(dq.e, x_Vector(0.0, 0.0), b)
+                           && wire::MovePiece(a, dp.extra, drawn.wireSide, p)
+                           && wire::MovePiece(b, dq.extra, drawn.wireSide, q);
         const x_Vector tp = a.Tangent(1.0), tq = b.Tangent(0.0);
-        joined = joined && !(std::fabs(Cross(tp, tq)) < kTangentJoint && Dot(tp, tq) > 0.0);
+        const bool tangent = std::fabs(Cross(tp, tq)) < kTangentJoint && Dot(tp, tq) > 0.0;
         x_Vector m[2];
-        const int count = joined ? CarrierMeetings(p, q, m) : 0;
+        const int count = moved && !tangent ? CarrierMeetings(p, q, m) : 0;
         const double gap = Dist(p.b, q.a);
-        joined = false;
+        bool joined = false;
         for (int i = 0; i < count; ++i)
             joined = joined || (Dist(m[i], p.b) <= kOwnMeetingReach * gap && Dist(m[i], q.a) <= kOwnMeetingReach * gap);
         if (joined)
@@ -301,6 +302,9 @@ PathCheckResult CheckOwnSteps(const DrawnContour& drawn)
         r.where = dp.e.EndPoint();
         r.faces[0] = DrawnFaceNote(drawn, dp.face);
         r.faces[1] = DrawnFaceNote(drawn, dq.face);
+        // A uniform taper's faces lean by its angle, whatever they were typed.
+        for (FaceNote& f : r.faces)
+            f.angle = uniformAngle != nullptr ? *uniformAngle : f.angle;
         return r;
     }
     return r;

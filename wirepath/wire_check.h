@@ -61,7 +61,8 @@ constexpr double kUniformStray = 0.004;
 // tangent point, or a gentle corner whose carriers meet far off, the
 // copies stand apart and the path steps across; no straight wire keeps
 // both faces' distances over such a step at every height: kCheckOwnStep.
-PathCheckResult CheckOwnSteps(const DrawnContour& drawn);
+// `uniformAngle`: a uniform taper's, which the refusal names its faces by.
+PathCheckResult CheckOwnSteps(const DrawnContour& drawn, const double* uniformAngle);
 
 // How far a face typed `degrees` moves at the top towards the wire.
 double FaceMove(double degrees, double thickness, bool negate);

@@ -95,12 +95,14 @@ Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArr
     // compensation (the section joins pieces so moved apart as any), the
     // wire due the path's compensation from every one. An arc the move
     // shrinks away stays as drawn, due its own compensation.
-    CheckPiece drawnPiece;
     m_movedBy.assign(drawn.pieces.size(), 0.0);
     for (size_t j = 0; j < drawn.pieces.size(); ++j) {
         const DrawnPiece& d = drawn.pieces[j];
         CheckPiece& q = m_sec.pieces.emplace_back();
-        MakePiece(d.e, x_Vector(0.0, 0.0), drawnPiece);
+        MakePiece(d.e, x_Vector(0.0, 0.0), q);
+        if (d.extra == 0.0)
+            continue;
+        const CheckPiece drawnPiece = q;
         if (MovePiece(drawnPiece, d.extra, drawn.wireSide, q)) {
             m_movedBy[j] = d.extra;
             continue;
