@@ -6,8 +6,10 @@
 // (Clipper's, its ends square, mitered where the engine miters), covering
 // that boundary's stretch on its own side, within 0.001 mm both ways, and
 // a taper's wire between the two keeps its due from the part beside the
-// chain at every height (the tests' own judge); or the path is refused. A
-// fixed seed; a failure names its case and writes an SVG of it.
+// chain at every height (the tests' own judge); or the path is refused.
+// Chains cut as a variable taper, each entity at its own angle, are judged
+// by the tests' wire judge (wire_reference.h). A fixed seed; a failure
+// names its case and writes an SVG of it.
 
 #include <algorithm>
 #include <cmath>
@@ -277,9 +279,10 @@ protected:
         r.pickPoints[3] = last + endDir * 3.0;
         return r;
     }
-    CheckedBuild Build(const Params& p)
+    // Cut mode `mode`, or by the taper: a uniform one or none.
+    CheckedBuild Build(const Params& p, int mode = -1)
     {
-        settings.cutMode = p.taper != 0.0 ? 1 : 0;
+        settings.cutMode = static_cast<std::uint8_t>(mode >= 0 ? mode : (p.taper != 0.0 ? 1 : 0));
         settings.taperAngle = p.taper;
         settings.multiPass = p.passes > 1;
         settings.passCount = p.passes;
@@ -454,6 +457,46 @@ protected:
                 }
             }
         return worst;
+    }
+
+    // Every pass of a variable taper by the tests' judge, against the part
+    // beside the chain (none past its ends; a lead line judged as deep as
+    // the first pass's distance, the largest move and a millimetre): the
+    // failure, or "". A path built is asked to cut each face's middle only
+    // (beside a corner of faces of other angles a little is known to be
+    // left uncut), a path refused every fortieth of each face at every
+    // height (the check refuses a face left uncut beside its middle). A
+    // built path's leads are judged only within half a millimetre more
+    // than the wire's due (deeper, where a chain folds back on itself, the
+    // nearest piece may be another than the check's and the side with it),
+    // a refused one's a hundredth deeper than the check's limit.
+    std::string JudgeOpen(const Params& p, bool built)
+    {
+        for (int pass = 0; pass < p.passes; ++pass) {
+            wire_ref::WireCase wc;
+            wc.contour = OpenFaces(p.comp + p.allowance[pass], p.comp + p.allowance[0] + 0.01);
+            if (built)
+                wc.contour.openDepth = p.comp + p.allowance[0] + 0.5;
+            wc.contour.edgesCut = !built;
+            wc.contour.edgesEveryHeight = !built;
+            wc.lower = PassOf(0, pass, p.passes);
+            wc.upper = PassOf(1, pass, p.passes);
+            const wire_ref::Verdict v = wire_ref::Judge(wc);
+            if (!v.ok)
+                return "pass " + std::to_string(pass + 1) + ": " + wire_ref::Describe(v) + "; "
+                       + wire_ref::WriteSectionSvg(wc, v, std::string(ZORVA_TEST_BIN) + "/artifacts", "open_wire_case");
+        }
+        return {};
+    }
+    wire_ref::Contour OpenFaces(double comp, double deepest) const
+    {
+        wire_ref::Contour k = DrawnFaces(comp);
+        k.closed = false;
+        double most = 0.0;
+        for (const wire_ref::Face& f : k.faces)
+            most = std::max(most, std::fabs(f.e));
+        k.openDepth = deepest + most + 1.0;
+        return k;
     }
 
     x_Vector first, last, startDir, endDir;
@@ -636,6 +679,59 @@ TEST_F(OpenPathProperty, ALeadRoundAFreeEndKeepsNoSide)
             EXPECT_EQ(b.check.fault, kCheckLeadCrosses) << PathCheckHint(b.check).ToUtf8();
         }
     }
+}
+
+// Open chains cut as a variable taper, each entity at its own angle
+// (0, 0.5, 1, 2, -1 or -2 degrees over 20 mm), on either side, in one pass
+// or three: every path built keeps every face's distance at every height
+// by the tests' judge, and a refusal is needed (a face vanishes on the
+// way up, or the judge finds the wire refused astray). Before, no open
+// chain's variable taper was judged but two drawn by hand.
+TEST_F(OpenPathProperty, AnOpenChainsVariableTaperIsSoundOrRefusedWhereNeeded)
+{
+    std::mt19937 rng(PropertySeed(20261218));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double angles[] = {0.0, 0.5, 1.0, 2.0, -1.0, -2.0};
+    const int cases = PropertyCases(60);
+    int built = 0, refused = 0, unjudged = 0;
+    for (int c = 0; c < cases; ++c) {
+        const std::string name = Chain(rng);
+        Params p;
+        p.comp = 0.05 + 0.3 * unit(rng);
+        p.sideKey = unit(rng) < 0.5 ? 1 : 2;
+        p.passes = unit(rng) < 0.7 ? 1 : 3;
+        for (int i = 0; i + 1 < p.passes; ++i)
+            p.allowance[i] = 0.02 * (p.passes - 1 - i);
+        std::string typed = " angles";
+        for (CUnit* u : doc.m_unitList) {
+            u->taperAngle = angles[static_cast<size_t>(unit(rng) * 6.0) % 6];
+            typed += " " + std::to_string(u->taperAngle);
+        }
+        sideKey = p.sideKey;
+        const CheckedBuild b = Build(p, 3);
+        const Polyline flat = Flatten(path.unshifted[0].GetData(), path.unshifted[0].GetSize());
+        if (flat.size() < 2 || ChordsCross(flat) || SharpestTurn(path.unshifted[0]) > kMaxTurn)
+            continue;
+        SCOPED_TRACE("case " + std::to_string(c) + ": " + name + Describe(p) + typed);
+        if (b.Built()) {
+            ++built;
+            EXPECT_EQ(JudgeOpen(p, true), "") << "built with a wire the judge refuses";
+            continue;
+        }
+        ++refused;
+        if (!wire_ref::VanishedFaces(OpenFaces(p.comp, p.comp)).empty())
+            continue;
+        // A pass refused before its lists were made whole cannot be judged.
+        const bool whole = path.lists[0].GetSize() == path.lists[1].GetSize() && !path.lists[0].IsEmpty();
+        if (!whole) {
+            ++unjudged;
+            continue;
+        }
+        EXPECT_NE(JudgeOpen(p, false), "") << "refused a wire the judge passes, no face vanishing: "
+                                    << PathCheckHint(b.check).ToUtf8();
+    }
+    std::printf("open chains, variable taper: %d built, %d refused (%d not judged)\n", built, refused, unjudged);
+    EXPECT_GT(built, refused);
 }
 
 } // namespace

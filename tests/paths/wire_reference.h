@@ -95,6 +95,12 @@ struct Contour {
     // At the bottom and the top every fortieth of each face is cut, not
     // its middle only: the wire can follow the part exactly there.
     bool edgesCut = true;
+    // ... and at every height (where a refusal for a face left uncut
+    // beside its middle is to be found needed).
+    bool edgesEveryHeight = false;
+    // An open contour's part, as a lead line is judged: no deeper than
+    // this beside it.
+    double openDepth = kFar;
 };
 
 struct WireCase {
@@ -588,14 +594,17 @@ inline Probe ProbeAt(const Contour& k, const Section& sec, const x_Vector& p, in
     return pr;
 }
 
-// An open contour's side: the part's side of the nearest piece. At a
-// joint of two pieces, a turn towards the part makes a corner of it (on
-// the part's side of both), a turn away a notch (of either).
+// An open contour's side: the part's side of the nearest piece, none past
+// a free end. At a joint of two pieces, a turn towards the part makes a
+// corner of it (on the part's side of both), a turn away a notch (of
+// either).
 inline bool InsideOpen(const Section& sec, const x_Vector& p, const Probe& pr)
 {
     const std::vector<Piece>& ps = sec.pieces;
     const size_t i = static_cast<size_t>(pr.piece);
     const Piece& pc = ps[i];
+    if ((pr.t < pc.from + kEmpty && i == 0) || (pr.t > pc.to - kEmpty && i + 1 == ps.size()))
+        return false;
     const x_Vector q = pc.carrier.At(pr.t);
     x_Vector before = pc.carrier.Tangent(pr.t), after = before;
     if (pr.t <= pc.from && i > 0)
@@ -803,8 +812,10 @@ inline std::vector<x_Vector> ScanWire(const Contour& k, const Section& sec, cons
             const x_Vector p = tr.At(i, s);
             const Probe pr = ProbeAt(k, sec, p, hint);
             hint = pr.piece;
-            // The boundary lies prevD or more from the last point: a shorter step crosses none.
-            if (i == 0 || prevD <= Dist(p, prev) + 2 * kChord)
+            // The boundary lies prevD or more from the last point: a shorter
+            // step crosses none. (Round an open contour's free end the side
+            // changes far from it.)
+            if (i == 0 || !k.closed || prevD <= Dist(p, prev) + 2 * kChord)
                 inside = InsideAt(sec, p, pr);
             prev = p;
             prevD = pr.d;
@@ -814,7 +825,7 @@ inline std::vector<x_Vector> ScanWire(const Contour& k, const Section& sec, cons
             if (tr.lead) {
                 // In the part by more than the tolerance: a lead may run
                 // along the section's edge (a cliff, its end at a corner).
-                if (inside && pr.d > k.tolerance)
+                if (inside && pr.d > k.tolerance && (k.closed || pr.d <= k.openDepth))
                     w.lead.Note(pr.d, p, s, -pr.d, nearFace, tr.element);
                 continue;
             }
@@ -917,7 +928,7 @@ inline void CheckFacesCut(const Contour& k, const Section& sec, const std::vecto
             continue;
         const double best = WireDistance(wire, m);
         w.uncut.Note(best - k.faces[static_cast<size_t>(r.face)].c - k.tolerance, m, s, best, r.face, -1);
-        if (!k.edgesCut || !(s == 0.0 || s == 1.0) || !(lo < hi))
+        if (!k.edgesCut || !(s == 0.0 || s == 1.0 || k.edgesEveryHeight) || !(lo < hi))
             continue;
         // Each fortieth of the face where the wire can stand at its due:
         // kept out by no face, outside the part, and reached.

@@ -376,6 +376,9 @@ TEST(WireReference, SectionSidesOfHandPoints)
         {"cam, part side of the cliff", Cam(), 1.0, {-0.03, -0.69}, true},
         {"cam, below the cliff's foot", Cam(), 1.0, {0, -0.75}, false},
         {"cam, within the arc", Cam(), 1.0, {5, 5}, true},
+        // Past a free end no piece has a side: on the line's carrier, and above it.
+        {"cam, on the line past its free end", Cam(), 0.0, {-13, 0}, false},
+        {"cam, above the line past its free end", Cam(), 0.0, {-13, 1}, false},
         {"cam moving its arc, below the line", CamArcMoving(), 1.0, {-1, -0.3}, false},
         {"cam moving its arc, past the cliff", CamArcMoving(), 1.0, {1, -0.3}, true},
         {"growing punch, its sharp corner", Growing(), 1.0, {20.15, -0.15}, true},
