@@ -249,29 +249,20 @@ PathCheckResult CheckWire(const DrawnContour& drawn, const WireRule& rule, const
     return r;
 }
 
-namespace {
+namespace wire {
 
-FaceNote DrawnFaceNote(const DrawnContour& drawn, int face)
+FaceNote DrawnFaceNote(const DrawnContour& drawn, int first, int last, double angle)
 {
     FaceNote n;
-    int first = -1, last = -1;
-    for (int j = 0; j < static_cast<int>(drawn.pieces.size()); ++j)
-        if (drawn.pieces[static_cast<size_t>(j)].face == face) {
-            first = first < 0 ? j : first;
-            last = j;
-        }
-    if (first < 0)
-        return n;
-    const DrawnPiece& a = drawn.pieces[static_cast<size_t>(first)];
     n.set = true;
-    n.arc = a.e.IsArc() && first == last;
-    n.from = a.e.StartPoint();
+    n.arc = drawn.pieces[static_cast<size_t>(first)].e.IsArc() && first == last;
+    n.from = drawn.pieces[static_cast<size_t>(first)].e.StartPoint();
     n.to = drawn.pieces[static_cast<size_t>(last)].e.EndPoint();
-    n.angle = a.angle;
+    n.angle = angle;
     return n;
 }
 
-} // namespace
+} // namespace wire
 
 PathCheckResult CheckOwnSteps(const DrawnContour& drawn, const double* uniformAngle)
 {
@@ -300,11 +291,19 @@ PathCheckResult CheckOwnSteps(const DrawnContour& drawn, const double* uniformAn
         r.fault = kCheckOwnStep;
         r.placed = true;
         r.where = dp.e.EndPoint();
-        r.faces[0] = DrawnFaceNote(drawn, dp.face);
-        r.faces[1] = DrawnFaceNote(drawn, dq.face);
-        // A uniform taper's faces lean by its angle, whatever they were typed.
-        for (FaceNote& f : r.faces)
-            f.angle = uniformAngle != nullptr ? *uniformAngle : f.angle;
+        // Each face from its first piece to its last; a uniform taper's
+        // faces lean by its angle, whatever they were typed.
+        for (int k = 0; k < 2; ++k) {
+            const int face = k == 0 ? dp.face : dq.face;
+            int first = -1, last = -1;
+            for (int i = 0; i < n; ++i)
+                if (drawn.pieces[static_cast<size_t>(i)].face == face) {
+                    first = first < 0 ? i : first;
+                    last = i;
+                }
+            const double angle = uniformAngle != nullptr ? *uniformAngle : drawn.pieces[static_cast<size_t>(first)].angle;
+            r.faces[k] = wire::DrawnFaceNote(drawn, first, last, angle);
+        }
         return r;
     }
     return r;

@@ -22,6 +22,10 @@ namespace wire {
 constexpr int kCutPoints = 7;
 constexpr double kCutFraction[kCutPoints] = {0.5, 0.25, 0.75, 0.125, 0.875, 0.0, 1.0};
 constexpr bool IsEndPoint(int point) { return kCutFraction[point] == 0.0 || kCutFraction[point] == 1.0; }
+
+// A face named in a refusal as drawn: from its first piece's start to its
+// last one's end (drawn pieces `first` to `last`), leaning by `angle`.
+FaceNote DrawnFaceNote(const DrawnContour& drawn, int first, int last, double angle);
 // Every fourth height (wire_section.h) is always judged.
 constexpr int kCoarseStep = 4;
 // A pair whose wire comes this near its due at a judged height is judged

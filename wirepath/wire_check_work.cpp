@@ -896,18 +896,11 @@ void Work::NameVanishedFace(PathCheckResult& r) const
 
 FaceNote Work::Note(int face) const
 {
-    FaceNote n;
-    if (face < 0 || face >= m_drawn.faces)
-        return n;
-    const int a = m_firstPiece[static_cast<size_t>(face)], b = m_lastPiece[static_cast<size_t>(face)];
+    const int a = face >= 0 && face < m_drawn.faces ? m_firstPiece[static_cast<size_t>(face)] : -1;
     if (a < 0)
-        return n;
-    n.set = true;
-    n.arc = m_sec.pieces[static_cast<size_t>(a)].arc && a == b;
-    n.from = m_drawn.pieces[static_cast<size_t>(a)].e.StartPoint();
-    n.to = m_drawn.pieces[static_cast<size_t>(b)].e.EndPoint();
-    n.angle = m_uniform ? m_angle : m_drawn.pieces[static_cast<size_t>(a)].angle;
-    return n;
+        return {};
+    const int b = m_lastPiece[static_cast<size_t>(face)];
+    return DrawnFaceNote(m_drawn, a, b, m_uniform ? m_angle : m_drawn.pieces[static_cast<size_t>(a)].angle);
 }
 
 } // namespace wire
