@@ -244,6 +244,7 @@ DrawnContour ReadDrawnContour(const CUnitDocument& doc, const CArray<create_trai
     }
     w.out.closed = request.pickPoints[1].IsEqual(request.pickPoints[2]);
     w.out.wireSide = request.sideKey == 2 ? 1 : 0;
+    w.out.joinCopies = !settings.wearCorrection && !settings.batchContourPick;
     return std::move(w.out);
 }
 

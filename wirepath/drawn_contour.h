@@ -30,6 +30,9 @@ struct DrawnContour {
     int faces = 0;
     bool closed = false;
     int wireSide = 0;                   // 0 right, 1 left of the direction of travel
+    // Entities' own compensations move their copies, which meet at the
+    // corners (a wear correction's steps and a batch's stay as they are).
+    bool joinCopies = false;
 
     bool Empty() const { return pieces.empty(); }
     // Whether every face has the same angle.

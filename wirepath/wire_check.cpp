@@ -262,6 +262,25 @@ FaceNote DrawnFaceNote(const DrawnContour& drawn, int first, int last, double an
     return n;
 }
 
+bool CopiesMeet(const CheckPiece& p, const CheckPiece& q, x_Vector& at)
+{
+    const x_Vector tp = p.Tangent(1.0), tq = q.Tangent(0.0);
+    if (std::fabs(Cross(tp, tq)) < kTangentJoint && Dot(tp, tq) > 0.0)
+        return false;
+    x_Vector m[2];
+    const int count = CarrierMeetings(p, q, m);
+    const double gap = Dist(p.b, q.a);
+    const x_Vector v = (p.b + q.a) / 2.0;
+    bool found = false;
+    for (int i = 0; i < count; ++i)
+        if (Dist(m[i], p.b) <= kOwnMeetingReach * gap && Dist(m[i], q.a) <= kOwnMeetingReach * gap
+            && (!found || Dist(m[i], v) < Dist(at, v))) {
+            at = m[i];
+            found = true;
+        }
+    return found;
+}
+
 } // namespace wire
 
 PathCheckResult CheckOwnSteps(const DrawnContour& drawn, const double* uniformAngle)
@@ -275,18 +294,10 @@ PathCheckResult CheckOwnSteps(const DrawnContour& drawn, const double* uniformAn
         if (std::fabs(dp.extra - dq.extra) <= kRule + kSameDistance)
             continue;
         CheckPiece a, b, p, q;
-        const bool moved = MakePiece(dp.e, x_Vector(0.0, 0.0), a) && MakePiece(dq.e, x_Vector(0.0, 0.0), b)
-                           && wire::MovePiece(a, dp.extra, drawn.wireSide, p)
-                           && wire::MovePiece(b, dq.extra, drawn.wireSide, q);
-        const x_Vector tp = a.Tangent(1.0), tq = b.Tangent(0.0);
-        const bool tangent = std::fabs(Cross(tp, tq)) < kTangentJoint && Dot(tp, tq) > 0.0;
-        x_Vector m[2];
-        const int count = moved && !tangent ? CarrierMeetings(p, q, m) : 0;
-        const double gap = Dist(p.b, q.a);
-        bool joined = false;
-        for (int i = 0; i < count; ++i)
-            joined = joined || (Dist(m[i], p.b) <= kOwnMeetingReach * gap && Dist(m[i], q.a) <= kOwnMeetingReach * gap);
-        if (joined)
+        x_Vector at;
+        if (MakePiece(dp.e, x_Vector(0.0, 0.0), a) && MakePiece(dq.e, x_Vector(0.0, 0.0), b)
+            && wire::MovePiece(a, dp.extra, drawn.wireSide, p) && wire::MovePiece(b, dq.extra, drawn.wireSide, q)
+            && wire::CopiesMeet(p, q, at))
             continue;
         r.fault = kCheckOwnStep;
         r.placed = true;

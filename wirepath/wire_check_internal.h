@@ -26,6 +26,11 @@ constexpr bool IsEndPoint(int point) { return kCutFraction[point] == 0.0 || kCut
 // A face named in a refusal as drawn: from its first piece's start to its
 // last one's end (drawn pieces `first` to `last`), leaning by `angle`.
 FaceNote DrawnFaceNote(const DrawnContour& drawn, int first, int last, double angle);
+// Where copies p and q after it, moved apart by their own compensations,
+// meet at a corner: their carriers' meeting nearest their ends within
+// kOwnMeetingReach times the gap between them. False at a tangent point,
+// or where no meeting lies so near.
+bool CopiesMeet(const CheckPiece& p, const CheckPiece& q, x_Vector& at);
 // Every fourth height (wire_section.h) is always judged.
 constexpr int kCoarseStep = 4;
 // A pair whose wire comes this near its due at a judged height is judged

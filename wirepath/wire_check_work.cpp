@@ -75,6 +75,42 @@ bool OnOffset(const CheckPiece& e, const CheckPiece& q, double d, int side)
     return (e.sweep > 0.0) == (q.sweep > 0.0) && Dist(e.c, q.c) <= kOnCarrier && std::fabs(e.r - r) <= kOnCarrier;
 }
 
+// Copies moved apart by their own compensations meet at a corner where
+// their carriers do (CopiesMeet, as CheckOwnSteps holds copies of
+// differing compensations to): the part as the copies make it has its
+// corner there, and its faces move from that corner on the way up. Left
+// apart (the section joining them at each height as any), a copy carried
+// on to the meeting or cut short at it stood whole at the bottom, and
+// where the faces meet too far off at the top the cliff stood between
+// the copies' own ends, not at that corner.
+void JoinCopies(Section& sec, const DrawnContour& drawn)
+{
+    if (!drawn.joinCopies)
+        return;
+    const int n = sec.Count();
+    for (int j = 0; j < n; ++j) {
+        const int k = sec.Next(j);
+        if (k < 0)
+            continue;
+        const size_t a = static_cast<size_t>(j), b = static_cast<size_t>(k);
+        CheckPiece& p = sec.pieces[a];
+        CheckPiece& q = sec.pieces[b];
+        const double gap = Dist(p.b, q.a);
+        if (!(gap > kWearStep / 2.0)
+            || Dist(drawn.pieces[a].e.EndPoint(), drawn.pieces[b].e.StartPoint()) > kSameDrawnPoint)
+            continue;
+        x_Vector x;
+        if (!CopiesMeet(p, q, x))
+            continue;
+        const double end = FractionOn(p, x), start = FractionOn(q, x);
+        CheckPiece before, after;
+        if (!(end > 0.0 && start < 1.0) || !PartOf(p, 0.0, end, before) || !PartOf(q, start, 1.0, after))
+            continue;
+        p = before;
+        q = after;
+    }
+}
+
 bool SameAngles(const CheckPiece& a, const CheckPiece& b)
 {
     return std::fabs(a.sweep - b.sweep) <= kAngleSlack && Dot(a.u0, b.u0) > 0.0
@@ -111,6 +147,7 @@ Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArr
         m_sec.distance[j] += d.extra;
         m_sec.maxDistance = std::max(m_sec.maxDistance, std::fabs(m_sec.distance[j]));
     }
+    JoinCopies(m_sec, drawn);
     SetMiddles();
     m_sideKept = rule.uniform && LeastDistance() >= kSideKept;
     m_straightWanted = rule.straight && !rule.leadsOnly && (!rule.uniform || m_sideKept);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/paths/outline_fixture.h"
+#include "tests/paths/uniform_wire_reference.h"
 
 namespace {
 
@@ -415,6 +416,135 @@ TEST_F(OwnCompensation, TapersOverCornersKeepEveryFacesDistanceAtEveryHeight)
                 const wire_ref::Verdict v = wire_ref::Judge(wc);
                 EXPECT_TRUE(v.ok) << wire_ref::Describe(v);
             }
+}
+
+// The part as the copies make it, flattened, for the uniform taper's judge.
+Polyline CopiesPolygon(const wire_ref::Contour& k)
+{
+    x_TrailDataArray list;
+    for (const wire_ref::Face& f : k.faces) {
+        x_TrailData e;
+        if (!f.arc) {
+            e.kind = 1;
+            e.start = f.start;
+            e.end = f.end;
+        } else {
+            e.kind = f.ccw ? 3 : 2;
+            e.direction = f.ccw ? 0 : 1;
+            e.centre = f.centre;
+            e.radius = f.radius;
+            e.startAngle = f.startAngle;
+            e.endAngle = f.endAngle;
+        }
+        list.Add(e);
+    }
+    return ReferencePolygon(list);
+}
+
+// Random star polygons and D shapes, each entity with its own compensation
+// (0.1, 0.15 or 0.25 against the path's 0.1) and its own angle, punch and
+// die, one pass or three, 20 or 40 mm thick: every path built keeps every
+// face of the part as the copies make it at its distance at every height
+// (the tests' judge; a taper, and a variable taper whose faces all lean
+// alike, by the uniform taper's judge: its part is round about a corner
+// where it grows), and every refusal is needed. The
+// seeds below were refused with the judge passing the wire: the check left
+// the copies apart where the builder joins them at their corners, so a
+// copy carried on to the meeting stood short and one cut back stood whole,
+// and where the faces meet too far off at the top to be joined there the
+// cliff stood between the copies' own ends, not at their corner (0.004 mm
+// "nearer than due" beside a corner of two copies moved alike, 0.1 mm
+// beside copies moved apart).
+TEST_F(OwnCompensation, RandomTapersAreSoundOrRefusedWhereNeeded)
+{
+    std::vector<unsigned> seeds = {50010, 50025, 51025, 52043};
+    if (std::getenv("ZORVA_PROPERTY_SEED") != nullptr) {
+        seeds.clear();
+        for (int c = 0; c < PropertyCases(0); ++c)
+            seeds.push_back(PropertySeed(0) + static_cast<unsigned>(c));
+    }
+    const double angles[] = {-2.0, -1.0, 0.0, 0.5, 1.0, 2.0};
+    const double compensations[] = {0.1, 0.15, 0.25};
+    for (const unsigned seed : seeds) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        const bool dShape = unit(rng) < 0.3;
+        std::vector<x_Vector> polygon;
+        const double centreY = -6.0 + 12.0 * unit(rng);
+        if (!dShape) {
+            bool surrounds = false;
+            polygon = StarPolygon(rng, surrounds);
+            if (!surrounds)
+                continue;
+        }
+        const int mode = unit(rng) < 0.2 ? 1 : 3;
+        const bool hole = unit(rng) < 0.5;
+        const int passes = unit(rng) < 0.3 ? 3 : 1;
+        const double thickness = unit(rng) < 0.5 ? 20.0 : 40.0;
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", mode " << mode << (hole ? ", die" : ", punch")
+                                        << ", passes " << passes);
+        Clear();
+        if (dShape) {
+            const x_Vector centre(0, centreY);
+            TakeLine(-10, 0, 10, 0);
+            TakeArc(centre, x_Vector::Distance(centre, {10, 0}), {10, 0}, {-10, 0}, false);
+            leadIn = x_Vector(-10, 0);
+            thread = hole ? x_Vector(0, 2) : x_Vector(0, -4);
+        } else {
+            TakePolygon(polygon);
+            leadIn = polygon[0];
+            thread = hole ? x_Vector(0, 0) : polygon[0] * 1.3;
+        }
+        bool oneAngle = true;
+        for (int i = 0; i < doc.m_unitList.GetSize(); ++i) {
+            CUnit* u = doc.m_unitList[i];
+            u->compensation = compensations[static_cast<int>(unit(rng) * 3)];
+            u->taperAngle = mode == 1 ? 0.0 : angles[static_cast<int>(unit(rng) * 6)];
+            oneAngle = oneAngle && u->taperAngle == doc.m_unitList[0]->taperAngle;
+        }
+        settings.cutMode = static_cast<std::uint8_t>(mode);
+        settings.taperAngle = 1.5;
+        settings.thickness = thickness;
+        SetPasses(passes);
+        const CheckedBuild built = BuildSide(hole, 0.1);
+        std::vector<double> extra;
+        for (const create_trail_pt_t& entry : chain)
+            extra.push_back(doc.m_unitList[entry.index]->compensation - 0.1);
+        std::string astray;
+        bool vanishes = false;
+        for (int p = 0; p < passes && astray.empty() && !vanishes; ++p) {
+            wire_ref::Contour drawn = DrawnFaces(0.1 + settings.passes.passCuts[p].allowance);
+            if (mode == 1)
+                for (wire_ref::Face& f : drawn.faces)
+                    f.e = wire_ref::TopMove(1.5, thickness, path.outward[0] != 0);
+            wire_ref::WireCase wc;
+            wc.contour = CopiesOf(drawn, extra);
+            wc.contour.edgesEveryHeight = !built.Built();
+            vanishes = !built.Built() && !wire_ref::VanishedFaces(wc.contour).empty();
+            wc.lower = PassOf(0, p, passes);
+            wc.upper = PassOf(1, p, passes);
+            if (vanishes || wc.lower.IsEmpty())
+                continue;
+            if (mode == 1 || oneAngle) {
+                const UniformWireVerdict u =
+                    JudgeUniformWire({CopiesPolygon(wc.contour)}, path.outward[0] != 0, drawn.faces[0].e,
+                                     {{&wc.lower, &wc.upper, 0.1 + settings.passes.passCuts[p].allowance}});
+                if (u.worst < -(tolerance::kRule + kUniformStray))
+                    astray = "pass " + std::to_string(p + 1) + ": " + std::to_string(-u.worst) + " mm too near at ("
+                             + std::to_string(u.where.x) + ", " + std::to_string(u.where.y) + "), height "
+                             + std::to_string(u.height);
+                continue;
+            }
+            const wire_ref::Verdict v = wire_ref::Judge(wc);
+            if (!v.ok)
+                astray = "pass " + std::to_string(p + 1) + ": " + wire_ref::Describe(v);
+        }
+        if (built.Built())
+            EXPECT_EQ(astray, "");
+        else
+            EXPECT_TRUE(vanishes || !astray.empty() || built.check.fault == kCheckOwnStep)
+                << "refused a wire the judge passes: " << PathCheckHint(built.check).ToUtf8();
+    }
 }
 
 } // namespace
