@@ -215,6 +215,13 @@ void Describe(const PathCheckResult& r, const Parts& p, CString& what, CString& 
                             : u"请把穿丝点移到废料一侧，使引线不穿过工件";
         break;
     case kCheckInsidePart:
+        // One pair's wire crossing into the part (a wire due nothing), or
+        // the whole wire on the part's side.
+        if (r.element >= 0) {
+            what = at + HeightText(r) + u"钢丝进入工件";
+            remedy = u"请减小该面或相邻面的锥度，或减小工件厚度";
+            break;
+        }
         what = at + HeightText(r) + u"钢丝在工件一侧";
         remedy = u"请检查补偿方向";
         break;

@@ -147,6 +147,8 @@ private:
     void Cover(const Trace& t, int i, int h);
     bool CoveredBetween(int face, int point, int h);
     bool DecideSide(const Trace& t, int h);
+    bool PointsOutside(int i, int h);
+    bool InsideFault(const x_Vector& p, int h, const Feature& nearest);
     void NearFeatures(const CheckPiece& t);
     int SideAt(const x_Vector& p, const Feature*& nearest) const { return SideAt(p, nearest, m_features); }
     // The pieces that end and start at the nearest point, where it is a
@@ -217,6 +219,7 @@ private:
     std::vector<Feature> m_nearFeatures;  // those that may be nearest to a piece of the trace
     std::vector<int> m_joints;          // the joints near the pair, by the piece before
     bool m_sideKept = false;            // every due leaves the wire off the part (LeastDistance)
+    bool m_pointSides = false;          // a due too small for that: each point's side is judged
     std::vector<unsigned> m_jointMark;  // per piece: the round its joint was last taken in
     std::vector<double> m_movedBy;      // per piece: the own extra compensation it was moved by
     unsigned m_jointRound = 0;

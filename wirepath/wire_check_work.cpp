@@ -27,6 +27,8 @@ constexpr int kMostScans = 8;
 // proof's slack: where every due is at least this, it never meets the
 // section and runs on one side of it at every height.
 constexpr double kSideKept = 0.002;
+// Where a due is less, the wire's points are judged this far apart (mm).
+constexpr double kSideStep = 0.002;
 
 // Which side of piece q point p lies on (1 left of its travel, 0 right).
 int SideOf(const CheckPiece& q, const x_Vector& p)
@@ -150,7 +152,11 @@ Work::Work(const DrawnContour& drawn, const WireRule& rule, const x_TrailDataArr
     JoinCopies(m_sec, drawn);
     SetMiddles();
     m_sideKept = rule.uniform && LeastDistance() >= kSideKept;
-    m_straightWanted = rule.straight && !rule.leadsOnly && (!rule.uniform || m_sideKept);
+    // A wire due so little that it may cross a piece and still keep its
+    // distance (no compensation) runs on the wire's side only where each
+    // of its points does: they are judged, and no pair is proven at once.
+    m_pointSides = !rule.uniform && !rule.leadsOnly && LeastDistance() < kSideKept;
+    m_straightWanted = rule.straight && !rule.leadsOnly && (!rule.uniform || m_sideKept) && !m_pointSides;
     m_contourAnchored = m_anchored != nullptr;
     for (int i = 0; i < lower.GetSize() && m_contourAnchored; ++i)
         m_contourAnchored = !(lower[i].kind <= 3 && ContourRole(lower[i].role)) || Anchored(i);
@@ -507,7 +513,7 @@ bool Work::JudgeHeight(int i, const Pair& p, int h, int own, double& least)
     // Mostly the features need not be kept: each is measured as it comes.
     // A lead, a side not yet known or a fault takes them all, to tell
     // which.
-    if (!p.lead && m_side[static_cast<size_t>(h)] != 0) {
+    if (!p.lead && m_side[static_cast<size_t>(h)] != 0 && !m_pointSides) {
         bool fault = false;
         ForFeatures(h, own, [&](const CheckPiece& q, int, int, double due, double slack, bool ownCarrier) {
             fault = !ownCarrier && !Clear(q, due, slack, least);
@@ -527,7 +533,63 @@ bool Work::JudgeHeight(int i, const Pair& p, int h, int own, double& least)
         return Fault(kCheckTooNear, i, m_trace, h, f, TraceDistance(m_trace, f.q));
     }
     Cover(m_trace, i, h);
+    if (m_pointSides && !PointsOutside(i, h))
+        return false;
     return DecideSide(m_trace, h);
+}
+
+// The points of the trace, every kSideStep, each on the wire's side of
+// the section piece nearest it or within the rule of it (a wire due
+// nothing runs along the part; between two points it may go in by half
+// a step more). A point d outside vouches for those within d of it; one
+// farther from every piece looked at than they reach has no piece surely
+// nearest, and a wire that went so deep crossed nearer points on its way.
+bool Work::PointsOutside(int i, int h)
+{
+    const double reach = m_sec.maxDistance + m_sec.maxMove + kRule;
+    auto judge = [&](const x_Vector& at, double& clear) {
+        const Feature* nearest = nullptr;
+        const int side = SideAt(at, nearest);
+        clear = 0.0;
+        if (nearest == nullptr)
+            return true;
+        const double d = PointPieceDistance(at, nearest->q);
+        if (side < 0 && d > kRule && d <= reach) {
+            m_result.element = i;
+            return InsideFault(at, h, *nearest);
+        }
+        clear = side > 0 ? std::min(d, reach) : 0.0;
+        return true;
+    };
+    double clear = 0.0;
+    if (m_trace.point)
+        return judge(m_trace.at, clear);
+    for (const CheckPiece& t : m_trace.pieces) {
+        const double length = t.Length();
+        const int n = static_cast<int>(std::clamp(std::ceil(length / kSideStep), 1.0, static_cast<double>(kMostLeadWalk)));
+        const double step = length / n;
+        for (int k = 0; k <= n; ++k) {
+            if (!judge(t.At(static_cast<double>(k) / n), clear))
+                return false;
+            if (step > 0.0 && clear > 2.0 * step)
+                k += static_cast<int>(std::min(std::floor(clear / step), static_cast<double>(n))) - 1;
+        }
+    }
+    return true;
+}
+
+bool Work::InsideFault(const x_Vector& p, int h, const Feature& nearest)
+{
+    const int element = m_result.element;
+    m_result = PathCheckResult();
+    m_result.fault = kCheckInsidePart;
+    m_result.element = element;
+    m_result.placed = true;
+    m_result.where = p;
+    m_result.wire = true;
+    m_result.height = Height(h);
+    m_result.faces[0] = Note(nearest.face);
+    return false;
 }
 
 // Whether the trace keeps its due from q; `least` takes how near it
@@ -854,14 +916,8 @@ bool Work::DecideSide(const Trace& t, int h)
     m_side[static_cast<size_t>(h)] = static_cast<std::int8_t>(side);
     if (side >= 0)
         return true;
-    m_result = PathCheckResult();
-    m_result.fault = kCheckInsidePart;
-    m_result.placed = true;
-    m_result.where = p;
-    m_result.wire = true;
-    m_result.height = Height(h);
-    m_result.faces[0] = Note(nearest->face);
-    return false;
+    m_result.element = -1;
+    return InsideFault(p, h, *nearest);
 }
 
 bool Work::Fault(PathFault f, int i, const Trace& t, int h, const Feature& near, double d)

@@ -111,6 +111,16 @@ TEST(PathRefusalText, LinesBuiltFromTheRecord)
     vanished.wire = true;
     vanished.cutMode = 3;
     vanished.height = 12.5;
+    // A wire due nothing whose pair crosses into the part; the whole wire
+    // on the part's side (no pair named).
+    PathCheckResult enters = Faces(At(Record(kCheckInsidePart), 5.387, -12.481),
+                                   Face(false, {-5.601, -8.845}, {5.463, -12.233}, -0.5));
+    enters.wire = true;
+    enters.cutMode = 3;
+    enters.height = 30.0;
+    enters.element = 15;
+    PathCheckResult wrongSide = enters;
+    wrongSide.element = -1;
     PathCheckResult vanishedOneAngle = vanished;
     vanishedOneAngle.due.taper = 0.3;
     PathCheckResult profileCounts = counts;
@@ -208,6 +218,12 @@ TEST(PathRefusalText, LinesBuiltFromTheRecord)
         {"one angle on every face: a face gone, the taper alone closes it", vanishedOneAngle, none,
          u"轨迹检查：在(19.883,0.117)高12.500mm处该面已消失，"
          u"在圆弧(19.600,0.000)-(20.000,0.400)锥度2.000°旁；请减小锥度或工件厚度"},
+        {"a wire due nothing that crosses into the part", enters, none,
+         u"轨迹检查：在(5.387,-12.481)高30.000mm处钢丝进入工件，"
+         u"在直线(-5.601,-8.845)-(5.463,-12.233)锥度-0.500°旁；请减小该面或相邻面的锥度，或减小工件厚度"},
+        {"the whole wire on the part's side", wrongSide, none,
+         u"轨迹检查：在(5.387,-12.481)高30.000mm处钢丝在工件一侧，"
+         u"在直线(-5.601,-8.845)-(5.463,-12.233)锥度-0.500°旁；请检查补偿方向"},
         {"angle of 90 degrees or more", angle, none,
          u"轨迹检查：角度95.000°超出范围；锥度角和倾斜角必须大于-90°且小于90°"},
     };

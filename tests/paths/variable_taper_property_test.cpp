@@ -561,6 +561,38 @@ TEST_P(RandomPlates, EachIsBuiltSoundOrRefusedWhereNeeded)
 
 INSTANTIATE_TEST_SUITE_P(Quarters, RandomPlates, testing::Range(0, 4));
 
+// Plates of the sweep's form cut with no compensation: the wire is due
+// nothing, and runs along the part at every height. The eighth (seed
+// 900007) was built with its wire a millimetre into the part at the top,
+// where a fillet the taper closes before the top turned its upper arc
+// inside out: a wire due nothing keeps its distance though it crosses a
+// piece, and the check took the wire's side at each height from one point
+// alone. Each is built with a wire the judge passes, or refused where
+// needed (that one: "钢丝进入工件").
+TEST_F(PlateSweep, WithoutCompensationEachIsSoundOrRefusedWhereNeeded)
+{
+    const unsigned first = PropertySeed(900000);
+    for (int c = 0; c < PropertyCases(8); ++c) {
+        const unsigned seed = first + static_cast<unsigned>(c);
+        std::mt19937 rng(seed);
+        double comp = kComp;
+        bool hole = false;
+        DrawPlate(rng, comp, hole);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << doc.m_unitList.GetSize() << " entities, "
+                                        << settings.thickness << " mm" << (hole ? ", die" : ", punch"));
+        const CheckedBuild b = BuildSide(hole, 0.0);
+        if (!b.Built()) {
+            EXPECT_EQ(RefusalNeeded(1, 0.0), "") << PathCheckHint(b.check).ToUtf8();
+            if (seed == 900007u) {
+                EXPECT_EQ(b.check.fault, kCheckInsidePart) << PathCheckHint(b.check).ToUtf8();
+            }
+            continue;
+        }
+        EXPECT_NE(seed, 900007u);
+        EXPECT_EQ(JudgeWire(1, 0.0, false), "") << "built with a wire the judge refuses";
+    }
+}
+
 // Plates of the sweep's form beside a fillet smaller than the wire's
 // distance in an inside corner, the fillet leaning away from the wire (its
 // circle grows an offset by the top) and the face on its other side
