@@ -418,6 +418,32 @@ TEST_F(OwnCompensation, TapersOverCornersKeepEveryFacesDistanceAtEveryHeight)
             }
 }
 
+// The point of a 0.5 mm grid inside the polygon farthest from its edges,
+// where a die is threaded clear of the part at every height.
+x_Vector DeepestInside(const std::vector<x_Vector>& poly)
+{
+    double x0 = poly[0].x, x1 = x0, y0 = poly[0].y, y1 = y0;
+    for (const x_Vector& p : poly) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    x_Vector best = poly[0];
+    double most = -1.0;
+    for (double x = x0; x <= x1; x += 0.5)
+        for (double y = y0; y <= y1; y += 0.5) {
+            if (!Inside(poly, {x, y}))
+                continue;
+            double least = 1e9;
+            for (size_t i = 0; i < poly.size(); ++i)
+                least = std::min(least, SegmentDistance({x, y}, poly[i], poly[(i + 1) % poly.size()]));
+            if (least > most) {
+                most = least;
+                best = x_Vector(x, y);
+            }
+        }
+    return best;
+}
+
 // The part as the copies make it, flattened, for the uniform taper's judge.
 Polyline CopiesPolygon(const wire_ref::Contour& k)
 {
@@ -454,10 +480,12 @@ Polyline CopiesPolygon(const wire_ref::Contour& k)
 // and where the faces meet too far off at the top to be joined there the
 // cliff stood between the copies' own ends, not at their corner (0.004 mm
 // "nearer than due" beside a corner of two copies moved alike, 0.1 mm
-// beside copies moved apart).
+// beside copies moved apart). A die is threaded where it is widest.
 TEST_F(OwnCompensation, RandomTapersAreSoundOrRefusedWhereNeeded)
 {
-    std::vector<unsigned> seeds = {50010, 50025, 51025, 52043};
+    // Four punches refused before, dies (built, and one refused where
+    // needed).
+    std::vector<unsigned> seeds = {50010, 50025, 51025, 52043, 50006, 50008, 50019, 50020};
     if (std::getenv("ZORVA_PROPERTY_SEED") != nullptr) {
         seeds.clear();
         for (int c = 0; c < PropertyCases(0); ++c)
@@ -489,11 +517,14 @@ TEST_F(OwnCompensation, RandomTapersAreSoundOrRefusedWhereNeeded)
             TakeLine(-10, 0, 10, 0);
             TakeArc(centre, x_Vector::Distance(centre, {10, 0}), {10, 0}, {-10, 0}, false);
             leadIn = x_Vector(-10, 0);
-            thread = hole ? x_Vector(0, 2) : x_Vector(0, -4);
+            // A die threaded where the D is widest: the part grows into
+            // it by up to 1.4 mm at the top.
+            const double r = x_Vector::Distance(centre, {10, 0});
+            thread = hole ? x_Vector(0, (r + centreY) / 2.0) : x_Vector(0, -4);
         } else {
             TakePolygon(polygon);
             leadIn = polygon[0];
-            thread = hole ? x_Vector(0, 0) : polygon[0] * 1.3;
+            thread = hole ? DeepestInside(polygon) : polygon[0] * 1.3;
         }
         bool oneAngle = true;
         for (int i = 0; i < doc.m_unitList.GetSize(); ++i) {
