@@ -148,7 +148,7 @@ private:
     bool CoveredBetween(int face, int point, int h);
     bool DecideSide(const Trace& t, int h);
     bool PointsOutside(int i, int h);
-    bool InsideFault(const x_Vector& p, int h, const Feature& nearest);
+    bool InsideFault(const x_Vector& p, int h, const Feature& nearest, int element);
     void NearFeatures(const CheckPiece& t);
     int SideAt(const x_Vector& p, const Feature*& nearest) const { return SideAt(p, nearest, m_features); }
     // The pieces that end and start at the nearest point, where it is a

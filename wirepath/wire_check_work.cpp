@@ -554,10 +554,8 @@ bool Work::PointsOutside(int i, int h)
         if (nearest == nullptr)
             return true;
         const double d = PointPieceDistance(at, nearest->q);
-        if (side < 0 && d > kRule && d <= reach) {
-            m_result.element = i;
-            return InsideFault(at, h, *nearest);
-        }
+        if (side < 0 && d > kRule && d <= reach)
+            return InsideFault(at, h, *nearest, i);
         clear = side > 0 ? std::min(d, reach) : 0.0;
         return true;
     };
@@ -578,9 +576,10 @@ bool Work::PointsOutside(int i, int h)
     return true;
 }
 
-bool Work::InsideFault(const x_Vector& p, int h, const Feature& nearest)
+// The wire on the part's side at p, beside the nearest piece; `element`:
+// the pair whose wire went in, -1 the whole wire.
+bool Work::InsideFault(const x_Vector& p, int h, const Feature& nearest, int element)
 {
-    const int element = m_result.element;
     m_result = PathCheckResult();
     m_result.fault = kCheckInsidePart;
     m_result.element = element;
@@ -916,8 +915,7 @@ bool Work::DecideSide(const Trace& t, int h)
     m_side[static_cast<size_t>(h)] = static_cast<std::int8_t>(side);
     if (side >= 0)
         return true;
-    m_result.element = -1;
-    return InsideFault(p, h, *nearest);
+    return InsideFault(p, h, *nearest, -1);
 }
 
 bool Work::Fault(PathFault f, int i, const Trace& t, int h, const Feature& near, double d)
