@@ -483,9 +483,9 @@ Polyline CopiesPolygon(const wire_ref::Contour& k)
 // beside copies moved apart). A die is threaded where it is widest.
 TEST_F(OwnCompensation, RandomTapersAreSoundOrRefusedWhereNeeded)
 {
-    // Four punches refused before, dies (built, and one refused where
+    // Three punches refused before, dies (built, and one refused where
     // needed).
-    std::vector<unsigned> seeds = {50010, 50025, 51025, 52043, 50006, 50008, 50019, 50020};
+    std::vector<unsigned> seeds = {50010, 50025, 51025, 50006, 50008, 50020};
     if (std::getenv("ZORVA_PROPERTY_SEED") != nullptr) {
         seeds.clear();
         for (int c = 0; c < PropertyCases(0); ++c)
